@@ -1,0 +1,58 @@
+# Helpers shared by every deliverable's CMakeLists.txt.
+
+# kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
+#                  [LABELS <labels...>])
+# A GoogleTest executable whose cases are listed to CTest one by one. Tests
+# that open windows use Qt's offscreen platform; no test needs a display.
+function(kavrin_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVRIN_BIN_DIR="${KAVRIN_BIN_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${T_ENV}"
+      LABELS "${T_LABELS}")
+endfunction()
+
+# kavrin_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
+# A libFuzzer target (LLVMFuzzerTestOneInput). With KAVRIN_FUZZ=ON (clang) it
+# is built with -fsanitize=fuzzer,address for scripts/fuzz; otherwise it is
+# linked with a small driver that replays the seed corpus, so every build keeps
+# the target compiling and CTest runs it over its seeds.
+function(kavrin_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(KAVRIN_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    target_link_libraries(${name} PRIVATE kavrin_fuzz_replay)
+    if(F_CORPUS)
+      add_test(NAME ${name}.seeds COMMAND ${name} ${F_CORPUS})
+    else()
+      add_test(NAME ${name}.seeds COMMAND ${name})
+    endif()
+    set_tests_properties(${name}.seeds PROPERTIES LABELS fuzz)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KAVRIN_FUZZERS ${name})
+endfunction()
+
+# kavrin_add_program_data(<target> <files...>)
+# Copies data files the program reads from its own folder beside the built
+# program, so it runs from the build tree.
+function(kavrin_add_program_data target)
+  set(outputs)
+  foreach(f ${ARGN})
+    get_filename_component(base ${f} NAME)
+    set(out ${KAVRIN_BIN_DIR}/${base})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/${f} ${out}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
