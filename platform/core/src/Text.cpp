@@ -126,6 +126,7 @@ char32_t FoldCodePoint(char32_t cp) {
   if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;
   // Latin Extended-A pairs an upper-case letter with the next code point,
   // on even code points except in U+0139..U+0148 and U+0179..U+017E.
+  if (cp == 0x130) return cp;  // dotted capital I has no plain lower-case partner
   if (cp >= 0x100 && cp <= 0x137 && cp % 2 == 0) return cp + 1;
   if (cp >= 0x139 && cp <= 0x148 && cp % 2 == 1) return cp + 1;
   if (cp >= 0x14A && cp <= 0x177 && cp % 2 == 0) return cp + 1;
