@@ -143,19 +143,13 @@ TEST(RegistryStore, KeyNamesWithControlCharactersOrBracketsAreRefused) {
   }
 }
 
-TEST(RegistryStore, AFolderThatCannotBeWrittenIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST(RegistryStore, AFolderThatCannotBeMadeIsAccessDenied) {
   TempFolder dir;
-  const auto folder = dir / "machine";
-  std::filesystem::create_directory(folder);
-  RegistryStore(folder).WriteString("Software", "v", "1", KeyCreation::CreateKey);
-  ::chmod(folder.c_str(), 0555);
-  RegistryStore store(folder);
-  EXPECT_EQ(store.LookupString("Software", "v"), "1");  // still readable
-  EXPECT_EQ(ErrorNumberOf([&] { store.WriteString("Software", "v", "2"); }),
+  dir.Write("plain-file", "");
+  RegistryStore store(dir / "plain-file" / "registry");
+  EXPECT_FALSE(store.LookupString("Software", "v"));
+  EXPECT_EQ(ErrorNumberOf([&] { store.WriteString("Software", "v", "1", KeyCreation::CreateKey); }),
             platform::registry::kAccessDenied);
-  EXPECT_EQ(store.LookupString("Software", "v"), "1");
-  ::chmod(folder.c_str(), 0755);
 }
 
 TEST(RegistryStore, RootsComeFromTheEnvironment) {
