@@ -26,9 +26,10 @@ enum class LockResult { kTaken, kTimeout, kFailed };
 
 // Serialises the logs of one process; recursive, so a callback that logs
 // again does not wait on itself.
+// Never destroyed: logs may still be written while the process ends.
 std::recursive_timed_mutex& ProcessLock() {
-  static std::recursive_timed_mutex lock;
-  return lock;
+  static auto* lock = new std::recursive_timed_mutex;
+  return *lock;
 }
 
 std::string Header(int level, const char* sourceFile, int line) {
@@ -63,12 +64,17 @@ CLog::CLog(const char* path, int level) {
   OpenLog(path);
 }
 
-CLog::~CLog() { CloseLog(); }
+CLog::~CLog() {
+  CloseLog();
+  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
+}
 
 void CLog::Init() {
   level_ = 0;
   safeMode_ = true;
+  if (file_) std::fclose(file_);
   file_ = nullptr;
+  UnlockFile();
   maxSize_ = 0x100000;
   fileCount_ = 5;
   applicationName_.Empty();
@@ -77,6 +83,8 @@ void CLog::Init() {
 
 bool CLog::OpenLog(const char* path) {
   if (opened_) CloseLog();
+  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
+  lockFd_ = -1;
   opened_ = true;
   std::string name = path ? path : "";
   std::replace(name.begin(), name.end(), '\\', '/');

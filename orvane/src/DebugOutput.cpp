@@ -48,15 +48,16 @@ void Emit(size_t bufferSize, const char* format, va_list args, const std::string
 }  // namespace
 
 const char* ExecutableFileName() {
-  static const std::string name = [] {
+  // Never destroyed: traces may still come while the process ends.
+  static const std::string* name = [] {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
+    if (length <= 0) return new std::string();
     path[length] = '\0';
     const char* slash = std::strrchr(path, '/');
-    return std::string(slash ? slash + 1 : path);
+    return new std::string(slash ? slash + 1 : path);
   }();
-  return name.c_str();
+  return name->c_str();
 }
 
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink) {

@@ -126,8 +126,11 @@ bool GetOrvaneMainPath(char* out) {
   for (const InstallValue& entry : kInstallValues) {
     char value[kRegistryTextSize] = {};
     if (GetRegKeyString(HKEY_LOCAL_MACHINE, entry.key, entry.value, value) != 0) continue;
-    std::string folder = ToLocalPath(WithoutLeadingWhiteSpace(value).c_str()) + entry.suffix;
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string location = WithoutLeadingWhiteSpace(value);
+    // An empty value names no folder; it must not become the root folder.
+    if (location.empty()) continue;
+    std::string folder = ToLocalPath(location.c_str()) + entry.suffix;
+    if (folder.back() != '/') folder += '/';
     if (folder.size() > kPathWidth) {
       OUTPUTERRORDEBUGSTRING(kNotInstalled, "[GetOrvaneMainPath] - main path too long: %s", folder.c_str());
       return false;

@@ -96,6 +96,8 @@ const MainPathCase kMainPathCases[] = {
     {"UninstallEntryGainsName", nullptr, "/opt/", nullptr, true, "/opt/Orvane/"},
     {"SecondUninstallEntry", nullptr, nullptr, "/usr/local/", true, "/usr/local/Orvane/"},
     {"NothingSet", nullptr, nullptr, nullptr, false, ""},
+    {"BlankLocalisationFallsBack", "  ", nullptr, "/usr/local/", true, "/usr/local/Orvane/"},
+    {"OnlyBlankValues", " ", "", nullptr, false, ""},
     {"FolderTooLong", "/opt/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
      nullptr, nullptr, false, ""},
 };
