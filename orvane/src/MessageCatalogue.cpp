@@ -49,7 +49,7 @@ class MessageArray {
     }
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy) return Appended::kNoMemory;
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     entries_[count_++] = sAppMsg{copy, number};
     return Appended::kOk;
