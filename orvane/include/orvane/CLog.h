@@ -2,6 +2,7 @@
 
 #include <platform/CString.h>
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace orvane {
