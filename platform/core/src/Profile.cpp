@@ -201,10 +201,16 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
   return std::string(LeftCharacters(result, capacity - 1));
 }
 
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName) {
-  section = Trim(section);
-  key = Trim(key);
+bool WriteProfileString(std::string_view sectionText, std::string_view keyText,
+                        std::string_view valueText, std::string_view fileName) {
+  // Text that is not UTF-8 is taken as code page 1250, so that the file
+  // stays in one encoding.
+  const std::string sectionUtf8 = DecodeLegacyText(sectionText);
+  const std::string keyUtf8 = DecodeLegacyText(keyText);
+  const std::string valueUtf8 = DecodeLegacyText(valueText);
+  const std::string_view section = Trim(sectionUtf8);
+  const std::string_view key = Trim(keyUtf8);
+  const std::string_view value = valueUtf8;
   if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || section.find(']') != npos || key.find('=') != npos ||
       key.front() == ';' || key.front() == '[') {
