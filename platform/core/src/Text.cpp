@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include <platform/AtomicFile.h>
 #include <platform/RuntimeFailure.h>
 
 namespace platform {
@@ -190,14 +189,9 @@ std::string DecodeLegacyText(std::string_view bytes) {
 }
 
 std::string ReadLegacyTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RuntimeFailure(failure::kFileNotFound, "File not found: " + path.string());
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    throw RuntimeFailure(failure::kPathFileAccessError, "Cannot read " + path.string());
-  }
-  return DecodeLegacyText(buffer.str());
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) throw RuntimeFailure(failure::kFileNotFound, "File not found: " + path.string());
+  return DecodeLegacyText(*bytes);
 }
 
 std::size_t CountCharacters(std::string_view utf8) {

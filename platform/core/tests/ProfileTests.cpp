@@ -124,6 +124,8 @@ const WriteCase kWrites[] = {
     // A file that is not UTF-8 stays in code page 1250, its other lines byte for byte.
     {"KeepsCodePage1250", "[Tekst]\nA=B\xB3\xB9" "d\n", "Tekst", "B", "żółw",
      "[Tekst]\nA=B\xB3\xB9" "d\nB=\xBF\xF3\xB3w\n"},
+    {"Cp1250BecomesUtf8RatherThanLoseALetter", "[Tekst]\nA=B\xB3\xB9" "d\n", "Tekst", "B", "Ωmega",
+     "[Tekst]\nA=Błąd\nB=Ωmega\n"},
     {"KeepsUtf8", "[Tekst]\nA=Błąd\n", "Tekst", "B", "żółw", "[Tekst]\nA=Błąd\nB=żółw\n"},
 };
 
