@@ -27,6 +27,7 @@ struct ProfileText {
   std::vector<std::string> lines;
   std::string eol = "\n";
   bool cp1250 = false;
+  bool byteOrderMark = false;
 };
 
 // The file's bytes; nothing when it is missing or unreadable.
@@ -41,6 +42,7 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
 ProfileText Parse(const std::string& bytes) {
   ProfileText text;
   text.cp1250 = !IsValidUtf8(bytes);
+  text.byteOrderMark = !text.cp1250 && bytes.starts_with("\xEF\xBB\xBF");
   const std::string decoded = DecodeLegacyText(bytes);
   const std::size_t firstBreak = decoded.find('\n');
   if (firstBreak != npos && firstBreak > 0 && decoded[firstBreak - 1] == '\r') text.eol = "\r\n";
@@ -57,7 +59,7 @@ ProfileText Parse(const std::string& bytes) {
 }
 
 std::string Serialise(const ProfileText& text) {
-  std::string out;
+  std::string out = text.byteOrderMark ? "\xEF\xBB\xBF" : "";
   for (const auto& line : text.lines) out += line + text.eol;
   if (!text.cp1250) return out;
   // A file in code page 1250 stays so, unless a new value holds letters the

@@ -56,6 +56,14 @@ TEST(ChildProcess, WaitingGivesUpAfterTheTimeOut) {
   EXPECT_EQ(child.Wait(10s), 128 + 9);
 }
 
+TEST(ChildProcess, AMovedFromObjectHasNothingToWaitFor) {
+  auto first = ChildProcess::Start("true", {});
+  auto second = std::move(first);
+  // Waiting on the moved-from object must not reap some other child.
+  EXPECT_THROW(first.Wait(10s), platform::RuntimeFailure);
+  EXPECT_EQ(second.Wait(10s), 0);
+}
+
 struct StartFailureCase {
   const char* name;
   const char* program;  // "@" stands for the test's temporary folder

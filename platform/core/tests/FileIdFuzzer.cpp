@@ -14,19 +14,30 @@
 
 namespace {
 
-const platform::MediumPathResolver& Resolver() {
-  static const platform::MediumPathResolver resolver = [] {
+// A medium holding images/im1 and links out of it to a secret, made for
+// this run and removed when it ends.
+struct Medium {
+  Medium() {
     std::string pattern = platform::PrivateTempFolder() + "fileid-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    const std::filesystem::path base(pattern);
+    base = pattern;
     std::filesystem::create_directories(base / "medium/images");
     std::filesystem::create_directories(base / "outside");
     std::ofstream(base / "medium/images/im1") << "DICM";
     std::ofstream(base / "outside/secret") << "secret";
     std::filesystem::create_directory_symlink(base / "outside", base / "medium/out");
     std::filesystem::create_symlink(base / "outside/secret", base / "medium/secret");
-    return platform::MediumPathResolver(base / "medium");
-  }();
+  }
+  ~Medium() {
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+  }
+  std::filesystem::path base;
+};
+
+const platform::MediumPathResolver& Resolver() {
+  static const Medium medium;
+  static const platform::MediumPathResolver resolver(medium.base / "medium");
   return resolver;
 }
 

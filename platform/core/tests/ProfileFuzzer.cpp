@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,14 +16,19 @@
 
 namespace {
 
-const std::string& WorkFolder() {
-  static const std::string folder = [] {
+// A folder of this run's own, removed when the run ends.
+struct WorkFolder {
+  WorkFolder() {
     std::string pattern = platform::PrivateTempFolder() + "profile-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  return folder;
-}
+    path = pattern + "/";
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
 
 void CheckText(std::string_view bytes) {
   for (auto charset : {platform::Charset::Cp1250, platform::Charset::Iso8859_2,
@@ -41,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckText(bytes);
 
-  const std::string file = WorkFolder() + "fuzz.inf";
+  static const WorkFolder folder;
+  const std::string file = folder.path + "fuzz.inf";
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
   // Section and key names taken from the input too.
   const std::string section(bytes.substr(0, std::min<size_t>(size, 8)));

@@ -126,6 +126,8 @@ const WriteCase kWrites[] = {
      "[Tekst]\nA=B\xB3\xB9" "d\nB=\xBF\xF3\xB3w\n"},
     {"Cp1250BecomesUtf8RatherThanLoseALetter", "[Tekst]\nA=B\xB3\xB9" "d\n", "Tekst", "B", "Ωmega",
      "[Tekst]\nA=Błąd\nB=Ωmega\n"},
+    {"KeepsTheByteOrderMark", "\xEF\xBB\xBF[Tekst]\nA=1\n", "Tekst", "A", "2",
+     "\xEF\xBB\xBF[Tekst]\nA=2\n"},
     {"KeepsUtf8", "[Tekst]\nA=Błąd\n", "Tekst", "B", "żółw", "[Tekst]\nA=Błąd\nB=żółw\n"},
 };
 
