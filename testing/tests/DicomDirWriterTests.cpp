@@ -65,6 +65,7 @@ struct EncodingCase {
   bool undefinedLengths;
   const char* dumpMark;  // how dcmdump describes the record sequence
 };
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 
 const EncodingCase kEncodings[] = {
     {"UndefinedLengths", true, "Sequence with undefined length"},
@@ -128,6 +129,7 @@ struct RefusedCase {
   const char* file;
   bool dicom;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 // File IDs on a medium are upper-case components of at most 8 characters.
 const RefusedCase kRefused[] = {

@@ -42,6 +42,7 @@ struct PixelCase {
   TransferSyntax syntax;
   double tolerance;  // mean absolute error allowed (lossy JPEG only)
 };
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 const PixelCase kPixelCases[] = {
     {"Unsigned8OddPixelCount", 8, 8, false, 1, 0, 1, TransferSyntax::ExplicitLittle, 0},
@@ -114,6 +115,7 @@ struct RawWordCase {
   int32_t first, second;
   uint16_t firstWord, secondWord;
 };
+void PrintTo(const RawWordCase& c, std::ostream* os) { *os << c.name; }
 
 const RawWordCase kRawWords[] = {
     {"SignedNegativeFillsHighBits", true, -1, -2048, 0xFFFF, 0xF800},
@@ -184,6 +186,7 @@ struct AttributeCase {
   const char* vr;     // expected VR in the file, "" = absent
   const char* value;  // expected text value
 };
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
 
 const Tag kModality{0x0008, 0x0060};
 const Tag kPatientOrientation{0x0020, 0x0020};
