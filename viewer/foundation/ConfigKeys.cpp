@@ -46,8 +46,9 @@ double LeadingNumber(std::string_view v) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Too small to show is 0; too large fits no field.
-    bool tiny = text.find_first_of("eE") != std::string::npos && text.find("e-") != std::string::npos;
+    // Too small to tell from 0 reads as 0; too large fits no field.
+    const size_t e = text.find_first_of("eE");
+    const bool tiny = e != std::string::npos && e + 1 < text.size() && text[e + 1] == '-';
     if (!tiny) throw LineRefused{};
     value = 0;
   } else if (ec != std::errc() || !std::isfinite(value)) {
@@ -526,12 +527,14 @@ void KeyTable::Build() {
   }
   for (int i = 0; i < 8; ++i) {
     const std::string n = std::to_string(i + 1);
-    for (auto [part, member] : {std::pair{"name", &ConfigShare::name}, {"path", &ConfigShare::path},
-                                {"user", &ConfigShare::user}})
-      Add("netdrive" + std::string(part) + n, [](ConfigRecord&, const std::string&) {},
+    for (const auto& entry : {std::pair{"name", &ConfigShare::name}, {"path", &ConfigShare::path},
+                              {"user", &ConfigShare::user}}) {
+      std::string ConfigShare::*member = entry.second;
+      Add("netdrive" + std::string(entry.first) + n, [](ConfigRecord&, const std::string&) {},
           [i, member](ConfigRecord& r, std::string_view v) {
             if (!v.empty()) r.netDrives[i].*member = std::string(v);
           });
+    }
   }
   Add("archmodalities", [](ConfigRecord&, const std::string&) {}, [](ConfigRecord& r, std::string_view v) {
     r.archModalities.fill(std::string());
@@ -590,6 +593,8 @@ void ConfigKeys::ProcessKey(ConfigRecord& record, std::string_view key, std::str
     else ApplyIncomingModality(record, key, value);
   } catch (const LineRefused&) {
     // The field keeps what it held.
+  } catch (const std::exception&) {
+    // A failing step skips its line; the next line is read as usual.
   }
 }
 
