@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
 
 #include <platform/ProcessList.h>
 
@@ -181,6 +185,61 @@ TEST(UtilsWait, SleepsInSlicesAndPumpsMessages) {
   Utils::SetMessagePump(nullptr);
   EXPECT_EQ(pumped, 3);
   EXPECT_GE(took, std::chrono::milliseconds(600));
+}
+
+}  // namespace
+}  // namespace viewer
+
+namespace viewer {
+namespace {
+
+class RunHTMLPageTest : public testing::FoundationFixture {
+ protected:
+  void SetUp() override {
+    FoundationFixture::SetUp();
+    oldPath_ = getenv("PATH") ? getenv("PATH") : "";
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    Utils::SetFailureNotifier(nullptr);
+    FoundationFixture::TearDown();
+  }
+  std::string oldPath_;
+};
+
+TEST_F(RunHTMLPageTest, DocumentIsOneArgumentOfTheOpener) {
+  // A stand-in opener that records its arguments, one a line.
+  const std::string out = folder_ + "args.txt";
+  const std::string opener = WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" +
+                                                           out + ".part\" \"" + out + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  setenv("PATH", (folder_ + "bin:" + oldPath_).c_str(), 1);
+
+  struct Case {
+    std::string document;
+    std::string argument;
+  };
+  const Case cases[] = {
+      {"help page.htm; rm -rf x", "help page.htm; rm -rf x\n"},
+      {"-help.htm", "./-help.htm\n"},
+      {"docs\\opis.htm", "docs/opis.htm\n"},
+      {"https://example.invalid/a?b=1", "https://example.invalid/a?b=1\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(out);
+    Utils::RunHTMLPage(c.document);
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(out), c.argument) << c.document;
+  }
+}
+
+TEST_F(RunHTMLPageTest, MissingOpenerIsReported) {
+  setenv("PATH", (folder_ + "empty").c_str(), 1);
+  std::vector<std::string> titles;
+  Utils::SetFailureNotifier([&](const std::string& title, const std::string&) { titles.push_back(title); });
+  Utils::RunHTMLPage("help.htm");
+  EXPECT_EQ(titles, std::vector<std::string>{"Run HTML Page"});
 }
 
 }  // namespace
