@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <dicomcore/ResultCodes.h>
 
@@ -37,7 +38,6 @@ std::int32_t DisplayLookup::CalcSteps(std::int32_t centre, std::int32_t width, s
                                       double gamma, std::int32_t offset) {
   (void)offset;  // The pixel offset is added to the pixels by the conversion, never to the window.
   if (table == nullptr || first > last || !(gamma > 0.0)) return Result::CalcStepsDone;
-  Fill(table, first, last, first, last, preset != 0 ? 255 : 0);
 
   std::array<std::int64_t, 256> s{};
   const double c = centre;
@@ -51,6 +51,9 @@ std::int32_t DisplayLookup::CalcSteps(std::int32_t centre, std::int32_t width, s
     for (int i = 1; i < 256; ++i) s[i] = s[0] + Trunc(std::pow(i * k, 1.0 / gamma));
   }
 
+  // Non-decreasing thresholds rewrite every entry below; only other windows
+  // (a width below 1) leave entries to the preset.
+  if (!std::is_sorted(s.begin(), s.end())) Fill(table, first, last, first, last, preset != 0 ? 255 : 0);
   Fill(table, first, s[0], first, last, 0);
   if (s[255] < last) Fill(table, s[255], last, first, last, 255);
   for (int i = 0; i < 255; ++i) Fill(table, s[i], s[i + 1], first, last, static_cast<std::uint8_t>(i + 1));
@@ -94,22 +97,54 @@ std::int32_t DisplayLookup::CalcStepsLut(std::int32_t count, const std::int16_t*
 
 namespace {
 
-template <typename Value>
-void ConvertRow(const std::uint16_t* src, std::uint8_t* out, std::int32_t cols, const std::uint8_t* table,
-                std::int32_t offset) {
-  for (std::int32_t x = 0; x < cols; ++x) {
-    std::int32_t index = static_cast<Value>(src[x]) + offset;
-    index = std::clamp(index, DisplayLookup::kLowestIndex, DisplayLookup::kHighestIndex);
-    out[x] = table[index];
+// One table read per pixel. `base` is the table shifted by the offset, so the
+// loop needs no addition; `clamp` is only paid for when some stored value plus
+// the offset can leave the table.
+template <typename Value, bool Clamp>
+void ConvertRow(const std::uint16_t* __restrict src, std::uint8_t* __restrict out, std::int32_t cols,
+                const std::uint8_t* table, std::int32_t offset) {
+  if constexpr (Clamp) {
+    for (std::int32_t x = 0; x < cols; ++x) {
+      std::int32_t index = static_cast<Value>(src[x]) + offset;
+      index = index < DisplayLookup::kLowestIndex ? DisplayLookup::kLowestIndex : index;
+      index = index > DisplayLookup::kHighestIndex ? DisplayLookup::kHighestIndex : index;
+      out[x] = table[index];
+    }
+  } else {
+    const std::uint8_t* base = table + offset;
+    std::int32_t x = 0;
+    for (; x + 4 <= cols; x += 4) {
+      const std::uint8_t a = base[static_cast<Value>(src[x])];
+      const std::uint8_t b = base[static_cast<Value>(src[x + 1])];
+      const std::uint8_t c = base[static_cast<Value>(src[x + 2])];
+      const std::uint8_t d = base[static_cast<Value>(src[x + 3])];
+      out[x] = a;
+      out[x + 1] = b;
+      out[x + 2] = c;
+      out[x + 3] = d;
+    }
+    for (; x < cols; ++x) out[x] = base[static_cast<Value>(src[x])];
   }
 }
 
-template <typename Value>
+template <typename Value, bool Clamp>
 void ConvertRows(const std::uint16_t* pixels, std::int32_t cols, std::int32_t rows, std::uint8_t* dst,
                  const std::uint8_t* table, std::int32_t offset, std::int32_t stride, bool bottomUp) {
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::int64_t row = bottomUp ? rows - 1 - y : y;
-    ConvertRow<Value>(pixels + static_cast<std::int64_t>(y) * cols, dst + row * stride, cols, table, offset);
+    ConvertRow<Value, Clamp>(pixels + static_cast<std::int64_t>(y) * cols, dst + row * stride, cols, table, offset);
+  }
+}
+
+template <typename Value>
+void ConvertAll(const std::uint16_t* pixels, std::int32_t cols, std::int32_t rows, std::uint8_t* dst,
+                const std::uint8_t* table, std::int32_t offset, std::int32_t stride, bool bottomUp) {
+  constexpr std::int64_t lowest = std::numeric_limits<Value>::min();
+  constexpr std::int64_t highest = std::numeric_limits<Value>::max();
+  if (lowest + offset >= DisplayLookup::kLowestIndex && highest + offset <= DisplayLookup::kHighestIndex) {
+    ConvertRows<Value, false>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
+  } else {
+    ConvertRows<Value, true>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
   }
 }
 
@@ -130,9 +165,9 @@ std::int32_t DisplayLookup::Convert(const std::uint16_t* pixels, std::int32_t co
   }
   const bool bottomUp = order == 1;
   if (isSigned != 0) {
-    ConvertRows<std::int16_t>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
+    ConvertAll<std::int16_t>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
   } else {
-    ConvertRows<std::uint16_t>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
+    ConvertAll<std::uint16_t>(pixels, cols, rows, dst, table, offset, stride, bottomUp);
   }
   return Result::Ok;
 }

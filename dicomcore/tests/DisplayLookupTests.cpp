@@ -160,6 +160,10 @@ const ConvertCase kConversions[] = {
     {"SignedNegative", {0xFFFF}, 1, 1, 0, 1, 0, 1, Result::Ok, {39, 99}},
     {"StrideBelowWidth", {0, 1, 2, 3, 4, 5}, 3, 2, 0, 2, 1, 0, Result::InvalidArgument, {99, 99, 99, 99, 99, 99}},
     {"NoRows", {0}, 1, 0, 0, 1, 1, 0, Result::Ok, {99}},
+    {"RescaleIntercept", {1064, 0}, 2, 1, -1024, 2, 0, 0, Result::Ok, {80, static_cast<std::uint8_t>(-1024 + 40)}},
+    {"SignedWithOffset", {0xFFFF, 0x7FFF}, 2, 1, 1000, 2, 0, 1, Result::Ok, {(999 + 40) & 0xFF, (33767 + 40) & 0xFF}},
+    {"LongRowsBottomUp", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 5, 2, -2, 6, 1, 0, Result::Ok,
+     {43, 44, 45, 46, 47, 99, 38, 39, 40, 41, 42, 99}},
 };
 
 class ReConv2BmpTest : public testing::TestWithParam<ConvertCase> {};
