@@ -24,6 +24,9 @@ std::recursive_mutex& CtnMutex() {
 
 CtnRuntime::CtnRuntime() {
   auto lock = Lock();
+  // Set again here: the load hook may run before this file's initialisers.
+  dicomcore_ctn_stderr = stderr;
+  dicomcore_ctn_stdout = stdout;
   started_ = THR_Init() == THR_NORMAL;
 }
 

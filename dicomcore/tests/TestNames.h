@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,3 +12,13 @@ struct CaseName {
     return info.param.name;
   }
 };
+
+namespace {
+// Prints a case as its name rather than as bytes. The case tables live in
+// each test file's unnamed namespace, where this is found.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+}  // namespace
