@@ -67,7 +67,8 @@ class Control {
   bool HasFocus() const;
   // 0 brings the control in front of its siblings, 1 sends it behind them.
   void ZOrder(int position = 0);
-  void Refresh();
+  // Redraws now; a picture box also shows bits written into its picture.
+  virtual void Refresh();
 
   // Index within a control array, -1 for a single control.
   int Index() const;

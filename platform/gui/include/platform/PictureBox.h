@@ -79,6 +79,8 @@ class PictureBox : public Control, public Container {
                     double height = -1, int srcX = 0, int srcY = 0, int srcWidth = -1,
                     int srcHeight = -1);
 
+  void Refresh() override;
+
   bool PassWheelToForm() const;
   void SetPassWheelToForm(bool pass);
   WheelHandler OnMouseWheel;
