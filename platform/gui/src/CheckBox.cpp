@@ -32,7 +32,7 @@ std::unique_ptr<Control::Impl> Make(Container& parent) {
 
 CheckBox::CheckBox(Container& parent) : Control(Make(parent)) {
   CheckBoxImpl& self = Self(*this);
-  self.box = new EventWidget<QCheckBox>(&self, parent.Client().widget);
+  self.box = new WholeAreaButton<QCheckBox>(&self, parent.Client().widget);
   self.box->setTristate(false);
   QObject::connect(self.box, &QCheckBox::clicked, [this] {
     // A click moves a grey box to checked, as on Windows.

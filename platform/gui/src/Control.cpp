@@ -48,6 +48,7 @@ double Control::Impl::MouseX(double px) const { return parent->PixelsToScaleX(px
 double Control::Impl::MouseY(double py) const { return parent->PixelsToScaleY(py); }
 
 void Control::Impl::MousePress(QMouseEvent* e) {
+  if (inDoubleClick) return;
   afterDoubleClick = false;
   const QPointF p = e->position();
   Guarded([&] {

@@ -252,6 +252,17 @@ void RunModalLoop(Form& form) {
   impl.modalLoop = outer;
 }
 
+void ForwardWheelToForm(QWidget* from, QWheelEvent* e) {
+  e->accept();
+  Form::Impl* form = FormOfWidget(from);
+  if (form == nullptr || !form->client.widget) return;
+  const QPointF p = from->mapTo(form->client.widget, e->position());
+  Guarded([&] {
+    Raise(form->owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
+          static_cast<float>(form->ToTwipsX(p.x())), static_cast<float>(form->ToTwipsY(p.y())));
+  });
+}
+
 void RegisterTimer(Form& form, Timer* timer) { form.Core().timers.push_back(timer); }
 void UnregisterTimer(Form& form, Timer* timer) {
   auto& timers = form.Core().timers;
@@ -315,10 +326,10 @@ void Form::Show(ShowMode mode) {
     default: top->show(); break;
   }
   impl_->Layout();
+  impl_->ReportResize();  // Resize comes before Activate, on every showing after a load
   top->raise();
   top->activateWindow();
   impl_->MakeActive();
-  impl_->ReportResize();
   if (mode == ShowMode::Modal) {
     impl_->modal = true;
     Responder::Current().RunModalForm(*this);

@@ -90,6 +90,7 @@ struct Control::Impl {
   int index = -1;
   bool generatesClick = true;  // plain widgets make Click from press and release
   bool afterDoubleClick = false;
+  bool inDoubleClick = false;  // Qt replays the second press of a double click
 
   void Attach(QWidget* w);
   virtual void ApplyFont();
@@ -139,7 +140,9 @@ class EventWidget : public Base {
     e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
+    core_->inDoubleClick = true;
     Base::mouseDoubleClickEvent(e);
+    core_->inDoubleClick = false;
     core_->MouseDouble(e);
     e->accept();
   }
@@ -163,8 +166,20 @@ class EventWidget : public Base {
   Control::Impl* core_;
 };
 
+// A check box or option button that takes a click anywhere on it, as on Windows.
+template <class Base>
+class WholeAreaButton : public EventWidget<Base> {
+ public:
+  using EventWidget<Base>::EventWidget;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 // Forms.
 class Timer;
+// The wheel over a control that does not use it goes to the form's handler.
+void ForwardWheelToForm(QWidget* from, QWheelEvent* e);
 Form::Impl* FormOfWidget(const QWidget* widget);
 void RunModalLoop(Form& form);
 void RegisterTimer(Form& form, Timer* timer);

@@ -137,3 +137,7 @@ void Menu::PerformClick() {
 }
 
 }  // namespace platform
+
+namespace platform {
+QAction* ActionOf(Menu& menu) { return menu.Core().action; }
+}  // namespace platform

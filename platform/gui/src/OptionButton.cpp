@@ -48,7 +48,7 @@ void ClearOthers(OptionImpl& chosen) {
 OptionButton::OptionButton(Container& parent) : Control(Make(parent)) {
   OptionImpl& self = Self(*this);
   self.self = this;
-  self.radio = new EventWidget<QRadioButton>(&self, parent.Client().widget);
+  self.radio = new WholeAreaButton<QRadioButton>(&self, parent.Client().widget);
   self.radio->setAutoExclusive(false);
   QObject::connect(self.radio, &QRadioButton::clicked, [this] { Guarded([&] { SetValue(true); }); });
   self.Attach(self.radio);

@@ -134,10 +134,7 @@ class PictureWidget : public EventWidget<QFrame> {
     Guarded([&] { Raise(box_->self->OnResize); });
   }
   void wheelEvent(QWheelEvent* e) override {
-    if (box_->passWheel) {
-      e->ignore();
-      return;
-    }
+    if (box_->passWheel) return ForwardWheelToForm(this, e);
     const QPointF p = e->position();
     Guarded([&] {
       Raise(box_->self->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),

@@ -46,7 +46,7 @@ class ScrollWidget : public EventWidget<QScrollBar> {
 
  protected:
   // The wheel belongs to the form (its wheel handler moves the bars by code).
-  void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+  void wheelEvent(QWheelEvent* e) override { ForwardWheelToForm(this, e); }
 };
 
 std::unique_ptr<Control::Impl> Make(Container& parent, Orientation orientation) {

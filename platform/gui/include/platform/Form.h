@@ -72,6 +72,8 @@ class Form : public Container {
 
   // With key preview the form's key handlers run before the focused
   // control's; a handler that sets the key code to 0 consumes the key.
+  // Enter and Esc then press the default and cancel buttons, if any, instead
+  // of reaching the focused control.
   bool KeyPreview() const;
   void SetKeyPreview(bool preview);
 
@@ -100,6 +102,8 @@ class Form : public Container {
   MouseHandler OnMouseDown;
   MouseHandler OnMouseMove;
   MouseHandler OnMouseUp;
+  // The wheel anywhere on the form, unless a control uses it itself (a text
+  // box, a list, a picture box that does not pass it on).
   WheelHandler OnMouseWheel;
   KeyHandler OnKeyDown;
   KeyHandler OnKeyUp;

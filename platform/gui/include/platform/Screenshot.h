@@ -16,6 +16,8 @@ class Screenshot {
  public:
   struct Impl;
 
+  // The inside of the form (below its menu bar), so that pixel positions are
+  // those of its controls.
   static Screenshot Of(const Form& form);
   static Screenshot Of(const Control& control);
 
