@@ -18,7 +18,10 @@ class Menu {
   struct Impl;
 
   Menu(Form& form, const std::string& caption);
-  Menu(Menu& parent, const std::string& caption);
+  // With before, the item goes just before that item of the same menu (so
+  // the elements of a menu array loaded at run time stay together, ahead of
+  // the item that follows the array); otherwise last.
+  Menu(Menu& parent, const std::string& caption, Menu* before = nullptr);
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
   ~Menu();
