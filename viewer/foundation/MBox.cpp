@@ -63,7 +63,7 @@ MBox::MBox() {
   }
 
   OnKeyPress = [this](int& keyAscii) { Form_KeyPress(keyAscii); };
-  OnActivate = [this] { Form_Activate(); };
+  OnActivate = [this] { ReadBevelColours(); };
 }
 
 void MBox::DrawButton(int index, bool pressed) {
@@ -97,7 +97,7 @@ void MBox::Form_KeyPress(int& keyAscii) {
   keyAscii = 0;
 }
 
-void MBox::Form_Activate() {
+void MBox::ReadBevelColours() {
   platform::PictureBox& first = But1(0);
   bevelLight_ = first.Point(0, 0);
   bevelDark_ = first.Point(first.ScaleWidth() - 1, first.ScaleHeight() - 1);

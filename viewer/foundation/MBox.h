@@ -32,13 +32,14 @@ class MBox : public platform::Form {
 
   // Draws button `index` raised or pressed on its present size.
   void DrawButton(int index, bool pressed);
+  // The bevel colours from the first button's corners, as its activation takes them.
+  void ReadBevelColours();
   // The answer with button `index`, as a release on it gives.
   void Answer(int index);
 
  private:
   void But1_MouseDown(int index);
   void Form_KeyPress(int& keyAscii);
-  void Form_Activate();
 
   platform::Color bevelLight_ = 0;
   platform::Color bevelDark_ = 0;

@@ -148,11 +148,14 @@ std::optional<int32_t> ShowMBox(const std::string& prompt, int32_t scheme, int32
     box.But1(i).SetWidth(widths[i] * t);
     if (shown) buttonsPixels += widths[i] + 10;
   }
-  box.SetWidth(std::max({t * buttonsPixels, textWidth, kMinWidth}));
+  // The box has no border: its width is its inside width. The values set are
+  // used from here on, not read back, as a window frame would change them.
+  const double boxWidth = std::max({t * buttonsPixels, textWidth, kMinWidth});
+  box.SetWidth(boxWidth);
   box.SetHeight(kBaseHeight);
 
   box.Label3.SetTop(2);
-  const double W = box.ScaleWidth() / t;
+  const double W = boxWidth / t;
   box.Pic1.Move(3 * t, 3 * t, (W - 6) * t, kStripHeight * t);
   box.Label2.Move(9 * t, 27 * t);
   box.Pic1.SetBackColor(kTitleStrip);
@@ -215,20 +218,22 @@ std::optional<int32_t> ShowMBox(const std::string& prompt, int32_t scheme, int32
     box.But1(i).SetHeight((2 * caption.Top() + caption.Height()) * t);
   }
   // The button's height in pixels is added as twips.
-  box.SetHeight(box.Height() + box.But1(0).Height() / t);
+  const double boxHeight = kBaseHeight + box.But1(0).Height() / t;
+  box.SetHeight(boxHeight);
 
   if (icon >= 1 && icon <= box.ImageList1.Count()) box.Image1.SetPicture(box.ImageList1.Item(icon));
 
   // The icon's HiMetric width over the twips per pixel: 56.4 for 32 pixels.
   const int iconPixels = box.Image1.Picture().GetObject().Width;
   const double iconTerm = iconPixels * 2540.0 / 1440.0;
-  box.Label2.SetWidth((box.Width() / t - 20 - iconTerm) * t);
+  box.Label2.SetWidth((boxWidth / t - 20 - iconTerm) * t);
   if (box.Label2.Height() / t > kMaxPromptHeight) box.Label2.SetHeight(kMaxPromptHeight * t);
-  box.Label2.SetTop(((box.ScaleHeight() / t) / 2 - (box.Label2.Height() / t) / 2 - 5) * t);
+  box.Label2.SetTop(((boxHeight / t) / 2 - (box.Label2.Height() / t) / 2 - 5) * t);
 
   box.Label3.SetCaption(shownTitle);
   box.Image1.SetLeft((W - 10 - box.Image1.Width() / t) * t);
 
+  box.ReadBevelColours();
   box.Show(modal == 1 ? platform::ShowMode::Modal : platform::ShowMode::Modeless);
 
   if (set == nullptr) return std::nullopt;
