@@ -61,10 +61,10 @@ Line::Line(Container& parent) : Control(Make<LineImpl>(parent)) {
 }
 Line::~Line() = default;
 
-double Line::X1() const { return Parent().PixelsToScaleX(L(*this).p1.x()); }
-double Line::Y1() const { return Parent().PixelsToScaleY(L(*this).p1.y()); }
-double Line::X2() const { return Parent().PixelsToScaleX(L(*this).p2.x()); }
-double Line::Y2() const { return Parent().PixelsToScaleY(L(*this).p2.y()); }
+double Line::X1() const { return Parent().PixelsToScaleX(L(*this).p1.x() - ClientOrigin(Parent()).x()); }
+double Line::Y1() const { return Parent().PixelsToScaleY(L(*this).p1.y() - ClientOrigin(Parent()).y()); }
+double Line::X2() const { return Parent().PixelsToScaleX(L(*this).p2.x() - ClientOrigin(Parent()).x()); }
+double Line::Y2() const { return Parent().PixelsToScaleY(L(*this).p2.y() - ClientOrigin(Parent()).y()); }
 void Line::SetX1(double value) { SetPoints(value, Y1(), X2(), Y2()); }
 void Line::SetY1(double value) { SetPoints(X1(), value, X2(), Y2()); }
 void Line::SetX2(double value) { SetPoints(X1(), Y1(), value, Y2()); }
@@ -72,8 +72,9 @@ void Line::SetY2(double value) { SetPoints(X1(), Y1(), X2(), value); }
 void Line::SetPoints(double x1, double y1, double x2, double y2) {
   LineImpl& self = L(*this);
   Container& c = Parent();
-  self.p1 = QPoint(RoundPixels(c.ScaleToPixelsX(x1)), RoundPixels(c.ScaleToPixelsY(y1)));
-  self.p2 = QPoint(RoundPixels(c.ScaleToPixelsX(x2)), RoundPixels(c.ScaleToPixelsY(y2)));
+  const QPoint origin = ClientOrigin(c);
+  self.p1 = origin + QPoint(RoundPixels(c.ScaleToPixelsX(x1)), RoundPixels(c.ScaleToPixelsY(y1)));
+  self.p2 = origin + QPoint(RoundPixels(c.ScaleToPixelsX(x2)), RoundPixels(c.ScaleToPixelsY(y2)));
   self.Place();
 }
 Color Line::BorderColor() const { return L(*this).border; }

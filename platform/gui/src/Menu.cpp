@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include <platform/Form.h>
+#include <platform/Picture.h>
 
 #include "GuiInternals.h"
 
@@ -133,6 +134,9 @@ void Menu::SetVisible(bool visible) {
 const std::string& Menu::Tag() const { return impl_->tag; }
 void Menu::SetTag(const std::string& tag) { impl_->tag = tag; }
 bool Menu::IsSeparator() const { return impl_->caption == "-"; }
+void Menu::SetPicture(const Picture& picture) {
+  impl_->action->setIcon(picture.IsEmpty() ? QIcon() : QIcon(QPixmap::fromImage(ToDisplayImage(picture))));
+}
 int Menu::Index() const { return impl_->index; }
 void Menu::SetIndex(int index) { impl_->index = index; }
 Menu* Menu::Parent() const { return impl_->parent; }

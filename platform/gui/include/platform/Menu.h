@@ -8,6 +8,7 @@
 namespace platform {
 
 class Form;
+class Picture;
 
 // A menu item. Built on a form it is a top-level menu of the form's menu bar
 // (hide it to keep it for PopupMenu only); built on a menu it is an item of
@@ -37,6 +38,8 @@ class Menu {
   const std::string& Tag() const;
   void SetTag(const std::string& tag);
   bool IsSeparator() const;
+  // A picture shown beside the caption (icon menus); an empty one removes it.
+  void SetPicture(const Picture& picture);
   int Index() const;
   void SetIndex(int index);
   Menu* Parent() const;
