@@ -236,14 +236,14 @@ void frmSplashDAT1::cmdOK_Click() {
     LoginSucceeded = result.Code;
     user_ = result.User;
     modRegistry::SaveAppSetting("LastLoginName", "StartUp", user_, AppInfo::ExeName());
-    Hide();
+    EndLogin();
     return;
   }
   ++attempts_;
   platform::Beep();
   if (attempts_ >= kAttemptsAllowed) {
     LoginSucceeded = LoginRules::kCancelled;
-    Hide();
+    EndLogin();
     return;
   }
   platform::MsgBox(modStrInfos::GetStrInfo(517, kLoginModule), platform::OkOnly,
@@ -255,6 +255,12 @@ void frmSplashDAT1::cmdOK_Click() {
 
 void frmSplashDAT1::cmdCancel_Click() {
   LoginSucceeded = LoginRules::kCancelled;
+  EndLogin();
+}
+
+void frmSplashDAT1::EndLogin() {
+  // The typed password is not kept in the hidden box.
+  txtPassword.SetText("");
   Hide();
 }
 

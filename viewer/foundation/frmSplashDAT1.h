@@ -64,6 +64,7 @@ class frmSplashDAT1 : public platform::Form {
   void CaptionsFromModule20();
   void cmdOK_Click();
   void cmdCancel_Click();
+  void EndLogin();
   void CloseWhenInformationOnly();
 
   std::string user_;

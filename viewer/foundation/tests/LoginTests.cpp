@@ -139,6 +139,7 @@ TEST_P(Login, GivesTheCodeOfTheRole) {
   box.Show(platform::ShowMode::Modal);
 
   EXPECT_FALSE(box.Visible());
+  EXPECT_EQ(box.txtPassword.Text(), "");
   EXPECT_EQ(box.LoginStatus(), c.code);
   EXPECT_EQ(box.GetUser(), c.loggedIn);
   int shown = 0;
