@@ -113,6 +113,12 @@ int16_t DCMclass::AnalyzeDICOM(const std::string& FileName, bool bExitOnFailure,
   return ParseDICOMFile(FileName, TagTable, bExitOnFailure, bLoadPixels);
 }
 
+int16_t DCMclass::AnalyzeDICOMBuffer(const uint8_t* data, size_t size, bool bExitOnFailure, bool bLoadPixels) {
+  DicomFileParser::MemorySource source(data, size);
+  tableCreated_ = true;
+  return DicomFileParser::Parse(source, TagTable, tagCount_, bExitOnFailure, bLoadPixels);
+}
+
 const DCMElement& DCMclass::TagRecord(int32_t lpos) const {
   if (lpos < 1 || lpos > tagCount_ || lpos > static_cast<int32_t>(TagTable.size())) {
     throw std::out_of_range("no element at position " + std::to_string(lpos));

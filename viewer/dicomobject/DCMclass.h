@@ -31,6 +31,8 @@ class DCMclass {
 
   // --- parsing and element table ------------------------------------------
   int16_t AnalyzeDICOM(const std::string& FileName, bool bExitOnFailure, bool bLoadPixels);
+  // The same parse over bytes already in memory.
+  int16_t AnalyzeDICOMBuffer(const uint8_t* data, size_t size, bool bExitOnFailure, bool bLoadPixels);
   int32_t GetTagCount() const { return tagCount_; }
   // The record at a 1-based position; throws std::out_of_range outside 1..count.
   const DCMElement& TagRecord(int32_t lpos) const;
