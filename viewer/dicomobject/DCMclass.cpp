@@ -99,6 +99,10 @@ int16_t DCMclass::ParseDICOMFile(const std::string& path, std::vector<DCMElement
                                  bool bLoadPixels) {
   std::error_code ec;
   std::filesystem::path file(platform::ToSlashes(path));
+  if (!path.empty() && !std::filesystem::exists(file, ec)) {
+    // Discs mounted on Linux often show lower-case names.
+    if (auto found = platform::LookupPathIgnoringCase(path)) file = *found;
+  }
   if (path.empty() || !std::filesystem::is_regular_file(file, ec)) return ParseCode::FileMissing;
   try {
     DicomFileParser::FileSource source(file);
@@ -147,6 +151,8 @@ int32_t DCMclass::FindElement(const std::vector<DCMElement>& table, int16_t grup
   }
   return 0;
 }
+
+int32_t DCMclass::FindPixelData() const { return FindElement(TagTable, 0x7FE0, 0x0010, true, true, 1); }
 
 int32_t DCMclass::FindTag(int16_t grupa, int16_t element, bool isReverse, bool isMainTag, int32_t lFrom) const {
   return FindElement(TagTable, grupa, element, isReverse, isMainTag, lFrom);
@@ -584,7 +590,7 @@ bool DCMclass::IsJPEGcompression() const {
   if (std::find(kJpeg.begin(), kJpeg.end(), text) != kJpeg.end()) return true;
   // Pixel data shorter than the image needs (encapsulated data has an
   // undefined length) is compressed, whatever the syntax says.
-  int32_t k = FindElement(TagTable, 0x7FE0, 0x0010, true, true, 1);
+  int32_t k = FindPixelData();
   if (k == 0) return false;
   int64_t n = static_cast<int64_t>(static_cast<uint16_t>(Value16(0x0028, 0x0010))) *
               static_cast<uint16_t>(Value16(0x0028, 0x0011));

@@ -133,6 +133,8 @@ class DCMclass {
   std::string GetStudyDate1(const std::string& FullDirName, const std::string& extension);
 
   int32_t FindTag(int16_t grupa, int16_t element, bool isReverse, bool isMainTag, int32_t lFrom) const;
+  // Position of the last top-level Pixel Data, 0 when none.
+  int32_t FindPixelData() const;
   TagValue GetDCMelementValueInt(int16_t grupa, int16_t element, const std::string& typzm, bool isMainSeq,
                                  int32_t lOffset) const;
   TagValue GetDCMelementValue(int16_t grupa, int16_t element, const std::string& typzm, bool isMainSeq) const;
