@@ -22,12 +22,25 @@ std::optional<EncoderParameters>& Encoders() {
 bool DecodersPresent() { return DcmCodecList::canChangeCoding(EXS_JPEGProcess1, EXS_LittleEndianExplicit); }
 bool EncodersPresent() { return DcmCodecList::canChangeCoding(EXS_LittleEndianExplicit, EXS_JPEGProcess1); }
 
+// The codecs stay registered for the life of the process; at its end they
+// are taken out of DCMTK's list, which would not free them itself.
+struct RemovalAtExit {
+  ~RemovalAtExit() {
+    DJEncoderRegistration::cleanup();
+    DJDecoderRegistration::cleanup();
+  }
+};
+
+void RemoveAtExit() { static RemovalAtExit removal; }
+
 void RegisterDecodersNow(const DecoderParameters& p) {
+  RemoveAtExit();
   DJDecoderRegistration::cleanup();
   DJDecoderRegistration::registerCodecs(p.colorSpace, p.uidCreation, p.planar);
 }
 
 void RegisterEncodersNow(const EncoderParameters& p) {
+  RemoveAtExit();
   DJEncoderRegistration::cleanup();
   // The last three: no wrong palette tags accepted, no ACR-NEMA form, and
   // true lossless, so that a lossless process never changes a pixel.

@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::fflush(stdout);
-  dlclose(handle);
+  // Kept loaded to the end, as the viewer keeps the libraries it binds.
   return 0;
 }
