@@ -66,6 +66,13 @@ Uint16 ReadUint16(DcmDataset& dataset, const DcmTagKey& tag, const std::string& 
   return value;
 }
 
+void CheckDictionary() {
+  if (!dcmDataDict.isDictionaryLoaded()) {
+    throw JpegFailure(kNoDataDictionary,
+                      "no data dictionary loaded, check environment variable: " DCM_DICT_ENVIRONMENT_VARIABLE);
+  }
+}
+
 void ApplyNewVr(bool enable) {
   dcmEnableUnknownVRGeneration.set(enable);
   dcmEnableUnlimitedTextVRGeneration.set(enable);
@@ -121,33 +128,31 @@ void JpegLibrary::BeginReading(int defaultDebugLevel) {
   MessageHook::SetCodecsVerbose(verbose_);
 }
 
-void JpegLibrary::ReadCompressSettings() {
+bool JpegLibrary::StartReading(bool& read, int defaultDebugLevel) {
   LoadJpegSettings();
   if (!settingsFile_) throw JpegFailure(kNoSettings, "");
-  if (compressSettingsRead_) return;
-  compressSettingsRead_ = true;
-  BeginReading(0);
+  if (read) return false;
+  // Set before anything is read: a failed first reading is not repeated.
+  read = true;
+  BeginReading(defaultDebugLevel);
+  return true;
+}
+
+void JpegLibrary::ReadCompressSettings() {
+  if (!StartReading(compressSettingsRead_, 0)) return;
   compress_ = ReadCompressSection(*settingsFile_);
   ApplyNewVr(compress_.enableNewVr);
   JpegCodecs::RegisterDecoders(compress_.decoder);
   JpegCodecs::RegisterEncoders(compress_.encoder);
-  if (!dcmDataDict.isDictionaryLoaded()) {
-    throw JpegFailure(kNoDataDictionary, "no data dictionary loaded, check environment variable: " DCM_DICT_ENVIRONMENT_VARIABLE);
-  }
+  CheckDictionary();
 }
 
 void JpegLibrary::ReadDecompressSettings() {
-  LoadJpegSettings();
-  if (!settingsFile_) throw JpegFailure(kNoSettings, "");
-  if (decompressSettingsRead_) return;
-  decompressSettingsRead_ = true;
-  BeginReading(5);
+  if (!StartReading(decompressSettingsRead_, 5)) return;
   decompress_ = ReadDecompressSection(*settingsFile_);
   ApplyNewVr(decompress_.enableNewVr);
   JpegCodecs::RegisterDecoders(decompress_.decoder);
-  if (!dcmDataDict.isDictionaryLoaded()) {
-    throw JpegFailure(kNoDataDictionary, "no data dictionary loaded, check environment variable: " DCM_DICT_ENVIRONMENT_VARIABLE);
-  }
+  CheckDictionary();
 }
 
 void JpegLibrary::Compress(const char* inputFile, const char* outputFile) {

@@ -52,7 +52,9 @@ class JpegLibrary {
   void LoadJpegSettings();
   void ReadCompressSettings();
   void ReadDecompressSettings();
-  // Steps both readers share: the hook, [Global] and the log.
+  // The start both readers share; false when the direction was read before.
+  bool StartReading(bool& read, int defaultDebugLevel);
+  // The hook, [Global] and the log.
   void BeginReading(int defaultDebugLevel);
   void Note(const std::string& message) const;
 

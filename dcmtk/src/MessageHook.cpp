@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace dcmtklib {
 namespace {
@@ -30,6 +31,19 @@ const void*& CurrentOwner() {
   return owner;
 }
 
+// Calls line(...) for each non-empty line of the text, without its line end.
+template <typename LineFunction>
+void ForEachLine(std::string_view text, LineFunction line) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
+    if (!part.empty()) line(part);
+    start = end + 1;
+  }
+}
+
 // The letter DCMTK's own console output puts before a line.
 const char* LevelTag(log4::LogLevel level) {
   if (level >= log4::FATAL_LOG_LEVEL) return "F: ";
@@ -48,22 +62,13 @@ class ForwardingAppender : public log4::Appender {
 
  protected:
   void append(const log4::spi::InternalLoggingEvent& event) override {
-    const std::string tag = LevelTag(event.getLogLevel());
-    const log4::tstring& message = event.getMessage();
-    std::string_view text(message.c_str(), message.length());
     // Every line of a multi-line event keeps the level tag, as on the console.
+    const char* tag = LevelTag(event.getLogLevel());
+    const log4::tstring& message = event.getMessage();
     std::string tagged;
-    for (std::size_t start = 0; start <= text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!line.empty()) {
-        tagged += tag;
-        tagged.append(line);
-        tagged += '\n';
-      }
-      start = end + 1;
-    }
+    ForEachLine(std::string_view(message.c_str(), message.length()), [&](std::string_view line) {
+      tagged.append(tag).append(line).push_back('\n');
+    });
     MessageHook::Write(tagged);
   }
 };
@@ -114,20 +119,14 @@ void MessageHook::Remove(const void* owner) {
 void MessageHook::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(HookMutex());
   const Receiver& receiver = CurrentReceiver();
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) {
-      if (receiver) {
-        receiver(line.c_str());
-      } else {
-        std::cerr << line << '\n';
-      }
+  ForEachLine(text, [&](std::string_view part) {
+    const std::string line(part);
+    if (receiver) {
+      receiver(line.c_str());
+    } else {
+      std::cerr << line << '\n';
     }
-    start = end + 1;
-  }
+  });
 }
 
 void MessageHook::SetCodecsVerbose(bool verbose) {
