@@ -91,7 +91,9 @@ JpegLibrary& JpegLibrary::Instance() {
 
 void JpegLibrary::SetLog(const char* logFile, int level) {
   logPath_ = logFile ? logFile : "";
-  log_.OpenLog(logPath_.c_str());
+  // The viewer passes an empty path each time it sets up a study; once a
+  // reading has placed the log, that must not silence it for the rest of the run.
+  log_.OpenLog(logPath_.empty() ? settingsLogPath_.c_str() : logPath_.c_str());
   log_.SetLogLevel(level);
 }
 
@@ -119,9 +121,8 @@ void JpegLibrary::BeginReading(int defaultDebugLevel) {
   if (logPath_.empty()) {
     // Without a "LogFile" the log stays with the user: a fixed folder shared
     // by every user would let one user's log be read or planted by another.
-    const std::string path =
-        global.logFile.empty() ? platform::PrivateTempFolder() + kDefaultLogName : global.logFile;
-    log_.OpenLog(path.c_str());
+    settingsLogPath_ = global.logFile.empty() ? platform::PrivateTempFolder() + kDefaultLogName : global.logFile;
+    log_.OpenLog(settingsLogPath_.c_str());
   }
   log_.SetLogLevel(global.debugLevel);
   verbose_ = global.verbose;

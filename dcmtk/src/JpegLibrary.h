@@ -33,7 +33,8 @@ class JpegLibrary {
 
   static JpegLibrary& Instance();
 
-  // An empty path leaves the log's place to [Global] "LogFile".
+  // An empty path leaves the log's place to [Global] "LogFile" (or, after a
+  // reading, keeps it where that reading put it).
   void SetLog(const char* logFile, int level);
 
   void Compress(const char* inputFile, const char* outputFile);
@@ -60,7 +61,8 @@ class JpegLibrary {
 
   std::unique_ptr<orvane::CConfigFile> settingsFile_;
   orvane::CLog log_;
-  std::string logPath_;
+  std::string logPath_;          // from SetLog
+  std::string settingsLogPath_;  // where a reading placed the log when SetLog gave no path
   bool compressSettingsRead_ = false;
   bool decompressSettingsRead_ = false;
   bool verbose_ = false;

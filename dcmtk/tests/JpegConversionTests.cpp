@@ -438,6 +438,20 @@ TEST(JpegLogTest, SettingsLogFileUnlessSetJpegLogNamedOne) {
   EXPECT_NE(ReadBytes(bed.Path("caller.log")).find("b.dcm successfully"), std::string::npos);
 }
 
+// The viewer sets an empty log path before every study it opens.
+TEST(JpegLogTest, AnEmptyPathAfterAReadingKeepsTheLog) {
+  JpegTestBed bed("");
+  bed.WriteSettings("[Global]\nLogFile=" + bed.Path("settings.log") + "\n");
+  const std::string input = bed.Image("in.dcm", testing::Grey8());
+  JpegLibrary library;
+  library.SetLog("", 0);
+  ASSERT_EQ(Compress(library, input, bed.Path("a.dcm")), kOk);
+  library.SetLog("", 0);
+  ASSERT_EQ(Compress(library, input, bed.Path("b.dcm")), kOk);
+
+  EXPECT_NE(ReadBytes(bed.Path("settings.log")).find("b.dcm successfully"), std::string::npos);
+}
+
 struct VerboseCase {
   const char* name;
   bool verbose;
