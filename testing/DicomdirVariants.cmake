@@ -8,3 +8,6 @@ add_library(kavrin_testing_dicomdir STATIC
   dicomdir/DcmtkDirectory.cpp)
 target_include_directories(kavrin_testing_dicomdir PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/dicomdir/include)
 target_link_libraries(kavrin_testing_dicomdir PUBLIC DCMTK::dcmdata DCMTK::ofstd DCMTK::oflog)
+
+add_executable(make_dicomdir_seeds dicomdir/MakeDicomdirSeeds.cpp)
+target_link_libraries(make_dicomdir_seeds PRIVATE kavrin_testing_dicomdir)

@@ -229,7 +229,7 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
     state_->chain.push_back(canonical);
     const DirElementList own = parsed_;
     Walk(own, 0, {kRoot, kPatient, kStudy, kSeries, kImage});
-    ResolveImageFiles();
+    if (checkFiles_) ResolveImageFiles();
   } catch (const std::exception&) {
     state_.reset();
     return DicomdirCode::kFailed;

@@ -48,6 +48,11 @@ class modDICOMDIR_READ {
   // Fills Elements(): DicomdirCode kOk, kNoFile, kPastEnd or kReadFailure
   // (after the system message with the failure and " at iErr = " step).
   int ParseDICOMFile(const std::string& path, const std::string& kind);
+  // Whether ReadDICOMDIR looks for every image's file (default on). Off, the
+  // images keep FileStatus NotChecked and their files are looked for when
+  // opened; the reading itself is then what DCMTK's DICOMDIR class does.
+  void CheckFiles(bool check) { checkFiles_ = check; }
+
   // The elements of the last file parsed.
   const DirElementList& Elements() const { return parsed_; }
 
@@ -75,6 +80,7 @@ class modDICOMDIR_READ {
   void ResolveImageFiles();
 
   DirElementList parsed_;
+  bool checkFiles_ = true;
   std::unique_ptr<State> state_;
 };
 
