@@ -156,6 +156,24 @@ struct modDICOMDIR_READ::State {
   std::string kind;
   std::unique_ptr<platform::MediumPathResolver> resolver;
   std::vector<std::filesystem::path> chain;  // the files being walked, outermost first
+
+  // The records that take attributes, read as the clamped reads of the model
+  // would read them (a nested file may have moved the numbers on).
+  clstDICOMStudy& Entry() {
+    if (!entry) {
+      if (entryNo < 1) entryNo = 1;
+      entry = entries[static_cast<std::size_t>(entryNo - 1)];
+    }
+    return *entry;
+  }
+  clstDICOMSeries& CurrentSeries() {
+    if (!series) series = Entry().SeriesRecord(seriesNo);
+    return *series;
+  }
+  clsImageRecord& CurrentImage() {
+    if (!image) image = CurrentSeries().ImageRecord(imageNo);
+    return *image;
+  }
 };
 
 modDICOMDIR_READ::modDICOMDIR_READ() = default;
@@ -296,12 +314,12 @@ void modDICOMDIR_READ::ReadRecordType(const DirElement& element) {
       s.entry = s.entries.front();
     }
     if (type == kSeries) {
-      s.seriesNo = s.entry->AddSeriesRecord();
-      s.series = s.entry->SeriesRecord(s.seriesNo);
+      s.seriesNo = s.Entry().AddSeriesRecord();
+      s.series = s.Entry().SeriesRecord(s.seriesNo);
       s.imageNo = 0;
       s.image = nullptr;
     } else if (type == kImage) {
-      s.series = s.entry->SeriesRecord(s.seriesNo);
+      s.series = s.Entry().SeriesRecord(s.seriesNo);
       if (s.seriesNo < 1) s.seriesNo = 1;
       s.imageNo = s.series->AddImageRecord();
       s.image = s.series->ImageRecord(s.imageNo);
@@ -328,8 +346,8 @@ void modDICOMDIR_READ::ReadPatientRecord(const DirElement& element) {
     return;
   }
   State& s = *state_;
-  auto pat = s.entry->DPAT();
-  auto study = s.entry->DStudy();
+  auto pat = s.Entry().DPAT();
+  auto study = s.Entry().DStudy();
   if (element.Is(0x0008, 0x0020)) {
     pat->StudyDate = study->StudyDate = Trimmed(element);
   } else if (element.Is(0x0010, 0x0010)) {
@@ -347,7 +365,7 @@ void modDICOMDIR_READ::ReadStudyRecord(const DirElement& element, int depth) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   if (element.Is(0x0004, 0x1500)) return ReadNestedStudyDir(element, depth);
   std::string* field = nullptr;
-  auto study = state_->entry->DStudy();
+  auto study = state_->Entry().DStudy();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00080020: field = &study->StudyDate; break;
     case 0x00080030: field = &study->StudyTime; break;
@@ -369,7 +387,7 @@ void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   if (element.Is(0x0004, 0x1500)) return ReadNestedSeriesDir(element, depth);
   std::string* field = nullptr;
-  auto series = state_->series->SeriesRec();
+  auto series = state_->CurrentSeries().SeriesRec();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00080021: field = &series->SeriesDate; break;
     case 0x00080031: field = &series->SeriesTime; break;
@@ -386,7 +404,7 @@ void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
 void modDICOMDIR_READ::ReadImageRecord(const DirElement& element) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   std::string* field = nullptr;
-  auto& image = *state_->image;
+  auto& image = state_->CurrentImage();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00041500: field = &image.ObjectFile; break;
     case 0x00041510: field = &image.SOPclassUI; break;

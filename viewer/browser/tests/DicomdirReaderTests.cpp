@@ -372,6 +372,20 @@ TEST_F(ReaderFixture, NestedFilesAddToTheCurrentEntryAndCyclesEnd) {
   EXPECT_EQ(list.PatientData(1)->DStudy()->StudyInsta, "1.1");
 }
 
+TEST_F(ReaderFixture, PatientInNestedSeriesFileMovesTheWalkOn) {
+  using namespace tdd;
+  // The nested file opens a new entry (whose patient attributes a nested
+  // file does not give): what follows in the outer file goes to that entry,
+  // as the numbers now say.
+  Record series = Series("1.1.1", "CT", {Image("IM1", "1.1.1.1")});
+  series.attributes.push_back({0x00041500, "SUB\\P"});
+  WriteDicomdir(root_ / "DICOMDIR", {Patient("A", "1", {Study("1.1", {series})})});
+  WriteDicomdir(root_ / "SUB" / "P", {Patient("B", "2")});
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"A", {{"", {}}}}, {"", {{"1.1.1", {"IM1"}}}}}));
+}
+
 TEST_F(ReaderFixture, DeepNestingEndsAtTheLimit) {
   using namespace tdd;
   Record study = Study("1.1");
