@@ -410,6 +410,44 @@ TEST_F(ReaderFixture, PathsWithBackslashesAndLowerCaseNames) {
   EXPECT_EQ(list.count(), 2);
 }
 
+// A short, deterministic fuzz run on every build: damaged copies of well-formed
+// DICOMDIRs (bytes changed, cut, repeated) give a code, never a crash.
+TEST_F(ReaderFixture, DamagedDicomdirsGiveCodes) {
+  uint32_t state = 2463534242u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  Touch("IMAGES/P1/S1/IM1");
+  for (const auto& encoding : kEncodings) {
+    const std::string seed = tdd::EncodeDicomdir(TwoPatients(), encoding.encoding);
+    for (int round = 0; round < 150; ++round) {
+      std::string bytes = seed;
+      switch (next() % 3) {
+        case 0:
+          for (uint32_t n = next() % 8 + 1; n > 0; --n) bytes[next() % bytes.size()] = static_cast<char>(next());
+          break;
+        case 1:
+          bytes.resize(next() % bytes.size());
+          break;
+        default: {
+          const std::size_t from = next() % bytes.size();
+          bytes.insert(next() % bytes.size(), bytes.substr(from, next() % 64));
+        }
+      }
+      WriteBytes("DICOMDIR", bytes);
+      clsDICOMPatients list;
+      const int code = Read(list);
+      ASSERT_TRUE(code == DicomdirCode::kOk || code == DicomdirCode::kFailed) << encoding.name << " " << round;
+      if (code == DicomdirCode::kOk) {
+        EXPECT_GE(list.count(), 1);
+      }
+    }
+  }
+}
+
 // The parser on hand-made element streams (a bare data set, little-endian).
 std::string Short(uint16_t g, uint16_t e, const char* vr, const std::string& value) {
   std::string out;
