@@ -509,6 +509,21 @@ TEST_F(ReaderFixture, ItemLengthSpellingAVrStillHoldsTheRecord) {
   EXPECT_EQ(reader.ParseIfExists((root_ / "NONE").string(), "DICOMDIR"), DicomdirCode::kNoFile);
 }
 
+// Elements that are not items of a record sequence are walked one by one as stored.
+TEST_F(ReaderFixture, LooseElementsAreWalkedInStoredOrder) {
+  const std::string bytes = Short(0x0004, 0x1500, "CS", "X") + Short(0x0004, 0x1430, "CS", "PATIENT ") +
+                            Short(0x0010, 0x0010, "PN", "Nowak") + Short(0x0004, 0x1430, "CS", "SERIES") +
+                            Short(0x0020, 0x000E, "UI", "1.7") + Short(0x0004, 0x1430, "CS", "IMAGE ") +
+                            Short(0x0004, 0x1500, "CS", "A\\B ") + Short(0x0004, 0x1430, "CS", "PATIENT ") +
+                            Short(0x0010, 0x0010, "PN", "Kowal");
+  WriteBytes("DICOMDIR", bytes);
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"Nowak", {{"1.7", {"A\\B"}}}}, {"Kowal", {}}}));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("root"), std::string::npos);
+}
+
 struct VrCase {
   const char* vr;
   int position;
