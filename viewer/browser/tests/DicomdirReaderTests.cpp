@@ -316,6 +316,19 @@ TEST_F(ReaderFixture, FailuresLeaveTheListAsItWas) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(ReaderFixture, MorePatientsThanEntryNumbersReachIsReportedAndKeepsTheList) {
+  for (const int patients : {32767, 32768}) {
+    std::vector<tdd::Record> records(static_cast<std::size_t>(patients), tdd::Patient("A", "1"));
+    tdd::WriteDicomdir(root_ / "DICOMDIR", records, {tdd::Syntax::ExplicitLittle, false, false});
+    clsDICOMPatients list;
+    list.CreatePATDAT(2);
+    messages_.clear();
+    EXPECT_EQ(Read(list), DicomdirCode::kOk);
+    EXPECT_EQ(list.count(), patients > 32767 ? 2 : patients);
+    EXPECT_EQ(messages_.size(), patients > 32767 ? 1u : 0u);
+  }
+}
+
 TEST_F(ReaderFixture, OtherRecordTypesAreSkippedWithoutStoppingTheWalk) {
   using namespace tdd;
   Record pr{"PRESENTATION", {{0x00041500, "PR\\PR1"}, {0x00041511, "9.9.9"}, {0x0020000E, "9.9"}}, {}};
