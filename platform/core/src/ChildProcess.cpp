@@ -104,6 +104,7 @@ ChildProcess ChildProcess::Start(const std::string& program,
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(other.pid_), exitCode_(other.exitCode_) {
   other.pid_ = -1;
+  other.exitCode_.reset();
 }
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -112,6 +113,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     pid_ = other.pid_;
     exitCode_ = other.exitCode_;
     other.pid_ = -1;
+    other.exitCode_.reset();
   }
   return *this;
 }
@@ -135,6 +137,7 @@ void ChildProcess::Release() noexcept {
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
+  CheckOwned();
   if (!exitCode_) exitCode_ = Reap(pid_, timeout < std::chrono::milliseconds::zero()
                                              ? std::chrono::milliseconds::zero()
                                              : timeout);
@@ -142,8 +145,16 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
 }
 
 int ChildProcess::Wait() {
+  CheckOwned();
   if (!exitCode_) exitCode_ = Reap(pid_, std::chrono::milliseconds{-1});
   return *exitCode_;
+}
+
+void ChildProcess::CheckOwned() const {
+  // A moved-from object must not wait for "any child" (waitpid(-1)).
+  if (pid_ <= 0 && !exitCode_) {
+    throw RuntimeFailure(failure::kBadCallOrArgument, "No process to wait for");
+  }
 }
 
 void ChildProcess::Kill() {

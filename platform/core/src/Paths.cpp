@@ -63,7 +63,7 @@ std::string PrivateTempFolder() {
   if (IsPrivateFolder(usual)) return WithSlash(usual);
 
   // Someone else holds the usual name (or it is a link): never use it.
-  if (!fallback.empty() && IsPrivateFolder(fallback)) return WithSlash(fallback);
+  if (fallback.starts_with(usual + "-") && IsPrivateFolder(fallback)) return WithSlash(fallback);
   std::string pattern = usual + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw RuntimeFailure(failure::kPathFileAccessError,

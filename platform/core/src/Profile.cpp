@@ -1,8 +1,5 @@
 #include <platform/Profile.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -30,29 +27,22 @@ struct ProfileText {
   std::vector<std::string> lines;
   std::string eol = "\n";
   bool cp1250 = false;
+  bool byteOrderMark = false;
 };
 
+// The file's bytes; nothing when it is missing or unreadable.
 std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  try {
+    return ReadWholeFile(path);
+  } catch (const RuntimeFailure&) {
+    return std::nullopt;
   }
-  ::close(fd);
-  return bytes;
 }
 
 ProfileText Parse(const std::string& bytes) {
   ProfileText text;
   text.cp1250 = !IsValidUtf8(bytes);
+  text.byteOrderMark = !text.cp1250 && bytes.starts_with("\xEF\xBB\xBF");
   const std::string decoded = DecodeLegacyText(bytes);
   const std::size_t firstBreak = decoded.find('\n');
   if (firstBreak != npos && firstBreak > 0 && decoded[firstBreak - 1] == '\r') text.eol = "\r\n";
@@ -69,9 +59,13 @@ ProfileText Parse(const std::string& bytes) {
 }
 
 std::string Serialise(const ProfileText& text) {
-  std::string out;
+  std::string out = text.byteOrderMark ? "\xEF\xBB\xBF" : "";
   for (const auto& line : text.lines) out += line + text.eol;
-  return text.cp1250 ? FromUtf8(out, Charset::Cp1250) : out;
+  if (!text.cp1250) return out;
+  // A file in code page 1250 stays so, unless a new value holds letters the
+  // code page lacks: then it becomes UTF-8 rather than lose them.
+  std::string encoded = FromUtf8(out, Charset::Cp1250);
+  return ToUtf8(encoded, Charset::Cp1250) == out ? encoded : out;
 }
 
 // The name of a "[section]" line, or nothing for any other line.
@@ -201,10 +195,16 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
   return std::string(LeftCharacters(result, capacity - 1));
 }
 
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName) {
-  section = Trim(section);
-  key = Trim(key);
+bool WriteProfileString(std::string_view sectionText, std::string_view keyText,
+                        std::string_view valueText, std::string_view fileName) {
+  // Text that is not UTF-8 is taken as code page 1250, so that the file
+  // stays in one encoding.
+  const std::string sectionUtf8 = DecodeLegacyText(sectionText);
+  const std::string keyUtf8 = DecodeLegacyText(keyText);
+  const std::string valueUtf8 = DecodeLegacyText(valueText);
+  const std::string_view section = Trim(sectionUtf8);
+  const std::string_view key = Trim(keyUtf8);
+  const std::string_view value = valueUtf8;
   if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || section.find(']') != npos || key.find('=') != npos ||
       key.front() == ';' || key.front() == '[') {

@@ -1,6 +1,5 @@
 #include <platform/RegistryStore.h>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,15 +60,12 @@ std::string NormaliseKey(std::string_view key) {
 
 void AddKey(Hive& hive, const std::string& path) {
   // The key and every key above it, the root ("") included.
-  std::size_t end = path.size();
   std::string sub = path;
-  while (true) {
-    const std::string folded = FoldCase(sub);
-    if (hive.count(folded) != 0) break;
-    hive[folded].path = sub;
+  while (hive.count(FoldCase(sub)) == 0) {
+    hive[FoldCase(sub)].path = sub;
     if (sub.empty()) break;
-    end = sub.rfind('\\');
-    sub = end == std::string::npos ? std::string() : sub.substr(0, end);
+    const std::size_t slash = sub.rfind('\\');
+    sub.resize(slash == std::string::npos ? 0 : slash);
   }
 }
 
@@ -195,28 +191,13 @@ std::string Serialise(const Hive& hive) {
 }
 
 Hive Load(const std::filesystem::path& folder) {
-  const auto path = folder / kFileName;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Parse({});
-    throw RegistryError(registry::kAccessDenied,
-                        "Cannot read " + path.string() + ": " + std::strerror(errno));
+  try {
+    return Parse(ReadWholeFile(folder / kFileName).value_or(std::string()));
+  } catch (const RegistryError&) {
+    throw;
+  } catch (const RuntimeFailure& e) {
+    throw RegistryError(registry::kAccessDenied, e.what());
   }
-  std::string text;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw RegistryError(registry::kAccessDenied,
-                          "Cannot read " + path.string() + ": " + std::strerror(error));
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return Parse(text);
 }
 
 // Re-reads the hive under the folder lock, lets `change` edit it and, when it

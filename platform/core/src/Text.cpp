@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include <platform/AtomicFile.h>
 #include <platform/RuntimeFailure.h>
 
 namespace platform {
@@ -126,6 +125,7 @@ char32_t FoldCodePoint(char32_t cp) {
   if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;
   // Latin Extended-A pairs an upper-case letter with the next code point,
   // on even code points except in U+0139..U+0148 and U+0179..U+017E.
+  if (cp == 0x130) return cp;  // dotted capital I has no plain lower-case partner
   if (cp >= 0x100 && cp <= 0x137 && cp % 2 == 0) return cp + 1;
   if (cp >= 0x139 && cp <= 0x148 && cp % 2 == 1) return cp + 1;
   if (cp >= 0x14A && cp <= 0x177 && cp % 2 == 0) return cp + 1;
@@ -189,14 +189,9 @@ std::string DecodeLegacyText(std::string_view bytes) {
 }
 
 std::string ReadLegacyTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RuntimeFailure(failure::kFileNotFound, "File not found: " + path.string());
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    throw RuntimeFailure(failure::kPathFileAccessError, "Cannot read " + path.string());
-  }
-  return DecodeLegacyText(buffer.str());
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) throw RuntimeFailure(failure::kFileNotFound, "File not found: " + path.string());
+  return DecodeLegacyText(*bytes);
 }
 
 std::size_t CountCharacters(std::string_view utf8) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
+
+// The whole content of a file, or nothing when there is no file at `path`.
+// Throws RuntimeFailure when it exists but cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Replaces `path` with `bytes` through a temporary file in the same folder
 // and a rename, so a reader sees the old or the new file, never a torn one.

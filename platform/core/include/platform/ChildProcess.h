@@ -25,6 +25,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   // A child still running is left to run; it is reaped when it ends.
+  // A moved-from object has no process: waiting on it throws.
   ~ChildProcess();
 
   int Id() const { return pid_; }
@@ -41,6 +42,7 @@ class ChildProcess {
  private:
   explicit ChildProcess(int pid) : pid_(pid) {}
   void Release() noexcept;
+  void CheckOwned() const;
 
   int pid_ = -1;
   std::optional<int> exitCode_;

@@ -8,7 +8,8 @@
 // starts a comment line. Section and key names are compared without regard
 // to case, and so is the file name: "Orvane.inf" and "orvane.inf" are one
 // file. Paths take "\" or "/". Files are decoded as legacy text (UTF-8 when
-// valid, else code page 1250) and written back in the encoding they had.
+// valid, else code page 1250) and written back in the encoding they had
+// (a code page 1250 file becomes UTF-8 only to hold letters it lacks).
 namespace platform {
 
 // The value of `key` in `section`, blanks around it removed and one pair of

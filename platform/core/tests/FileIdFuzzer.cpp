@@ -1,0 +1,56 @@
+// File IDs come from a medium: whatever they hold, the resolver must never
+// answer with a path outside the medium's root.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <platform/MediumPathResolver.h>
+#include <platform/Paths.h>
+
+namespace {
+
+// A medium holding images/im1 and links out of it to a secret, made for
+// this run and removed when it ends.
+struct Medium {
+  Medium() {
+    std::string pattern = platform::PrivateTempFolder() + "fileid-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    base = pattern;
+    std::filesystem::create_directories(base / "medium/images");
+    std::filesystem::create_directories(base / "outside");
+    std::ofstream(base / "medium/images/im1") << "DICM";
+    std::ofstream(base / "outside/secret") << "secret";
+    std::filesystem::create_directory_symlink(base / "outside", base / "medium/out");
+    std::filesystem::create_symlink(base / "outside/secret", base / "medium/secret");
+  }
+  ~Medium() {
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+  }
+  std::filesystem::path base;
+};
+
+const platform::MediumPathResolver& Resolver() {
+  static const Medium medium;
+  static const platform::MediumPathResolver resolver(medium.base / "medium");
+  return resolver;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string id(reinterpret_cast<const char*>(data), size);
+  const auto& resolver = Resolver();
+  const auto found = resolver.Lookup(id);
+  if (found) {
+    const std::string root = resolver.Root().string() + "/";
+    if (found->string().compare(0, root.size(), root) != 0) std::abort();
+    if (!platform::MediumPathResolver::IsAcceptableFileId(id)) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <platform/MediumPathResolver.h>
+#include <platform/RuntimeFailure.h>
+
+#include "TempFolder.h"
+
+namespace {
+
+enum class Outcome { Found, Refused, Missing };
+
+struct FileIdCase {
+  const char* name;
+  const char* fileId;
+  Outcome outcome;
+  const char* file;  // the file found, relative to the medium's root
+};
+const FileIdCase kFileIds[] = {
+    {"LowerCaseOnDisc", "IMAGES\\IM1", Outcome::Found, "images/im1"},
+    {"ForwardSlashes", "images/IM1", Outcome::Found, "images/im1"},
+    {"PaddedWithBlank", "IMAGES\\IM1 ", Outcome::Found, "images/im1"},
+    {"LinkInsideTheRoot", "ALIAS", Outcome::Found, "images/im1"},
+    {"ParentEscape", "..\\X", Outcome::Refused, nullptr},
+    {"ParentInTheMiddle", "IMAGES\\..\\IMAGES\\IM1", Outcome::Refused, nullptr},
+    {"CurrentFolder", ".\\IMAGES\\IM1", Outcome::Refused, nullptr},
+    {"UncShare", "\\\\HOST\\SHARE\\X", Outcome::Refused, nullptr},
+    {"DriveLetter", "C:\\X", Outcome::Refused, nullptr},
+    {"DriveRelative", "C:X", Outcome::Refused, nullptr},
+    {"AbsolutePosix", "/etc/passwd", Outcome::Refused, nullptr},
+    {"AbsoluteBackslash", "\\IMAGES\\IM1", Outcome::Refused, nullptr},
+    {"EmptyComponent", "IMAGES\\\\IM1", Outcome::Refused, nullptr},
+    {"TrailingSeparator", "IMAGES\\", Outcome::Refused, nullptr},
+    {"ControlCharacter", "IMAGES\\IM\n1", Outcome::Refused, nullptr},
+    {"Empty", "", Outcome::Refused, nullptr},
+    {"SymlinkedFileOutOfTheRoot", "SECRET", Outcome::Refused, nullptr},
+    {"SymlinkedFolderOutOfTheRoot", "OUTSIDE\\SECRET", Outcome::Refused, nullptr},
+    {"MissingFile", "IMAGES\\IM2", Outcome::Missing, nullptr},
+    {"FolderIsNoFile", "IMAGES", Outcome::Missing, nullptr},
+    {"DanglingLink", "DANGLING", Outcome::Missing, nullptr},
+};
+
+// A medium holding images/im1 and a few links, beside a secret outside it.
+class MediumPathResolverTest : public testing::TestWithParam<FileIdCase> {
+ protected:
+  void SetUp() override {
+    dir_.Write("medium/images/im1", "DICM");
+    dir_.Write("outside/secret", "secret");
+    std::filesystem::create_symlink("images/im1", dir_ / "medium/alias");
+    std::filesystem::create_symlink(dir_ / "outside/secret", dir_ / "medium/secret");
+    std::filesystem::create_directory_symlink(dir_ / "outside", dir_ / "medium/outside");
+    std::filesystem::create_symlink("images/none", dir_ / "medium/dangling");
+  }
+  TempFolder dir_;
+};
+
+TEST_P(MediumPathResolverTest, ResolvesOnlyFilesInsideTheMedium) {
+  const auto& c = GetParam();
+  const platform::MediumPathResolver resolver(dir_ / "medium");
+  const auto found = resolver.Lookup(c.fileId);
+  if (c.outcome == Outcome::Found) {
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, std::filesystem::canonical(dir_ / "medium" / c.file));
+    EXPECT_EQ(resolver.Get(c.fileId), *found);
+    return;
+  }
+  EXPECT_FALSE(found) << *found;
+  try {
+    resolver.Get(c.fileId);
+    FAIL() << "no failure";
+  } catch (const platform::RuntimeFailure& e) {
+    EXPECT_EQ(e.Number(), c.outcome == Outcome::Refused ? platform::failure::kBadFileName
+                                                        : platform::failure::kFileNotFound);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MediumPathResolver, MediumPathResolverTest, testing::ValuesIn(kFileIds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MediumPathResolver, AMissingRootIsAPathNotFoundFailure) {
+  TempFolder dir;
+  try {
+    platform::MediumPathResolver resolver(dir / "no-disc");
+    FAIL() << "no failure";
+  } catch (const platform::RuntimeFailure& e) {
+    EXPECT_EQ(e.Number(), platform::failure::kPathNotFound);
+  }
+}
+
+}  // namespace
