@@ -278,7 +278,7 @@ void WriteSmallImage(const std::filesystem::path& file, const SmallImage& image)
 
 void RunDcmmkdir(const std::filesystem::path& root, const std::vector<std::string>& extra) {
   std::ostringstream command;
-  command << "cd '" << root.string() << "' && dcmmkdir -q -Pgp +r +D DICOMDIR";
+  command << "cd '" << root.string() << "' && dcmmkdir -q +r +D DICOMDIR";
   for (const auto& option : extra) command << ' ' << option;
   const std::filesystem::path log = root / "dcmmkdir.log";
   std::vector<std::string> top;

@@ -38,13 +38,43 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
+// How a record's texts are coded: its Specific Character Set (0008,0005), or
+// the DICOMDIR's own, else the system's code page 1250.
+enum class TextCoding { Cp1250, Latin1, Latin2, Utf8 };
+
+TextCoding CodingOf(std::string_view value) {
+  // The first named set counts; "ISO 2022 IR 101" is Latin-2 with code extensions.
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\\')) value.remove_prefix(1);
+  value = value.substr(0, value.find('\\'));
+  value = TrimSpaces(value);
+  if (value == "ISO_IR 100" || value == "ISO 2022 IR 100") return TextCoding::Latin1;
+  if (value == "ISO_IR 101" || value == "ISO 2022 IR 101") return TextCoding::Latin2;
+  if (value == "ISO_IR 192") return TextCoding::Utf8;
+  return TextCoding::Cp1250;
+}
+
+std::string Decode(std::string_view bytes, TextCoding coding) {
+  switch (coding) {
+    case TextCoding::Latin1:
+      return platform::ToUtf8(bytes, platform::Charset::Iso8859_1);
+    case TextCoding::Latin2:
+      return platform::ToUtf8(bytes, platform::Charset::Iso8859_2);
+    case TextCoding::Utf8:
+      if (platform::IsValidUtf8(bytes)) return std::string(bytes);
+      break;
+    case TextCoding::Cp1250:
+      break;
+  }
+  return platform::ToUtf8(bytes, platform::Charset::Cp1250);
+}
+
 // Spaces at both ends go, and so does the NUL that pads a UID to even length:
 // kept, it would make the same UID from a file header compare unequal.
-std::string Trimmed(const DirElement& element) {
-  const std::string text = modDICOMDIR_READ::ElementText(element);
-  std::string_view value = TrimSpaces(text);
+std::string Trimmed(const DirElement& element, TextCoding coding) {
+  if (!element.HasValue || element.Value.size() > 32767) return {};
+  std::string_view value = TrimSpaces(element.Value);
   while (!value.empty() && (value.back() == '\0' || value.back() == ' ')) value.remove_suffix(1);
-  return std::string(value);
+  return Decode(value, coding);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -154,6 +184,8 @@ struct modDICOMDIR_READ::State {
   std::shared_ptr<clstDICOMSeries> series;
   std::shared_ptr<clsImageRecord> image;
   std::string kind;
+  TextCoding fileCoding = TextCoding::Cp1250;  // of the file being walked
+  TextCoding coding = TextCoding::Cp1250;      // of the record being taken
   std::unique_ptr<platform::MediumPathResolver> resolver;
   std::vector<std::filesystem::path> chain;  // the files being walked, outermost first
 
@@ -266,12 +298,28 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
 }
 
 void modDICOMDIR_READ::Walk(const DirElementList& list, int depth, const std::vector<std::string>& states) {
+  State& s = *state_;
+  const TextCoding outerFile = s.fileCoding;
+  const TextCoding outerRecord = s.coding;
+  s.fileCoding = TextCoding::Cp1250;
+  for (const auto& element : list.Elements) {
+    if (element.Parent < 0 && element.Is(0x0008, 0x0005)) s.fileCoding = CodingOf(element.Value);
+  }
+  s.coding = s.fileCoding;
   for (const DirElement* element : WalkOrder(list)) Take(list, *element, depth, states);
+  s.fileCoding = outerFile;
+  s.coding = outerRecord;
 }
 
 void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, int depth,
                             const std::vector<std::string>& states) {
   State& s = *state_;
+  if (element.Is(0x0004, 0x1430)) {
+    s.coding = s.fileCoding;
+  } else if (element.Is(0x0008, 0x0005)) {
+    s.coding = CodingOf(element.HasValue ? element.Value : std::string_view());
+    return;
+  }
   if (s.type == kSkipped) {
     if (element.Is(0x0004, 0x1430)) ReadRecordType(element);
     return;
@@ -296,7 +344,7 @@ void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, in
 
 void modDICOMDIR_READ::ReadRecordType(const DirElement& element) {
   State& s = *state_;
-  const std::string type = Trimmed(element);
+  const std::string type = Trimmed(element, TextCoding::Cp1250);
   if (type == kPatient) {
     ++s.entryNo;
     if (static_cast<std::size_t>(s.entryNo) > s.entries.size()) {
@@ -349,15 +397,15 @@ void modDICOMDIR_READ::ReadPatientRecord(const DirElement& element) {
   auto pat = s.Entry().DPAT();
   auto study = s.Entry().DStudy();
   if (element.Is(0x0008, 0x0020)) {
-    pat->StudyDate = study->StudyDate = Trimmed(element);
+    pat->StudyDate = study->StudyDate = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0010)) {
-    pat->PatientNam = study->PatientNam = Trimmed(element);
+    pat->PatientNam = study->PatientNam = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0020)) {
-    pat->PatientID = study->PatientID = Trimmed(element);
+    pat->PatientID = study->PatientID = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0030)) {
-    pat->PatientBirthDate = study->PatientBir = Trimmed(element);
+    pat->PatientBirthDate = study->PatientBir = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0040)) {
-    pat->PatientSex = study->Sex = Trimmed(element);
+    pat->PatientSex = study->Sex = Trimmed(element, s.coding);
   }
 }
 
@@ -380,7 +428,7 @@ void modDICOMDIR_READ::ReadStudyRecord(const DirElement& element, int depth) {
     case 0x00200010: field = &study->StudyID; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
@@ -398,7 +446,7 @@ void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
     case 0x00200011: field = &series->SeriesNumb; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadImageRecord(const DirElement& element) {
@@ -416,7 +464,7 @@ void modDICOMDIR_READ::ReadImageRecord(const DirElement& element) {
     case 0x00200013: field = &image.ImageNumbe; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadNestedStudyDir(const DirElement& element, int depth) {

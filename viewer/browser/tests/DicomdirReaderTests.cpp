@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <platform/Paths.h>
+#include <platform/Text.h>
 #include <testing/DcmtkDirectory.h>
 #include <testing/DicomdirVariant.h>
+#include <testing/SampleDisc.h>
 
 #include "DicomdirCodes.h"
 #include "SystemMessage.h"
@@ -83,10 +85,11 @@ std::vector<EntrySummary> Expected(const std::vector<tdd::Record>& patients) {
   return entries;
 }
 
+// DCMTK gives names as stored; the media here declare ISO_IR 101 or plain ASCII.
 std::vector<EntrySummary> FromDcmtk(const std::vector<tdd::DcmtkPatient>& patients) {
   std::vector<EntrySummary> entries;
   for (const auto& patient : patients) {
-    EntrySummary entry{patient.name, {}};
+    EntrySummary entry{platform::ToUtf8(patient.name, platform::Charset::Iso8859_2), {}};
     for (const auto& series : patient.series) {
       SeriesSummary s{series.uid, {}};
       for (const auto& image : series.images) s.files.push_back(image.fileId);
@@ -185,10 +188,10 @@ struct DcmmkdirCase {
   std::vector<std::string> options;
 };
 const DcmmkdirCase kDcmmkdir[] = {
-    {"ExplicitLengths", {"+e"}},
-    {"UndefinedLengths", {"-e"}},
-    {"GroupLengths", {"+g"}},
-    {"IconImages", {"+X", "-e"}},
+    {"ExplicitLengths", {"-Pgp", "+e"}},
+    {"UndefinedLengths", {"-Pgp", "-e"}},
+    {"GroupLengths", {"-Pgp", "+g"}},
+    {"IconImages", {"-Pgp", "+X", "-e"}},
 };
 
 class Dcmmkdir : public ReaderFixture, public testing::WithParamInterface<DcmmkdirCase> {};
@@ -236,6 +239,41 @@ TEST_P(Dcmmkdir, GivesWhatDcmtkReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DicomdirReader, Dcmmkdir, testing::ValuesIn(kDcmmkdir),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The sample disc (CT, MR, CR, US, XA, JPEG-coded copies), with its own
+// DICOMDIR and with DICOMDIRs dcmmkdir writes over it.
+const DcmmkdirCase kSampleDisc[] = {
+    {"OwnDicomdir", {}},
+    {"ExplicitLengths", {"-Pdv", "+e"}},
+    {"UndefinedLengths", {"-Pdv", "-e"}},
+};
+
+class SampleDisc : public ReaderFixture, public testing::WithParamInterface<DcmmkdirCase> {};
+
+TEST_P(SampleDisc, GivesWhatDcmtkReadsAndFindsEveryFile) {
+  const auto files = testing_fixtures::WriteSampleDisc(root_);
+  if (!GetParam().options.empty()) {
+    fs::remove(root_ / "DICOMDIR");
+    tdd::RunDcmmkdir(root_, GetParam().options);
+  }
+  const auto reference = FromDcmtk(tdd::ReadWithDcmtk(root_ / "DICOMDIR"));
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), reference);
+  EXPECT_EQ(list.CountImages(), static_cast<int32_t>(files.size()));
+  for (int16_t i = 1; i <= list.count(); ++i) {
+    auto entry = list.PatientData(i);
+    for (int32_t j = 1; j <= entry->SeriesCount(); ++j) {
+      auto series = entry->SeriesRecord(j);
+      for (int32_t k = 1; k <= series->ImagesCount(); ++k) {
+        EXPECT_EQ(series->ImageRecord(k)->FileStatus, MediumFileStatus::Found) << series->ImageRecord(k)->ObjectFile;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, SampleDisc, testing::ValuesIn(kSampleDisc),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // File IDs as the medium gives them, against a medium holding images/im1 only.
@@ -315,6 +353,48 @@ TEST_F(ReaderFixture, FailuresLeaveTheListAsItWas) {
   EXPECT_EQ(list.count(), 3);
   EXPECT_TRUE(messages_.empty());
 }
+
+// Names as the record's (or the DICOMDIR's) Specific Character Set codes them.
+struct CodingCase {
+  const char* name;
+  const char* fileSet;    // (0008,0005) of the DICOMDIR, "" for none
+  const char* recordSet;  // (0008,0005) of the patient record, "" for none
+  std::string stored;
+  std::string shown;
+};
+const CodingCase kCodings[] = {
+    {"NoneIsCodePage1250", "", "", "\x8C" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin2", "", "ISO_IR 101", "\xA6" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin2WithExtensions", "", "\\ISO 2022 IR 101", "\xA6" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin1FromTheFile", "ISO_IR 100", "", "Ren\xE9" "e", "Renée"},
+    {"RecordOverridesFile", "ISO_IR 100", "ISO_IR 101", "\xA6" "ka", "Śka"},
+    {"Utf8", "", "ISO_IR 192", "Łódź", "Łódź"},
+    {"InvalidUtf8FallsBack", "", "ISO_IR 192", "\xA3\xF3" "d\x9F", "Łódź"},
+};
+
+class Codings : public ReaderFixture, public testing::WithParamInterface<CodingCase> {};
+
+TEST_P(Codings, NamesBecomeUtf8) {
+  tdd::Record patient = tdd::Patient(GetParam().stored, "1", {tdd::Study("1.1")});
+  if (*GetParam().recordSet) patient.attributes.push_back({0x00080005, GetParam().recordSet});
+  std::string bytes = tdd::EncodeDicomdir({patient, tdd::Patient("Plain", "2")});
+  if (*GetParam().fileSet) {
+    // A bare data set starting with the DICOMDIR's own character set.
+    bytes = tdd::EncodeDicomdir({patient, tdd::Patient("Plain", "2")}, {tdd::Syntax::ExplicitLittle, false, true, false});
+    const std::string set = GetParam().fileSet;
+    bytes = std::string("\x08\x00\x05\x00" "CS", 6) + static_cast<char>(set.size() + set.size() % 2) + '\0' + set +
+            (set.size() % 2 ? " " : "") + bytes;
+  }
+  WriteBytes("DICOMDIR", bytes);
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_EQ(list.PatientData(1)->DPAT()->PatientNam, GetParam().shown);
+  EXPECT_EQ(list.PatientData(2)->DPAT()->PatientNam, "Plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, Codings, testing::ValuesIn(kCodings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderFixture, MorePatientsThanEntryNumbersReachIsReportedAndKeepsTheList) {
   for (const int patients : {32767, 32768}) {

@@ -56,7 +56,8 @@ struct SmallImage {
 };
 void WriteSmallImage(const std::filesystem::path& file, const SmallImage& image);
 
-// Runs dcmmkdir -Pgp +r over `root` with `extra` options, writing root/DICOMDIR.
+// Runs dcmmkdir +r over the folders of `root` with `extra` options (the
+// profile among them, e.g. "-Pgp"), writing root/DICOMDIR.
 // Throws std::runtime_error when it fails.
 void RunDcmmkdir(const std::filesystem::path& root, const std::vector<std::string>& extra = {});
 
