@@ -1,0 +1,298 @@
+#include <orvane/CLog.h>
+
+#include <orvane/DebugOutput.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane {
+
+CLog GlobalLog;
+
+namespace {
+
+enum class LockResult { kTaken, kTimeout, kFailed };
+
+// Serialises the logs of one process; recursive, so a callback that logs
+// again does not wait on itself.
+// Never destroyed: logs may still be written while the process ends.
+std::recursive_timed_mutex& ProcessLock() {
+  static auto* lock = new std::recursive_timed_mutex;
+  return *lock;
+}
+
+std::string Header(int level, const char* sourceFile, int line) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  char header[512];
+  const int hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  if (sourceFile) {
+    std::snprintf(header, sizeof header, "%02d-%02d-%d %02d:%02d:%02d.%02d L%d (file %s, line %d)  ",
+                  local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec, hundredths, level, sourceFile, line);
+  } else {
+    std::snprintf(header, sizeof header, "%02d-%02d-%d %02d:%02d:%02d.%02d L%d  ", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  hundredths, level);
+  }
+  return header;
+}
+
+std::string RotatedName(const std::string& path, int number) {
+  return number == 0 ? path : path + "." + std::to_string(number);
+}
+
+}  // namespace
+
+CLog::CLog() = default;
+
+CLog::CLog(const char* path, int level) {
+  level_ = level;
+  OpenLog(path);
+}
+
+CLog::~CLog() {
+  CloseLog();
+  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
+}
+
+void CLog::Init() {
+  level_ = 0;
+  safeMode_ = true;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  UnlockFile();
+  maxSize_ = 0x100000;
+  fileCount_ = 5;
+  applicationName_.Empty();
+  opened_ = false;
+}
+
+bool CLog::OpenLog(const char* path) {
+  if (opened_) CloseLog();
+  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
+  lockFd_ = -1;
+  opened_ = true;
+  std::string name = path ? path : "";
+  std::replace(name.begin(), name.end(), '\\', '/');
+  fileName_ = platform::CString(name);
+  if (name.empty()) return false;
+  const std::string lockName = name + ".lock";
+  lockFd_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) {
+    OUTPUTSYSTEMDEBUGSTRING("[OpenLog], cannot create mutex %s", lockName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CLog::CloseLog() {
+  if (!opened_) return false;
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  UnlockFile();
+  if (lockFd_ >= 0) close(lockFd_);
+  lockFd_ = -1;
+  opened_ = false;
+  return true;
+}
+
+bool CLog::LockFile(int timeoutMs) {
+  if (locked_) return true;
+  if (lockFd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return true;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(2000));
+  }
+}
+
+void CLog::UnlockFile() {
+  if (!locked_) return;
+  flock(lockFd_, LOCK_UN);
+  locked_ = false;
+}
+
+bool CLog::AddLog(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool written = Write(level, nullptr, 0, format, args);
+  va_end(args);
+  return written;
+}
+
+bool CLog::AddLog(const char* sourceFile, int line, int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool written = Write(level, sourceFile ? sourceFile : "", line, format, args);
+  va_end(args);
+  return written;
+}
+
+bool CLog::Write(int level, const char* sourceFile, int line, const char* format, va_list args) {
+  if (!opened_ || level > level_) return false;
+  if (fileName_.IsEmpty()) {
+    OUTPUTDEBUGSTRING("[AddLog] - Empty log file name");
+    return false;
+  }
+  std::unique_lock<std::recursive_timed_mutex> processLock(ProcessLock(), std::defer_lock);
+  if (!processLock.try_lock_for(std::chrono::milliseconds(5000))) {
+    OUTPUTDEBUGSTRING("[AddLog] - lock mutex timeout");
+    return false;
+  }
+  if (!file_) {
+    if (!LockFile(5000)) {
+      if (errno == ETIMEDOUT) OUTPUTDEBUGSTRING("[AddLog] - WaitForSingleObject timeout");
+      return false;
+    }
+    file_ = std::fopen(fileName_.GetString(), "a+e");
+    if (!file_) {
+      OUTPUTSYSTEMDEBUGSTRING("[AddLog] - cannot open file name");
+      UnlockFile();
+      return false;
+    }
+  }
+
+  std::string entry = Header(level_, sourceFile, line);
+  if (applicationName_.IsEmpty()) {
+    applicationName_ = platform::CString(ExecutableFileName());
+    if (applicationName_.IsEmpty()) OUTPUTSYSTEMDEBUGSTRING("[AddLog], cannot get module %s name", "");
+  }
+  if (!applicationName_.IsEmpty()) entry += applicationName_.Str() + ": ";
+  platform::CString text;
+  text.FormatV(format, args);
+  entry += text.Str();
+  entry += '\n';
+  // One write per line: with the file in append mode a line never mixes
+  // with another writer's.
+  std::fwrite(entry.data(), 1, entry.size(), file_);
+  std::fflush(file_);
+  if (callback_ && !sourceFile) {
+    std::string copy = text.Str();
+    callback_(static_cast<unsigned int>(level), copy.data());
+  }
+
+  if (safeMode_) {
+    std::fclose(file_);
+    file_ = nullptr;
+    UnlockFile();
+  }
+  Rotate();
+  return true;
+}
+
+bool CLog::AddLogEntry(const char* text) { return AddLog(-1, "%s", text ? text : ""); }
+
+bool CLog::Shortcut(int minimumLevel, const char* format, va_list args) {
+  if (level_ < minimumLevel) return false;
+  char text[8192];
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  AddLogEntry(text);
+  return true;
+}
+
+bool CLog::LogError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool result = Shortcut(1, format, args);
+  va_end(args);
+  return result;
+}
+
+bool CLog::LogWarning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool result = Shortcut(3, format, args);
+  va_end(args);
+  return result;
+}
+
+bool CLog::LogMessage(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool result = Shortcut(6, format, args);
+  va_end(args);
+  return result;
+}
+
+void CLog::Rotate() {
+  if (file_) return;
+  if (!LockFile(500)) return;
+  RotateInt();
+  UnlockFile();
+}
+
+void CLog::RotateInt() {
+  const bool reopen = file_ != nullptr;
+  if (reopen) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  const std::string path = fileName_.Str();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    OUTPUTSYSTEMDEBUGSTRING("[RotateInt], cannot stat file %s", path.c_str());
+  } else if (info.st_size > static_cast<off_t>(maxSize_)) {
+    for (int k = fileCount_ - 1; k >= 1; --k) {
+      const std::string from = RotatedName(path, k - 1);
+      const std::string to = RotatedName(path, k);
+      if (std::rename(from.c_str(), to.c_str()) != 0) {
+        OUTPUTSYSTEMDEBUGSTRING("[RotateInt], cannot move file %s to file %s", from.c_str(), to.c_str());
+      }
+    }
+  }
+  if (reopen) {
+    file_ = std::fopen(path.c_str(), "a+e");
+    if (!file_) OUTPUTSYSTEMDEBUGSTRING("[RotateInt], cannot open file %s", path.c_str());
+  }
+}
+
+extern "C" void InitGlobalLog(const char* path, int level, const char* applicationName, int maxSize,
+                              int fileCount) {
+  if (!path) return;
+  GlobalLog.OpenLog(path);
+  if (applicationName) {
+    GlobalLog.SetApplicationName(applicationName);
+  } else {
+    const char* executable = ExecutableFileName();
+    if (!*executable) OUTPUTSYSTEMDEBUGSTRING("[InitGlobalLog], cannot get module %s name", "");
+    GlobalLog.SetApplicationName(executable);
+  }
+  GlobalLog.SetFileMaxNumber(fileCount);
+  GlobalLog.SetLogLevel(level);
+  GlobalLog.SetMaxSize(maxSize);
+}
+
+void WriteToLog(int level, const char* text) {
+  if (text && *text) GlobalLog.AddLog(level, "%s", text);
+}
+
+}  // namespace orvane
