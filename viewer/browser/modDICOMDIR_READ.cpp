@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
@@ -187,7 +188,7 @@ struct modDICOMDIR_READ::State {
   TextCoding fileCoding = TextCoding::Cp1250;  // of the file being walked
   TextCoding coding = TextCoding::Cp1250;      // of the record being taken
   std::unique_ptr<platform::MediumPathResolver> resolver;
-  std::vector<std::filesystem::path> chain;  // the files being walked, outermost first
+  std::set<std::filesystem::path> read;  // every file taken in by this reading
 
   // The records that take attributes, read as the clamped reads of the model
   // would read them (a nested file may have moved the numbers on).
@@ -276,7 +277,7 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
   try {
     const std::filesystem::path canonical = std::filesystem::canonical(file);
     state_->resolver = std::make_unique<platform::MediumPathResolver>(canonical.parent_path());
-    state_->chain.push_back(canonical);
+    state_->read.insert(canonical);
     const DirElementList own = parsed_;
     Walk(own, 0, {kRoot, kPatient, kStudy, kSeries, kImage});
     if (checkFiles_) ResolveImageFiles();
@@ -477,16 +478,16 @@ void modDICOMDIR_READ::ReadNestedSeriesDir(const DirElement& element, int depth)
 
 void modDICOMDIR_READ::ReadNestedDir(const DirElement& element, int depth, const std::vector<std::string>& states) {
   State& s = *state_;
-  // A file that names itself or an outer file, or nests without end, ends its branch.
+  // A file read already (itself, an outer file, or one named twice) or a
+  // nesting without end ends its branch; so a few small hostile files can
+  // make neither a loop nor an explosion of readings.
   if (depth + 1 > kMaxNesting) return;
   const auto file = s.resolver->Lookup(ElementText(element));
-  if (!file || std::find(s.chain.begin(), s.chain.end(), *file) != s.chain.end()) return;
+  if (!file || !s.read.insert(*file).second) return;
   if (ParseIfExists(file->string(), s.kind) != DicomdirCode::kOk) return;
   const DirElementList own = parsed_;
   const std::string before = s.type;
-  s.chain.push_back(*file);
   Walk(own, depth + 1, states);
-  s.chain.pop_back();
   s.type = before;
 }
 

@@ -479,6 +479,31 @@ TEST_F(ReaderFixture, PatientInNestedSeriesFileMovesTheWalkOn) {
   EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"A", {{"", {}}}}, {"", {{"1.1.1", {"IM1"}}}}}));
 }
 
+TEST_F(ReaderFixture, FileNamedTwiceIsReadOnce) {
+  using namespace tdd;
+  // Each level names the next one twice: read again and again, eight levels
+  // would mean 256 readings of the last file.
+  std::vector<Record> studies;
+  for (int i = 0; i < 2; ++i) {
+    Record study = Study("1.1");
+    study.attributes.push_back({0x00041500, "N1"});
+    studies.push_back(study);
+  }
+  WriteDicomdir(root_ / "DICOMDIR", {Patient("A", "1", studies)});
+  for (int i = 1; i <= 8; ++i) {
+    std::vector<Record> series;
+    for (int k = 0; k < 2; ++k) {
+      Record s = Series("1.1." + std::to_string(i), "CT");
+      s.attributes.push_back({0x00041500, "N" + std::to_string(i + 1)});
+      series.push_back(s);
+    }
+    WriteDicomdir(root_ / ("N" + std::to_string(i)), series);
+  }
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_LE(list.PatientData(1)->SeriesCount(), 2 * modDICOMDIR_READ::kMaxNesting);
+}
+
 TEST_F(ReaderFixture, DeepNestingEndsAtTheLimit) {
   using namespace tdd;
   Record study = Study("1.1");
