@@ -86,10 +86,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // The elements in the order the walk takes them. When the file's directory
 // records are items of the Directory Record Sequence, each record's own
-// elements come in the order of the record links if those are complete, else
-// in stored order, with the record's type first; elements inside nested
-// sequences of a record (icons, references) are not the record's. A file
-// without such records is walked element by element as stored.
+// elements come in the order of the record links if those hold together and
+// reach every record in use, else in stored order, with the record's type
+// first; records marked not in use (deleted by an update) are left out, and
+// elements inside nested sequences of a record (icons, references) are not
+// the record's. A file without such records is walked element by element as
+// stored.
 std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
   const auto& all = list.Elements;
   const auto n = static_cast<int32_t>(all.size());
@@ -99,6 +101,7 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
     uint32_t next = 0;
     uint32_t lower = 0;
     std::vector<const DirElement*> elements;
+    bool inactive = false;
   };
   std::vector<Record> records;
   uint32_t first = 0;
@@ -119,6 +122,7 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
     Record& record = records[static_cast<std::size_t>(r)];
     if (e.Is(0x0004, 0x1400)) record.next = DicomdirParser::ValueUL(list, e);
     if (e.Is(0x0004, 0x1420)) record.lower = DicomdirParser::ValueUL(list, e);
+    if (e.Is(0x0004, 0x1410) && e.HasValue && e.Value.size() == 2) record.inactive = e.Value == std::string_view("\0\0", 2);
     if (e.Is(0x0004, 0x1430)) {
       record.elements.insert(record.elements.begin(), &e);
     } else {
@@ -160,15 +164,18 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
         offset = record.lower;
       }
     }
-    if (!complete || linked.size() != records.size()) linked.clear();
+    for (std::size_t r = 0; complete && r < records.size(); ++r) {
+      if (!seen[r] && !records[r].inactive) complete = false;  // a record in use the links miss
+    }
+    if (!complete) linked.clear();
   }
   if (linked.empty()) {
     linked.resize(records.size());
     for (std::size_t r = 0; r < records.size(); ++r) linked[r] = static_cast<int32_t>(r);
   }
   for (int32_t r : linked) {
-    const auto& elements = records[static_cast<std::size_t>(r)].elements;
-    order.insert(order.end(), elements.begin(), elements.end());
+    const Record& record = records[static_cast<std::size_t>(r)];
+    if (!record.inactive) order.insert(order.end(), record.elements.begin(), record.elements.end());
   }
   return order;
 }

@@ -432,6 +432,40 @@ TEST_F(ReaderFixture, OtherRecordTypesAreSkippedWithoutStoppingTheWalk) {
   }
 }
 
+// An update leaves deleted records in the file, marked not in use and
+// usually outside the links.
+struct DeletedCase {
+  const char* name;
+  bool linked;
+  tdd::Order order;
+};
+const DeletedCase kDeleted[] = {
+    {"Unlinked", false, tdd::Order::DepthFirst},
+    {"UnlinkedReordered", false, tdd::Order::Reversed},
+    {"StillLinked", true, tdd::Order::DepthFirst},
+};
+
+class DeletedRecords : public ReaderFixture, public testing::WithParamInterface<DeletedCase> {};
+
+TEST_P(DeletedRecords, AreLeftOut) {
+  using namespace tdd;
+  Record gone = Image("IM2", "1.1.1.2");
+  gone.inUse = false;
+  gone.linked = GetParam().linked;
+  Record gonePatient = Patient("Gone", "9");
+  gonePatient.inUse = false;
+  gonePatient.linked = GetParam().linked;
+  WriteDicomdir(root_ / "DICOMDIR",
+                {Patient("A", "1", {Study("1.1", {Series("1.1.1", "CT", {Image("IM1", "1.1.1.1"), gone})})}), gonePatient},
+                {Syntax::ExplicitLittle, false, true, true, GetParam().order});
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"A", {{"1.1.1", {"IM1"}}}}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, DeletedRecords, testing::ValuesIn(kDeleted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReaderFixture, NestingInPatientRecordIsReportedOnceAndTheRestTaken) {
   using namespace tdd;
   Record patient = Patient("A", "1", {Study("1.1")});

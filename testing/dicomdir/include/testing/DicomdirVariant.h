@@ -15,6 +15,8 @@ struct Record {
   std::string type;
   std::vector<std::pair<uint32_t, std::string>> attributes;
   std::vector<Record> children;
+  bool inUse = true;  // false: Record In-use Flag 0000H, as an update leaves a deleted record
+  bool linked = true;  // false: stored, but no link leads to it
 };
 
 enum class Syntax { ExplicitLittle, ImplicitLittle, ExplicitBig };
