@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A control's font as the forms name it. Windows family names ("Arial",
+// "Times New Roman", "MS Sans Serif") are matched to metric-compatible free
+// families when drawn; Size is in points and read back as it was set.
+struct Font {
+  std::string Name = "MS Sans Serif";
+  float Size = 8.0f;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  int Charset = 238;  // Central European (code page 1250)
+};
+
+}  // namespace platform

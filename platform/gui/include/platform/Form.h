@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <platform/Color.h>
+#include <platform/Container.h>
+#include <platform/Events.h>
+#include <platform/MousePointer.h>
+
+namespace platform {
+
+class Menu;
+
+enum class WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
+enum class ShowMode : int { Modeless = 0, Modal = 1 };
+// Why a form is being unloaded, as QueryUnload is told.
+enum class UnloadMode : int { ControlMenu = 0, Code = 1, AppWindows = 2, TaskManager = 3, Owner = 5 };
+
+// A top-level window. Geometry is in twips; ScaleWidth and ScaleHeight give
+// the inside (without menu bar). A form declares its controls as members
+// built on *this and connects their handlers in its constructor.
+//
+// Lifecycle: Load raises OnLoad once per load; Show loads when needed, shows
+// and raises OnActivate; a modal Show returns when the form is hidden or
+// unloaded (it runs through the current Responder). Unload asks OnQueryUnload
+// and OnUnload, either of which may cancel, then hides the form; the object
+// and its controls keep their state and a later Load raises OnLoad again.
+class Form : public Container {
+ public:
+  struct Impl;
+
+  Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  ~Form() override;
+
+  void Load();
+  void Show(ShowMode mode = ShowMode::Modeless);
+  void Hide();
+  // false when a handler cancelled.
+  bool Unload(UnloadMode mode = UnloadMode::Code);
+  bool IsLoaded() const;
+  bool IsModal() const;
+
+  const std::string& Caption() const;
+  void SetCaption(const std::string& caption);
+  bool Visible() const;
+  void SetVisible(bool visible);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  const std::string& Tag() const;
+  void SetTag(const std::string& tag);
+  platform::WindowState WindowState() const;
+  void SetWindowState(platform::WindowState state);
+  Color BackColor() const;
+  void SetBackColor(Color color);
+
+  // Outer geometry in twips.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  void SetLeft(double twips);
+  void SetTop(double twips);
+  void SetWidth(double twips);
+  void SetHeight(double twips);
+  void Move(double left, double top, double width = -1, double height = -1);
+  double ScaleWidth() const;
+  double ScaleHeight() const;
+
+  // With key preview the form's key handlers run before the focused
+  // control's; a handler that sets the key code to 0 consumes the key.
+  // Enter and Esc then press the default and cancel buttons, if any, instead
+  // of reaching the focused control.
+  bool KeyPreview() const;
+  void SetKeyPreview(bool preview);
+
+  MousePointer Pointer() const;
+  void SetMousePointer(MousePointer pointer);
+  void SetMouseIcon(const std::string& path);
+
+  // 0 brings the window to the front, 1 sends it to the back.
+  void ZOrder(int position = 0);
+  void SetFocus();
+  void Refresh();
+
+  // Shows a (usually hidden top-level) menu as a popup at the mouse, or at
+  // x, y in twips of the form when both are given; the chosen item's OnClick
+  // runs before PopupMenu returns. defaultItem is drawn bold.
+  void PopupMenu(Menu& menu, double x = -1, double y = -1, Menu* defaultItem = nullptr);
+
+  std::function<void()> OnLoad;
+  std::function<void()> OnActivate;
+  std::function<void()> OnDeactivate;
+  std::function<void()> OnResize;
+  std::function<void(int& cancel, UnloadMode mode)> OnQueryUnload;
+  std::function<void(int& cancel)> OnUnload;
+  ClickHandler OnClick;
+  ClickHandler OnDblClick;
+  MouseHandler OnMouseDown;
+  MouseHandler OnMouseMove;
+  MouseHandler OnMouseUp;
+  // The wheel anywhere on the form, unless a control uses it itself (a text
+  // box, a list, a picture box that does not pass it on).
+  WheelHandler OnMouseWheel;
+  KeyHandler OnKeyDown;
+  KeyHandler OnKeyUp;
+  KeyPressHandler OnKeyPress;
+
+  // Container
+  double ScaleToPixelsX(double value) const override;
+  double ScaleToPixelsY(double value) const override;
+  double PixelsToScaleX(double pixels) const override;
+  double PixelsToScaleY(double pixels) const override;
+  Form& ParentForm() override { return *this; }
+  ClientArea& Client() override;
+
+  Impl& Core() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <platform/Control.h>
+
+namespace platform {
+
+enum class Alignment : int { Left = 0, Right = 1, Center = 2 };
+
+// A text that shows its caption literally (an ampersand is shown). With
+// AutoSize the label keeps its left and top edges and takes the size of its
+// text measured with its font; with WordWrap too, only the height follows.
+class Label : public Control {
+ public:
+  explicit Label(Container& parent);
+  ~Label() override;
+
+  const std::string& Caption() const;
+  void SetCaption(const std::string& caption);
+  platform::Alignment Alignment() const;
+  void SetAlignment(platform::Alignment alignment);
+  bool AutoSize() const;
+  void SetAutoSize(bool autoSize);
+  bool WordWrap() const;
+  void SetWordWrap(bool wrap);
+  bool Transparent() const;
+  void SetTransparent(bool transparent);
+
+  void SetFont(const platform::Font& font) override;
+  void SetWidth(double value) override;
+
+  ClickHandler OnChange;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <platform/Color.h>
+
+namespace platform {
+
+class Control;
+class Form;
+
+// A grab of what a form or a control shows, for tests and for a person to
+// look at (SavePng).
+class Screenshot {
+ public:
+  struct Impl;
+
+  // The inside of the form (below its menu bar), so that pixel positions are
+  // those of its controls.
+  static Screenshot Of(const Form& form);
+  static Screenshot Of(const Control& control);
+
+  Screenshot(Screenshot&&) noexcept;
+  Screenshot& operator=(Screenshot&&) noexcept;
+  ~Screenshot();
+
+  int Width() const;
+  int Height() const;
+  // Outside the grab gives 0xFFFFFFFF.
+  Color PixelAt(int x, int y) const;
+  bool SavePng(const std::string& path) const;
+
+ private:
+  explicit Screenshot(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

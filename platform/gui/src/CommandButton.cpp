@@ -1,0 +1,98 @@
+#include <platform/CommandButton.h>
+
+#include <platform/Picture.h>
+#include <platform/PictureButton.h>
+
+#include "Buttons.h"
+
+namespace platform {
+
+void SetFormButton(Form& form, CommandButton* button, bool isDefault, bool set);
+
+void CommandButtonImpl::ApplyColors() {
+  if (!button) return;
+  // A style sheet, so that the back colour shows whatever the style draws.
+  const QColor b = ToQColor(back);
+  const QColor f = ToQColor(fore);
+  QString sheet = QString("QPushButton { color: %1; background-color: %2; %3 }")
+                      .arg(f.name(), b.name(), flat ? "border: 1px solid gray;" : "");
+  button->setStyleSheet(sheet);
+}
+
+std::unique_ptr<Control::Impl> MakeCommandButtonImpl(Container& parent, bool flat) {
+  Application::Ensure();
+  auto impl = std::make_unique<CommandButtonImpl>();
+  impl->parent = &parent;
+  impl->flat = flat;
+  impl->generatesClick = false;  // the button's own click signal
+  return impl;
+}
+
+namespace {
+
+CommandButtonImpl& Self(const Control& c) { return static_cast<CommandButtonImpl&>(c.Core()); }
+
+void Build(CommandButton* self, Container& parent) {
+  CommandButtonImpl& impl = Self(*self);
+  impl.button = new EventWidget<QPushButton>(&impl, parent.Client().widget);
+  impl.button->setAutoDefault(false);
+  QObject::connect(impl.button, &QPushButton::clicked, [self] { Guarded([&] { Raise(self->OnClick); }); });
+  impl.Attach(impl.button);
+}
+
+}  // namespace
+
+CommandButton::CommandButton(Container& parent) : Control(MakeCommandButtonImpl(parent, false)) {
+  Build(this, parent);
+}
+
+CommandButton::~CommandButton() {
+  SetFormButton(ParentForm(), this, true, false);
+  SetFormButton(ParentForm(), this, false, false);
+}
+
+const std::string& CommandButton::Caption() const { return Self(*this).caption; }
+void CommandButton::SetCaption(const std::string& caption) {
+  Self(*this).caption = caption;
+  Self(*this).button->setText(ToQ(caption));
+}
+
+void CommandButton::SetPicture(const Picture& picture) {
+  QPushButton* button = Self(*this).button;
+  if (picture.IsEmpty()) {
+    button->setIcon(QIcon());
+    return;
+  }
+  const QImage image = ToDisplayImage(picture);
+  button->setIcon(QIcon(QPixmap::fromImage(image)));
+  button->setIconSize(image.size());
+}
+
+bool CommandButton::Default() const { return Self(*this).isDefault; }
+void CommandButton::SetDefault(bool value) {
+  Self(*this).isDefault = value;
+  SetFormButton(ParentForm(), this, true, value);
+}
+bool CommandButton::Cancel() const { return Self(*this).isCancel; }
+void CommandButton::SetCancel(bool value) {
+  Self(*this).isCancel = value;
+  SetFormButton(ParentForm(), this, false, value);
+}
+
+void CommandButton::PerformClick() {
+  if (!Enabled()) return;
+  Raise(OnClick);
+}
+
+void CommandButton::SetBackColor(Color color) { Control::SetBackColor(color); }
+void CommandButton::SetForeColor(Color color) { Control::SetForeColor(color); }
+
+PictureButton::PictureButton(Container& parent) : CommandButton(parent) {
+  Self(*this).flat = true;
+  Self(*this).button->setFlat(true);
+  Self(*this).ApplyColors();
+}
+
+PictureButton::~PictureButton() = default;
+
+}  // namespace platform

@@ -1,0 +1,484 @@
+#include <platform/Form.h>
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <vector>
+
+#include <platform/CommandButton.h>
+#include <platform/Menu.h>
+#include <platform/Responder.h>
+#include <platform/Timer.h>
+
+#include "GuiInternals.h"
+
+namespace platform {
+
+QMenu* MenuOf(Menu& menu);
+void SetMenuDefault(Menu& root, Menu* item);
+
+namespace {
+const char* kFormProperty = "kavrinForm";
+Form::Impl* activeForm = nullptr;
+}  // namespace
+
+class FormTopWidget;
+class FormClientWidget;
+
+struct Form::Impl {
+  Form* owner = nullptr;
+  QPointer<FormTopWidget> top;
+  ClientArea client;
+  QPointer<QMenuBar> menuBar;
+  std::string caption;
+  std::string tag;
+  bool loaded = false;
+  bool modal = false;
+  bool keyPreview = false;
+  QEventLoop* modalLoop = nullptr;
+  platform::WindowState state = platform::WindowState::Normal;
+  Color back = colors::ButtonFace;
+  MousePointer pointer = MousePointer::Default;
+  QString iconPath;
+  std::vector<Timer*> timers;
+  QSize reportedSize{-1, -1};
+  CommandButton* defaultButton = nullptr;
+  CommandButton* cancelButton = nullptr;
+
+  void Layout();
+  void ReportResize();
+  void MakeActive();
+  double ToTwipsX(double px) const { return px * TwipsPerPixel(true); }
+  double ToTwipsY(double py) const { return py * TwipsPerPixel(false); }
+  void Mouse(const MouseHandler& handler, int button, QMouseEvent* e) {
+    const QPointF p = e->position();
+    Guarded([&] {
+      Raise(handler, button, ShiftState(e->modifiers()), static_cast<float>(ToTwipsX(p.x())),
+            static_cast<float>(ToTwipsY(p.y())));
+    });
+  }
+  bool Key(QKeyEvent* e, bool press);
+};
+
+class FormTopWidget : public QWidget {
+ public:
+  explicit FormTopWidget(Form::Impl* form) : form_(form) {
+    setProperty(kFormProperty, QVariant::fromValue(static_cast<void*>(form)));
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    form_->Layout();
+    form_->ReportResize();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    Guarded([&] { form_->owner->Unload(UnloadMode::ControlMenu); });
+  }
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) form_->MakeActive();
+    if (e->type() == QEvent::WindowStateChange) {
+      const Qt::WindowStates s = windowState();
+      form_->state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
+                     : (s & Qt::WindowMaximized) ? WindowState::Maximized
+                                                 : WindowState::Normal;
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!form_->Key(e, true)) QWidget::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (!form_->Key(e, false)) QWidget::keyReleaseEvent(e);
+  }
+
+ private:
+  Form::Impl* form_;
+};
+
+class FormClientWidget : public QWidget {
+ public:
+  FormClientWidget(Form::Impl* form, QWidget* parent) : QWidget(parent), form_(form) {
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    afterDouble_ = false;
+    form_->Mouse(form_->owner->OnMouseDown, ButtonMask(e->button()), e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    form_->Mouse(form_->owner->OnMouseUp, ButtonMask(e->button()), e);
+    if (!afterDouble_ && rect().contains(e->position().toPoint()))
+      Guarded([&] { Raise(form_->owner->OnClick); });
+    afterDouble_ = false;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    form_->Mouse(form_->owner->OnMouseMove, ButtonMask(e->buttons()), e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    afterDouble_ = true;
+    Guarded([&] { Raise(form_->owner->OnDblClick); });
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    const QPointF p = e->position();
+    Guarded([&] {
+      Raise(form_->owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
+            static_cast<float>(form_->ToTwipsX(p.x())), static_cast<float>(form_->ToTwipsY(p.y())));
+    });
+    e->accept();
+  }
+
+ private:
+  Form::Impl* form_;
+  bool afterDouble_ = false;
+};
+
+void Form::Impl::Layout() {
+  if (!top || !client.widget) return;
+  int menuHeight = 0;
+  if (menuBar) {
+    bool anyVisible = false;
+    for (QAction* a : menuBar->actions()) anyVisible = anyVisible || a->isVisible();
+    menuBar->setVisible(anyVisible);
+    if (anyVisible) {
+      menuHeight = menuBar->sizeHint().height();
+      menuBar->setGeometry(0, 0, top->width(), menuHeight);
+    }
+  }
+  client.widget->setGeometry(0, menuHeight, top->width(), std::max(0, top->height() - menuHeight));
+}
+
+void Form::Impl::ReportResize() {
+  if (!loaded || !top || !client.widget) return;
+  const QSize size = top->size();
+  if (size == reportedSize) return;
+  reportedSize = size;
+  Guarded([&] { Raise(owner->OnResize); });
+}
+
+void Form::Impl::MakeActive() {
+  if (activeForm == this) return;
+  Form::Impl* previous = activeForm;
+  activeForm = this;
+  if (previous != nullptr) Guarded([&] { Raise(previous->owner->OnDeactivate); });
+  Guarded([&] { Raise(owner->OnActivate); });
+}
+
+bool Form::Impl::Key(QKeyEvent* e, bool press) {
+  // Keys reach the form's own handlers here only when no control has the focus.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus != top && focus != client.widget) return false;
+  int key = VirtualKey(e);
+  bool consumed = false;
+  Guarded([&] {
+    if (press) {
+      if (key != 0 && owner->OnKeyDown) {
+        owner->OnKeyDown(key, ShiftState(e->modifiers()));
+        consumed = key == 0;
+      }
+      if (!consumed && !e->text().isEmpty() && owner->OnKeyPress) {
+        int ascii = e->text().at(0).unicode();
+        owner->OnKeyPress(ascii);
+        consumed = ascii == 0;
+      }
+    } else if (key != 0 && owner->OnKeyUp) {
+      owner->OnKeyUp(key, ShiftState(e->modifiers()));
+      consumed = key == 0;
+    }
+  });
+  return consumed;
+}
+
+// Called for keys aimed at a control of the form, before that control.
+bool FormPreviewKey(Form::Impl& form, QKeyEvent* e, bool press) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == form.top || target == form.client.widget) return false;
+  bool consumed = false;
+  if (form.keyPreview) {
+    int key = VirtualKey(e);
+    Guarded([&] {
+      if (press) {
+        if (key != 0 && form.owner->OnKeyDown) {
+          form.owner->OnKeyDown(key, ShiftState(e->modifiers()));
+          consumed = key == 0;
+        }
+        if (!consumed && !e->text().isEmpty() && form.owner->OnKeyPress) {
+          int ascii = e->text().at(0).unicode();
+          form.owner->OnKeyPress(ascii);
+          consumed = ascii == 0;
+        }
+      } else if (key != 0 && form.owner->OnKeyUp) {
+        form.owner->OnKeyUp(key, ShiftState(e->modifiers()));
+        consumed = key == 0;
+      }
+    });
+  }
+  if (consumed || !press) return consumed;
+  const int key = e->key();
+  const bool multiLineTarget = target != nullptr && target->inherits("QPlainTextEdit");
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && form.defaultButton != nullptr && !multiLineTarget &&
+      form.defaultButton->Enabled() && form.defaultButton->Visible()) {
+    Guarded([&] { form.defaultButton->PerformClick(); });
+    return true;
+  }
+  if (key == Qt::Key_Escape && form.cancelButton != nullptr && form.cancelButton->Enabled() &&
+      form.cancelButton->Visible()) {
+    Guarded([&] { form.cancelButton->PerformClick(); });
+    return true;
+  }
+  return false;
+}
+
+Form::Impl* FormOfWidget(const QWidget* widget) {
+  if (widget == nullptr) return nullptr;
+  const QWidget* window = widget->window();
+  const QVariant v = window->property(kFormProperty);
+  return v.isValid() ? static_cast<Form::Impl*>(v.value<void*>()) : nullptr;
+}
+
+void RunModalLoop(Form& form) {
+  Form::Impl& impl = form.Core();
+  if (!impl.top || !impl.top->isVisible()) return;
+  QEventLoop loop;
+  QEventLoop* outer = impl.modalLoop;
+  impl.modalLoop = &loop;
+  loop.exec();
+  impl.modalLoop = outer;
+}
+
+void ForwardWheelToForm(QWidget* from, QWheelEvent* e) {
+  e->accept();
+  Form::Impl* form = FormOfWidget(from);
+  if (form == nullptr || !form->client.widget) return;
+  const QPointF p = from->mapTo(form->client.widget, e->position());
+  Guarded([&] {
+    Raise(form->owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
+          static_cast<float>(form->ToTwipsX(p.x())), static_cast<float>(form->ToTwipsY(p.y())));
+  });
+}
+
+void RegisterTimer(Form& form, Timer* timer) { form.Core().timers.push_back(timer); }
+void UnregisterTimer(Form& form, Timer* timer) {
+  auto& timers = form.Core().timers;
+  timers.erase(std::remove(timers.begin(), timers.end(), timer), timers.end());
+}
+QWidget* FormWidget(Form& form) { return form.Core().top; }
+
+QMenuBar* FormMenuBar(Form& form) {
+  Form::Impl& impl = form.Core();
+  if (!impl.menuBar) {
+    impl.menuBar = new QMenuBar(impl.top);
+    impl.menuBar->setNativeMenuBar(false);
+  }
+  return impl.menuBar;
+}
+
+void RelayoutForm(Form& form) { form.Core().Layout(); }
+
+void SetFormButton(Form& form, CommandButton* button, bool isDefault, bool set) {
+  CommandButton*& slot = isDefault ? form.Core().defaultButton : form.Core().cancelButton;
+  if (set)
+    slot = button;
+  else if (slot == button)
+    slot = nullptr;
+}
+
+Form::Form() : impl_(std::make_unique<Impl>()) {
+  Application::Ensure();
+  impl_->owner = this;
+  impl_->top = new FormTopWidget(impl_.get());
+  impl_->client.widget = new FormClientWidget(impl_.get(), impl_->top);
+  const double tx = TwipsPerPixel(true), ty = TwipsPerPixel(false);
+  impl_->top->resize(RoundPixels(4800 / tx), RoundPixels(3600 / ty));
+  impl_->Layout();
+  SetBackColor(colors::ButtonFace);
+}
+
+Form::~Form() {
+  if (activeForm == impl_.get()) activeForm = nullptr;
+  if (impl_->modalLoop != nullptr) impl_->modalLoop->quit();
+  delete impl_->top.data();
+}
+
+void Form::Load() {
+  if (impl_->loaded) return;
+  impl_->loaded = true;
+  impl_->reportedSize = QSize(-1, -1);
+  Raise(OnLoad);
+}
+
+void Form::Show(ShowMode mode) {
+  if (mode == ShowMode::Modal && Visible())
+    throw GuiError(400, "Form already displayed; can't show modally");
+  Load();
+  if (!impl_->loaded) return;
+  FormTopWidget* top = impl_->top;
+  if (mode == ShowMode::Modal) top->setWindowModality(Qt::ApplicationModal);
+  switch (impl_->state) {
+    case WindowState::Maximized: top->showMaximized(); break;
+    case WindowState::Minimized: top->showMinimized(); break;
+    default: top->show(); break;
+  }
+  impl_->Layout();
+  impl_->ReportResize();  // Resize comes before Activate, on every showing after a load
+  top->raise();
+  top->activateWindow();
+  impl_->MakeActive();
+  if (mode == ShowMode::Modal) {
+    impl_->modal = true;
+    Responder::Current().RunModalForm(*this);
+    impl_->modal = false;
+    if (impl_->top) impl_->top->setWindowModality(Qt::NonModal);
+  }
+}
+
+void Form::Hide() {
+  if (impl_->top) impl_->top->hide();
+  if (activeForm == impl_.get()) activeForm = nullptr;
+  if (impl_->modalLoop != nullptr) impl_->modalLoop->quit();
+}
+
+bool Form::Unload(UnloadMode mode) {
+  if (!impl_->loaded) return true;
+  int cancel = 0;
+  Raise(OnQueryUnload, cancel, mode);
+  if (cancel != 0) return false;
+  Raise(OnUnload, cancel);
+  if (cancel != 0) return false;
+  impl_->loaded = false;
+  for (Timer* t : impl_->timers) t->SetEnabled(false);
+  Hide();
+  return true;
+}
+
+bool Form::IsLoaded() const { return impl_->loaded; }
+bool Form::IsModal() const { return impl_->modal; }
+
+const std::string& Form::Caption() const { return impl_->caption; }
+void Form::SetCaption(const std::string& caption) {
+  impl_->caption = caption;
+  impl_->top->setWindowTitle(ToQ(caption));
+}
+bool Form::Visible() const { return impl_->top && impl_->top->isVisible(); }
+void Form::SetVisible(bool visible) {
+  if (visible)
+    Show();
+  else
+    Hide();
+}
+bool Form::Enabled() const { return impl_->top->isEnabled(); }
+void Form::SetEnabled(bool enabled) { impl_->top->setEnabled(enabled); }
+const std::string& Form::Tag() const { return impl_->tag; }
+void Form::SetTag(const std::string& tag) { impl_->tag = tag; }
+
+platform::WindowState Form::WindowState() const { return impl_->state; }
+void Form::SetWindowState(platform::WindowState state) {
+  impl_->state = state;
+  Qt::WindowStates s = Qt::WindowNoState;
+  if (state == WindowState::Maximized) s = Qt::WindowMaximized;
+  if (state == WindowState::Minimized) s = Qt::WindowMinimized;
+  impl_->top->setWindowState(s);
+  impl_->Layout();
+  impl_->ReportResize();
+}
+
+Color Form::BackColor() const { return impl_->back; }
+void Form::SetBackColor(Color color) {
+  impl_->back = color;
+  QPalette palette = impl_->client.widget->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  impl_->client.widget->setPalette(palette);
+}
+
+double Form::Left() const { return impl_->ToTwipsX(impl_->top->frameGeometry().x()); }
+double Form::Top() const { return impl_->ToTwipsY(impl_->top->frameGeometry().y()); }
+double Form::Width() const { return impl_->ToTwipsX(impl_->top->frameGeometry().width()); }
+double Form::Height() const { return impl_->ToTwipsY(impl_->top->frameGeometry().height()); }
+
+void Form::SetLeft(double twips) {
+  impl_->top->move(RoundPixels(twips / TwipsPerPixel(true)), impl_->top->frameGeometry().y());
+}
+void Form::SetTop(double twips) {
+  impl_->top->move(impl_->top->frameGeometry().x(), RoundPixels(twips / TwipsPerPixel(false)));
+}
+void Form::SetWidth(double twips) {
+  FormTopWidget* top = impl_->top;
+  const int extra = top->frameGeometry().width() - top->width();
+  top->resize(std::max(1, RoundPixels(twips / TwipsPerPixel(true)) - extra), top->height());
+  impl_->Layout();
+  impl_->ReportResize();
+}
+void Form::SetHeight(double twips) {
+  FormTopWidget* top = impl_->top;
+  const int extra = top->frameGeometry().height() - top->height();
+  top->resize(top->width(), std::max(1, RoundPixels(twips / TwipsPerPixel(false)) - extra));
+  impl_->Layout();
+  impl_->ReportResize();
+}
+void Form::Move(double left, double top, double width, double height) {
+  SetLeft(left);
+  SetTop(top);
+  if (width >= 0) SetWidth(width);
+  if (height >= 0) SetHeight(height);
+}
+double Form::ScaleWidth() const { return impl_->ToTwipsX(impl_->client.widget->width()); }
+double Form::ScaleHeight() const { return impl_->ToTwipsY(impl_->client.widget->height()); }
+
+bool Form::KeyPreview() const { return impl_->keyPreview; }
+void Form::SetKeyPreview(bool preview) { impl_->keyPreview = preview; }
+
+MousePointer Form::Pointer() const { return impl_->pointer; }
+void Form::SetMousePointer(MousePointer pointer) {
+  impl_->pointer = pointer;
+  if (pointer == MousePointer::Default)
+    impl_->top->unsetCursor();
+  else
+    impl_->top->setCursor(ToCursor(pointer, impl_->iconPath));
+}
+void Form::SetMouseIcon(const std::string& path) {
+  impl_->iconPath = ToQ(path);
+  if (impl_->pointer == MousePointer::Custom) SetMousePointer(MousePointer::Custom);
+}
+
+void Form::ZOrder(int position) {
+  if (position == 0)
+    impl_->top->raise();
+  else
+    impl_->top->lower();
+}
+void Form::SetFocus() {
+  impl_->top->activateWindow();
+  impl_->top->setFocus(Qt::OtherFocusReason);
+  impl_->MakeActive();
+}
+void Form::Refresh() { impl_->top->repaint(); }
+
+void Form::PopupMenu(Menu& menu, double x, double y, Menu* defaultItem) {
+  PopupMenuRequest request;
+  request.Root = &menu;
+  request.DefaultItem = defaultItem;
+  QPoint at = QCursor::pos();
+  if (x >= 0 && y >= 0)
+    at = impl_->client.widget->mapToGlobal(
+        QPoint(RoundPixels(x / TwipsPerPixel(true)), RoundPixels(y / TwipsPerPixel(false))));
+  request.X = at.x();
+  request.Y = at.y();
+  SetMenuDefault(menu, defaultItem);
+  Menu* chosen = Responder::Current().AnswerPopupMenu(request);
+  SetMenuDefault(menu, nullptr);
+  if (chosen != nullptr) chosen->PerformClick();
+}
+
+double Form::ScaleToPixelsX(double value) const { return value / TwipsPerPixel(true); }
+double Form::ScaleToPixelsY(double value) const { return value / TwipsPerPixel(false); }
+double Form::PixelsToScaleX(double pixels) const { return pixels * TwipsPerPixel(true); }
+double Form::PixelsToScaleY(double pixels) const { return pixels * TwipsPerPixel(false); }
+Container::ClientArea& Form::Client() { return impl_->client; }
+
+}  // namespace platform

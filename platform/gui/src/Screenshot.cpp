@@ -1,0 +1,48 @@
+#include <platform/Screenshot.h>
+
+#include <QPixmap>
+
+#include "GuiInternals.h"
+
+namespace platform {
+
+struct Screenshot::Impl {
+  QImage image;
+};
+
+Screenshot::Screenshot(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Screenshot::Screenshot(Screenshot&&) noexcept = default;
+Screenshot& Screenshot::operator=(Screenshot&&) noexcept = default;
+Screenshot::~Screenshot() = default;
+
+namespace {
+QImage Grab(QWidget* widget) {
+  if (widget == nullptr) return {};
+  QApplication::processEvents();
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
+Screenshot Screenshot::Of(const Form& form) {
+  auto impl = std::make_unique<Impl>();
+  impl->image = Grab(const_cast<Form&>(form).Client().widget);
+  return Screenshot(std::move(impl));
+}
+
+Screenshot Screenshot::Of(const Control& control) {
+  auto impl = std::make_unique<Impl>();
+  impl->image = Grab(control.Core().widget);
+  return Screenshot(std::move(impl));
+}
+
+int Screenshot::Width() const { return impl_->image.width(); }
+int Screenshot::Height() const { return impl_->image.height(); }
+
+Color Screenshot::PixelAt(int x, int y) const {
+  if (!impl_->image.valid(x, y)) return 0xFFFFFFFFu;
+  return FromQColor(QColor(impl_->image.pixel(x, y)));
+}
+
+bool Screenshot::SavePng(const std::string& path) const { return impl_->image.save(ToQ(path), "PNG"); }
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <platform/Form.h>
+#include <platform/Label.h>
+#include <platform/PictureBox.h>
+#include <platform/Screenshot.h>
+
+namespace platform {
+namespace {
+
+class Canvas : public Form {
+ public:
+  PictureBox pic{*this};
+  Canvas() {
+    Move(0, 0, 3000, 3000);
+    pic.Move(0, 0, 1500, 1500);  // 100 x 100 pixels
+    pic.SetBorderStyle(false);
+    pic.SetBackColor(colors::Black);
+    pic.Cls();
+  }
+};
+
+struct ScaleCase {
+  const char* name;
+  ScaleMode mode;
+  double x;  // the point of pixel (10, 5) in that scale
+  double y;
+  double width;  // ScaleWidth of 100 pixels
+};
+const ScaleCase kScales[] = {
+    {"Twips", ScaleMode::Twips, 150, 75, 1500},
+    {"Pixels", ScaleMode::Pixels, 10, 5, 100},
+    {"Points", ScaleMode::Points, 7.5, 3.75, 75},
+    {"Inches", ScaleMode::Inches, 10.0 / 96, 5.0 / 96, 100.0 / 96},
+    {"Millimeters", ScaleMode::Millimeters, 10.0 / 96 * 25.4, 5.0 / 96 * 25.4, 100.0 / 96 * 25.4},
+};
+
+class DrawingScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(DrawingScale, CoordinatesAreInTheBoxScale) {
+  const ScaleCase& c = GetParam();
+  Canvas form;
+  form.pic.SetScaleMode(c.mode);
+  EXPECT_NEAR(form.pic.ScaleWidth(), c.width, 1e-9);
+  form.pic.PSet(c.x, c.y, colors::Yellow);
+  const Screenshot shot = Screenshot::Of(form.pic);
+  EXPECT_EQ(shot.PixelAt(10, 5), colors::Yellow);
+  EXPECT_EQ(shot.PixelAt(11, 5), colors::Black);
+  EXPECT_EQ(form.pic.Point(c.x, c.y), colors::Yellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingScale, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PersistCase {
+  const char* name;
+  bool autoRedraw;
+  void (*after)(PictureBox&);
+  bool kept;
+};
+const PersistCase kPersist[] = {
+    {"AutoRedrawSurvivesRefresh", true, [](PictureBox& p) { p.Refresh(); }, true},
+    {"PlainDrawingGoneAfterRefresh", false, [](PictureBox& p) { p.Refresh(); }, false},
+    {"AutoRedrawGoneAfterCls", true, [](PictureBox& p) { p.Cls(); }, false},
+    {"AutoRedrawSurvivesGrowing", true, [](PictureBox& p) { p.SetWidth(3000); }, true},
+    {"NewPictureReplacesDrawing", true, [](PictureBox& p) { p.SetPicture(Picture::Create24Bit(5, 5)); }, false},
+};
+
+class DrawingPersistence : public ::testing::TestWithParam<PersistCase> {};
+
+TEST_P(DrawingPersistence, FollowsAutoRedraw) {
+  const PersistCase& c = GetParam();
+  Canvas form;
+  form.Show();
+  form.pic.SetAutoRedraw(c.autoRedraw);
+  form.pic.SetScaleMode(ScaleMode::Pixels);
+  form.pic.Box(20, 20, 30, 30, colors::Green, true);
+  EXPECT_EQ(Screenshot::Of(form.pic).PixelAt(25, 25), colors::Green);
+  c.after(form.pic);
+  EXPECT_EQ(Screenshot::Of(form.pic).PixelAt(25, 25) == colors::Green, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawingPersistence, ::testing::ValuesIn(kPersist),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawingModes, XorBoxAndCircleDrawnTwiceLeaveNoTrace) {
+  Canvas form;
+  form.pic.SetAutoRedraw(true);
+  form.pic.SetScaleMode(ScaleMode::Pixels);
+  form.pic.Box(0, 0, 99, 99, Rgb(40, 80, 120), true);
+  form.pic.Line(0, 50, 99, 50, colors::White);
+  const Screenshot before = Screenshot::Of(form.pic);
+  form.pic.SetDrawMode(DrawMode::XorPen);
+  form.pic.SetDrawWidth(2);
+  form.pic.Box(10, 10, 60, 40, colors::Red);
+  form.pic.Circle(50, 50, 20, colors::Yellow, 0.5);
+  EXPECT_EQ(Screenshot::Of(form.pic).PixelAt(10, 20), Rgb(40 ^ 255, 80, 120));
+  form.pic.Circle(50, 50, 20, colors::Yellow, 0.5);
+  form.pic.Box(10, 10, 60, 40, colors::Red);
+  const Screenshot after = Screenshot::Of(form.pic);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(after.PixelAt(x, y), before.PixelAt(x, y)) << x << "," << y;
+}
+
+TEST(DrawingText, PrintAdvancesByTheTextHeight) {
+  Canvas form;
+  form.pic.SetFont({"Arial", 10.0f});
+  form.pic.SetForeColor(colors::White);
+  const double line = form.pic.TextHeight("Ag");
+  EXPECT_NEAR(form.pic.TextHeight("a\r\nb"), 2 * line, 1e-9);
+  form.pic.SetCurrentX(150);
+  form.pic.SetCurrentY(150);
+  form.pic.Print("WWW");
+  EXPECT_EQ(form.pic.CurrentX(), 0);
+  EXPECT_NEAR(form.pic.CurrentY(), 150 + line, 1e-9);
+  // Text landed right of and below (10,10), within its measured width.
+  const Screenshot shot = Screenshot::Of(form.pic);
+  const int right = 10 + static_cast<int>(std::ceil(form.pic.TextWidth("WWW") / 15));
+  int lit = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (shot.PixelAt(x, y) != colors::Black) (x >= 10 && x <= right && y >= 10 ? lit : outside) += 1;
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(outside, 0);
+}
+
+// The forms are laid out for Windows fonts; the stand-ins must measure alike.
+struct FontCase {
+  const char* name;
+  const char* windowsName;
+  const char* standIn;
+};
+const FontCase kFonts[] = {
+    {"Arial", "Arial", "Liberation Sans"},
+    {"TimesNewRoman", "Times New Roman", "Liberation Serif"},
+    {"CourierNew", "Courier New", "Liberation Mono"},
+    {"MsSansSerif", "MS Sans Serif", "Liberation Sans"},
+};
+
+class FontMatching : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(FontMatching, WindowsNamesMeasureAsTheirStandIns) {
+  const FontCase& c = GetParam();
+  Canvas form;
+  const std::string text = "Pacjent: KOWALSKI Jan 1234567890";
+  form.pic.SetFont({c.windowsName, 9.0f});
+  const double asked = form.pic.TextWidth(text);
+  form.pic.SetFont({c.standIn, 9.0f});
+  EXPECT_DOUBLE_EQ(asked, form.pic.TextWidth(text));
+  form.pic.SetFont({"DejaVu Sans", 9.0f});
+  EXPECT_NE(asked, form.pic.TextWidth(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontMatching, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Labels : public Form {
+ public:
+  PictureBox pane{*this};
+  Label lblInfoTL{pane};
+  Labels() {
+    pane.Move(0, 0, 4500, 4500);
+    lblInfoTL.Move(60, 30);
+    lblInfoTL.SetAutoSize(true);
+    lblInfoTL.SetTransparent(true);
+    lblInfoTL.SetFont({"Arial", 8.0f});
+  }
+};
+
+TEST(LabelAutoSize, FollowsTextAndFontKeepingTheCorner) {
+  Labels form;
+  form.lblInfoTL.SetCaption("Kowalski Jan");
+  const double width8 = form.lblInfoTL.Width();
+  const double height8 = form.lblInfoTL.Height();
+  EXPECT_GT(width8, 0);
+  form.lblInfoTL.SetFontSize(16.0f);
+  EXPECT_NEAR(form.lblInfoTL.Width(), 2 * width8, 0.15 * width8);
+  EXPECT_EQ(form.lblInfoTL.FontSize(), 16.0f);
+  form.lblInfoTL.SetFontSize(8.0f);
+  form.lblInfoTL.SetCaption("Kowalski Jan\r\nCT 12.03.2024");
+  EXPECT_NEAR(form.lblInfoTL.Height(), 2 * height8, 2 * 15);
+  EXPECT_EQ(form.lblInfoTL.Left(), 60);
+  EXPECT_EQ(form.lblInfoTL.Top(), 30);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "clsSeriesRecord.h"
+
+#include "RecordFile.h"
+
+namespace viewer {
+
+void clsSeriesRecord::Copy(const clsSeriesRecord& source) {
+  const int16_t keep = liczba;
+  const RecordTables tables = *this;
+  *this = source;
+  static_cast<RecordTables&>(*this) = tables;
+  liczba = keep;
+}
+
+int32_t clsSeriesRecord::Write2File(std::ostream& out) const {
+  for (const std::string* text : {&SeriesInst, &SeriesNumb, &SeriesDate, &SeriesTime, &SeriesDesc, &Modality,
+                                  &PatientPos, &ContrastBo, &StudyInsta}) {
+    RecordFile::WriteText(out, *text);
+  }
+  RecordFile::WriteLong(out, AccessTime);
+  RecordFile::WriteText(out, SeriesPat);
+  return 0;
+}
+
+int32_t clsSeriesRecord::ReadFromFile(std::istream& in) {
+  for (std::string* text : {&SeriesInst, &SeriesNumb, &SeriesDate, &SeriesTime, &SeriesDesc, &Modality,
+                            &PatientPos, &ContrastBo, &StudyInsta}) {
+    *text = RecordFile::ReadText(in);
+  }
+  AccessTime = RecordFile::ReadLong(in);
+  SeriesPat = RecordFile::ReadText(in);
+  return 0;
+}
+
+}  // namespace viewer
