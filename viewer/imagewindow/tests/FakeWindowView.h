@@ -12,6 +12,8 @@
 
 #include "DCMclass.h"
 #include "IImageWindowView.h"
+#include "ViewerState.h"
+#include "clsDICOMPatients.h"
 #include "IInfoOverlay.h"
 #include "IMouseTools.h"
 #include "IOutputCommands.h"
@@ -39,6 +41,27 @@ inline std::shared_ptr<DCMclass> ImageOfSize(int columns, int rows, int frames =
   image->GetOrgCols(columns);
   image->GetOrgRows(rows);
   return image;
+}
+
+// One study of one series whose images are the given files, shown by the
+// state as its current study.
+inline void ShowOneSeries(ViewerState& state, const std::vector<std::string>& files, const std::string& frames = "1") {
+  auto study = std::make_shared<clstDICOMStudy>();
+  study->AddSeriesRecord();
+  auto series = study->SeriesRecord(1);
+  series->SeriesRec()->Modality = "CT";
+  for (const auto& file : files) {
+    clsImageRecord record;
+    record.ObjectFile = file;
+    record.NumberOfFr = frames;
+    series->InsertImageRecord(&record);
+  }
+  clsDICOMPatients list;
+  list.InsertPATDAT(study);
+  state.Studies = {study};
+  state.CWindowing().Create(list);
+  state.CWindowing().CurrentStudy(1);
+  state.CWindowing().CurrentSeries(1);
 }
 
 class FakeWindowView : public IImageWindowView {
