@@ -24,8 +24,11 @@
 namespace viewer::testing {
 
 // An image object holding a parsed file of the given size (no pixels kept).
-inline std::shared_ptr<DCMclass> ImageOfSize(int columns, int rows, int frames = 1, float pixelSpacing = 0) {
+inline std::shared_ptr<DCMclass> ImageOfSize(int columns, int rows, int frames = 1, float pixelSpacing = 0,
+                                             const std::string& photometric = "MONOCHROME2") {
   testing_fixtures::ImageSpec spec;
+  if (photometric != "MONOCHROME2")
+    spec.attributes.push_back(testing_fixtures::Text({0x0028, 0x0004}, "CS", photometric));
   spec.columns = static_cast<uint16_t>(columns);
   spec.rows = static_cast<uint16_t>(rows);
   spec.frames = static_cast<uint32_t>(frames);
