@@ -14,6 +14,7 @@
 #include "Utils.h"
 #include "ViewerState.h"
 #include "clsINI.h"
+#include "modRegistry.h"
 
 namespace viewer {
 
@@ -43,6 +44,13 @@ bool ParseNumber(const std::string& text, double& value) {
   return end && *end == '\0' && std::isfinite(value);
 }
 
+// Writes a per-user value, making its key first: a value is never lost
+// because nothing had read the setting before.
+void SaveSetting(const std::string& application, const std::string& section, const std::string& text) {
+  modRegistry::CreateRegKey("HKEY_CURRENT_User\\Software\\Norvale\\" + application + "\\" + section, false);
+  Utils::SaveUserSetting(kValueName, section, text, application);
+}
+
 std::string NumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);
@@ -66,7 +74,7 @@ bool ImageWindowSettings::PanelHidden() const {
 }
 
 void ImageWindowSettings::SavePanelHidden(bool hidden) const {
-  Utils::SaveUserSetting(kValueName, "HideGraphics", hidden ? "True" : "False", application_);
+  SaveSetting(application_, "HideGraphics", hidden ? "True" : "False");
 }
 
 void ImageWindowSettings::LoadWindowSize(ViewerState& state) const {
@@ -90,7 +98,7 @@ void ImageWindowSettings::LoadWindowSize(ViewerState& state) const {
 
 void ImageWindowSettings::SaveWindowSize(double top, double left, double height, double width) const {
   std::string text = NumberText(top) + ";" + NumberText(left) + ";" + NumberText(height) + ";" + NumberText(width) + ";";
-  Utils::SaveUserSetting(kValueName, "Size", text, application_);
+  SaveSetting(application_, "Size", text);
 }
 
 bool ImageWindowSettings::ParseColour(const std::string& text, int32_t& colour) {
@@ -104,9 +112,13 @@ bool ImageWindowSettings::ParseColour(const std::string& text, int32_t& colour) 
 }
 
 std::string ImageWindowSettings::DisplayIniPath() const {
+  return DisplayIniPath(::access(programFolder_.c_str(), W_OK) == 0);
+}
+
+std::string ImageWindowSettings::DisplayIniPath(bool programFolderWritable) const {
   auto found = platform::LookupFileIgnoringCase(programFolder_, kIniName);
   std::string original = found ? found->string() : programFolder_ + kIniName;
-  if (::access(programFolder_.c_str(), W_OK) == 0) return original;
+  if (programFolderWritable) return original;
   // A read-only program folder (a disc, a shared installation): the values
   // live in the user's own copy, which starts as the installed file.
   std::string copy = userFolder_ + kIniName;
@@ -116,9 +128,9 @@ std::string ImageWindowSettings::DisplayIniPath() const {
   return copy;
 }
 
-void ImageWindowSettings::ReadDisplaySettings(ViewerState& state) const {
+void ImageWindowSettings::ReadDisplaySettings(ViewerState& state, const std::string& iniFile) const {
   clsINI ini;
-  const std::string file = DisplayIniPath();
+  const std::string file = iniFile.empty() ? DisplayIniPath() : iniFile;
   auto read = [&](const char* key, const std::string& fallback) {
     try {
       return Lower(ini.GetFromIni(kSection, key, file, "", fallback, true));

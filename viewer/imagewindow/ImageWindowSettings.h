@@ -33,10 +33,12 @@ class ImageWindowSettings {
   void SaveWindowSize(double top, double left, double height, double width) const;
 
   // Colours, reference and sort flags of [Display]; a missing key is
-  // written back with its default.
-  void ReadDisplaySettings(ViewerState& state) const;
-  // The INI file the display settings are read from and written to.
+  // written back with its default. An empty iniFile takes DisplayIniPath().
+  void ReadDisplaySettings(ViewerState& state, const std::string& iniFile = {}) const;
+  // The INI file the display settings are read from and written to: the
+  // program folder's, or the per-user copy when that folder is read-only.
   std::string DisplayIniPath() const;
+  std::string DisplayIniPath(bool programFolderWritable) const;
 
   // A colour value "0x..." (any case); nothing for any other text.
   static bool ParseColour(const std::string& text, int32_t& colour);
