@@ -180,14 +180,12 @@ bool DisplayFormats::IsMultiFrameRecord() {
 }
 
 void DisplayFormats::RenderSinglePane() {
-  clsWindowing& tree = state_.CWindowing();
-  const int32_t study = tree.CurrentStudy();
-  if (study < 1 || static_cast<int32_t>(state_.Studies.size()) < study || !state_.Studies[study - 1]) return;
+  auto series = state_.LookupCurrentSeries();
+  if (!series) return;
   const int32_t image = state_.iActivePane + state_.lCurrImage;
-  auto record = state_.Studies[static_cast<size_t>(study - 1)]->SeriesRecord(tree.CurrentSeries())->ImageRecord(image);
-  const std::string path = ImageFilePath(*record, state_.MainPath);
+  const std::string path = ImageFilePath(*series->ImageRecord(image), state_.MainPath);
   if (path.empty()) return;
-  auto win = tree.CurrentWin(image, state_.lCurrFrame);
+  auto win = state_.CWindowing().CurrentWin(image, state_.lCurrFrame);
   if (!win) return;
   platform::Picture picture = renderer_.DispImage(state_.iActivePane, path, *win, -1, -1);
   state_.PanePicture(state_.iActivePane) = picture;

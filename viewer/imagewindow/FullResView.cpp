@@ -39,15 +39,12 @@ void FullResView::ResetDisplayRecord(clsWin& win) {
 }
 
 bool FullResView::CurrentImage(std::string& path, clsWin*& win) {
-  clsWindowing& tree = state_.CWindowing();
-  const int32_t study = tree.CurrentStudy();
-  if (study < 1 || static_cast<int32_t>(state_.Studies.size()) < study || !state_.Studies[study - 1]) return false;
-  auto series = state_.Studies[static_cast<size_t>(study - 1)]->SeriesRecord(tree.CurrentSeries());
-  if (series->ImagesCount() == 0) return false;
+  auto series = state_.LookupCurrentSeries();
+  if (!series || series->ImagesCount() == 0) return false;
   const int32_t image = state_.iActivePane + state_.lCurrImage;
   path = ImageFilePath(*series->ImageRecord(image), state_.MainPath);
   if (state_.lCurrFrame < 1) state_.lCurrFrame = 1;
-  auto record = tree.CurrentWin(image, state_.lCurrFrame);
+  auto record = state_.CWindowing().CurrentWin(image, state_.lCurrFrame);
   win = record.get();
   return win != nullptr;
 }

@@ -78,7 +78,10 @@ void ImageWindowSettings::SavePanelHidden(bool hidden) const {
 }
 
 void ImageWindowSettings::LoadWindowSize(ViewerState& state) const {
-  std::string stored = Utils::GetUserSetting(kValueName, "Size", application_, "");
+  ApplyStoredSize(Utils::GetUserSetting(kValueName, "Size", application_, ""), state);
+}
+
+void ImageWindowSettings::ApplyStoredSize(const std::string& stored, ViewerState& state) {
   if (stored.empty()) return;
   int32_t* fields[] = {&state.lSavedTop, &state.lSavedLeft, &state.lSavedHeight, &state.lSavedWidth};
   size_t start = 0;

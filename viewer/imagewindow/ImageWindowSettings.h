@@ -30,6 +30,8 @@ class ImageWindowSettings {
   // to at least 7050 and width to 9520 twips. Stops at the first part that
   // is not a number, keeping what was set before it.
   void LoadWindowSize(ViewerState& state) const;
+  // The same reading of a stored text into the state's saved geometry.
+  static void ApplyStoredSize(const std::string& stored, ViewerState& state);
   void SaveWindowSize(double top, double left, double height, double width) const;
 
   // Colours, reference and sort flags of [Display]; a missing key is

@@ -44,6 +44,14 @@ platform::Picture& ViewerState::PanePicture(int pane) {
   return panePicture_[static_cast<size_t>(pane)];
 }
 
+std::shared_ptr<clstDICOMSeries> ViewerState::LookupCurrentSeries() {
+  clsWindowing& tree = CWindowing();
+  const int32_t study = tree.CurrentStudy();
+  if (study < 1 || static_cast<int32_t>(Studies.size()) < study) return nullptr;
+  const auto& entry = Studies[static_cast<size_t>(study - 1)];
+  return entry ? entry->SeriesRecord(tree.CurrentSeries()) : nullptr;
+}
+
 void ViewerState::ResetForOpening() {
   lSeriesCount = 0;
   lImagesCount = 0;

@@ -138,6 +138,10 @@ class ViewerState {
   // The deferred-command list run one word per timer tick.
   DeferredCommands Deferred;
 
+  // The current series of the current study (CWindowing's position), or
+  // none when no such study is shown.
+  std::shared_ptr<clstDICOMSeries> LookupCurrentSeries();
+
   // Resets what belongs to one opening (counts, cine flag, overlay switch).
   void ResetForOpening();
 
