@@ -106,19 +106,21 @@ void Flatten(const std::vector<Record>& records, std::vector<Node>& nodes, int* 
   for (const auto& record : records) {
     const int index = static_cast<int>(nodes.size());
     nodes.push_back(Node{&record});
-    if (previous >= 0) nodes[static_cast<std::size_t>(previous)].next = index;
-    if (firstIndex && previous < 0) *firstIndex = index;
+    if (record.linked) {
+      if (previous >= 0) nodes[static_cast<std::size_t>(previous)].next = index;
+      if (firstIndex && previous < 0) *firstIndex = index;
+    }
     int lower = -1;
     Flatten(record.children, nodes, &lower);
     nodes[static_cast<std::size_t>(index)].lower = lower;
-    previous = index;
+    if (record.linked) previous = index;
   }
 }
 
 std::string ItemBytes(const Coder& coder, const Node& node, uint32_t next, uint32_t lower, bool undefined) {
   std::string content;
   coder.Element(content, 0x00041400, "UL", coder.UL(next));
-  coder.Element(content, 0x00041410, "US", coder.US(0xFFFF));
+  coder.Element(content, 0x00041410, "US", coder.US(node.record->inUse ? 0xFFFF : 0x0000));
   coder.Element(content, 0x00041420, "UL", coder.UL(lower));
   coder.Element(content, 0x00041430, "CS", node.record->type);
   auto attributes = node.record->attributes;
@@ -278,7 +280,7 @@ void WriteSmallImage(const std::filesystem::path& file, const SmallImage& image)
 
 void RunDcmmkdir(const std::filesystem::path& root, const std::vector<std::string>& extra) {
   std::ostringstream command;
-  command << "cd '" << root.string() << "' && dcmmkdir -q -Pgp +r +D DICOMDIR";
+  command << "cd '" << root.string() << "' && dcmmkdir -q +r +D DICOMDIR";
   for (const auto& option : extra) command << ' ' << option;
   const std::filesystem::path log = root / "dcmmkdir.log";
   std::vector<std::string> top;

@@ -108,6 +108,20 @@ TEST_F(SampleDisc, DcmdumpReadsTheDicomdirWithoutAWarning) {
   EXPECT_NE(dump.out.find("MediaStorageDirectoryStorage"), std::string::npos);
 }
 
+TEST_F(SampleDisc, DcmdumpReadsEveryListedFileWithoutAWarning) {
+  std::vector<std::string> args = {"dcmdump"};
+  for (const auto& r : records_) {
+    if (r.type != "IMAGE") continue;
+    std::string path = r.fileId;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    args.push_back((First() / path).string());
+  }
+  ASSERT_EQ(args.size(), 37u);  // dcmdump and 36 images
+  const ToolResult dump = RunTool(args);
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.err, "");
+}
+
 TEST_F(SampleDisc, PatientsAreListedWithTheirStudies) {
   std::vector<std::string> patients;
   std::map<std::string, int> studies;
@@ -140,6 +154,7 @@ struct DiscFile {
   const char* photometric;
   const char* frames;  // "" = single frame
 };
+void PrintTo(const DiscFile& c, std::ostream* os) { *os << c.name; }
 
 const DiscFile kDiscFiles[] = {
     {"CtLocalizer", "DICOM\\PAT1\\STUDY1\\CTLOC\\IM0001", "KL000001", "CT", kExplicitLittle, "MONOCHROME2", ""},
@@ -233,6 +248,7 @@ struct HuProbe {
   double low;
   double high;
 };
+void PrintTo(const HuProbe& c, std::ostream* os) { *os << c.name; }
 
 const HuProbe kHuProbes[] = {
     {"AirOutsideBody", "CTAX/IM0010", 20, 256, -1020, -980},
@@ -270,6 +286,7 @@ struct LosslessCopy {
   const char* copy;
   const char* original;
 };
+void PrintTo(const LosslessCopy& c, std::ostream* os) { *os << c.name; }
 
 const LosslessCopy kLosslessCopies[] = {
     {"CtSlice10", "PAT1/STUDY1/CTJPLL/IM0001", "PAT1/STUDY1/CTAX/IM0010"},

@@ -33,6 +33,16 @@ class RecordTables {
  protected:
   static std::size_t Slot(int16_t index);
 
+  // A record's Copy: every field of `source` but liczba; the tables stay.
+  template <typename Record>
+  static void CopyFields(Record& target, const Record& source) {
+    const int16_t keep = target.liczba;
+    const RecordTables tables = target;
+    target = source;
+    static_cast<RecordTables&>(target) = tables;
+    target.liczba = keep;
+  }
+
   std::array<TableValue, kSize> values_{};
   std::array<std::string, kSize> names_{};
   std::array<int16_t, kSize> types_{};

@@ -5,12 +5,8 @@
 namespace viewer {
 
 int32_t clsImageRecord::FillRec(const clsImageRecord& source) {
-  const int16_t keep = liczba;
-  const RecordTables tables = *this;
-  *this = source;
-  static_cast<RecordTables&>(*this) = tables;
-  liczba = keep;
-  if (NumberOfFr.empty()) NumberOfFr = "1";
+  CopyFields(*this, source);
+  if (NumberOfFr.empty()) NumberOfFr.assign(1, '1');
   return 0;
 }
 

@@ -4,13 +4,7 @@
 
 namespace viewer {
 
-void clsSeriesRecord::Copy(const clsSeriesRecord& source) {
-  const int16_t keep = liczba;
-  const RecordTables tables = *this;
-  *this = source;
-  static_cast<RecordTables&>(*this) = tables;
-  liczba = keep;
-}
+void clsSeriesRecord::Copy(const clsSeriesRecord& source) { CopyFields(*this, source); }
 
 int32_t clsSeriesRecord::Write2File(std::ostream& out) const {
   for (const std::string* text : {&SeriesInst, &SeriesNumb, &SeriesDate, &SeriesTime, &SeriesDesc, &Modality,

@@ -4,13 +4,7 @@
 
 namespace viewer {
 
-void clsStudyRecord::Copy(const clsStudyRecord& source) {
-  const int16_t keep = liczba;
-  const RecordTables tables = *this;
-  *this = source;
-  static_cast<RecordTables&>(*this) = tables;
-  liczba = keep;
-}
+void clsStudyRecord::Copy(const clsStudyRecord& source) { CopyFields(*this, source); }
 
 int32_t clsStudyRecord::Write2File(std::ostream& out) const {
   for (const std::string* text : {&StudyInsta, &PatientNam, &StudyDate, &StudyTime, &StudyID, &typ,

@@ -8,25 +8,21 @@ namespace viewer {
 clsWImage::clsWImage() { Reset(); }
 
 void clsWImage::Reset() {
-  frames_.assign(1, std::make_shared<clsWFrame>());
+  frames_.AssignOne(std::make_shared<clsWFrame>());
   framesCount_ = 1;
   currFrame_ = 1;
 }
 
 int32_t clsWImage::CreateFrames(int32_t n) {
   if (n <= 0) n = 1;
-  frames_.clear();
-  frames_.reserve(static_cast<std::size_t>(n));
-  for (int32_t i = 0; i < n; ++i) frames_.push_back(std::make_shared<clsWFrame>());
+  frames_.Assign(n, NewNode<clsWFrame>);
   framesCount_ = n;
   return n;
 }
 
 int32_t clsWImage::AddFrames(int32_t n) {
   if (n < 1) return 0;
-  const auto size = static_cast<std::size_t>(framesCount_) + static_cast<std::size_t>(n);
-  if (frames_.size() < size) frames_.resize(size);
-  for (std::size_t i = static_cast<std::size_t>(framesCount_); i < size; ++i) frames_[i] = std::make_shared<clsWFrame>();
+  frames_.FillAfter(framesCount_, n, NewNode<clsWFrame>);
   framesCount_ += n;
   return framesCount_;
 }
@@ -34,14 +30,14 @@ int32_t clsWImage::AddFrames(int32_t n) {
 std::shared_ptr<clsWFrame> clsWImage::CurWin(int32_t index) const {
   if (index > framesCount_) index = framesCount_;
   if (index <= 0) throw std::out_of_range("Subscript out of range");
-  return frames_[static_cast<std::size_t>(index - 1)];
+  return frames_.At(index);
 }
 
 void clsWImage::CurWin(int32_t index, std::shared_ptr<clsWFrame> frame) {
   if (index < 0) index = currFrame_;
   if (index > framesCount_) index = framesCount_;
   if (index <= 0) throw std::out_of_range("Subscript out of range");
-  frames_[static_cast<std::size_t>(index - 1)] = std::move(frame);
+  frames_.At(index) = std::move(frame);
   currFrame_ = index;
 }
 
@@ -62,7 +58,7 @@ void clsWImage::Delete(int32_t index) {
   }
   // At or past the end nothing moves: the last frame is the one dropped.
   const int32_t from = std::min(index, framesCount_);
-  frames_.erase(frames_.begin() + (from - 1));
+  frames_.Erase(from);
   --framesCount_;
 }
 

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
-
+#include "NodeSlots.h"
 #include "clsWFrame.h"
 
 namespace viewer {
@@ -33,7 +32,7 @@ class clsWImage {
  private:
   void Reset();
 
-  std::vector<std::shared_ptr<clsWFrame>> frames_;  // position i at [i - 1]
+  NodeSlots<clsWFrame> frames_;
   int32_t framesCount_ = 0;
   int32_t currFrame_ = 1;
 };

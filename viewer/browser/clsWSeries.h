@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
-
+#include "NodeSlots.h"
 #include "clsWImage.h"
 
 namespace viewer {
@@ -27,7 +26,7 @@ class clsWSeries {
  private:
   void Reset();
 
-  std::vector<std::shared_ptr<clsWImage>> images_;  // position i at [i - 1]
+  NodeSlots<clsWImage> images_;
   int32_t imageCount_ = 0;
 };
 

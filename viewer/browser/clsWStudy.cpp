@@ -5,16 +5,14 @@ namespace viewer {
 clsWStudy::clsWStudy() { Reset(); }
 
 void clsWStudy::Reset() {
-  series_.assign(1, std::make_shared<clsWSeries>());
+  series_.AssignOne(std::make_shared<clsWSeries>());
   seriesCount_ = 0;
 }
 
 int32_t clsWStudy::CreateSeries(int32_t n) {
   Reset();
   if (n > 0) {
-    series_.clear();
-    series_.reserve(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) series_.push_back(std::make_shared<clsWSeries>());
+    series_.Assign(n, NewNode<clsWSeries>);
     seriesCount_ = n;
   }
   return 0;
@@ -22,9 +20,7 @@ int32_t clsWStudy::CreateSeries(int32_t n) {
 
 int32_t clsWStudy::AddSeries(int32_t n) {
   if (n <= 0) return seriesCount_;
-  const auto size = static_cast<std::size_t>(seriesCount_) + static_cast<std::size_t>(n);
-  if (series_.size() < size) series_.resize(size);
-  for (std::size_t i = static_cast<std::size_t>(seriesCount_); i < size; ++i) series_[i] = std::make_shared<clsWSeries>();
+  series_.FillAfter(seriesCount_, n, NewNode<clsWSeries>);
   seriesCount_ += n;
   return seriesCount_;
 }
@@ -37,14 +33,14 @@ int32_t clsWStudy::KeepWindow(int32_t center, int32_t width) {
 std::shared_ptr<clsWSeries> clsWStudy::CurWin(int32_t index) const {
   if (index > seriesCount_) index = seriesCount_;
   if (index < 1) index = 1;
-  return series_[static_cast<std::size_t>(index - 1)];
+  return series_.At(index);
 }
 
 void clsWStudy::CurWin(int32_t index, std::shared_ptr<clsWSeries> series) {
   if (index < 1) index = 1;
   if (index > seriesCount_) index = seriesCount_;
   if (index < 1) index = 1;
-  series_[static_cast<std::size_t>(index - 1)] = std::move(series);
+  series_.At(index) = std::move(series);
 }
 
 void clsWStudy::Delete(int32_t index) {
@@ -53,7 +49,7 @@ void clsWStudy::Delete(int32_t index) {
     Reset();
     return;
   }
-  series_.erase(series_.begin() + (index - 1));
+  series_.Erase(index);
   --seriesCount_;
 }
 

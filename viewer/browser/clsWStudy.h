@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
-
+#include "NodeSlots.h"
 #include "clsWSeries.h"
 
 namespace viewer {
@@ -26,7 +25,7 @@ class clsWStudy {
  private:
   void Reset();
 
-  std::vector<std::shared_ptr<clsWSeries>> series_;  // position i at [i - 1]
+  NodeSlots<clsWSeries> series_;
   int32_t seriesCount_ = 0;
 };
 

@@ -13,16 +13,14 @@ clsWindowing::clsWindowing() { Delete(); }
 void clsWindowing::Delete() {
   auto first = std::make_shared<clsWStudy>();
   first->AddSeries(1);
-  studies_.assign(1, std::move(first));
+  studies_.AssignOne(std::move(first));
   countStudies_ = 0;
   currentStudy_ = currentSeries_ = currentImage_ = currentFrame_ = 1;
 }
 
 int32_t clsWindowing::CreateStudies(int32_t n) {
   if (n <= 0) return 0;
-  studies_.clear();
-  studies_.reserve(static_cast<std::size_t>(n));
-  for (int32_t i = 0; i < n; ++i) studies_.push_back(std::make_shared<clsWStudy>());
+  studies_.Assign(n, NewNode<clsWStudy>);
   countStudies_ = n;
   return n;
 }
@@ -30,9 +28,9 @@ int32_t clsWindowing::CreateStudies(int32_t n) {
 int32_t clsWindowing::AddStudy(int32_t n) {
   if (n < 1) return 0;
   if (countStudies_ + n == 1) {
-    studies_.assign(1, std::make_shared<clsWStudy>());
+    studies_.AssignOne(std::make_shared<clsWStudy>());
   } else {
-    for (int32_t i = 0; i < n; ++i) studies_.push_back(std::make_shared<clsWStudy>());
+    studies_.Append(n, NewNode<clsWStudy>);
   }
   countStudies_ += n;
   return countStudies_;
@@ -42,11 +40,11 @@ std::shared_ptr<clsWStudy> clsWindowing::CurWin(int32_t index) const {
   if (index < 1) index = 1;
   if (index > countStudies_) index = countStudies_;
   if (index < 1) index = 1;
-  return studies_[static_cast<std::size_t>(index - 1)];
+  return studies_.At(index);
 }
 
 int32_t clsWindowing::FramesOf(clsImageRecord& record, const FrameCounter& frames) {
-  if (record.NumberOfFr.empty()) record.NumberOfFr = "1";
+  if (record.NumberOfFr.empty()) record.NumberOfFr.assign(1, '1');
   std::string_view text = record.NumberOfFr;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -69,7 +67,7 @@ int32_t clsWindowing::Create(clsDICOMPatients& list, const FrameCounter& frames)
   if (CreateStudies(count) == 0) return 0;
   for (int32_t i = 1; i <= count; ++i) {
     auto entry = list.PatientData(static_cast<int16_t>(i));
-    auto study = studies_[static_cast<std::size_t>(i - 1)];
+    auto study = studies_.At(i);
     if (!entry) continue;
     study->CreateSeries(entry->SeriesCount());
     for (int32_t j = 1; j <= entry->SeriesCount(); ++j) {
@@ -86,7 +84,7 @@ int32_t clsWindowing::Create(clsDICOMPatients& list, const FrameCounter& frames)
 }
 
 std::shared_ptr<clsWin> clsWindowing::LookupWin(int32_t study, int32_t series) const {
-  auto studyNode = studies_.at(static_cast<std::size_t>(study - 1));
+  auto studyNode = studies_.At(study);
   auto seriesNode = studyNode->CurWin(series);
   if (!seriesNode) return nullptr;
   auto imageNode = seriesNode->CurWin(currentImage_);
@@ -109,7 +107,7 @@ std::shared_ptr<clsWin> clsWindowing::CurrentWin(int32_t image, int32_t frame) {
     if (attempt == 0) {
       // A series built without images gets its first image node here.
       try {
-        studies_[static_cast<std::size_t>(s - 1)]->CurWin(r)->AddImages(1);
+        studies_.At(s)->CurWin(r)->AddImages(1);
       } catch (const std::exception&) {
         return nullptr;
       }
@@ -121,10 +119,10 @@ std::shared_ptr<clsWin> clsWindowing::CurrentWin(int32_t image, int32_t frame) {
 void clsWindowing::CopyCurrentWin(int32_t image, int32_t frame, const clsWin& source) {
   if (image > 0) currentImage_ = image;
   if (frame > 0) currentFrame_ = frame;
-  if (currentStudy_ < 1 || currentStudy_ > static_cast<int32_t>(studies_.size())) {
+  if (currentStudy_ < 1 || currentStudy_ > static_cast<int32_t>(studies_.Size())) {
     throw std::out_of_range("Subscript out of range");
   }
-  auto series = studies_[static_cast<std::size_t>(currentStudy_ - 1)]->CurWin(currentSeries_);
+  auto series = studies_.At(currentStudy_)->CurWin(currentSeries_);
   auto imageNode = series ? series->CurWin(currentImage_) : nullptr;
   if (!imageNode) throw std::out_of_range("Object variable not set");
   imageNode->CurWin(currentFrame_)->Copy(source);
@@ -132,7 +130,7 @@ void clsWindowing::CopyCurrentWin(int32_t image, int32_t frame, const clsWin& so
 
 void clsWindowing::Clear() {
   for (int32_t s = 1; s <= countStudies_; ++s) {
-    auto study = studies_[static_cast<std::size_t>(s - 1)];
+    auto study = studies_.At(s);
     for (int32_t r = 1; r <= study->SeriesCount(); ++r) {
       auto series = study->CurWin(r);
       for (int32_t i = 1; i <= series->ImageCount(); ++i) {

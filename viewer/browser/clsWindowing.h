@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "NodeSlots.h"
 #include "clsWStudy.h"
 #include "clsWin.h"
 
@@ -59,7 +60,7 @@ class clsWindowing {
  private:
   std::shared_ptr<clsWin> LookupWin(int32_t study, int32_t series) const;
 
-  std::vector<std::shared_ptr<clsWStudy>> studies_;  // position i at [i - 1]
+  NodeSlots<clsWStudy> studies_;
   int32_t countStudies_ = 0;
   int32_t currentStudy_ = 1;
   int32_t currentSeries_ = 1;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
@@ -38,13 +39,43 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
+// How a record's texts are coded: its Specific Character Set (0008,0005), or
+// the DICOMDIR's own, else the system's code page 1250.
+enum class TextCoding { Cp1250, Latin1, Latin2, Utf8 };
+
+TextCoding CodingOf(std::string_view value) {
+  // The first named set counts; "ISO 2022 IR 101" is Latin-2 with code extensions.
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\\')) value.remove_prefix(1);
+  value = value.substr(0, value.find('\\'));
+  value = TrimSpaces(value);
+  if (value == "ISO_IR 100" || value == "ISO 2022 IR 100") return TextCoding::Latin1;
+  if (value == "ISO_IR 101" || value == "ISO 2022 IR 101") return TextCoding::Latin2;
+  if (value == "ISO_IR 192") return TextCoding::Utf8;
+  return TextCoding::Cp1250;
+}
+
+std::string Decode(std::string_view bytes, TextCoding coding) {
+  switch (coding) {
+    case TextCoding::Latin1:
+      return platform::ToUtf8(bytes, platform::Charset::Iso8859_1);
+    case TextCoding::Latin2:
+      return platform::ToUtf8(bytes, platform::Charset::Iso8859_2);
+    case TextCoding::Utf8:
+      if (platform::IsValidUtf8(bytes)) return std::string(bytes);
+      break;
+    case TextCoding::Cp1250:
+      break;
+  }
+  return platform::ToUtf8(bytes, platform::Charset::Cp1250);
+}
+
 // Spaces at both ends go, and so does the NUL that pads a UID to even length:
 // kept, it would make the same UID from a file header compare unequal.
-std::string Trimmed(const DirElement& element) {
-  const std::string text = modDICOMDIR_READ::ElementText(element);
-  std::string_view value = TrimSpaces(text);
+std::string Trimmed(const DirElement& element, TextCoding coding) {
+  if (!element.HasValue || element.Value.size() > 32767) return {};
+  std::string_view value = TrimSpaces(element.Value);
   while (!value.empty() && (value.back() == '\0' || value.back() == ' ')) value.remove_suffix(1);
-  return std::string(value);
+  return Decode(value, coding);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -55,10 +86,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // The elements in the order the walk takes them. When the file's directory
 // records are items of the Directory Record Sequence, each record's own
-// elements come in the order of the record links if those are complete, else
-// in stored order, with the record's type first; elements inside nested
-// sequences of a record (icons, references) are not the record's. A file
-// without such records is walked element by element as stored.
+// elements come in the order of the record links if those hold together and
+// reach every record in use, else in stored order, with the record's type
+// first; records marked not in use (deleted by an update) are left out, and
+// elements inside nested sequences of a record (icons, references) are not
+// the record's. A file without such records is walked element by element as
+// stored.
 std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
   const auto& all = list.Elements;
   const auto n = static_cast<int32_t>(all.size());
@@ -68,6 +101,7 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
     uint32_t next = 0;
     uint32_t lower = 0;
     std::vector<const DirElement*> elements;
+    bool inactive = false;
   };
   std::vector<Record> records;
   uint32_t first = 0;
@@ -88,6 +122,7 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
     Record& record = records[static_cast<std::size_t>(r)];
     if (e.Is(0x0004, 0x1400)) record.next = DicomdirParser::ValueUL(list, e);
     if (e.Is(0x0004, 0x1420)) record.lower = DicomdirParser::ValueUL(list, e);
+    if (e.Is(0x0004, 0x1410) && e.HasValue && e.Value.size() == 2) record.inactive = e.Value == std::string_view("\0\0", 2);
     if (e.Is(0x0004, 0x1430)) {
       record.elements.insert(record.elements.begin(), &e);
     } else {
@@ -129,15 +164,18 @@ std::vector<const DirElement*> WalkOrder(const DirElementList& list) {
         offset = record.lower;
       }
     }
-    if (!complete || linked.size() != records.size()) linked.clear();
+    for (std::size_t r = 0; complete && r < records.size(); ++r) {
+      if (!seen[r] && !records[r].inactive) complete = false;  // a record in use the links miss
+    }
+    if (!complete) linked.clear();
   }
   if (linked.empty()) {
     linked.resize(records.size());
     for (std::size_t r = 0; r < records.size(); ++r) linked[r] = static_cast<int32_t>(r);
   }
   for (int32_t r : linked) {
-    const auto& elements = records[static_cast<std::size_t>(r)].elements;
-    order.insert(order.end(), elements.begin(), elements.end());
+    const Record& record = records[static_cast<std::size_t>(r)];
+    if (!record.inactive) order.insert(order.end(), record.elements.begin(), record.elements.end());
   }
   return order;
 }
@@ -154,8 +192,28 @@ struct modDICOMDIR_READ::State {
   std::shared_ptr<clstDICOMSeries> series;
   std::shared_ptr<clsImageRecord> image;
   std::string kind;
+  TextCoding fileCoding = TextCoding::Cp1250;  // of the file being walked
+  TextCoding coding = TextCoding::Cp1250;      // of the record being taken
   std::unique_ptr<platform::MediumPathResolver> resolver;
-  std::vector<std::filesystem::path> chain;  // the files being walked, outermost first
+  std::set<std::filesystem::path> read;  // every file taken in by this reading
+
+  // The records that take attributes, read as the clamped reads of the model
+  // would read them (a nested file may have moved the numbers on).
+  clstDICOMStudy& Entry() {
+    if (!entry) {
+      if (entryNo < 1) entryNo = 1;
+      entry = entries[static_cast<std::size_t>(entryNo - 1)];
+    }
+    return *entry;
+  }
+  clstDICOMSeries& CurrentSeries() {
+    if (!series) series = Entry().SeriesRecord(seriesNo);
+    return *series;
+  }
+  clsImageRecord& CurrentImage() {
+    if (!image) image = CurrentSeries().ImageRecord(imageNo);
+    return *image;
+  }
 };
 
 modDICOMDIR_READ::modDICOMDIR_READ() = default;
@@ -226,7 +284,7 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
   try {
     const std::filesystem::path canonical = std::filesystem::canonical(file);
     state_->resolver = std::make_unique<platform::MediumPathResolver>(canonical.parent_path());
-    state_->chain.push_back(canonical);
+    state_->read.insert(canonical);
     const DirElementList own = parsed_;
     Walk(own, 0, {kRoot, kPatient, kStudy, kSeries, kImage});
     if (checkFiles_) ResolveImageFiles();
@@ -248,12 +306,28 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
 }
 
 void modDICOMDIR_READ::Walk(const DirElementList& list, int depth, const std::vector<std::string>& states) {
+  State& s = *state_;
+  const TextCoding outerFile = s.fileCoding;
+  const TextCoding outerRecord = s.coding;
+  s.fileCoding = TextCoding::Cp1250;
+  for (const auto& element : list.Elements) {
+    if (element.Parent < 0 && element.Is(0x0008, 0x0005)) s.fileCoding = CodingOf(element.Value);
+  }
+  s.coding = s.fileCoding;
   for (const DirElement* element : WalkOrder(list)) Take(list, *element, depth, states);
+  s.fileCoding = outerFile;
+  s.coding = outerRecord;
 }
 
 void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, int depth,
                             const std::vector<std::string>& states) {
   State& s = *state_;
+  if (element.Is(0x0004, 0x1430)) {
+    s.coding = s.fileCoding;
+  } else if (element.Is(0x0008, 0x0005)) {
+    s.coding = CodingOf(element.HasValue ? element.Value : std::string_view());
+    return;
+  }
   if (s.type == kSkipped) {
     if (element.Is(0x0004, 0x1430)) ReadRecordType(element);
     return;
@@ -278,7 +352,7 @@ void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, in
 
 void modDICOMDIR_READ::ReadRecordType(const DirElement& element) {
   State& s = *state_;
-  const std::string type = Trimmed(element);
+  const std::string type = Trimmed(element, TextCoding::Cp1250);
   if (type == kPatient) {
     ++s.entryNo;
     if (static_cast<std::size_t>(s.entryNo) > s.entries.size()) {
@@ -296,12 +370,12 @@ void modDICOMDIR_READ::ReadRecordType(const DirElement& element) {
       s.entry = s.entries.front();
     }
     if (type == kSeries) {
-      s.seriesNo = s.entry->AddSeriesRecord();
-      s.series = s.entry->SeriesRecord(s.seriesNo);
+      s.seriesNo = s.Entry().AddSeriesRecord();
+      s.series = s.Entry().SeriesRecord(s.seriesNo);
       s.imageNo = 0;
       s.image = nullptr;
     } else if (type == kImage) {
-      s.series = s.entry->SeriesRecord(s.seriesNo);
+      s.series = s.Entry().SeriesRecord(s.seriesNo);
       if (s.seriesNo < 1) s.seriesNo = 1;
       s.imageNo = s.series->AddImageRecord();
       s.image = s.series->ImageRecord(s.imageNo);
@@ -328,18 +402,18 @@ void modDICOMDIR_READ::ReadPatientRecord(const DirElement& element) {
     return;
   }
   State& s = *state_;
-  auto pat = s.entry->DPAT();
-  auto study = s.entry->DStudy();
+  auto pat = s.Entry().DPAT();
+  auto study = s.Entry().DStudy();
   if (element.Is(0x0008, 0x0020)) {
-    pat->StudyDate = study->StudyDate = Trimmed(element);
+    pat->StudyDate = study->StudyDate = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0010)) {
-    pat->PatientNam = study->PatientNam = Trimmed(element);
+    pat->PatientNam = study->PatientNam = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0020)) {
-    pat->PatientID = study->PatientID = Trimmed(element);
+    pat->PatientID = study->PatientID = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0030)) {
-    pat->PatientBirthDate = study->PatientBir = Trimmed(element);
+    pat->PatientBirthDate = study->PatientBir = Trimmed(element, s.coding);
   } else if (element.Is(0x0010, 0x0040)) {
-    pat->PatientSex = study->Sex = Trimmed(element);
+    pat->PatientSex = study->Sex = Trimmed(element, s.coding);
   }
 }
 
@@ -347,7 +421,7 @@ void modDICOMDIR_READ::ReadStudyRecord(const DirElement& element, int depth) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   if (element.Is(0x0004, 0x1500)) return ReadNestedStudyDir(element, depth);
   std::string* field = nullptr;
-  auto study = state_->entry->DStudy();
+  auto study = state_->Entry().DStudy();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00080020: field = &study->StudyDate; break;
     case 0x00080030: field = &study->StudyTime; break;
@@ -362,14 +436,14 @@ void modDICOMDIR_READ::ReadStudyRecord(const DirElement& element, int depth) {
     case 0x00200010: field = &study->StudyID; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   if (element.Is(0x0004, 0x1500)) return ReadNestedSeriesDir(element, depth);
   std::string* field = nullptr;
-  auto series = state_->series->SeriesRec();
+  auto series = state_->CurrentSeries().SeriesRec();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00080021: field = &series->SeriesDate; break;
     case 0x00080031: field = &series->SeriesTime; break;
@@ -380,13 +454,13 @@ void modDICOMDIR_READ::ReadSeriesRecord(const DirElement& element, int depth) {
     case 0x00200011: field = &series->SeriesNumb; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadImageRecord(const DirElement& element) {
   if (element.Is(0x0004, 0x1430)) return ReadRecordType(element);
   std::string* field = nullptr;
-  auto& image = *state_->image;
+  auto& image = state_->CurrentImage();
   switch (uint32_t{element.Group} << 16 | element.Element) {
     case 0x00041500: field = &image.ObjectFile; break;
     case 0x00041510: field = &image.SOPclassUI; break;
@@ -398,7 +472,7 @@ void modDICOMDIR_READ::ReadImageRecord(const DirElement& element) {
     case 0x00200013: field = &image.ImageNumbe; break;
     default: return;
   }
-  *field = Trimmed(element);
+  *field = Trimmed(element, state_->coding);
 }
 
 void modDICOMDIR_READ::ReadNestedStudyDir(const DirElement& element, int depth) {
@@ -411,16 +485,16 @@ void modDICOMDIR_READ::ReadNestedSeriesDir(const DirElement& element, int depth)
 
 void modDICOMDIR_READ::ReadNestedDir(const DirElement& element, int depth, const std::vector<std::string>& states) {
   State& s = *state_;
-  // A file that names itself or an outer file, or nests without end, ends its branch.
+  // A file read already (itself, an outer file, or one named twice) or a
+  // nesting without end ends its branch; so a few small hostile files can
+  // make neither a loop nor an explosion of readings.
   if (depth + 1 > kMaxNesting) return;
   const auto file = s.resolver->Lookup(ElementText(element));
-  if (!file || std::find(s.chain.begin(), s.chain.end(), *file) != s.chain.end()) return;
+  if (!file || !s.read.insert(*file).second) return;
   if (ParseIfExists(file->string(), s.kind) != DicomdirCode::kOk) return;
   const DirElementList own = parsed_;
   const std::string before = s.type;
-  s.chain.push_back(*file);
   Walk(own, depth + 1, states);
-  s.chain.pop_back();
   s.type = before;
 }
 

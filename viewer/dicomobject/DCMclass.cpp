@@ -99,6 +99,10 @@ int16_t DCMclass::ParseDICOMFile(const std::string& path, std::vector<DCMElement
                                  bool bLoadPixels) {
   std::error_code ec;
   std::filesystem::path file(platform::ToSlashes(path));
+  if (!path.empty() && !std::filesystem::exists(file, ec)) {
+    // Discs mounted on Linux often show lower-case names.
+    if (auto found = platform::LookupPathIgnoringCase(path)) file = *found;
+  }
   if (path.empty() || !std::filesystem::is_regular_file(file, ec)) return ParseCode::FileMissing;
   try {
     DicomFileParser::FileSource source(file);
@@ -147,6 +151,8 @@ int32_t DCMclass::FindElement(const std::vector<DCMElement>& table, int16_t grup
   }
   return 0;
 }
+
+int32_t DCMclass::FindPixelData() const { return FindElement(TagTable, 0x7FE0, 0x0010, true, true, 1); }
 
 int32_t DCMclass::FindTag(int16_t grupa, int16_t element, bool isReverse, bool isMainTag, int32_t lFrom) const {
   return FindElement(TagTable, grupa, element, isReverse, isMainTag, lFrom);
@@ -523,12 +529,15 @@ std::string DCMclass::GetkVp() const {
   return ElementCodec::FormatFixed(ElementCodec::NumericValue(text), 0);
 }
 
+float DCMclass::ExposureSeconds() const {
+  std::string time = ElementCodec::RemoveBlanks(RawText(0x0018, 0x1150));
+  return TrimPad(time).empty() ? 1.0f : static_cast<float>(ElementCodec::NumericValue(time) / 1000.0);
+}
+
 std::string DCMclass::GetmAs() const {
   std::string exposure = TrimPad(ElementCodec::RemoveBlanks(RawText(0x0018, 0x1152)));
   if (!exposure.empty()) return exposure;
-  float t = 1.0f;
-  std::string time = ElementCodec::RemoveBlanks(RawText(0x0018, 0x1150));
-  if (!TrimPad(time).empty()) t = static_cast<float>(ElementCodec::NumericValue(time) / 1000.0);
+  float t = ExposureSeconds();
   std::string current = ElementCodec::RemoveBlanks(RawText(0x0018, 0x1151));
   if (TrimPad(current).empty()) return {};
   return ElementCodec::FormatFixed(static_cast<float>(ElementCodec::NumericValue(current) * t), 0);
@@ -537,9 +546,7 @@ std::string DCMclass::GetmAs() const {
 std::string DCMclass::GetmA() const {
   std::string current = TrimPad(ElementCodec::RemoveBlanks(RawText(0x0018, 0x1151)));
   if (!current.empty()) return current;
-  float t = 1.0f;
-  std::string time = ElementCodec::RemoveBlanks(RawText(0x0018, 0x1150));
-  if (!TrimPad(time).empty()) t = static_cast<float>(ElementCodec::NumericValue(time) / 1000.0);
+  float t = ExposureSeconds();
   std::string exposure = ElementCodec::RemoveBlanks(RawText(0x0018, 0x1152));
   if (TrimPad(exposure).empty()) return {};
   if (t == 0.0f) return "0";
@@ -583,7 +590,7 @@ bool DCMclass::IsJPEGcompression() const {
   if (std::find(kJpeg.begin(), kJpeg.end(), text) != kJpeg.end()) return true;
   // Pixel data shorter than the image needs (encapsulated data has an
   // undefined length) is compressed, whatever the syntax says.
-  int32_t k = FindElement(TagTable, 0x7FE0, 0x0010, true, true, 1);
+  int32_t k = FindPixelData();
   if (k == 0) return false;
   int64_t n = static_cast<int64_t>(static_cast<uint16_t>(Value16(0x0028, 0x0010))) *
               static_cast<uint16_t>(Value16(0x0028, 0x0011));
@@ -794,13 +801,7 @@ int32_t DCMclass::SaveDCMElement(int32_t lpos, const std::string& /*typezm*/, co
     std::vector<uint8_t> content;
     if (isSaveMetaHeader) content = DicomElementWriter::MetaHeader(DicomElementWriter::NewInstanceUid());
     content.insert(content.end(), bytes.begin(), bytes.end());
-    try {
-      platform::WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(content.data()),
-                                                           content.size()));
-    } catch (const std::exception& e) {
-      return WriteFailure(e.what());
-    }
-    return 0;
+    return WriteWholeFile(FileName, content);
   }
   std::error_code ec;
   bool existed = std::filesystem::exists(file, ec);
@@ -819,36 +820,41 @@ int32_t DCMclass::SaveDCMElement(int32_t lpos, const std::string& /*typezm*/, co
   return WriteFailure("cannot write " + file.string());
 }
 
-int32_t DCMclass::SaveTagInFile(int16_t grupa, int16_t element, const std::string& sFName) {
-  lastWriteError_.clear();
-  int32_t k = FindElement(TagTable, grupa, element, false, true, 1);
-  if (k == 0) return WriteFailure("no element (" + Hex4(grupa) + "," + Hex4(element) + ")");
-  const auto& value = TagTable[k - 1].value;
+int32_t DCMclass::WriteWholeFile(const std::string& FileName, const std::vector<uint8_t>& content) const {
   try {
-    platform::WriteFileAtomically(std::filesystem::path(platform::ToSlashes(sFName)),
-                                  std::string_view(reinterpret_cast<const char*>(value.data()), value.size()));
-  } catch (const std::exception& e) {
-    return WriteFailure(e.what());
-  }
-  return 0;
-}
-
-int32_t DCMclass::SaveLUTtable(const std::string& FileName) {
-  lastWriteError_.clear();
-  std::vector<uint8_t> content = DicomElementWriter::MetaHeader(DicomElementWriter::NewInstanceUid());
-  try {
-    for (uint16_t element : {0x3002, 0x3003, 0x3006}) {
-      int32_t k = FindTag(0x0028, Tag(element), false, false, 1);
-      if (k == 0) return WriteFailure("the image has no (0028," + Hex4(Tag(element)) + ")");
-      auto bytes = EncodeForFile(TagTable[static_cast<size_t>(k - 1)]);
-      content.insert(content.end(), bytes.begin(), bytes.end());
-    }
     platform::WriteFileAtomically(std::filesystem::path(platform::ToSlashes(FileName)),
                                   std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
   } catch (const std::exception& e) {
     return WriteFailure(e.what());
   }
   return 0;
+}
+
+void DCMclass::AppendCopies(std::vector<uint8_t>& content, std::initializer_list<uint16_t> elements) {
+  for (uint16_t element : elements) {
+    int32_t k = FindTag(0x0028, Tag(element), false, false, 1);
+    if (k == 0) throw std::runtime_error("the image has no (0028," + Hex4(Tag(element)) + ")");
+    auto bytes = EncodeForFile(TagTable[static_cast<size_t>(k - 1)]);
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+}
+
+int32_t DCMclass::SaveTagInFile(int16_t grupa, int16_t element, const std::string& sFName) {
+  lastWriteError_.clear();
+  int32_t k = FindElement(TagTable, grupa, element, false, true, 1);
+  if (k == 0) return WriteFailure("no element (" + Hex4(grupa) + "," + Hex4(element) + ")");
+  return WriteWholeFile(sFName, TagTable[k - 1].value);
+}
+
+int32_t DCMclass::SaveLUTtable(const std::string& FileName) {
+  lastWriteError_.clear();
+  std::vector<uint8_t> content = DicomElementWriter::MetaHeader(DicomElementWriter::NewInstanceUid());
+  try {
+    AppendCopies(content, {0x3002, 0x3003, 0x3006});
+  } catch (const std::exception& e) {
+    return WriteFailure(e.what());
+  }
+  return WriteWholeFile(FileName, content);
 }
 
 int32_t DCMclass::SavePALtable(const std::string& FileName) {
@@ -856,26 +862,16 @@ int32_t DCMclass::SavePALtable(const std::string& FileName) {
   static const std::string kDescription = "Tablica PAL z opisem do wy\x9C" "wietlenia";
   lastWriteError_.clear();
   std::vector<uint8_t> content = DicomElementWriter::MetaHeader(DicomElementWriter::NewInstanceUid());
-  auto append = [&](uint16_t element) {
-    int32_t k = FindTag(0x0028, Tag(element), false, false, 1);
-    if (k == 0) throw std::runtime_error("the image has no (0028," + Hex4(Tag(element)) + ")");
-    auto bytes = EncodeForFile(TagTable[static_cast<size_t>(k - 1)]);
-    content.insert(content.end(), bytes.begin(), bytes.end());
-  };
   try {
-    for (uint16_t element : {0x1101, 0x1102, 0x1103}) append(element);
+    AppendCopies(content, {0x1101, 0x1102, 0x1103});
     DCMElement name;
-    name.grupa = 0x0028;
-    name.element = 0x1104;
     ElementCodec::EncodeElement(name, 0x0028, 0x1104, kDescription, "SH", 1);
     DicomElementWriter::AppendElement(content, name);
-    for (uint16_t element : {0x1201, 0x1202, 0x1203}) append(element);
-    platform::WriteFileAtomically(std::filesystem::path(platform::ToSlashes(FileName)),
-                                  std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+    AppendCopies(content, {0x1201, 0x1202, 0x1203});
   } catch (const std::exception& e) {
     return WriteFailure(e.what());
   }
-  return 0;
+  return WriteWholeFile(FileName, content);
 }
 
 }  // namespace viewer

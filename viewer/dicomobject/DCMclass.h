@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <variant>
 #include <vector>
@@ -132,6 +133,8 @@ class DCMclass {
   std::string GetStudyDate1(const std::string& FullDirName, const std::string& extension);
 
   int32_t FindTag(int16_t grupa, int16_t element, bool isReverse, bool isMainTag, int32_t lFrom) const;
+  // Position of the last top-level Pixel Data, 0 when none.
+  int32_t FindPixelData() const;
   TagValue GetDCMelementValueInt(int16_t grupa, int16_t element, const std::string& typzm, bool isMainSeq,
                                  int32_t lOffset) const;
   TagValue GetDCMelementValue(int16_t grupa, int16_t element, const std::string& typzm, bool isMainSeq) const;
@@ -198,12 +201,17 @@ class DCMclass {
   float SpacingValue(uint16_t group, bool second) const;
   void WriteSpacing(float value, bool second);
   int32_t StoredWindow(uint16_t element) const;
+  float ExposureSeconds() const;  // Exposure Time in seconds, 1 when absent
   void WriteUS(uint16_t element, int32_t value);
   std::string TransferSyntaxCut() const;
   // The record's bytes in explicit VR; a blank VR is taken from the
   // dictionary and kept in the record.
   std::vector<uint8_t> EncodeForFile(DCMElement& record) const;
   int32_t WriteFailure(const std::string& description) const;
+  // Replaces the file as a whole: a failure leaves the old file or none.
+  int32_t WriteWholeFile(const std::string& FileName, const std::vector<uint8_t>& content) const;
+  // Copies of the first (0028,xxxx) elements at any depth; throws when one is missing.
+  void AppendCopies(std::vector<uint8_t>& content, std::initializer_list<uint16_t> elements);
 
   int32_t Count() const { return tagCount_; }
 

@@ -91,11 +91,11 @@ bool Application::RunUntil(const std::function<bool()>& done, int timeoutMs) {
     if (done()) {
       reached = true;
       loop.quit();
-    } else if (std::chrono::steady_clock::now() >= deadline) {
+    } else if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
       loop.quit();
     }
   });
-  poll.start(2);
+  poll.start(timeoutMs < 0 ? 10 : 2);
   loop.exec();
   return reached || done();
 }

@@ -1,9 +1,8 @@
 #include <platform/CommandButton.h>
 
 #include <platform/Picture.h>
-#include <platform/PictureButton.h>
 
-#include "Buttons.h"
+#include "CommandButtonImpl.h"
 
 namespace platform {
 
@@ -86,13 +85,5 @@ void CommandButton::PerformClick() {
 
 void CommandButton::SetBackColor(Color color) { Control::SetBackColor(color); }
 void CommandButton::SetForeColor(Color color) { Control::SetForeColor(color); }
-
-PictureButton::PictureButton(Container& parent) : CommandButton(parent) {
-  Self(*this).flat = true;
-  Self(*this).button->setFlat(true);
-  Self(*this).ApplyColors();
-}
-
-PictureButton::~PictureButton() = default;
 
 }  // namespace platform

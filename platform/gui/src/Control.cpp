@@ -121,16 +121,22 @@ Control::~Control() {
   if (impl_->widget) delete impl_->widget.data();
 }
 
-double Control::Left() const { return impl_->parent->PixelsToScaleX(impl_->widget->x()); }
-double Control::Top() const { return impl_->parent->PixelsToScaleY(impl_->widget->y()); }
+double Control::Left() const {
+  return impl_->parent->PixelsToScaleX(impl_->widget->x() - ClientOrigin(*impl_->parent).x());
+}
+double Control::Top() const {
+  return impl_->parent->PixelsToScaleY(impl_->widget->y() - ClientOrigin(*impl_->parent).y());
+}
 double Control::Width() const { return impl_->parent->PixelsToScaleX(impl_->widget->width()); }
 double Control::Height() const { return impl_->parent->PixelsToScaleY(impl_->widget->height()); }
 
 void Control::SetLeft(double value) {
-  impl_->widget->move(RoundPixels(impl_->parent->ScaleToPixelsX(value)), impl_->widget->y());
+  const int x = RoundPixels(impl_->parent->ScaleToPixelsX(value)) + ClientOrigin(*impl_->parent).x();
+  impl_->widget->move(x, impl_->widget->y());
 }
 void Control::SetTop(double value) {
-  impl_->widget->move(impl_->widget->x(), RoundPixels(impl_->parent->ScaleToPixelsY(value)));
+  const int y = RoundPixels(impl_->parent->ScaleToPixelsY(value)) + ClientOrigin(*impl_->parent).y();
+  impl_->widget->move(impl_->widget->x(), y);
 }
 void Control::SetWidth(double value) {
   impl_->widget->resize(std::max(0, RoundPixels(impl_->parent->ScaleToPixelsX(value))), impl_->widget->height());

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -22,6 +23,9 @@ void SetMenuDefault(Menu& root, Menu* item);
 namespace {
 const char* kFormProperty = "kavrinForm";
 Form::Impl* activeForm = nullptr;
+
+// Without a display there is no stacking of windows to change.
+bool CanRaise() { return QGuiApplication::platformName() != "offscreen"; }
 }  // namespace
 
 class FormTopWidget;
@@ -327,7 +331,7 @@ void Form::Show(ShowMode mode) {
   }
   impl_->Layout();
   impl_->ReportResize();  // Resize comes before Activate, on every showing after a load
-  top->raise();
+  if (CanRaise()) top->raise();
   top->activateWindow();
   impl_->MakeActive();
   if (mode == ShowMode::Modal) {
@@ -447,6 +451,7 @@ void Form::SetMouseIcon(const std::string& path) {
 }
 
 void Form::ZOrder(int position) {
+  if (!CanRaise()) return;
   if (position == 0)
     impl_->top->raise();
   else

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QCursor>
+#include <QFrame>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
@@ -40,6 +41,12 @@ struct Container::ClientArea {
 
 inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+
+// Children count from inside the container's border.
+inline QPoint ClientOrigin(Container& c) {
+  if (auto* frame = qobject_cast<QFrame*>(c.Client().widget.data())) return frame->contentsRect().topLeft();
+  return {};
+}
 
 QColor ToQColor(Color color);
 Color FromQColor(const QColor& color);

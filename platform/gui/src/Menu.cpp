@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include <platform/Form.h>
+#include <platform/Picture.h>
 
 #include "GuiInternals.h"
 
@@ -79,13 +80,21 @@ Menu::Menu(Form& form, const std::string& caption) : impl_(std::make_unique<Impl
   RelayoutForm(form);
 }
 
-Menu::Menu(Menu& parent, const std::string& caption) : impl_(std::make_unique<Impl>()) {
+Menu::Menu(Menu& parent, const std::string& caption, Menu* before) : impl_(std::make_unique<Impl>()) {
   impl_->form = parent.impl_->form;
   impl_->parent = &parent;
   impl_->caption = caption;
   Attach(*impl_, this);
-  parent.impl_->EnsureSubmenu()->addAction(impl_->action);
-  parent.impl_->items.push_back(this);
+  QMenu* menu = parent.impl_->EnsureSubmenu();
+  auto& items = parent.impl_->items;
+  auto at = std::find(items.begin(), items.end(), before);
+  if (before == nullptr || at == items.end()) {
+    menu->addAction(impl_->action);
+    items.push_back(this);
+    return;
+  }
+  menu->insertAction(before->impl_->action, impl_->action);
+  items.insert(at, this);
 }
 
 Menu::~Menu() {
@@ -125,6 +134,9 @@ void Menu::SetVisible(bool visible) {
 const std::string& Menu::Tag() const { return impl_->tag; }
 void Menu::SetTag(const std::string& tag) { impl_->tag = tag; }
 bool Menu::IsSeparator() const { return impl_->caption == "-"; }
+void Menu::SetPicture(const Picture& picture) {
+  impl_->action->setIcon(picture.IsEmpty() ? QIcon() : QIcon(QPixmap::fromImage(ToDisplayImage(picture))));
+}
 int Menu::Index() const { return impl_->index; }
 void Menu::SetIndex(int index) { impl_->index = index; }
 Menu* Menu::Parent() const { return impl_->parent; }

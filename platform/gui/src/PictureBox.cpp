@@ -25,6 +25,7 @@ struct PictureBoxImpl : Control::Impl {
   double currentY = 0;
   platform::DrawMode drawMode = platform::DrawMode::CopyPen;
   int drawWidth = 1;
+  platform::DrawStyle drawStyle = platform::DrawStyle::Solid;
   bool fontTransparent = true;
   bool passWheel = true;
 
@@ -93,6 +94,14 @@ struct PictureBoxImpl : Control::Impl {
     QPen pen(ToQColor(color == PictureBox::kForeColor ? fore : color));
     pen.setWidth(drawWidth);
     pen.setCapStyle(Qt::SquareCap);
+    switch (drawStyle) {
+      case DrawStyle::Dash: pen.setStyle(Qt::DashLine); break;
+      case DrawStyle::Dot: pen.setStyle(Qt::DotLine); break;
+      case DrawStyle::DashDot: pen.setStyle(Qt::DashDotLine); break;
+      case DrawStyle::DashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+      case DrawStyle::Transparent: pen.setStyle(Qt::NoPen); break;
+      default: break;
+    }
     p.setPen(pen);
     p.setRenderHint(QPainter::Antialiasing, false);
     switch (drawMode) {
@@ -223,6 +232,8 @@ void PictureBox::SetCurrentX(double x) { Self(*this).currentX = x; }
 void PictureBox::SetCurrentY(double y) { Self(*this).currentY = y; }
 DrawMode PictureBox::DrawMode() const { return Self(*this).drawMode; }
 void PictureBox::SetDrawMode(platform::DrawMode mode) { Self(*this).drawMode = mode; }
+DrawStyle PictureBox::DrawStyle() const { return Self(*this).drawStyle; }
+void PictureBox::SetDrawStyle(platform::DrawStyle style) { Self(*this).drawStyle = style; }
 int PictureBox::DrawWidth() const { return Self(*this).drawWidth; }
 void PictureBox::SetDrawWidth(int pixels) {
   if (pixels < 1 || pixels > 32767) throw GuiError(GuiError::InvalidPropertyValue, "Invalid DrawWidth");

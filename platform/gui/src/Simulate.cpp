@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <platform/ComboBox.h>
 #include <platform/ListBox.h>
@@ -238,7 +239,10 @@ void Simulate::CloseBox(Form& form) { FormWidget(form)->close(); }
 
 bool Simulate::KeyToModalDialog(int keyCode) {
   QWidget* dialog = QApplication::activeModalWidget();
-  if (dialog == nullptr) return false;
+  // A dialogue not yet on the screen has not set up its default button.
+  if (dialog == nullptr || !dialog->isVisible() || dialog->windowHandle() == nullptr ||
+      !dialog->windowHandle()->isExposed())
+    return false;
   QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
   QString text;
   Qt::KeyboardModifiers modifiers;

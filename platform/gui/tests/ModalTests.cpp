@@ -81,22 +81,19 @@ TEST_P(PlatformMessageBox, ReturnsThePressedButtonAndNestsNoTicks) {
   form.tmrRunDelay.OnTimer = [&] {
     ++form.ticks;
     form.answer = MsgBox("?", style);
+    form.tmrRunDelay.SetEnabled(false);
     form.done = true;
   };
   Timer user(form);
   user.SetInterval(60);
-  bool pressed = false;
+  int presses = 0;
   user.OnTimer = [&] {
-    if (Simulate::KeyToModalDialog(c.key)) {
-      pressed = true;
-      user.SetEnabled(false);
-    }
+    if (!form.done && Simulate::KeyToModalDialog(c.key)) ++presses;
   };
   form.Show();
   form.tmrRunDelay.SetEnabled(true);
   EXPECT_TRUE(Application::RunUntil([&] { return form.done; }, 5000));
-  form.tmrRunDelay.SetEnabled(false);
-  EXPECT_TRUE(pressed);
+  EXPECT_EQ(presses, 1);
   EXPECT_EQ(form.answer, c.answer);
   EXPECT_EQ(form.ticks, 1);
 }

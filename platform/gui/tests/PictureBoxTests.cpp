@@ -187,3 +187,34 @@ TEST(LabelAutoSize, FollowsTextAndFontKeepingTheCorner) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+class Bordered : public Form {
+ public:
+  PictureBox box{*this};
+  Label lbl{box};
+  Bordered() {
+    box.Move(0, 0, 1500, 1500);
+    box.SetBorderStyle(true);
+    box.SetScaleMode(ScaleMode::Pixels);
+    lbl.Move(0, 0, 10, 10);
+    lbl.SetBackColor(colors::Red);
+  }
+};
+
+TEST(PictureBoxChildren, CountFromInsideTheBorder) {
+  Bordered form;
+  EXPECT_EQ(form.lbl.Left(), 0);
+  EXPECT_EQ(form.lbl.Top(), 0);
+  EXPECT_EQ(form.box.ScaleWidth(), 96);  // 100 pixels less a 2-pixel border each side
+  const Screenshot shot = Screenshot::Of(form.box);
+  EXPECT_NE(shot.PixelAt(0, 0), colors::Red);
+  EXPECT_EQ(shot.PixelAt(2, 2), colors::Red);
+  EXPECT_EQ(shot.PixelAt(11, 11), colors::Red);
+  EXPECT_NE(shot.PixelAt(12, 12), colors::Red);
+}
+
+}  // namespace
+}  // namespace platform

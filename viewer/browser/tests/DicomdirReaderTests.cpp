@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <platform/Paths.h>
+#include <platform/Text.h>
 #include <testing/DcmtkDirectory.h>
 #include <testing/DicomdirVariant.h>
+#include <testing/SampleDisc.h>
 
 #include "DicomdirCodes.h"
 #include "SystemMessage.h"
@@ -83,10 +85,11 @@ std::vector<EntrySummary> Expected(const std::vector<tdd::Record>& patients) {
   return entries;
 }
 
+// DCMTK gives names as stored; the media here declare ISO_IR 101 or plain ASCII.
 std::vector<EntrySummary> FromDcmtk(const std::vector<tdd::DcmtkPatient>& patients) {
   std::vector<EntrySummary> entries;
   for (const auto& patient : patients) {
-    EntrySummary entry{patient.name, {}};
+    EntrySummary entry{platform::ToUtf8(patient.name, platform::Charset::Iso8859_2), {}};
     for (const auto& series : patient.series) {
       SeriesSummary s{series.uid, {}};
       for (const auto& image : series.images) s.files.push_back(image.fileId);
@@ -185,10 +188,10 @@ struct DcmmkdirCase {
   std::vector<std::string> options;
 };
 const DcmmkdirCase kDcmmkdir[] = {
-    {"ExplicitLengths", {"+e"}},
-    {"UndefinedLengths", {"-e"}},
-    {"GroupLengths", {"+g"}},
-    {"IconImages", {"+X", "-e"}},
+    {"ExplicitLengths", {"-Pgp", "+e"}},
+    {"UndefinedLengths", {"-Pgp", "-e"}},
+    {"GroupLengths", {"-Pgp", "+g"}},
+    {"IconImages", {"-Pgp", "+X", "-e"}},
 };
 
 class Dcmmkdir : public ReaderFixture, public testing::WithParamInterface<DcmmkdirCase> {};
@@ -236,6 +239,41 @@ TEST_P(Dcmmkdir, GivesWhatDcmtkReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DicomdirReader, Dcmmkdir, testing::ValuesIn(kDcmmkdir),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The sample disc (CT, MR, CR, US, XA, JPEG-coded copies), with its own
+// DICOMDIR and with DICOMDIRs dcmmkdir writes over it.
+const DcmmkdirCase kSampleDisc[] = {
+    {"OwnDicomdir", {}},
+    {"ExplicitLengths", {"-Pdv", "+e"}},
+    {"UndefinedLengths", {"-Pdv", "-e"}},
+};
+
+class SampleDisc : public ReaderFixture, public testing::WithParamInterface<DcmmkdirCase> {};
+
+TEST_P(SampleDisc, GivesWhatDcmtkReadsAndFindsEveryFile) {
+  const auto files = testing_fixtures::WriteSampleDisc(root_);
+  if (!GetParam().options.empty()) {
+    fs::remove(root_ / "DICOMDIR");
+    tdd::RunDcmmkdir(root_, GetParam().options);
+  }
+  const auto reference = FromDcmtk(tdd::ReadWithDcmtk(root_ / "DICOMDIR"));
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), reference);
+  EXPECT_EQ(list.CountImages(), static_cast<int32_t>(files.size()));
+  for (int16_t i = 1; i <= list.count(); ++i) {
+    auto entry = list.PatientData(i);
+    for (int32_t j = 1; j <= entry->SeriesCount(); ++j) {
+      auto series = entry->SeriesRecord(j);
+      for (int32_t k = 1; k <= series->ImagesCount(); ++k) {
+        EXPECT_EQ(series->ImageRecord(k)->FileStatus, MediumFileStatus::Found) << series->ImageRecord(k)->ObjectFile;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, SampleDisc, testing::ValuesIn(kSampleDisc),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // File IDs as the medium gives them, against a medium holding images/im1 only.
@@ -316,6 +354,61 @@ TEST_F(ReaderFixture, FailuresLeaveTheListAsItWas) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// Names as the record's (or the DICOMDIR's) Specific Character Set codes them.
+struct CodingCase {
+  const char* name;
+  const char* fileSet;    // (0008,0005) of the DICOMDIR, "" for none
+  const char* recordSet;  // (0008,0005) of the patient record, "" for none
+  std::string stored;
+  std::string shown;
+};
+const CodingCase kCodings[] = {
+    {"NoneIsCodePage1250", "", "", "\x8C" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin2", "", "ISO_IR 101", "\xA6" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin2WithExtensions", "", "\\ISO 2022 IR 101", "\xA6" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
+    {"Latin1FromTheFile", "ISO_IR 100", "", "Ren\xE9" "e", "Renée"},
+    {"RecordOverridesFile", "ISO_IR 100", "ISO_IR 101", "\xA6" "ka", "Śka"},
+    {"Utf8", "", "ISO_IR 192", "Łódź", "Łódź"},
+    {"InvalidUtf8FallsBack", "", "ISO_IR 192", "\xA3\xF3" "d\x9F", "Łódź"},
+};
+
+class Codings : public ReaderFixture, public testing::WithParamInterface<CodingCase> {};
+
+TEST_P(Codings, NamesBecomeUtf8) {
+  tdd::Record patient = tdd::Patient(GetParam().stored, "1", {tdd::Study("1.1")});
+  if (*GetParam().recordSet) patient.attributes.push_back({0x00080005, GetParam().recordSet});
+  std::string bytes = tdd::EncodeDicomdir({patient, tdd::Patient("Plain", "2")});
+  if (*GetParam().fileSet) {
+    // A bare data set starting with the DICOMDIR's own character set.
+    bytes = tdd::EncodeDicomdir({patient, tdd::Patient("Plain", "2")}, {tdd::Syntax::ExplicitLittle, false, true, false});
+    const std::string set = GetParam().fileSet;
+    bytes = std::string("\x08\x00\x05\x00" "CS", 6) + static_cast<char>(set.size() + set.size() % 2) + '\0' + set +
+            (set.size() % 2 ? " " : "") + bytes;
+  }
+  WriteBytes("DICOMDIR", bytes);
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_EQ(list.PatientData(1)->DPAT()->PatientNam, GetParam().shown);
+  EXPECT_EQ(list.PatientData(2)->DPAT()->PatientNam, "Plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, Codings, testing::ValuesIn(kCodings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderFixture, MorePatientsThanEntryNumbersReachIsReportedAndKeepsTheList) {
+  for (const int patients : {32767, 32768}) {
+    std::vector<tdd::Record> records(static_cast<std::size_t>(patients), tdd::Patient("A", "1"));
+    tdd::WriteDicomdir(root_ / "DICOMDIR", records, {tdd::Syntax::ExplicitLittle, false, false});
+    clsDICOMPatients list;
+    list.CreatePATDAT(2);
+    messages_.clear();
+    EXPECT_EQ(Read(list), DicomdirCode::kOk);
+    EXPECT_EQ(list.count(), patients > 32767 ? 2 : patients);
+    EXPECT_EQ(messages_.size(), patients > 32767 ? 1u : 0u);
+  }
+}
+
 TEST_F(ReaderFixture, OtherRecordTypesAreSkippedWithoutStoppingTheWalk) {
   using namespace tdd;
   Record pr{"PRESENTATION", {{0x00041500, "PR\\PR1"}, {0x00041511, "9.9.9"}, {0x0020000E, "9.9"}}, {}};
@@ -338,6 +431,40 @@ TEST_F(ReaderFixture, OtherRecordTypesAreSkippedWithoutStoppingTheWalk) {
     EXPECT_EQ(image->SeriesInst, "");
   }
 }
+
+// An update leaves deleted records in the file, marked not in use and
+// usually outside the links.
+struct DeletedCase {
+  const char* name;
+  bool linked;
+  tdd::Order order;
+};
+const DeletedCase kDeleted[] = {
+    {"Unlinked", false, tdd::Order::DepthFirst},
+    {"UnlinkedReordered", false, tdd::Order::Reversed},
+    {"StillLinked", true, tdd::Order::DepthFirst},
+};
+
+class DeletedRecords : public ReaderFixture, public testing::WithParamInterface<DeletedCase> {};
+
+TEST_P(DeletedRecords, AreLeftOut) {
+  using namespace tdd;
+  Record gone = Image("IM2", "1.1.1.2");
+  gone.inUse = false;
+  gone.linked = GetParam().linked;
+  Record gonePatient = Patient("Gone", "9");
+  gonePatient.inUse = false;
+  gonePatient.linked = GetParam().linked;
+  WriteDicomdir(root_ / "DICOMDIR",
+                {Patient("A", "1", {Study("1.1", {Series("1.1.1", "CT", {Image("IM1", "1.1.1.1"), gone})})}), gonePatient},
+                {Syntax::ExplicitLittle, false, true, true, GetParam().order});
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"A", {{"1.1.1", {"IM1"}}}}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(DicomdirReader, DeletedRecords, testing::ValuesIn(kDeleted),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderFixture, NestingInPatientRecordIsReportedOnceAndTheRestTaken) {
   using namespace tdd;
@@ -372,6 +499,45 @@ TEST_F(ReaderFixture, NestedFilesAddToTheCurrentEntryAndCyclesEnd) {
   EXPECT_EQ(list.PatientData(1)->DStudy()->StudyInsta, "1.1");
 }
 
+TEST_F(ReaderFixture, PatientInNestedSeriesFileMovesTheWalkOn) {
+  using namespace tdd;
+  // The nested file opens a new entry (whose patient attributes a nested
+  // file does not give): what follows in the outer file goes to that entry,
+  // as the numbers now say.
+  Record series = Series("1.1.1", "CT", {Image("IM1", "1.1.1.1")});
+  series.attributes.push_back({0x00041500, "SUB\\P"});
+  WriteDicomdir(root_ / "DICOMDIR", {Patient("A", "1", {Study("1.1", {series})})});
+  WriteDicomdir(root_ / "SUB" / "P", {Patient("B", "2")});
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"A", {{"", {}}}}, {"", {{"1.1.1", {"IM1"}}}}}));
+}
+
+TEST_F(ReaderFixture, FileNamedTwiceIsReadOnce) {
+  using namespace tdd;
+  // Each level names the next one twice: read again and again, eight levels
+  // would mean 256 readings of the last file.
+  std::vector<Record> studies;
+  for (int i = 0; i < 2; ++i) {
+    Record study = Study("1.1");
+    study.attributes.push_back({0x00041500, "N1"});
+    studies.push_back(study);
+  }
+  WriteDicomdir(root_ / "DICOMDIR", {Patient("A", "1", studies)});
+  for (int i = 1; i <= 8; ++i) {
+    std::vector<Record> series;
+    for (int k = 0; k < 2; ++k) {
+      Record s = Series("1.1." + std::to_string(i), "CT");
+      s.attributes.push_back({0x00041500, "N" + std::to_string(i + 1)});
+      series.push_back(s);
+    }
+    WriteDicomdir(root_ / ("N" + std::to_string(i)), series);
+  }
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_LE(list.PatientData(1)->SeriesCount(), 2 * modDICOMDIR_READ::kMaxNesting);
+}
+
 TEST_F(ReaderFixture, DeepNestingEndsAtTheLimit) {
   using namespace tdd;
   Record study = Study("1.1");
@@ -394,6 +560,44 @@ TEST_F(ReaderFixture, PathsWithBackslashesAndLowerCaseNames) {
   for (char& c : windowsStyle) c = c == '/' ? '\\' : c;
   EXPECT_EQ(reader_.ReadDICOMDIR(windowsStyle + "\\DICOMDIR", "DICOMDIR", list), DicomdirCode::kOk);
   EXPECT_EQ(list.count(), 2);
+}
+
+// A short, deterministic fuzz run on every build: damaged copies of well-formed
+// DICOMDIRs (bytes changed, cut, repeated) give a code, never a crash.
+TEST_F(ReaderFixture, DamagedDicomdirsGiveCodes) {
+  uint32_t state = 2463534242u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  Touch("IMAGES/P1/S1/IM1");
+  for (const auto& encoding : kEncodings) {
+    const std::string seed = tdd::EncodeDicomdir(TwoPatients(), encoding.encoding);
+    for (int round = 0; round < 150; ++round) {
+      std::string bytes = seed;
+      switch (next() % 3) {
+        case 0:
+          for (uint32_t n = next() % 8 + 1; n > 0; --n) bytes[next() % bytes.size()] = static_cast<char>(next());
+          break;
+        case 1:
+          bytes.resize(next() % bytes.size());
+          break;
+        default: {
+          const std::size_t from = next() % bytes.size();
+          bytes.insert(next() % bytes.size(), bytes.substr(from, next() % 64));
+        }
+      }
+      WriteBytes("DICOMDIR", bytes);
+      clsDICOMPatients list;
+      const int code = Read(list);
+      ASSERT_TRUE(code == DicomdirCode::kOk || code == DicomdirCode::kFailed) << encoding.name << " " << round;
+      if (code == DicomdirCode::kOk) {
+        EXPECT_GE(list.count(), 1);
+      }
+    }
+  }
 }
 
 // The parser on hand-made element streams (a bare data set, little-endian).
@@ -455,6 +659,21 @@ TEST_F(ReaderFixture, ItemLengthSpellingAVrStillHoldsTheRecord) {
   EXPECT_TRUE(elements[2].Is(0x0004, 0x1430));
   EXPECT_EQ(elements[2].Parent, 1);
   EXPECT_EQ(reader.ParseIfExists((root_ / "NONE").string(), "DICOMDIR"), DicomdirCode::kNoFile);
+}
+
+// Elements that are not items of a record sequence are walked one by one as stored.
+TEST_F(ReaderFixture, LooseElementsAreWalkedInStoredOrder) {
+  const std::string bytes = Short(0x0004, 0x1500, "CS", "X") + Short(0x0004, 0x1430, "CS", "PATIENT ") +
+                            Short(0x0010, 0x0010, "PN", "Nowak") + Short(0x0004, 0x1430, "CS", "SERIES") +
+                            Short(0x0020, 0x000E, "UI", "1.7") + Short(0x0004, 0x1430, "CS", "IMAGE ") +
+                            Short(0x0004, 0x1500, "CS", "A\\B ") + Short(0x0004, 0x1430, "CS", "PATIENT ") +
+                            Short(0x0010, 0x0010, "PN", "Kowal");
+  WriteBytes("DICOMDIR", bytes);
+  clsDICOMPatients list;
+  ASSERT_EQ(Read(list), DicomdirCode::kOk);
+  EXPECT_EQ(Summarize(list), (std::vector<EntrySummary>{{"Nowak", {{"1.7", {"A\\B"}}}}, {"Kowal", {}}}));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("root"), std::string::npos);
 }
 
 struct VrCase {

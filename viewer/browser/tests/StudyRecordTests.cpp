@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clsImageRecord.h"
+#include "clsPATCATrecord.h"
 #include "clsPatRecord.h"
 #include "clsSeriesRecord.h"
 #include "clsStudyRecord.h"
@@ -158,6 +159,43 @@ TEST(RecordTables, ClearTablesAndBounds) {
   EXPECT_EQ(record.UboundvTblNames(), 32);
   EXPECT_THROW(record.vTbl(33), std::out_of_range);
   EXPECT_THROW(record.VtblNames(0, "x"), std::out_of_range);
+}
+
+TEST(RecordTables, CatalogueRecordClearsToMinusOneAndIgnoresBadValueIndexes) {
+  clsPATCATrecord record;
+  record.ClearTables();
+  EXPECT_EQ(record.vTblTypes(32), -1);
+  EXPECT_NO_THROW(record.vTbl(33, int32_t{1}));
+  EXPECT_THROW(record.vTblTypes(33, 1), std::out_of_range);
+}
+
+TEST(RecordFile, CatalogueRecordRoundTripsItsTables) {
+  clsPATCATrecord record;
+  record.UniqueNo = 42;
+  record.PatientName = "Żółć";
+  record.StudyUID = "1.2.3";
+  record.liczba = 7;
+  record.vTbl(1, int32_t{-5});
+  record.vTbl(2, 2.5);
+  record.vTbl(3, std::string("tekst"));
+  record.vTbl(4, TableNull{});
+  record.VtblNames(3, "opis");
+  record.vTblTypes(3, 8);
+  std::stringstream file;
+  record.Write2File(file);
+  clsPATCATrecord back;
+  back.ReadFromFile(file);
+  EXPECT_EQ(back.UniqueNo, 42);
+  EXPECT_EQ(back.PatientName, "Żółć");
+  EXPECT_EQ(back.StudyUID, "1.2.3");
+  EXPECT_EQ(back.liczba, 7);
+  EXPECT_EQ(std::get<int32_t>(back.vTbl(1)), -5);
+  EXPECT_EQ(std::get<double>(back.vTbl(2)), 2.5);
+  EXPECT_EQ(std::get<std::string>(back.vTbl(3)), "tekst");
+  EXPECT_TRUE(std::holds_alternative<TableNull>(back.vTbl(4)));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(back.vTbl(5)));
+  EXPECT_EQ(back.VtblNames(3), "opis");
+  EXPECT_EQ(back.vTblTypes(3), 8);
 }
 
 }  // namespace

@@ -49,6 +49,20 @@ class DicomBytes {
   static std::string ItemEnd() { return ImplicitLength(0xFFFE, 0xE00D, 0); }
   static std::string SequenceEnd() { return ImplicitLength(0xFFFE, 0xE0DD, 0); }
 
+  // An image's own Series Instance UID after an undefined-length sequence
+  // that references another series: what the main data set search must tell apart.
+  static std::string ReferencedSeries() {
+    return DicomBytes()
+        .Meta("1.2.840.10008.1.2.1")
+        .Add(LongHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF))
+        .Add(OpenItem())
+        .Add(Explicit(0x0020, 0x000E, "UI", "1.2.3.44"))
+        .Add(ItemEnd())
+        .Add(SequenceEnd())
+        .Add(Explicit(0x0020, 0x000E, "UI", "1.2.99"))
+        .Bytes();
+  }
+
   DicomBytes& Add(const std::string& raw) {
     bytes_ += raw;
     return *this;

@@ -113,16 +113,7 @@ const ParseCase kParseCases[] = {
       {6, 0x0008, 0x1150, "UI", 1, 8, 2, 8}, {7, 0xFFFE, 0xE00D, "  ", 0, 0, 2, 0},
       {8, 0x0008, 0x1150, "UI", 1, 6, 0, 6}}},
     {"UndefinedExplicitSequenceNestsItsItems",
-     [] {
-       return B().Meta(kTsExplicit)
-           .Add(B::LongHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF))
-           .Add(B::OpenItem())
-           .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.3.44"))
-           .Add(B::ItemEnd())
-           .Add(B::SequenceEnd())
-           .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.99"))
-           .Bytes();
-     },
+     [] { return B::ReferencedSeries(); },
      true, true, ParseCode::Ok, 9,
      {{4, 0x0008, 0x1115, "SQ", 2, -1, 1, 0}, {5, 0xFFFE, 0xE000, "  ", 0, -1, 2, 0},
       {6, 0x0020, 0x000E, "UI", 1, 8, 2, 8}, {7, 0xFFFE, 0xE00D, "  ", 0, 0, 2, 0},

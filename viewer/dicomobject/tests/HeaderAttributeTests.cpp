@@ -127,13 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Header, AttributeTable, ::testing::ValuesIn(kAttributeC
 // A referenced series inside a sequence must not pass for the image's own.
 TEST(MainDataSet, SearchSkipsElementsInsideSequences) {
   using B = DicomBytes;
-  auto file = B().Meta("1.2.840.10008.1.2.1")
-                  .Add(B::LongHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF))
-                  .Add(B::OpenItem())
-                  .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.3.44"))
-                  .Add(B::ItemEnd())
-                  .Add(B::SequenceEnd())
-                  .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.99"))
+  auto file = B().Add(B::ReferencedSeries())
                   .Write("referenced.dcm");
   DCMclass dcm;
   ASSERT_EQ(dcm.AnalyzeDICOM(file.string(), true, true), ParseCode::Ok);

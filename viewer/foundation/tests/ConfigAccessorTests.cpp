@@ -31,6 +31,9 @@ struct NodeFileCase {
   bool absolute;  // the configured path itself; else arcnema.txt in the private temporary folder
 };
 
+// Cases show by name in test listings.
+void PrintTo(const NodeFileCase& c, std::ostream* os) { *os << c.name; }
+
 const NodeFileCase kNodeFiles[] = {
     {"AbsolutePath", "/srv/nodes/list.txt", true},
     {"LeadingBackslash", "\\nodes.txt", false},

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <platform/Paths.h>
 #include <platform/Text.h>
 
 #include "Config.h"
@@ -12,17 +13,18 @@
 #include "ConfigKeys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool once = [] {
-    // Folder-creating keys must stay inside a scratch folder.
-    setenv("XDG_CONFIG_HOME", "/tmp/kavrin-config-fuzz/user", 1);
-    setenv("KAVRIN_MACHINE_REGISTRY", "/tmp/kavrin-config-fuzz/machine", 1);
+  // The registry stores the keys may touch live in the user's private
+  // temporary folder, never in the real ones.
+  static const std::string scratch = [] {
+    const std::string folder = platform::PrivateTempFolder() + "config-fuzz/";
+    setenv("XDG_CONFIG_HOME", (folder + "user").c_str(), 1);
+    setenv("KAVRIN_MACHINE_REGISTRY", (folder + "machine").c_str(), 1);
     viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Times New Roman"}; });
-    return true;
+    return folder;
   }();
-  (void)once;
   viewer::ConfigRecord record;
-  record.programFolder = "/tmp/kavrin-config-fuzz/prog/";
-  viewer::ConfigKeys::SetDefaults(record, "/tmp/kavrin-config-fuzz/tmp/");
+  record.programFolder = scratch + "prog/";
+  viewer::ConfigKeys::SetDefaults(record, scratch + "tmp/");
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   // The one key that creates folders would let the fuzzer litter the disc.
   std::string text = platform::DecodeLegacyText(bytes);

@@ -21,6 +21,9 @@ struct FileCase {
   std::vector<std::pair<const char*, ConfigValue>> fields;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 std::string S(const char* text) { return text; }
 
 const FileCase kFiles[] = {

@@ -27,6 +27,9 @@ struct KeyCase {
   ConfigValue expected;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 std::string S(const char* text) { return text; }
 
 // Placeholders filled in by the fixture.

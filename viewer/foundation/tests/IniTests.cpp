@@ -23,6 +23,9 @@ struct ReadCase {
   std::string after;  // the key read back afterwards; "<none>": still missing or empty
 };
 
+// Cases show by name in test listings.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const ReadCase kReads[] = {
     {"PresentValue", "KavrinLite.inf", "[Display]\r\nColor=red\r\n", "Display", "Color", "KavrinLite.inf", "blue",
      false, "red", "red"},
@@ -64,6 +67,9 @@ struct TrueCase {
   bool expected;
   const char* afterwards;  // the key's text afterwards, nullptr: still missing
 };
+
+// Cases show by name in test listings.
+void PrintTo(const TrueCase& c, std::ostream* os) { *os << c.name; }
 
 const TrueCase kTrues[] = {
     {"Capitals", "YES", false, "no", true, "YES"},

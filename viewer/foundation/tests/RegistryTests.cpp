@@ -39,6 +39,9 @@ struct ReadCase {
   std::string expected;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const ReadCase kReads[] = {
     {"Plain", kUserPath, "text", "text"},
     {"LeadingBlanksGoTrailingStay", kUserPath, "  /opt/x  ", "/opt/x  "},
@@ -94,6 +97,9 @@ struct SettingCase {
   std::string userSetting;  // what Utils.GetUserSetting gives with the default "def"
   const char* storedAfter;  // the value in the store afterwards
 };
+
+// Cases show by name in test listings.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 const SettingCase kSettings[] = {
     {"Stored", "1024", "1024", "1024", "1024"},

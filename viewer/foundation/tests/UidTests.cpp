@@ -40,6 +40,9 @@ struct UidCase {
   std::string expected;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const UidCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string kOwn = Utils::kOwnUIDRoot;
 
 const UidCase kUids[] = {

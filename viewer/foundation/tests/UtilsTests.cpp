@@ -27,6 +27,9 @@ struct TextCase {
   std::string expected;
 };
 
+// Cases show by name in test listings.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 const TextCase kTexts[] = {
     {"StripZeros", Utils::StripLeadingZeros, "0042", "42"},
     {"StripZerosAndBlanks", Utils::StripLeadingZeros, " 007 ", "7"},

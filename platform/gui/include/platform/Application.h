@@ -14,7 +14,9 @@ class Application {
   // Runs the message loop until Quit.
   static int Run();
   static void Quit(int code = 0);
-  // Runs the loop until done() holds or timeoutMs passes; true when done.
+  // Runs the loop until done() holds or timeoutMs passes (a negative timeout
+  // waits as long as it takes: a program that ends when its window is hidden
+  // runs RunUntil([&] { return !frm.Visible(); }, -1)); true when done.
   static bool RunUntil(const std::function<bool()>& done, int timeoutMs);
   // Processes pending events and returns; handlers may call it re-entrantly.
   static void DoEvents();

@@ -20,7 +20,27 @@ enum class UnloadMode : int { ControlMenu = 0, Code = 1, AppWindows = 2, TaskMan
 
 // A top-level window. Geometry is in twips; ScaleWidth and ScaleHeight give
 // the inside (without menu bar). A form declares its controls as members
-// built on *this and connects their handlers in its constructor.
+// built on *this (or on a frame or picture box member declared before them)
+// and connects their handlers in its constructor:
+//
+//   class frmOptions : public platform::Form {
+//    public:
+//     platform::Frame Frame1{*this};
+//     platform::CheckBox Check2{Frame1};
+//     platform::CommandButton cmdOK{*this};
+//     platform::ControlArray<platform::OptionButton> optFormat;
+//     frmOptions() {
+//       cmdOK.Move(120, 2400, 1200, 360);
+//       cmdOK.OnClick = [this] { cmdOK_Click(); };
+//       optFormat.Wire([this](int i, platform::OptionButton& o) { o.OnClick = [this, i] { optFormat_Click(i); }; });
+//       for (int i = 0; i < 3; ++i) optFormat.Load(i, Frame1).Move(120, 240 + 300 * i, 1500, 300);
+//       OnLoad = [this] { Form_Load(); };
+//     }
+//    private:
+//     void Form_Load();
+//     void cmdOK_Click();
+//     void optFormat_Click(int index);
+//   };
 //
 // Lifecycle: Load raises OnLoad once per load; Show loads when needed, shows
 // and raises OnActivate; a modal Show returns when the form is hidden or

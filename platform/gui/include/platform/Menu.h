@@ -8,6 +8,7 @@
 namespace platform {
 
 class Form;
+class Picture;
 
 // A menu item. Built on a form it is a top-level menu of the form's menu bar
 // (hide it to keep it for PopupMenu only); built on a menu it is an item of
@@ -18,7 +19,10 @@ class Menu {
   struct Impl;
 
   Menu(Form& form, const std::string& caption);
-  Menu(Menu& parent, const std::string& caption);
+  // With before, the item goes just before that item of the same menu (so
+  // the elements of a menu array loaded at run time stay together, ahead of
+  // the item that follows the array); otherwise last.
+  Menu(Menu& parent, const std::string& caption, Menu* before = nullptr);
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
   ~Menu();
@@ -34,6 +38,8 @@ class Menu {
   const std::string& Tag() const;
   void SetTag(const std::string& tag);
   bool IsSeparator() const;
+  // A picture shown beside the caption (icon menus); an empty one removes it.
+  void SetPicture(const Picture& picture);
   int Index() const;
   void SetIndex(int index);
   Menu* Parent() const;

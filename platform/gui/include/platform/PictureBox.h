@@ -11,6 +11,8 @@ namespace platform {
 
 // How drawing combines with what the box shows.
 enum class DrawMode : int { Invert = 6, XorPen = 7, NotXorPen = 10, CopyPen = 13 };
+// The pen of lines, boxes and circles.
+enum class DrawStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Transparent = 5 };
 
 // A picture box: a container that shows a Picture over its back colour and
 // that code draws on, in the box's ScaleMode (twips unless set). Drawing with
@@ -51,6 +53,8 @@ class PictureBox : public Control, public Container {
   void SetCurrentY(double y);
   platform::DrawMode DrawMode() const;
   void SetDrawMode(platform::DrawMode mode);
+  platform::DrawStyle DrawStyle() const;
+  void SetDrawStyle(platform::DrawStyle style);
   int DrawWidth() const;
   void SetDrawWidth(int pixels);
   // Text printed on a transparent box leaves what is under it.

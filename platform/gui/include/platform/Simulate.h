@@ -48,7 +48,7 @@ class Simulate {
   // The close button of the title bar.
   static void CloseBox(Form& form);
   // A key pressed in the platform's own modal dialogue shown now (a message
-  // box of the interactive responder); false when none is shown.
+  // box of the interactive responder); false when none is shown yet.
   static bool KeyToModalDialog(int keyCode);
 };
 

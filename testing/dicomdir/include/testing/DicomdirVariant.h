@@ -15,6 +15,8 @@ struct Record {
   std::string type;
   std::vector<std::pair<uint32_t, std::string>> attributes;
   std::vector<Record> children;
+  bool inUse = true;  // false: Record In-use Flag 0000H, as an update leaves a deleted record
+  bool linked = true;  // false: stored, but no link leads to it
 };
 
 enum class Syntax { ExplicitLittle, ImplicitLittle, ExplicitBig };
@@ -56,7 +58,8 @@ struct SmallImage {
 };
 void WriteSmallImage(const std::filesystem::path& file, const SmallImage& image);
 
-// Runs dcmmkdir -Pgp +r over `root` with `extra` options, writing root/DICOMDIR.
+// Runs dcmmkdir +r over the folders of `root` with `extra` options (the
+// profile among them, e.g. "-Pgp"), writing root/DICOMDIR.
 // Throws std::runtime_error when it fails.
 void RunDcmmkdir(const std::filesystem::path& root, const std::vector<std::string>& extra = {});
 

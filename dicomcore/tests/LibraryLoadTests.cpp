@@ -1,0 +1,106 @@
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestNames.h"
+
+namespace {
+
+const std::string kLibrary = std::string(KAVRIN_BIN_DIR) + "/libdicomcore.so";
+
+struct Family {
+  const char* name;
+  std::vector<const char*> exports;
+};
+
+// The names the viewer and the suite's other callers bind, by family.
+const Family kFamilies[] = {
+    {"Frame", {"TestDLL", "SetDebugFlag", "SetDebugLevel", "SetDebugFileName"}},
+    {"DisplayTables",
+     {"CalcSteps", "CalcStepsLut", "reConv2BMP", "FindMaxDCM", "FindMinDCM", "SubstractTables", "DCM_Short2Byte"}},
+    {"Filters",
+     {"DCM_FilterCount", "DCM_FilterName", "DCM_FilterRun", "MakeFiltrationUN", "MakeFiltration",
+      "MakeFiltrationBMP"}},
+    {"Resampling", {"DCMResizeFilterMono", "dcmZoomRGB", "ImageZoom"}},
+    {"Geometry",
+     {"ImageRotate", "ImageRotate1", "ImageBlind", "DCM_Pan", "DCM_TakeTab", "GetPartDLL", "insertIntoTable",
+      "dcmGetPart"}},
+    {"ColourAndBytes",
+     {"DCMdecodeRGB", "DCMdecodePalette", "put2RGB", "GetFromRGB", "RGBInverse", "dcmInvert", "CopyB2Short",
+      "DCMloadTab12", "DCM_ConvertOverlay", "DecodeOverlay", "MemCPY", "dcmMemcpy", "readDCMArray",
+      "readDCMArrayBack", "EncodeLatin2Win1250", "GetLatinAET", "GetLatin2AET", "RawOpenFile", "RawWriteFile",
+      "RawCloseFile", "FileTime", "GetUnixTime"}},
+};
+
+// Toolkit and internal names must stay inside the library.
+const std::vector<const char*> kHidden = {"THR_Init", "COND_PopCondition", "dicomcore_ctn_stderr",
+                                          "dicomcore_ctn_stdout", "DCM_CreateObject"};
+
+class LibraryHandle {
+ public:
+  LibraryHandle() : handle_(dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+  ~LibraryHandle() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  void* Get() const { return handle_; }
+  void Close() {
+    if (handle_ != nullptr) {
+      EXPECT_EQ(0, dlclose(handle_)) << dlerror();
+    }
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_;
+};
+
+class ExportFamilyTest : public testing::TestWithParam<Family> {};
+
+TEST_P(ExportFamilyTest, EveryNameResolves) {
+  LibraryHandle library;
+  ASSERT_NE(nullptr, library.Get()) << dlerror();
+  for (const char* name : GetParam().exports) EXPECT_NE(nullptr, dlsym(library.Get(), name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ExportFamilyTest, testing::ValuesIn(kFamilies), CaseName());
+
+TEST(LibraryLoad, ToolkitNamesStayInside) {
+  LibraryHandle library;
+  ASSERT_NE(nullptr, library.Get()) << dlerror();
+  for (const char* name : kHidden) EXPECT_EQ(nullptr, dlsym(library.Get(), name)) << name;
+}
+
+using TestDllFunction = std::int32_t (*)(std::int32_t, const char*);
+using TextFunction = std::int32_t (*)(const char*);
+
+TEST(LibraryLoad, LoadsAndUnloadsTwiceWithStateInUse) {
+  for (int round = 0; round < 2; ++round) {
+    LibraryHandle library;
+    ASSERT_NE(nullptr, library.Get()) << dlerror();
+    auto testDll = reinterpret_cast<TestDllFunction>(dlsym(library.Get(), "TestDLL"));
+    auto latin = reinterpret_cast<TextFunction>(dlsym(library.Get(), "GetLatinAET"));
+    ASSERT_NE(nullptr, testDll);
+    ASSERT_NE(nullptr, latin);
+    EXPECT_EQ(0x02800018, testDll(5, "KavrinLite"));
+    EXPECT_EQ(0, latin("STORESCU"));
+    library.Close();
+    // Really gone: a library that cannot be unloaded would still be mapped.
+    void* still = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(nullptr, still) << "round " << round;
+    if (still != nullptr) dlclose(still);
+  }
+}
+
+TEST(LibraryLoad, UnloadRightAfterLoad) {
+  for (int round = 0; round < 2; ++round) {
+    LibraryHandle library;
+    ASSERT_NE(nullptr, library.Get()) << dlerror();
+    library.Close();
+  }
+}
+
+}  // namespace
