@@ -30,6 +30,36 @@ constexpr std::uint32_t kSaveWord = 0x84;
 
 constexpr std::uint32_t kTransferSyntaxTag = MakeTag(0x0002, 0x0010);
 
+
+// This library's implementation class UID and version name in the files it writes.
+constexpr char kImplementationClassUid[] = "2.25.236175493274416436941593944742434211965";
+constexpr char kImplementationVersion[] = "DICOMCORE_2128";
+
+void SetUid(CtnDataSet& dataSet, std::uint32_t tag, std::string uid) {
+  if (uid.size() % 2 != 0) uid.push_back('\0');
+  (void)dataSet.Modify(tag, Vr::UI, uid.data(), static_cast<std::uint32_t>(uid.size()));
+}
+
+// The file meta information a Part 10 file needs, for data sets that were
+// created here or read without it, and the transfer syntax the writer uses.
+void CompleteFileMeta(CtnDataSet& dataSet) {
+  if (!dataSet.Find(MakeTag(0x0002, 0x0001))) {
+    const std::uint8_t version[2] = {0, 1};
+    (void)dataSet.Add(MakeTag(0x0002, 0x0001), Vr::OB, version, 2);
+  }
+  const std::pair<std::uint32_t, std::uint32_t> copied[] = {{MakeTag(0x0002, 0x0002), MakeTag(0x0008, 0x0016)},
+                                                            {MakeTag(0x0002, 0x0003), MakeTag(0x0008, 0x0018)}};
+  for (const auto& [meta, source] : copied) {
+    if (dataSet.Find(meta)) continue;
+    SetUid(dataSet, meta, LookupText(dataSet, source).value_or(""));
+  }
+  SetUid(dataSet, kTransferSyntaxTag, "1.2.840.10008.1.2.1");
+  if (!dataSet.Find(MakeTag(0x0002, 0x0012))) SetUid(dataSet, MakeTag(0x0002, 0x0012), kImplementationClassUid);
+  if (!dataSet.Find(MakeTag(0x0002, 0x0013))) {
+    (void)dataSet.Modify(MakeTag(0x0002, 0x0013), Vr::SH, kImplementationVersion, sizeof kImplementationVersion - 1);
+  }
+}
+
 }  // namespace
 
 std::int32_t HeldObjects::Append(HeldObject object) {
@@ -84,13 +114,14 @@ std::optional<std::string> LookupText(const CtnDataSet& dataSet, std::uint32_t t
   return text.substr(0, text.find('\0'));
 }
 
-std::int32_t SaveDataSet(const HeldObject& object, const std::string& path) {
+std::int32_t SaveDataSet(HeldObject& object, const std::string& path) {
   // The writer labels the file explicit VR little endian: compressed pixel
   // data would be written under a false transfer syntax.
   const auto syntax = LookupText(object.dataSet, kTransferSyntaxTag);
   if (syntax && IsNotNativeSyntax(std::string(syntax->c_str(), syntax->find_last_not_of(' ') + 1))) {
     return Result::CompressedNotSaved;
   }
+  CompleteFileMeta(object.dataSet);
   // CTN reads large values (pixel data) from the source file while writing;
   // writing beside the target and renaming keeps a save over the source file
   // from truncating what it still has to read, and never leaves half a file.

@@ -49,8 +49,9 @@ CurrentObject& Current();
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out);
 
 // Writes a held data set as explicit VR little endian with the Part 10
-// header. Gives CTN's condition, or CompressedNotSaved.
-std::int32_t SaveDataSet(const HeldObject& object, const std::string& path);
+// header (completing its file meta information). Gives 0, CTN's condition,
+// or CompressedNotSaved.
+std::int32_t SaveDataSet(HeldObject& object, const std::string& path);
 
 // False for the uncompressed transfer syntaxes (and for none at all).
 bool IsNotNativeSyntax(const std::string& uid);
