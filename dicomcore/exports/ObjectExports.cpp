@@ -104,7 +104,8 @@ DICOMCORE_EXPORT std::int32_t dcmAddItem1(const char* path) {
   return Guard(Result::ObjectListNotCreated, [&]() -> std::int32_t {
     if (path == nullptr) return Result::NoOptionSetOpened;
     HeldObject object;
-    if (OpenWithOptionSets(path, object) < 0) return Result::NoOptionSetOpened;
+    const std::int32_t opened = OpenWithOptionSets(path, object);
+    if (opened < 0) return OpenFailure(opened, Result::NoOptionSetOpened);
     return Objects().Append(std::move(object));
   });
 }
@@ -142,9 +143,10 @@ DICOMCORE_EXPORT std::int32_t dcmSaveFile(std::int32_t idx, const char* path, st
 DICOMCORE_EXPORT std::int32_t DCM2_LoadFile(const char* path) {
   return Guard(Result::FileNotOpened, [&]() -> std::int32_t {
     HeldObject object;
-    if (path == nullptr || OpenWithOptionSets(path, object) < 0) {
+    const std::int32_t opened = path != nullptr ? OpenWithOptionSets(path, object) : -15;
+    if (opened < 0) {
       if (Current().object) Current().object->options = 0;
-      return Result::FileNotOpened;
+      return OpenFailure(opened, Result::FileNotOpened);
     }
     Current().object = std::move(object);
     return 0;

@@ -13,9 +13,10 @@ namespace dicomcore {
 std::int32_t FileElementEditor::Apply(const char* path, const std::vector<Change>& changes, const char* outPath) {
   if (path == nullptr || outPath == nullptr) return Result::FileNotOpened;
   HeldObject object;
-  if (OpenWithOptionSets(path, object) < 0) {
+  const std::int32_t opened = OpenWithOptionSets(path, object);
+  if (opened < 0) {
     ClearCtnConditions();
-    return Result::FileNotOpened;
+    return OpenFailure(opened, Result::FileNotOpened);
   }
   for (const Change& change : changes) {
     const auto cond = ElementWriter::SetFromText(object.dataSet, change.tag, change.value.c_str(),

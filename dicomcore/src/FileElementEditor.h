@@ -15,7 +15,8 @@ class FileElementEditor {
     std::string value;
   };
 
-  // 0 when written; -100 when the file did not open; -5 when an element's
+  // 0 when written; -100 when the file did not open (-30 when it uses a VR
+  // the toolkit does not know); -5 when an element's
   // VR takes no such text; else CTN's condition of the refused change or of
   // the write.
   static std::int32_t Apply(const char* path, const std::vector<Change>& changes, const char* outPath);

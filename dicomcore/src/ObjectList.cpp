@@ -11,6 +11,7 @@
 #include <dicomcore/ObjectResultCodes.h>
 
 #include "DiagnosticSink.h"
+#include "ModernVrScan.h"
 
 namespace dicomcore {
 
@@ -82,6 +83,7 @@ HeldObjects& Objects() { return LibraryState::Instance().Family<HeldObjects>(); 
 CurrentObject& Current() { return LibraryState::Instance().Family<CurrentObject>(); }
 
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
+  if (ModernVrScan::Finds(path)) return kUnsupportedVr;
   char status[1024];
   for (std::size_t i = 0; i < kOpenOptionSets.size(); ++i) {
     const std::uint32_t word = kOpenOptionSets[i];
@@ -100,6 +102,10 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
     DiagnosticSink::Report(status, "OpenWithOptionSets");
   }
   return -15;
+}
+
+std::int32_t OpenFailure(std::int32_t opened, std::int32_t noSetOpened) {
+  return opened == kUnsupportedVr ? Result::UnsupportedVr : noSetOpened;
 }
 
 bool IsNotNativeSyntax(const std::string& uid) {

@@ -45,8 +45,12 @@ HeldObjects& Objects();
 CurrentObject& Current();
 
 // Opens a file trying the library's option sets in turn; gives the number
-// of the set that opened it (0 to 16) and its word, or -15.
+// of the set that opened it (0 to 16) and its word, -15 when none did, or
+// kUnsupportedVr for a file that uses a VR CTN does not know.
+inline constexpr std::int32_t kUnsupportedVr = -16;
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out);
+// The export's code for a failed open.
+std::int32_t OpenFailure(std::int32_t opened, std::int32_t noSetOpened);
 
 // Writes a held data set as explicit VR little endian with the Part 10
 // header (completing its file meta information). Gives 0, CTN's condition,

@@ -13,6 +13,9 @@
 #include <dicomcore/ResultCodes.h>
 #include <testing/ImageWriter.h>
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
 #include "HeldObjectFixture.h"
 #include "TestNames.h"
 
@@ -111,7 +114,21 @@ TEST_F(ObjectListTest, FileNameIsThePathThatWasOpened) {
 struct BadFileCase {
   const char* name;
   std::function<void(const std::string& good, const std::string& path)> make;
+  std::int32_t addCode = Result::NoOptionSetOpened;  // dcmAddItem1
+  std::int32_t fileCode = Result::FileNotOpened;     // DCM2_LoadFile and the whole-file editors
 };
+
+void WriteWithModernVr(const std::string& path, testing_fixtures::TransferSyntax syntax, bool nested) {
+  ImageSpec spec;
+  spec.transferSyntax = syntax;
+  const auto element = testing_fixtures::Text({0x0008, 0x0119}, "UC", "long code value");
+  if (nested) {
+    spec.attributes.push_back(testing_fixtures::Sequence({0x0008, 0x1140}, {{element}}));
+  } else {
+    spec.attributes.push_back(element);
+  }
+  testing_fixtures::WriteImage(spec, path);
+}
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -126,18 +143,37 @@ const BadFileCase kBadFiles[] = {
     {"PlainText", [](const std::string&, const std::string& path) { WriteBytes(path, "Patient: DOE^JOHN\r\n"); }},
     {"TruncatedInTheHeader",
      [](const std::string& good, const std::string& path) { WriteBytes(path, ReadBytes(good).substr(0, 300)); }},
+    // VRs the toolkit does not know get a code of their own.
     {"ModernVrUC",
      [](const std::string&, const std::string& path) {
+       WriteWithModernVr(path, TransferSyntax::ExplicitLittle, false);
+     },
+     Result::UnsupportedVr, Result::UnsupportedVr},
+    {"ModernVrInsideASequence",
+     [](const std::string&, const std::string& path) {
+       WriteWithModernVr(path, TransferSyntax::ExplicitLittle, true);
+     },
+     Result::UnsupportedVr, Result::UnsupportedVr},
+    {"ModernVrBigEndian",
+     [](const std::string&, const std::string& path) { WriteWithModernVr(path, TransferSyntax::ExplicitBig, false); },
+     Result::UnsupportedVr, Result::UnsupportedVr},
+    {"ModernVrAfterCompressedPixels",
+     [](const std::string&, const std::string& path) {
        ImageSpec spec;
-       spec.attributes.push_back(testing_fixtures::Text({0x0008, 0x0119}, "UC", "long code value"));
+       spec.transferSyntax = TransferSyntax::JpegLossless;
+       spec.customize = [](DcmDataset& dataSet) {
+         (void)dataSet.putAndInsertString(DcmTag(0xFFFF, 0x0010, EVR_UR), "http://example.invalid/x");
+       };
        testing_fixtures::WriteImage(spec, path);
-     }},
+     },
+     Result::UnsupportedVr, Result::UnsupportedVr},
     {"ModernVrUR",
      [](const std::string&, const std::string& path) {
        ImageSpec spec;
        spec.attributes.push_back(testing_fixtures::Text({0x0008, 0x0120}, "UR", "http://example.invalid/x"));
        testing_fixtures::WriteImage(spec, path);
-     }},
+     },
+     Result::UnsupportedVr, Result::UnsupportedVr},
 };
 
 class BadFileTest : public HeldObjectTest, public testing::WithParamInterface<BadFileCase> {};
@@ -146,9 +182,11 @@ TEST_P(BadFileTest, NoOptionSetOpensIt) {
   const std::string good = Write(Ramp(4, 4), "good.dcm");
   const std::string path = PathOf("bad.dcm");
   GetParam().make(good, path);
-  EXPECT_EQ(Result::NoOptionSetOpened, dcmAddItem1(path.c_str()));
+  EXPECT_EQ(GetParam().addCode, dcmAddItem1(path.c_str()));
   EXPECT_EQ(0, dcmCount());
-  EXPECT_EQ(Result::FileNotOpened, DCM2_LoadFile(path.c_str()));
+  EXPECT_EQ(GetParam().fileCode, DCM2_LoadFile(path.c_str()));
+  EXPECT_EQ(GetParam().fileCode, DCM_ChangeElement(path.c_str(), 0x10, 0x10, "X", PathOf("out.dcm").c_str(), 0));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("out.dcm")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, testing::ValuesIn(kBadFiles), CaseName());

@@ -20,6 +20,9 @@ inline constexpr std::int32_t CreateNoMemory = -96;
 inline constexpr std::int32_t CreateElementRefused = -95;
 inline constexpr std::int32_t NotInList = -6;
 inline constexpr std::int32_t FileNotOpened = -100;  // current object and whole-file editors
+// The file uses a value representation the toolkit does not know (UC, UR,
+// OD, OL, OV, SV, UV): dcmAddItem1, DCM2_LoadFile and the whole-file editors.
+inline constexpr std::int32_t UnsupportedVr = -30;
 // Saving would relabel compressed (encapsulated) pixel data as uncompressed.
 inline constexpr std::int32_t CompressedNotSaved = -20;
 
