@@ -13,7 +13,11 @@ constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFFu;
 
 class Walker {
  public:
-  explicit Walker(const std::string& path) : in_(path, std::ios::binary) {}
+  explicit Walker(const std::string& path) : in_(path, std::ios::binary) {
+    in_.seekg(0, std::ios::end);
+    size_ = static_cast<std::int64_t>(in_.tellg());
+    in_.seekg(0);
+  }
 
   bool Ok() const { return static_cast<bool>(in_); }
 
@@ -46,7 +50,8 @@ class Walker {
       }
       if (std::strcmp(vr, "SQ") == 0) continue;  // its items follow
       if (length == kUndefinedLength) {
-        if (!SkipFragments(bigEndian)) return Stop::End;
+        // CTN does not survive fragments that run past the file or never end.
+        if (!SkipFragments(bigEndian)) return Stop::Garbage;
         continue;
       }
       if (transferSyntax != nullptr && group == 0x0002 && element == 0x0010 && length < 128) {
@@ -98,32 +103,39 @@ class Walker {
       const std::uint32_t length = Long(item + 4, bigEndian);
       if (element == 0xE0DD) return true;
       if (element != 0xE000 || length == kUndefinedLength) return false;
+      if (static_cast<std::int64_t>(in_.tellg()) + length > size_) return false;
       in_.seekg(length, std::ios::cur);
       if (!in_) return false;
     }
   }
 
   std::ifstream in_;
+  std::int64_t size_ = 0;
 };
 
 }  // namespace
 
-bool ModernVrScan::Finds(const std::string& path) {
+ModernVrScan::Verdict ModernVrScan::Scan(const std::string& path) {
   Walker walker(path);
-  if (!walker.Ok()) return false;
+  if (!walker.Ok()) return Verdict::Readable;
   std::uint8_t preamble[132];
   std::string syntax;
   if (walker.Read(preamble, sizeof preamble) && std::memcmp(preamble + 128, "DICM", 4) == 0) {
     const auto meta = walker.Walk(false, true, &syntax);
-    if (meta != Walker::Stop::End) return meta == Walker::Stop::Found;
+    if (meta == Walker::Stop::Found) return Verdict::ModernVr;
+    if (meta == Walker::Stop::Garbage) return Verdict::BrokenVr;
     walker.Stream().clear();
-    if (syntax == "1.2.840.10008.1.2") return false;  // implicit VR: no VR to refuse
-    return walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr) == Walker::Stop::Found;
+    if (syntax == "1.2.840.10008.1.2") return Verdict::Readable;  // implicit VR: no VR to refuse
+    switch (walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr)) {
+      case Walker::Stop::Found: return Verdict::ModernVr;
+      case Walker::Stop::Garbage: return Verdict::BrokenVr;
+      case Walker::Stop::End: return Verdict::Readable;
+    }
   }
   // A bare data set: explicit little endian when a VR follows the first tag.
   walker.Stream().clear();
   walker.Stream().seekg(0);
-  return walker.Walk(false, false, nullptr) == Walker::Stop::Found;
+  return walker.Walk(false, false, nullptr) == Walker::Stop::Found ? Verdict::ModernVr : Verdict::Readable;
 }
 
 }  // namespace dicomcore

@@ -10,10 +10,15 @@ namespace dicomcore {
 // CTN's failure paths).
 class ModernVrScan {
  public:
-  // True when an explicit-VR element of the file (at any depth) has one of
-  // those VRs. Files that are not explicit VR, or that stop making sense
-  // before one is found, give false: CTN decides about them.
-  static bool Finds(const std::string& path);
+  enum class Verdict {
+    Readable,    // as far as VRs go: CTN decides
+    ModernVr,    // an element (at any depth) has one of those VRs
+    BrokenVr,    // a Part 10 file in an explicit-VR syntax with bytes where a
+                 // VR belongs (CTN refuses it, and leaks on the way), or with
+                 // compressed fragments that run past the file or never end
+                 // (CTN crashes on them)
+  };
+  static Verdict Scan(const std::string& path);
 };
 
 }  // namespace dicomcore

@@ -83,7 +83,11 @@ HeldObjects& Objects() { return LibraryState::Instance().Family<HeldObjects>(); 
 CurrentObject& Current() { return LibraryState::Instance().Family<CurrentObject>(); }
 
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
-  if (ModernVrScan::Finds(path)) return kUnsupportedVr;
+  switch (ModernVrScan::Scan(path)) {
+    case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;
+    case ModernVrScan::Verdict::BrokenVr: return -15;  // no option set could open it
+    case ModernVrScan::Verdict::Readable: break;
+  }
   char status[1024];
   for (std::size_t i = 0; i < kOpenOptionSets.size(); ++i) {
     const std::uint32_t word = kOpenOptionSets[i];

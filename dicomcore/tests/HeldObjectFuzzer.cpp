@@ -46,6 +46,10 @@ void ReadEverything(std::int32_t idx, const std::string& folder) {
 
 }  // namespace
 
+// CTN's parser leaks the element it was building when it gives up on a file
+// (its own code, out of our reach); our leaks have other allocation sites.
+extern "C" const char* __lsan_default_suppressions() { return "leak:newElementItem\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = platform::PrivateTempFolder() + "held-object-fuzz/";
   static const bool made = [] {

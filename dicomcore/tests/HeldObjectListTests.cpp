@@ -143,6 +143,24 @@ const BadFileCase kBadFiles[] = {
     {"PlainText", [](const std::string&, const std::string& path) { WriteBytes(path, "Patient: DOE^JOHN\r\n"); }},
     {"TruncatedInTheHeader",
      [](const std::string& good, const std::string& path) { WriteBytes(path, ReadBytes(good).substr(0, 300)); }},
+    // The toolkit's parser does not survive these; the library keeps them from it.
+    {"CompressedFragmentRunningPastTheFile",
+     [](const std::string&, const std::string& path) {
+       ImageSpec spec;
+       spec.transferSyntax = TransferSyntax::JpegLossless;
+       testing_fixtures::WriteImage(spec, path);
+       std::string bytes = ReadBytes(path);
+       // The sequence delimiter becomes an item longer than what is left.
+       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
+       WriteBytes(path, bytes);
+     }},
+    {"GarbageWhereAVrBelongs",
+     [](const std::string& good, const std::string& path) {
+       std::string bytes = ReadBytes(good);
+       const std::size_t at = bytes.find("PN");
+       bytes.replace(at, 2, std::string("\x03\x00", 2));
+       WriteBytes(path, bytes);
+     }},
     // VRs the toolkit does not know get a code of their own.
     {"ModernVrUC",
      [](const std::string&, const std::string& path) {
