@@ -9,38 +9,31 @@
 
 using namespace dicomcore;
 
-namespace {
-CtnDataSet* Listed(std::int32_t idx) {
-  HeldObject* object = Objects().Lookup(idx);
-  return object != nullptr ? &object->dataSet : nullptr;
-}
-}  // namespace
-
 DICOMCORE_EXPORT std::int32_t dcmGetDCMArray(std::int32_t idx, void* destination, std::int32_t offset,
                                              std::int32_t bits) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? 0 : HeldImageOperations::CopyFrame(*dataSet, destination, offset, bits);
   });
 }
 
 DICOMCORE_EXPORT std::int32_t dcmRotateImage(std::int32_t idx, std::int32_t type) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::BadIndex : HeldImageOperations::Rotate(*dataSet, type);
   });
 }
 
 DICOMCORE_EXPORT std::int32_t dcmFilter(std::int32_t idx, std::int32_t type, float factor) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::BadIndex : HeldImageOperations::Filter(*dataSet, type, factor);
   });
 }
 
 DICOMCORE_EXPORT std::int32_t dcmSquareIt(std::int32_t idx, std::int32_t cols, std::int32_t rows) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::BadIndex : HeldImageOperations::Square(*dataSet, cols, rows);
   });
 }
@@ -50,7 +43,7 @@ DICOMCORE_EXPORT std::int32_t dcmZoomXY(std::int32_t idx, std::int32_t left, std
                                         std::int32_t bits, std::int32_t fill, std::int32_t placeColumn,
                                         std::int32_t placeRow) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? 0
                               : HeldImageOperations::Zoom(*dataSet, left, top, width, height, newCols, newRows,
                                                           bits, fill, placeColumn, placeRow);
@@ -71,7 +64,7 @@ DICOMCORE_EXPORT std::int32_t dcmExpandImage(std::int32_t idx, std::int32_t newC
 
 DICOMCORE_EXPORT std::int32_t dcmConvertRGB2MONOCHROME(std::int32_t idx) {
   return Guard(Result::RgbNoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::NotRgb : HeldImageOperations::RgbToGrey(*dataSet);
   });
 }
@@ -79,7 +72,7 @@ DICOMCORE_EXPORT std::int32_t dcmConvertRGB2MONOCHROME(std::int32_t idx) {
 DICOMCORE_EXPORT std::int32_t dcmSetLUT(std::int32_t idx, const char* explanation, const std::uint16_t* descriptor,
                                         const std::uint16_t* table, std::int32_t count) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::BadIndex
                               : HeldLookupTable::Set(*dataSet, explanation, descriptor, table, count);
   });
@@ -88,7 +81,7 @@ DICOMCORE_EXPORT std::int32_t dcmSetLUT(std::int32_t idx, const char* explanatio
 DICOMCORE_EXPORT std::int32_t dcmGetLUTdata(std::int32_t idx, std::int16_t* count, std::int16_t* firstMapped,
                                             std::int16_t* bits, std::uint16_t* table) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? Result::BadIndex : HeldLookupTable::Get(*dataSet, count, firstMapped, bits, table);
   });
 }

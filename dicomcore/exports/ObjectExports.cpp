@@ -23,10 +23,6 @@ std::uint32_t Tag(std::int32_t group, std::int32_t element) {
   return MakeTag(static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(element));
 }
 
-CtnDataSet* Listed(std::int32_t idx) {
-  HeldObject* object = Objects().Lookup(idx);
-  return object != nullptr ? &object->dataSet : nullptr;
-}
 
 CtnDataSet* CurrentDataSet() {
   auto& current = Current().object;
@@ -170,7 +166,7 @@ DICOMCORE_EXPORT std::int32_t DCM2_CloseTheObject() {
 DICOMCORE_EXPORT std::int32_t dcmChangeElement(std::int32_t idx, std::int32_t group, std::int32_t element,
                                                const char* text) {
   return Guard(Result::ValueNotSet, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::BadIndex;
     if (text == nullptr) return Result::ValueNotSet;
     return ChangeResult(
@@ -181,7 +177,7 @@ DICOMCORE_EXPORT std::int32_t dcmChangeElement(std::int32_t idx, std::int32_t gr
 DICOMCORE_EXPORT std::int32_t dcmChangeElementInt(std::int32_t idx, std::int32_t group, std::int32_t element,
                                                   std::int32_t value) {
   return Guard(Result::ValueNotSet, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::BadIndexOfChange;
     return ChangeResult(ElementWriter::SetFromInteger(*dataSet, Tag(group, element), value));
   });
@@ -190,7 +186,7 @@ DICOMCORE_EXPORT std::int32_t dcmChangeElementInt(std::int32_t idx, std::int32_t
 DICOMCORE_EXPORT std::int32_t dcmChangeElementB(std::int32_t idx, std::int32_t group, std::int32_t element,
                                                 std::int32_t length, const void* data) {
   return Guard(Result::NoMemory, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::BadIndexOfChange;
     if (length < 0 || (data == nullptr && length > 0)) return Result::ValueNotSet;
     // An odd length gets a zero byte: DICOM values have even lengths.
@@ -217,7 +213,7 @@ DICOMCORE_EXPORT std::int32_t DCM2_ChangeSingleElement(std::int32_t group, std::
 
 DICOMCORE_EXPORT std::int32_t dcmInsertArray(std::int32_t idx, const std::uint16_t* pixels, std::int32_t count) {
   return Guard(Result::BadIndex, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr || count < 0 || (pixels == nullptr && count > 0)) return Result::BadIndex;
     (void)ElementWriter::Replace(*dataSet, ElementReader::kPixelData, Vr::OW, pixels,
                                  static_cast<std::uint32_t>(count) * 2);
@@ -227,7 +223,7 @@ DICOMCORE_EXPORT std::int32_t dcmInsertArray(std::int32_t idx, const std::uint16
 
 DICOMCORE_EXPORT std::int32_t dcmRemoveElement(std::int32_t idx, std::int32_t group, std::int32_t element) {
   return Guard(Result::RemoveRefused, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::BadIndexOfChange;
     return dataSet->Remove(Tag(group, element)) == kCtnNormal ? 0 : Result::RemoveRefused;
   });
@@ -236,7 +232,7 @@ DICOMCORE_EXPORT std::int32_t dcmRemoveElement(std::int32_t idx, std::int32_t gr
 DICOMCORE_EXPORT std::int32_t dcmBlind(std::int32_t idx, std::int32_t top, std::int32_t left, std::int32_t width,
                                        std::int32_t height, std::int32_t bits, std::int32_t fill) {
   return Guard(Result::NoMemory, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return 0;
     return ElementWriter::Blind(*dataSet, top, left, width, height, bits, fill);
   });
@@ -303,7 +299,7 @@ DICOMCORE_EXPORT std::int32_t DCM_MakeAnonymize(const char* path, const char* ou
 DICOMCORE_EXPORT std::int32_t dcmGetStringElement(std::int32_t idx, std::int32_t group, std::int32_t element,
                                                   char* buf) {
   return Guard(Result::TextNoMemory, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr || buf == nullptr) return Result::BadIndex;
     return ReadText(*dataSet, Tag(group, element), buf);
   });
@@ -338,7 +334,7 @@ DICOMCORE_EXPORT std::int32_t DCM2_GetStringElement(std::int32_t group, std::int
 DICOMCORE_EXPORT std::int32_t dcmElementExists(std::int32_t idx, std::int32_t group, std::int32_t element) {
   return Guard(Result::ElementAbsent, [&] {
     // A bad index answers "absent": there is no element to speak of.
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::ElementAbsent;
     return dataSet->Find(Tag(group, element)) ? Result::ElementPresent : Result::ElementAbsent;
   });
@@ -346,14 +342,14 @@ DICOMCORE_EXPORT std::int32_t dcmElementExists(std::int32_t idx, std::int32_t gr
 
 DICOMCORE_EXPORT std::int32_t dcmElementSize(std::int32_t idx, std::int32_t group, std::int32_t element) {
   return Guard(-1, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? -1 : ElementReader::Length(*dataSet, Tag(group, element));
   });
 }
 
 DICOMCORE_EXPORT std::int32_t dcmElementType(std::int32_t idx, std::int32_t group, std::int32_t element) {
   return Guard(-1, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return -1;
     const auto found = dataSet->Find(Tag(group, element));
     return found ? found->vr : -1;
@@ -363,7 +359,7 @@ DICOMCORE_EXPORT std::int32_t dcmElementType(std::int32_t idx, std::int32_t grou
 DICOMCORE_EXPORT std::int32_t dcmDecodeElement(std::int32_t idx, std::int32_t group, std::int32_t element,
                                                std::int32_t /*spare*/, void* out) {
   return Guard(-1, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return -1;
     const std::uint32_t tag = Tag(group, element);
     const auto found = dataSet->Find(tag);
@@ -378,7 +374,7 @@ DICOMCORE_EXPORT std::int32_t dcmDecodeElement(std::int32_t idx, std::int32_t gr
 
 DICOMCORE_EXPORT std::int32_t dcmGetUS(std::int32_t idx, std::int32_t group, std::int32_t element) {
   return Guard(Result::NoMemory, [&] {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     return dataSet == nullptr ? 0 : ElementReader::FirstUs(*dataSet, Tag(group, element));
   });
 }
@@ -387,7 +383,7 @@ DICOMCORE_EXPORT std::int32_t dcmGetUSArray(std::int32_t idx, std::int32_t group
                                             std::uint16_t* out, std::int32_t maxCount, std::int32_t itemGroup,
                                             std::int32_t itemElement) {
   return Guard(Result::NoMemory, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return 0;
     const std::uint32_t tag = Tag(group, element);
     if (!dataSet->Find(tag)) return Result::ElementMissing;
@@ -424,7 +420,7 @@ DICOMCORE_EXPORT std::int32_t dcmColumns(std::int32_t idx) { return dcmGetUS(idx
 
 DICOMCORE_EXPORT std::int32_t dcmDumpToFile(std::int32_t idx, const char* path) {
   return Guard(Result::ListingNotCreated, [&]() -> std::int32_t {
-    CtnDataSet* dataSet = Listed(idx);
+    CtnDataSet* dataSet = ListedDataSet(idx);
     if (dataSet == nullptr) return Result::BadIndex;
     return ElementListing::WriteFile(*dataSet, path);
   });

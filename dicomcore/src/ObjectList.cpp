@@ -82,6 +82,11 @@ bool HeldObjects::Remove(std::int32_t index) {
 HeldObjects& Objects() { return LibraryState::Instance().Family<HeldObjects>(); }
 CurrentObject& Current() { return LibraryState::Instance().Family<CurrentObject>(); }
 
+CtnDataSet* ListedDataSet(std::int32_t index) {
+  HeldObject* object = Objects().Lookup(index);
+  return object != nullptr ? &object->dataSet : nullptr;
+}
+
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
   switch (ModernVrScan::Scan(path)) {
     case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;

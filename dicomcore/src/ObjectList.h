@@ -43,6 +43,8 @@ class CurrentObject {
 
 HeldObjects& Objects();
 CurrentObject& Current();
+// The data set at a list index, or null for a bad index.
+CtnDataSet* ListedDataSet(std::int32_t index);
 
 // Opens a file trying the library's option sets in turn; gives the number
 // of the set that opened it (0 to 16) and its word, -15 when none did, or
