@@ -165,6 +165,19 @@ Condition CtnDataSet::Add(std::uint32_t tag, std::int32_t vr, const void* data, 
 Condition CtnDataSet::Remove(std::uint32_t tag) {
   auto lock = CtnRuntime::Lock();
   DCM_OBJECT* obj = Handle(handle_);
+  // CTN frees neither the items nor the list of a removed sequence.
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  LST_HEAD* items = nullptr;
+  if (DCM_GetElement(&obj, tag, &e) == DCM_NORMAL && e.representation == DCM_SQ &&
+      DCM_GetSequenceList(&obj, tag, &items) == DCM_NORMAL && items != nullptr) {
+    while (auto* item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Pop(&items))) {
+      if (item->object != nullptr) (void)DCM_CloseObject(&item->object);
+      std::free(item);
+    }
+    (void)LST_Destroy(&items);
+  }
+  (void)COND_PopCondition(TRUE);
   const CONDITION cond = DCM_RemoveElement(&obj, tag);
   if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
   return cond;
@@ -200,8 +213,11 @@ std::vector<CtnDataSet> CtnDataSet::Items(std::uint32_t sequenceTag) const {
   std::vector<CtnDataSet> items;
   auto lock = CtnRuntime::Lock();
   DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
   LST_HEAD* list = nullptr;
-  if (DCM_GetSequenceList(&obj, sequenceTag, &list) != DCM_NORMAL || list == nullptr) {
+  if (DCM_GetElement(&obj, sequenceTag, &e) != DCM_NORMAL || e.representation != DCM_SQ ||
+      DCM_GetSequenceList(&obj, sequenceTag, &list) != DCM_NORMAL || list == nullptr) {
     (void)COND_PopCondition(TRUE);
     return items;
   }
