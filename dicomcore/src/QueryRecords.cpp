@@ -1,0 +1,132 @@
+#include "QueryRecords.h"
+
+#include <algorithm>
+
+#include "CtnAssociation.h"
+
+namespace dicomcore {
+
+namespace {
+
+std::size_t FieldCount(QueryLevel level) {
+  switch (level) {
+    case QueryLevel::Patient: return PatientField::Count;
+    case QueryLevel::Study: return StudyField::Count;
+    case QueryLevel::Series: return SeriesField::Count;
+    case QueryLevel::Image: return ImageField::Count;
+  }
+  return 0;
+}
+
+std::string TrimTrailingBlanks(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+// Patient level: the identifier carries name, ID and birth date; a response
+// must hold name and ID, the rest is optional.
+const std::vector<QueryAttribute> kPatientIdentifier = {
+    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
+    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
+    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, false, 1},
+};
+const std::vector<QueryAttribute> kPatientResponse = {
+    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
+    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
+    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, false, 1},
+    {PatientField::NumberOfPatientRelatedStudies, 0x0020, 0x1200, TextVr::IS, 12, false, 2},
+    {PatientField::NumberOfPatientRelatedSeries, 0x0020, 0x1202, TextVr::IS, 12, false, 4},
+    {PatientField::NumberOfPatientRelatedInstances, 0x0020, 0x1204, TextVr::IS, 12, false, 8},
+};
+const std::vector<QueryAttribute> kStudy = {
+    {StudyField::StudyDate, 0x0008, 0x0020, TextVr::DA, 64, true, 0},
+    {StudyField::StudyTime, 0x0008, 0x0030, TextVr::TM, 64, true, 0},
+    {StudyField::AccessionNumber, 0x0008, 0x0050, TextVr::SH, 64, true, 0},
+    {StudyField::StudyID, 0x0020, 0x0010, TextVr::SH, 16, true, 0},
+    {StudyField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, true, 0},
+    {StudyField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
+    {StudyField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
+    {StudyField::Modality, 0x0008, 0x0060, TextVr::CS, 16, true, 0},
+    {StudyField::Sex, 0x0010, 0x0040, TextVr::CS, 16, true, 0},
+    {StudyField::StudyDescription, 0x0008, 0x1030, TextVr::LO, 128, true, 0},
+    {StudyField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 32, true, 0},
+    {StudyField::NumberOfImagesRelatedStudy, 0x0020, 0x1208, TextVr::IS, 16, true, 0},
+};
+const std::vector<QueryAttribute> kSeries = {
+    {SeriesField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, true, 0},
+    {SeriesField::SeriesNumber, 0x0020, 0x0011, TextVr::IS, 12, true, 0},
+    {SeriesField::SeriesDate, 0x0008, 0x0021, TextVr::DA, 8, true, 0},
+    {SeriesField::SeriesDescription, 0x0008, 0x103E, TextVr::LO, 128, true, 0},
+    {SeriesField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, true, 0},
+    {SeriesField::Modality, 0x0008, 0x0060, TextVr::CS, 16, true, 0},
+};
+const std::vector<QueryAttribute> kImage = {
+    {ImageField::SOPInstanceUID, 0x0008, 0x0018, TextVr::UI, 64, true, 0},
+    {ImageField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, true, 0},
+    {ImageField::InstanceNumber, 0x0020, 0x0013, TextVr::IS, 12, true, 0},
+    {ImageField::ContentDate, 0x0008, 0x0023, TextVr::DA, 8, true, 0},
+    {ImageField::EchoNumbers, 0x0018, 0x0086, TextVr::IS, 12, true, 0},
+    {ImageField::NumberOfFrames, 0x0028, 0x0008, TextVr::IS, 12, true, 0},
+};
+
+}  // namespace
+
+QueryRecord::QueryRecord(QueryLevel level) : level(level), fields(FieldCount(level)) {}
+
+const std::vector<QueryAttribute>& IdentifierTable(QueryLevel level) {
+  switch (level) {
+    case QueryLevel::Patient: return kPatientIdentifier;
+    case QueryLevel::Study: return kStudy;
+    case QueryLevel::Series: return kSeries;
+    case QueryLevel::Image: return kImage;
+  }
+  return kStudy;
+}
+
+const std::vector<QueryAttribute>& ResponseTable(QueryLevel level) {
+  return level == QueryLevel::Patient ? kPatientResponse : IdentifierTable(level);
+}
+
+const char* LevelName(QueryLevel level) {
+  switch (level) {
+    case QueryLevel::Patient: return "PATIENT";
+    case QueryLevel::Study: return "STUDY";
+    case QueryLevel::Series: return "SERIES";
+    case QueryLevel::Image: return "IMAGE";
+  }
+  return "STUDY";
+}
+
+std::size_t FieldWidth(QueryLevel level, std::size_t field) {
+  for (const auto& attribute : ResponseTable(level)) {
+    if (attribute.field == field) return attribute.width;
+  }
+  return 64;  // the reserved and spare fields
+}
+
+std::optional<QueryRecord> ParseResponse(QueryLevel level, const AttributeReader& read) {
+  QueryRecord record(level);
+  for (const auto& attribute : ResponseTable(level)) {
+    auto value = read(attribute.group, attribute.element, attribute.width);
+    if (!value) {
+      if (!attribute.required) continue;
+      if (level == QueryLevel::Study) return record;
+      return std::nullopt;
+    }
+    record.fields[attribute.field] = TrimTrailingBlanks(*value);
+    record.flags |= attribute.flag;
+  }
+  return record;
+}
+
+bool BuildIdentifier(const QueryRecord& keys, CtnDataSet& identifier) {
+  for (const auto& attribute : IdentifierTable(keys.level)) {
+    if (!Condition::Succeeded(
+            identifier.SetText(attribute.group, attribute.element, attribute.vr, keys.fields[attribute.field]))) {
+      return false;
+    }
+  }
+  return Condition::Succeeded(identifier.SetText(0x0008, 0x0052, TextVr::CS, LevelName(keys.level)));
+}
+
+}  // namespace dicomcore
