@@ -10,8 +10,12 @@
 #include <ctn/utility.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -248,6 +252,49 @@ CtnAssociation& CtnAssociation::operator=(CtnAssociation&& other) noexcept {
 
 CtnAssociation::~CtnAssociation() { Release(); }
 
+namespace {
+
+// CTN reads and writes the association through these, on a socket that the
+// library connected itself (TCP_NODELAY, bounded waits).
+int ProxyWrite(void* context, const void* buffer, int size) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  const auto* bytes = static_cast<const char*>(buffer);
+  int written = 0;
+  while (written < size) {
+    ssize_t sent = send(descriptor, bytes + written, static_cast<std::size_t>(size - written), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return -1;
+    written += static_cast<int>(sent);
+  }
+  return written;
+}
+
+int ProxyRead(void* context, void* buffer, int size) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  for (;;) {
+    ssize_t got = recv(descriptor, buffer, static_cast<std::size_t>(size), 0);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<int>(got);  // -1 also when the receive time-out passed
+  }
+}
+
+int ProxyPoll(void* context, int timeoutSeconds) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  pollfd waiting{descriptor, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, timeoutSeconds < 0 ? -1 : timeoutSeconds * 1000);
+  } while (ready < 0 && errno == EINTR);
+  return ready;
+}
+
+int ProxyClose(void* context) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  return close(descriptor);
+}
+
+}  // namespace
+
 std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters& parameters,
                                       const NodeAddress& node) {
   auto lock = CtnRuntime::Lock();
@@ -259,10 +306,12 @@ std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters
   } catch (const DicomCoreError&) {
     return DUL_REQUESTASSOCIATIONFAILED;
   }
+  DUL_PROXY proxy{reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)), ProxyWrite, ProxyRead, ProxyPoll,
+                  ProxyClose};
   auto* networkKey = static_cast<DUL_NETWORKKEY*>(network.Key());
   DUL_ASSOCIATIONKEY* key = nullptr;
   auto* block = static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block());
-  CONDITION condition = DUL_ReqAssocExternalSocket(&networkKey, block, &key, descriptor);
+  CONDITION condition = DUL_RequestAssociationWithProxy(&networkKey, block, &proxy, &key);
   if (condition == DUL_NORMAL) {
     key_ = key;
     return condition;
