@@ -34,7 +34,7 @@ std::string DumpDataSet(const fs::path& file) {
 }
 
 std::string FileTransferSyntax(const fs::path& file) {
-  auto result = testing_fixtures::RunTool({"dcmdump", "-q", "+P", "0002,0010", file.string()});
+  auto result = testing_fixtures::RunTool({"dcmdump", "-q", "-Un", "+P", "0002,0010", file.string()});
   auto open = result.out.find('[');
   auto close = result.out.find(']', open);
   return open == std::string::npos ? "" : result.out.substr(open + 1, close - open - 1);
@@ -52,7 +52,7 @@ std::vector<char> PathBuffer(const std::vector<fs::path>& paths) {
 
 namespace {
 std::string InstanceUid(const fs::path& file) {
-  auto result = testing_fixtures::RunTool({"dcmdump", "-q", "+P", "0008,0018", file.string()});
+  auto result = testing_fixtures::RunTool({"dcmdump", "-q", "-Un", "+P", "0008,0018", file.string()});
   auto open = result.out.find('[');
   auto close = result.out.find(']', open);
   return open == std::string::npos ? "" : result.out.substr(open + 1, close - open - 1);
