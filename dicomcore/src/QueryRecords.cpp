@@ -26,47 +26,47 @@ std::string TrimTrailingBlanks(std::string text) {
 // Patient level: the identifier carries name, ID and birth date; a response
 // must hold name and ID, the rest is optional.
 const std::vector<QueryAttribute> kPatientIdentifier = {
-    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
-    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
-    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, false, 1},
+    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, 0},
+    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, 0},
+    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, 1},
 };
 const std::vector<QueryAttribute> kPatientResponse = {
-    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
-    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
-    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, false, 1},
-    {PatientField::NumberOfPatientRelatedStudies, 0x0020, 0x1200, TextVr::IS, 12, false, 2},
-    {PatientField::NumberOfPatientRelatedSeries, 0x0020, 0x1202, TextVr::IS, 12, false, 4},
-    {PatientField::NumberOfPatientRelatedInstances, 0x0020, 0x1204, TextVr::IS, 12, false, 8},
+    {PatientField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, 0},
+    {PatientField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, 0},
+    {PatientField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 64, 1},
+    {PatientField::NumberOfPatientRelatedStudies, 0x0020, 0x1200, TextVr::IS, 12, 2},
+    {PatientField::NumberOfPatientRelatedSeries, 0x0020, 0x1202, TextVr::IS, 12, 4},
+    {PatientField::NumberOfPatientRelatedInstances, 0x0020, 0x1204, TextVr::IS, 12, 8},
 };
 const std::vector<QueryAttribute> kStudy = {
-    {StudyField::StudyDate, 0x0008, 0x0020, TextVr::DA, 64, true, 0},
-    {StudyField::StudyTime, 0x0008, 0x0030, TextVr::TM, 64, true, 0},
-    {StudyField::AccessionNumber, 0x0008, 0x0050, TextVr::SH, 64, true, 0},
-    {StudyField::StudyID, 0x0020, 0x0010, TextVr::SH, 16, true, 0},
-    {StudyField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, true, 0},
-    {StudyField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, true, 0},
-    {StudyField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, true, 0},
-    {StudyField::Modality, 0x0008, 0x0060, TextVr::CS, 16, true, 0},
-    {StudyField::Sex, 0x0010, 0x0040, TextVr::CS, 16, true, 0},
-    {StudyField::StudyDescription, 0x0008, 0x1030, TextVr::LO, 128, true, 0},
-    {StudyField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 32, true, 0},
-    {StudyField::NumberOfImagesRelatedStudy, 0x0020, 0x1208, TextVr::IS, 16, true, 0},
+    {StudyField::StudyDate, 0x0008, 0x0020, TextVr::DA, 64, 0},
+    {StudyField::StudyTime, 0x0008, 0x0030, TextVr::TM, 64, 0},
+    {StudyField::AccessionNumber, 0x0008, 0x0050, TextVr::SH, 64, 0},
+    {StudyField::StudyID, 0x0020, 0x0010, TextVr::SH, 16, 0},
+    {StudyField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, 0},
+    {StudyField::PatientName, 0x0010, 0x0010, TextVr::PN, 64, 0},
+    {StudyField::PatientID, 0x0010, 0x0020, TextVr::LO, 64, 0},
+    {StudyField::Modality, 0x0008, 0x0060, TextVr::CS, 16, 0},
+    {StudyField::Sex, 0x0010, 0x0040, TextVr::CS, 16, 0},
+    {StudyField::StudyDescription, 0x0008, 0x1030, TextVr::LO, 128, 0},
+    {StudyField::PatientDateOfBirth, 0x0010, 0x0030, TextVr::DA, 32, 0},
+    {StudyField::NumberOfImagesRelatedStudy, 0x0020, 0x1208, TextVr::IS, 16, 0},
 };
 const std::vector<QueryAttribute> kSeries = {
-    {SeriesField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, true, 0},
-    {SeriesField::SeriesNumber, 0x0020, 0x0011, TextVr::IS, 12, true, 0},
-    {SeriesField::SeriesDate, 0x0008, 0x0021, TextVr::DA, 8, true, 0},
-    {SeriesField::SeriesDescription, 0x0008, 0x103E, TextVr::LO, 128, true, 0},
-    {SeriesField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, true, 0},
-    {SeriesField::Modality, 0x0008, 0x0060, TextVr::CS, 16, true, 0},
+    {SeriesField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, 0},
+    {SeriesField::SeriesNumber, 0x0020, 0x0011, TextVr::IS, 12, 0},
+    {SeriesField::SeriesDate, 0x0008, 0x0021, TextVr::DA, 8, 0},
+    {SeriesField::SeriesDescription, 0x0008, 0x103E, TextVr::LO, 128, 0},
+    {SeriesField::StudyInstanceUID, 0x0020, 0x000D, TextVr::UI, 64, 0},
+    {SeriesField::Modality, 0x0008, 0x0060, TextVr::CS, 16, 0},
 };
 const std::vector<QueryAttribute> kImage = {
-    {ImageField::SOPInstanceUID, 0x0008, 0x0018, TextVr::UI, 64, true, 0},
-    {ImageField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, true, 0},
-    {ImageField::InstanceNumber, 0x0020, 0x0013, TextVr::IS, 12, true, 0},
-    {ImageField::ContentDate, 0x0008, 0x0023, TextVr::DA, 8, true, 0},
-    {ImageField::EchoNumbers, 0x0018, 0x0086, TextVr::IS, 12, true, 0},
-    {ImageField::NumberOfFrames, 0x0028, 0x0008, TextVr::IS, 12, true, 0},
+    {ImageField::SOPInstanceUID, 0x0008, 0x0018, TextVr::UI, 64, 0},
+    {ImageField::SeriesInstanceUID, 0x0020, 0x000E, TextVr::UI, 64, 0},
+    {ImageField::InstanceNumber, 0x0020, 0x0013, TextVr::IS, 12, 0},
+    {ImageField::ContentDate, 0x0008, 0x0023, TextVr::DA, 8, 0},
+    {ImageField::EchoNumbers, 0x0018, 0x0086, TextVr::IS, 12, 0},
+    {ImageField::NumberOfFrames, 0x0028, 0x0008, TextVr::IS, 12, 0},
 };
 
 }  // namespace
@@ -105,21 +105,23 @@ std::size_t FieldWidth(QueryLevel level, std::size_t field) {
 }
 
 std::optional<QueryRecord> ParseResponse(QueryLevel level, const AttributeReader& read) {
+  // Peers leave out the keys they do not support (dcmqrscp has no Series
+  // Date): such a field stays empty rather than losing the whole result,
+  // and so does a value too wide for the record.
   QueryRecord record(level);
   for (const auto& attribute : ResponseTable(level)) {
     auto value = read(attribute.group, attribute.element, attribute.width);
-    if (!value) {
-      if (!attribute.required) continue;
-      if (level == QueryLevel::Study) return record;
-      return std::nullopt;
-    }
+    if (!value) continue;
     record.fields[attribute.field] = TrimTrailingBlanks(*value);
     record.flags |= attribute.flag;
   }
   return record;
 }
 
-bool BuildIdentifier(const QueryRecord& keys, CtnDataSet& identifier) {
+bool BuildIdentifier(const QueryRecord& keys, CtnDataSet& identifier, const std::string& studyUid) {
+  if (!studyUid.empty() && !Condition::Succeeded(identifier.SetText(0x0020, 0x000D, TextVr::UI, studyUid))) {
+    return false;
+  }
   for (const auto& attribute : IdentifierTable(keys.level)) {
     if (!Condition::Succeeded(
             identifier.SetText(attribute.group, attribute.element, attribute.vr, keys.fields[attribute.field]))) {

@@ -50,7 +50,6 @@ struct QueryAttribute {
   std::uint16_t element;
   TextVr vr;
   std::size_t width;
-  bool required;  // in a response; the parse stops at a missing required one
   std::uint32_t flag;  // patient level: the bit set when an optional one is present
 };
 
@@ -67,14 +66,14 @@ std::size_t FieldWidth(QueryLevel level, std::size_t field);
 // `width`.
 using AttributeReader = std::function<std::optional<std::string>(std::uint16_t, std::uint16_t, std::size_t)>;
 
-// Turns a pending response into a record, trailing blanks removed. Required
-// attributes fill in table order and the parse stops at the first that is
-// missing or too wide: nothing is kept for the patient, series and image
-// levels, while a study record keeps what was read before it.
+// Turns a pending response into a record, trailing blanks removed. An
+// attribute that is missing, or wider than its field, leaves the field empty.
 std::optional<QueryRecord> ParseResponse(QueryLevel level, const AttributeReader& read);
 
 // Builds the identifier of a query from the keys (empty keys give empty
-// elements). False when CTN refused an element.
-bool BuildIdentifier(const QueryRecord& keys, CtnDataSet& identifier);
+// elements). `studyUid`, when not empty, adds the Study Instance UID that a
+// strictly hierarchical peer needs above an image-level query. False when CTN
+// refused an element.
+bool BuildIdentifier(const QueryRecord& keys, CtnDataSet& identifier, const std::string& studyUid = {});
 
 }  // namespace dicomcore

@@ -25,7 +25,18 @@ const char* FindClassForModel(std::int32_t model) {
 
 std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& keys, std::int32_t model) {
   auto lock = CtnRuntime::Lock();
-  auto& stored = LibraryState::Instance().Family<QueryResultLists>().Of(keys.level);
+  auto& lists = LibraryState::Instance().Family<QueryResultLists>();
+  // The study of a series found by the last series query: peers that match
+  // strictly by hierarchy (dcmqrscp) want it above an image-level query.
+  std::string studyUid;
+  if (keys.level == QueryLevel::Image && lists.Of(QueryLevel::Series)) {
+    for (const auto& series : *lists.Of(QueryLevel::Series)) {
+      if (series.fields[SeriesField::SeriesInstanceUID] == keys.fields[ImageField::SeriesInstanceUID]) {
+        studyUid = series.fields[SeriesField::StudyInstanceUID];
+      }
+    }
+  }
+  auto& stored = lists.Of(keys.level);
   stored.emplace();
   std::vector<QueryRecord>& results = *stored;
 
@@ -49,7 +60,7 @@ std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& key
   if (association.Request(network, parameters, node) != Condition::DulNormal) return Result::QueryFailed;
 
   CtnDataSet identifier = CtnDataSet::Create(Result::QueryFailed);
-  if (BuildIdentifier(keys, identifier)) {
+  if (BuildIdentifier(keys, identifier, studyUid)) {
     const QueryLevel level = keys.level;
     auto onResponse = [&](std::uint16_t status, const CtnDataSet* response) -> std::uint32_t {
       if (!IsPending(status) || response == nullptr) return Condition::SrvNormal;
