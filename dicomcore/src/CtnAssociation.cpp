@@ -411,8 +411,23 @@ std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std:
   MSG_C_MOVE_RESP response{};
   MoveContext context{&onResponse};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
-  return SRV_CMoveRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
-                          &response, MoveCallback, &context, const_cast<char*>(""));
+  CONDITION condition = SRV_CMoveRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()),
+                                         &request, &response, MoveCallback, &context, const_cast<char*>(""));
+  // The final response comes back here rather than through the callback.
+  if (response.type == MSG_K_C_MOVE_RESP) {
+    MoveResponse reported{0,
+                          response.status,
+                          0,
+                          (response.conditionalFields & MSG_K_C_MOVE_COMPLETED) ? response.completedSubOperations : 0,
+                          (response.conditionalFields & MSG_K_C_MOVE_FAILED) ? response.failedSubOperations : 0,
+                          (response.conditionalFields & MSG_K_C_MOVE_WARNING) ? response.warningSubOperations : 0,
+                          true};
+    try {
+      (void)onResponse(reported);
+    } catch (...) {
+    }
+  }
+  return condition;
 }
 
 }  // namespace dicomcore

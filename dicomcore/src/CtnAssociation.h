@@ -113,6 +113,7 @@ struct MoveResponse {
   int completed = 0;
   int failed = 0;
   int warning = 0;
+  bool final = false;  // the response that ended the exchange
 };
 
 // CTN's association key. Released and dropped when destroyed.

@@ -26,15 +26,11 @@ const char* FindClassForModel(std::int32_t model) {
 std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& keys, std::int32_t model) {
   auto lock = CtnRuntime::Lock();
   auto& lists = LibraryState::Instance().Family<QueryResultLists>();
-  // The study of a series found by the last series query: peers that match
-  // strictly by hierarchy (dcmqrscp) want it above an image-level query.
+  // Peers that match strictly by hierarchy (dcmqrscp) want the study above
+  // an image-level query.
   std::string studyUid;
-  if (keys.level == QueryLevel::Image && lists.Of(QueryLevel::Series)) {
-    for (const auto& series : *lists.Of(QueryLevel::Series)) {
-      if (series.fields[SeriesField::SeriesInstanceUID] == keys.fields[ImageField::SeriesInstanceUID]) {
-        studyUid = series.fields[SeriesField::StudyInstanceUID];
-      }
-    }
+  if (keys.level == QueryLevel::Image) {
+    studyUid = KnownParents(QueryLevel::Series, keys.fields[ImageField::SeriesInstanceUID]).studyUid;
   }
   auto& stored = lists.Of(keys.level);
   stored.emplace();
@@ -76,6 +72,29 @@ std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& key
   }
   association.Release();
   return static_cast<std::int32_t>(results.size());
+}
+
+QueryService::Parents QueryService::KnownParents(QueryLevel level, const std::string& uid) {
+  auto& lists = LibraryState::Instance().Family<QueryResultLists>();
+  Parents parents;
+  std::string seriesUid = uid;
+  if (level == QueryLevel::Image) {
+    seriesUid.clear();
+    if (lists.Of(QueryLevel::Image)) {
+      for (const auto& image : *lists.Of(QueryLevel::Image)) {
+        if (image.fields[ImageField::SOPInstanceUID] == uid) seriesUid = image.fields[ImageField::SeriesInstanceUID];
+      }
+    }
+    parents.seriesUid = seriesUid;
+  }
+  if (!seriesUid.empty() && lists.Of(QueryLevel::Series)) {
+    for (const auto& series : *lists.Of(QueryLevel::Series)) {
+      if (series.fields[SeriesField::SeriesInstanceUID] == seriesUid) {
+        parents.studyUid = series.fields[SeriesField::StudyInstanceUID];
+      }
+    }
+  }
+  return parents;
 }
 
 QueryService::Lookup QueryService::LookupResult(QueryLevel level, std::int32_t index) {

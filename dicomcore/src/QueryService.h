@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "LibraryState.h"
@@ -38,6 +39,15 @@ class QueryService {
     std::int32_t code = 0;
   };
   static Lookup LookupResult(QueryLevel level, std::int32_t index);
+
+  // The Study (and Series) Instance UID above a series or image that the
+  // last queries found, for peers that match strictly by hierarchy; empty
+  // texts when no query found it.
+  struct Parents {
+    std::string studyUid;
+    std::string seriesUid;
+  };
+  static Parents KnownParents(QueryLevel level, const std::string& uid);
 };
 
 }  // namespace dicomcore

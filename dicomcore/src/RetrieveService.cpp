@@ -5,6 +5,7 @@
 #include "CtnAssociation.h"
 #include "CtnDataSet.h"
 #include "CtnRuntime.h"
+#include "QueryService.h"
 #include "StorageSender.h"
 
 namespace dicomcore {
@@ -55,12 +56,20 @@ std::int32_t RetrieveService::MoveNow(const MoveJob& job, MoveResponseFunction c
   std::uint16_t uidGroup = job.level == MoveLevel::Image ? 0x0008 : 0x0020;
   std::uint16_t uidElement = study ? 0x000D : job.level == MoveLevel::Series ? 0x000E : 0x0018;
   (void)identifier.SetText(0x0008, 0x0052, TextVr::CS, levelName);
+  // Strictly hierarchical peers (dcmqrscp) want the UIDs above the level;
+  // earlier queries may have found them.
+  if (!study) {
+    auto parents = QueryService::KnownParents(
+        job.level == MoveLevel::Series ? QueryLevel::Series : QueryLevel::Image, job.uid);
+    if (!parents.studyUid.empty()) (void)identifier.SetText(0x0020, 0x000D, TextVr::UI, parents.studyUid);
+    if (!parents.seriesUid.empty()) (void)identifier.SetText(0x0020, 0x000E, TextVr::UI, parents.seriesUid);
+  }
   (void)identifier.SetText(uidGroup, uidElement, TextVr::UI, job.uid);
 
   bool peerFailed = false;
   auto onResponse = [&](const MoveResponse& response) {
     if (IsFailureStatus(response.status) || response.failed > 0) peerFailed = true;
-    if (callback == nullptr) return true;
+    if (callback == nullptr || response.final) return true;
     return callback(response.count) >= 0;
   };
   std::uint32_t condition =
