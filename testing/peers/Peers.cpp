@@ -65,9 +65,12 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
     : port_(port) {
   PeerEnvironment();
   process_ = std::make_unique<platform::ChildProcess>(platform::ChildProcess::Start(program, arguments));
-  if (!WaitForPort(port, std::chrono::seconds(20))) {
-    process_->Kill();
-    throw std::runtime_error(program + " did not listen on port " + std::to_string(port));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!WaitForPort(port, std::chrono::milliseconds(100))) {
+    if (process_->Wait(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > until) {
+      process_->Kill();
+      throw std::runtime_error(program + " did not listen on port " + std::to_string(port));
+    }
   }
 }
 
