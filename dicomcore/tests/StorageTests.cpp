@@ -1,13 +1,16 @@
 #include <dicomcore/NetworkExports.h>
 #include <dicomcore/ResultCodes.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <testing/ImageWriter.h>
+#include <testing/ToolRun.h>
 
 #include "NetworkFixtures.h"
 #include "TestNames.h"
@@ -243,5 +246,45 @@ TEST_F(FailingStoreTest, DroppedConnectionFailsAndListsWhatWasNotSent) {
   // The failure ended the kept association and its network.
   EXPECT_EQ(Result::NoKeptAssociation, CloseAssociation());
 }
+
+}  // namespace
+
+namespace {
+
+// CTN proposes the syntaxes of its configuration file for a data set that has
+// no meta information; the library points CTN at "$CTN_TARGET/runtime/ctn_cfg.txt".
+// CTN reads that file once per process: each case runs in a process of its own.
+struct ConfigurationCase {
+  const char* name;
+  const char* configuration;  // nullptr: no CTN_TARGET
+  const char* expectedSyntax;
+};
+
+const ConfigurationCase kConfigurations[] = {
+    {"NoConfigurationProposesImplicit", nullptr, "1.2.840.10008.1.2"},
+    {"ConfigurationProposesExplicit", "PROPOSE/XFER/STORAGE 1.2.840.10008.1.2.1\n", "1.2.840.10008.1.2.1"},
+};
+
+class CtnConfigurationTest : public StorageTest, public testing::WithParamInterface<ConfigurationCase> {};
+
+TEST_P(CtnConfigurationTest, DataSetWithoutMetaUsesTheConfiguredSyntax) {
+  const auto& c = GetParam();
+  if (c.configuration != nullptr) {
+    fs::create_directories(scratch_ / "ctn" / "runtime");
+    std::ofstream(scratch_ / "ctn" / "runtime" / "ctn_cfg.txt") << "# test configuration\n" << c.configuration;
+    setenv("CTN_TARGET", (scratch_ / "ctn").c_str(), 1);
+  } else {
+    unsetenv("CTN_TARGET");
+  }
+  auto files = WriteSeries(scratch_ / "part10", 1, Spec("CT"));
+  fs::path raw = scratch_ / "raw.dcm";
+  ASSERT_EQ(0, RunTool({"dcmconv", "-F", "+ti", files[0].string(), raw.string()}).exitCode);
+  ASSERT_EQ(Result::Ok, SendSeriesOf({raw}));
+  auto received = peer_.Received();
+  ASSERT_EQ(1u, received.size());
+  EXPECT_EQ(c.expectedSyntax, FileTransferSyntax(received[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, CtnConfigurationTest, testing::ValuesIn(kConfigurations), CaseName());
 
 }  // namespace
