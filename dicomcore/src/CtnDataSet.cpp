@@ -64,20 +64,6 @@ std::optional<CtnDataSet> CtnDataSet::OpenWithOptionSets(const std::string& path
   return std::nullopt;
 }
 
-std::optional<CtnDataSet> CtnDataSet::Import(const std::uint8_t* bytes, std::size_t size) {
-  auto lock = CtnRuntime::Lock();
-  DCM_OBJECT* object = nullptr;
-  std::vector<unsigned char> copy(bytes, bytes + size);
-  CONDITION condition = DCM_ImportStream(copy.data(), static_cast<unsigned long>(copy.size()),
-                                         DCM_ORDERLITTLEENDIAN, &object);
-  if (condition != DCM_NORMAL || object == nullptr) {
-    if (object != nullptr) (void)DCM_CloseObject(&object);
-    (void)COND_PopCondition(TRUE);
-    return std::nullopt;
-  }
-  return CtnDataSet(object, true);
-}
-
 CtnDataSet::CtnDataSet(CtnDataSet&& other) noexcept : object_(other.object_), owned_(other.owned_) {
   other.object_ = nullptr;
   other.owned_ = false;

@@ -19,8 +19,6 @@ class CtnDataSet {
   static CtnDataSet Create(int failureCode);
   // Opens a file with the first of the library's option sets that reads it.
   static std::optional<CtnDataSet> OpenWithOptionSets(const std::string& path);
-  // A data set coded in implicit VR little endian, as carried in a message.
-  static std::optional<CtnDataSet> Import(const std::uint8_t* bytes, std::size_t size);
   // A view of a data set that CTN owns (a response identifier).
   static CtnDataSet Borrow(void* object) { return CtnDataSet(object, false); }
 
