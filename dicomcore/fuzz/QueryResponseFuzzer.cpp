@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,18 +33,20 @@ std::vector<QueryAttribute> AllAttributes() {
 // Input: records of (attribute index, length, that many value bytes).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<QueryAttribute> attributes = AllAttributes();
-  CtnDataSet identifier = CtnDataSet::Create(-1);
+  CtnDataSet identifier;
+  if (CtnDataSet::Create(0, identifier) != kCtnNormal) return 0;
   std::size_t at = 0;
   while (at + 2 <= size) {
     const QueryAttribute& attribute = attributes[data[at] % attributes.size()];
     std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
     std::string value(reinterpret_cast<const char*>(data + at + 2), length);
-    (void)identifier.SetText(attribute.group, attribute.element, attribute.vr, value);
+    (void)identifier.Modify(MakeTag(attribute.group, attribute.element), attribute.vr, value.data(),
+                            static_cast<std::uint32_t>(value.size()));
     at += 2 + length;
   }
   for (QueryLevel level : {QueryLevel::Patient, QueryLevel::Study, QueryLevel::Series, QueryLevel::Image}) {
     auto record = ParseResponse(level, [&](std::uint16_t group, std::uint16_t element, std::size_t width) {
-      return identifier.LookupText(group, element, width);
+      return LookupTextWithin(identifier, group, element, width);
     });
     if (!record) continue;
     for (std::size_t field = 0; field < record->fields.size(); ++field) {

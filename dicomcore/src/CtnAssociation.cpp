@@ -48,11 +48,6 @@ DUL_SC_ROLE CtnRole(RoleCode role) {
 
 }  // namespace
 
-void ClearCtnConditions() {
-  auto lock = CtnRuntime::Lock();
-  (void)COND_PopCondition(TRUE);
-}
-
 void UseCtnConfiguration() {
   const char* target = std::getenv("CTN_TARGET");
   if (target == nullptr) return;
@@ -365,7 +360,7 @@ StoreOutcome CtnAssociation::Store(AssociationParameters& parameters, const std:
   request.messageID = SRV_MessageIDOut();
   request.priority = 0;
   request.dataSetType = DCM_CMDDATAIMAGE;
-  auto* object = static_cast<DCM_OBJECT*>(dataSet.Handle());
+  auto* object = static_cast<DCM_OBJECT*>(dataSet.Object());
   request.dataSet = object;
   CopyText(request.classUID, sizeof request.classUID, sopClass);
   CopyText(request.instanceUID, sizeof request.instanceUID, instanceUid);
@@ -386,7 +381,7 @@ std::uint32_t CtnAssociation::Find(AssociationParameters& parameters, const std:
   request.messageID = SRV_MessageIDOut();
   request.priority = 0;
   request.dataSetType = DCM_CMDDATAIDENTIFIER;
-  request.identifier = static_cast<DCM_OBJECT*>(identifier.Handle());
+  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
   CopyText(request.classUID, sizeof request.classUID, sopClass);
   MSG_C_FIND_RESP response{};
   FindContext context{&onResponse};
@@ -405,7 +400,7 @@ std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std:
   request.messageID = SRV_MessageIDOut();
   request.priority = 0;
   request.dataSetType = DCM_CMDDATAIDENTIFIER;
-  request.identifier = static_cast<DCM_OBJECT*>(identifier.Handle());
+  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
   CopyText(request.moveDestination, sizeof request.moveDestination, destination);
   CopyText(request.classUID, sizeof request.classUID, sopClass);
   MSG_C_MOVE_RESP response{};

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "CtnDataSet.h"
+
 namespace dicomcore {
 
-class CtnDataSet;
 struct NodeAddress;
 
 // CTN's condition values that callers test.
-namespace Condition {
+namespace CtnCondition {
 inline constexpr std::uint32_t DcmNormal = 0x00010091;
 inline constexpr std::uint32_t SrvNormal = 0x00010081;
 inline constexpr std::uint32_t DulNormal = 0x00010011;
@@ -25,7 +26,7 @@ inline constexpr std::uint32_t TcpIoError = 0x000F0012;
 inline constexpr std::uint32_t ElementNotFound = 0x00070092;
 
 inline bool Succeeded(std::uint32_t condition) { return (condition & 0xF) == 1; }
-}  // namespace Condition
+}  // namespace CtnCondition
 
 // Role selection proposed with a SOP class.
 enum class RoleCode { None = 0, Scu = 1, Scp = 2, ScuScp = 3 };
@@ -35,9 +36,6 @@ namespace NetworkTimeout {
 inline constexpr std::chrono::seconds Verification{10};
 inline constexpr std::chrono::seconds Service{180};
 }  // namespace NetworkTimeout
-
-// Empties CTN's condition stack.
-void ClearCtnConditions();
 
 // Points CTN at the configuration file "$CTN_TARGET/runtime/ctn_cfg.txt"
 // (its proposed transfer syntaxes); nothing when the variable is not set.

@@ -4,160 +4,271 @@
 #include <ctn/lst.h>
 #include <ctn/dicom_objects.h>
 
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "CtnDataSet.h"
 #include "CtnRuntime.h"
-#include "DicomCoreError.h"
 
 namespace dicomcore {
 
 namespace {
 
-// Option words tried in turn when a file is opened: Part 10 first, then raw
-// data sets in each byte order, then the same with CTN's lenient flags.
-constexpr unsigned long kOpenOptionSets[] = {0x80,   0x4,    0x8002, 0x1,    0x0,    0x2,
-                                             0x8001, 0xC002, 0x4001, 0x4080, 0x4004, 0x4000,
-                                             0x4002, 0xC001, 0x8006, 0xC000, 0xC000};
-
-DCM_VALUEREPRESENTATION CtnVr(TextVr vr) {
-  switch (vr) {
-    case TextVr::AE: return DCM_AE;
-    case TextVr::CS: return DCM_CS;
-    case TextVr::DA: return DCM_DA;
-    case TextVr::IS: return DCM_IS;
-    case TextVr::LO: return DCM_LO;
-    case TextVr::PN: return DCM_PN;
-    case TextVr::SH: return DCM_SH;
-    case TextVr::TM: return DCM_TM;
-    case TextVr::UI: return DCM_UI;
-  }
-  return DCM_LO;
+// CTN 3.2 numbers OF between OT and SH; our numbers skip it.
+std::int32_t FromCtnVr(DCM_VALUEREPRESENTATION vr) {
+  const int code = static_cast<int>(vr);
+  if (code < static_cast<int>(DCM_OF)) return code;
+  if (code == static_cast<int>(DCM_OF)) return Vr::Unnumbered;
+  return code - 1;
 }
+
+DCM_VALUEREPRESENTATION ToCtnVr(std::int32_t vr) {
+  if (vr < 0 || vr > Vr::UT) return DCM_UN;
+  return static_cast<DCM_VALUEREPRESENTATION>(vr < static_cast<int>(DCM_OF) ? vr : vr + 1);
+}
+
+DCM_OBJECT* Handle(void* handle) { return static_cast<DCM_OBJECT*>(handle); }
+
+DCM_ELEMENT MakeElement(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  e.tag = tag;
+  e.representation = ToCtnVr(vr);
+  e.multiplicity = 1;
+  e.length = length;
+  e.d.ot = const_cast<void*>(data);
+  return e;
+}
+
+// A zero-length value still needs an address CTN can copy nothing from.
+const char kEmpty[2] = {0, 0};
 
 }  // namespace
 
-CtnDataSet CtnDataSet::Create(int failureCode) {
-  auto lock = CtnRuntime::Lock();
-  DCM_OBJECT* object = nullptr;
-  CONDITION condition = DCM_CreateObject(&object, 0);
-  if (condition != DCM_NORMAL || object == nullptr) {
-    (void)COND_PopCondition(TRUE);
-    throw DicomCoreError(failureCode, "CTN could not create a data set");
-  }
-  return CtnDataSet(object, true);
-}
+CtnDataSet::~CtnDataSet() { Close(); }
 
-std::optional<CtnDataSet> CtnDataSet::OpenWithOptionSets(const std::string& path) {
-  auto lock = CtnRuntime::Lock();
-  for (unsigned long options : kOpenOptionSets) {
-    DCM_OBJECT* object = nullptr;
-    CONDITION condition = DCM_OpenFile(path.c_str(), options, &object);
-    if (condition == DCM_NORMAL && object != nullptr) {
-      (void)COND_PopCondition(TRUE);
-      return CtnDataSet(object, true);
-    }
-    if (object != nullptr) (void)DCM_CloseObject(&object);
-  }
-  (void)COND_PopCondition(TRUE);
-  return std::nullopt;
-}
-
-CtnDataSet::CtnDataSet(CtnDataSet&& other) noexcept : object_(other.object_), owned_(other.owned_) {
-  other.object_ = nullptr;
-  other.owned_ = false;
+CtnDataSet::CtnDataSet(CtnDataSet&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
+  other.handle_ = nullptr;
 }
 
 CtnDataSet& CtnDataSet::operator=(CtnDataSet&& other) noexcept {
   if (this != &other) {
-    this->~CtnDataSet();
-    object_ = other.object_;
+    Close();
+    handle_ = other.handle_;
     owned_ = other.owned_;
-    other.object_ = nullptr;
-    other.owned_ = false;
+    other.handle_ = nullptr;
   }
   return *this;
 }
 
-CtnDataSet::~CtnDataSet() {
-  if (!owned_ || object_ == nullptr) return;
-  auto lock = CtnRuntime::Lock();
-  auto* object = static_cast<DCM_OBJECT*>(object_);
-  (void)DCM_CloseObject(&object);
-  (void)COND_PopCondition(TRUE);
-  object_ = nullptr;
+void CtnDataSet::Close() {
+  if (handle_ != nullptr && owned_) {
+    auto lock = CtnRuntime::Lock();
+    DCM_OBJECT* obj = Handle(handle_);
+    (void)DCM_CloseObject(&obj);
+    (void)COND_PopCondition(TRUE);
+  }
+  handle_ = nullptr;
 }
 
-std::uint32_t CtnDataSet::SetText(std::uint16_t group, std::uint16_t element, TextVr vr, const std::string& text) {
+Condition CtnDataSet::Open(const std::string& path, std::uint32_t options, CtnDataSet& out) {
+  out.Close();
   auto lock = CtnRuntime::Lock();
-  std::vector<char> value(text.begin(), text.end());
-  value.push_back('\0');
-  DCM_ELEMENT entry{};
-  entry.tag = DCM_MAKETAG(group, element);
-  entry.representation = CtnVr(vr);
-  entry.multiplicity = 1;
-  entry.length = static_cast<U32>(text.size());
-  entry.d.string = value.data();
-  auto* object = static_cast<DCM_OBJECT*>(object_);
-  CONDITION condition = DCM_ModifyElements(&object, &entry, 1, nullptr, 0, nullptr);
-  if (condition != DCM_NORMAL) (void)COND_PopCondition(TRUE);
-  return condition;
+  DCM_OBJECT* obj = nullptr;
+  const CONDITION cond = DCM_OpenFile(path.c_str(), options, &obj);
+  if (cond != DCM_NORMAL) {
+    // CTN may leave a half-built object behind.
+    if (obj != nullptr) (void)DCM_CloseObject(&obj);
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  out = CtnDataSet(obj, true);
+  return cond;
 }
 
-std::optional<std::string> CtnDataSet::LookupText(std::uint16_t group, std::uint16_t element,
-                                                  std::size_t width) const {
+Condition CtnDataSet::Create(std::uint32_t options, CtnDataSet& out) {
+  out.Close();
   auto lock = CtnRuntime::Lock();
-  std::vector<char> buffer(width + 1, '\0');
-  DCM_ELEMENT entry{};
-  entry.tag = DCM_MAKETAG(group, element);
-  entry.representation = DCM_LO;  // CTN takes the representation from its dictionary
-  entry.multiplicity = 1;
-  entry.length = static_cast<U32>(buffer.size());
-  entry.d.string = buffer.data();
-  auto* object = static_cast<DCM_OBJECT*>(object_);
-  CONDITION condition = DCM_ParseObject(&object, &entry, 1, nullptr, 0, nullptr);
-  if (condition != DCM_NORMAL) {
+  DCM_OBJECT* obj = nullptr;
+  const CONDITION cond = DCM_CreateObject(&obj, options);
+  if (cond != DCM_NORMAL) {
+    if (obj != nullptr) (void)DCM_CloseObject(&obj);
+    return cond;
+  }
+  out = CtnDataSet(obj, true);
+  return cond;
+}
+
+Condition CtnDataSet::Write(const std::string& path, std::uint32_t options) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  return DCM_WriteFile(&obj, options, path.c_str());
+}
+
+std::optional<ElementDescriptor> CtnDataSet::Find(std::uint32_t tag) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  if (DCM_GetElement(&obj, tag, &e) != DCM_NORMAL) {
     (void)COND_PopCondition(TRUE);
     return std::nullopt;
   }
-  buffer.back() = '\0';
-  return std::string(buffer.data());
+  return ElementDescriptor{tag, FromCtnVr(e.representation), e.length};
 }
 
-std::uint32_t CtnDataSet::RemoveGroup(std::uint16_t group) {
+Condition CtnDataSet::Read(std::uint32_t tag, std::vector<std::uint8_t>& value) const {
   auto lock = CtnRuntime::Lock();
-  auto* object = static_cast<DCM_OBJECT*>(object_);
-  return DCM_RemoveGroup(&object, group);
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  CONDITION cond = DCM_GetElement(&obj, tag, &e);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  // Undefined lengths (encapsulated pixels, sequences) have no flat value.
+  if (e.length == 0xFFFFFFFFu || e.representation == DCM_SQ) return DCM_ILLEGALREPRESENTATION;
+  value.assign(e.length, 0);
+  if (e.length == 0) return DCM_NORMAL;
+  e.d.ot = value.data();
+  U32 returned = 0;
+  void* ctx = nullptr;
+  cond = DCM_GetElementValue(&obj, &e, &returned, &ctx);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    value.clear();
+    return cond;
+  }
+  value.resize(returned);
+  return cond;
 }
 
-void CtnDataSet::RewriteText(std::uint16_t group, std::uint16_t element) {
+Condition CtnDataSet::Modify(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
   auto lock = CtnRuntime::Lock();
-  auto* object = static_cast<DCM_OBJECT*>(object_);
-  DCM_ELEMENT found{};
-  CONDITION condition = DCM_GetElement(&object, DCM_MAKETAG(group, element), &found);
-  if (condition != DCM_NORMAL || !DCM_IsString(found.representation)) {
-    (void)COND_PopCondition(TRUE);
-    return;
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e = MakeElement(tag, vr, data != nullptr ? data : kEmpty, length);
+  const CONDITION cond = DCM_ModifyElements(&obj, &e, 1, nullptr, 0, nullptr);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::Add(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e = MakeElement(tag, vr, data != nullptr ? data : kEmpty, length);
+  const CONDITION cond = DCM_AddElement(&obj, &e);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::RemoveGroup(std::uint16_t group) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* object = Handle(handle_);
+  Condition condition = DCM_RemoveGroup(&object, group);
+  if (condition != kCtnNormal) (void)COND_PopCondition(TRUE);
+  return condition;
+}
+
+Condition CtnDataSet::Remove(std::uint32_t tag) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  const CONDITION cond = DCM_RemoveElement(&obj, tag);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::AddSequence(std::uint32_t tag, std::vector<CtnDataSet> items) {
+  auto lock = CtnRuntime::Lock();
+  LST_HEAD* list = LST_Create();
+  if (list == nullptr) return DCM_LISTFAILURE;
+  for (CtnDataSet& item : items) {
+    auto* node = static_cast<DCM_SEQUENCE_ITEM*>(std::calloc(1, sizeof(DCM_SEQUENCE_ITEM)));
+    if (node == nullptr) break;
+    node->object = Handle(item.handle_);
+    item.handle_ = nullptr;  // the sequence owns it from here
+    (void)LST_Enqueue(&list, reinterpret_cast<LST_NODE*>(node));
   }
-  std::vector<char> buffer(found.length + 2, '\0');
-  found.d.string = buffer.data();
-  found.length = static_cast<U32>(buffer.size() - 1);
-  void* context = nullptr;
-  U32 read = 0;
-  condition = DCM_GetElementValue(&object, &found, &read, &context);
-  if (condition != DCM_NORMAL) {
+  DCM_ELEMENT e = MakeElement(tag, Vr::SQ, nullptr, 0);
+  e.d.sq = list;
+  DCM_OBJECT* obj = Handle(handle_);
+  const CONDITION cond = DCM_AddSequenceElement(&obj, &e);
+  if (cond != DCM_NORMAL) {
     (void)COND_PopCondition(TRUE);
-    return;
+    while (auto* node = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Pop(&list))) {
+      (void)DCM_CloseObject(&node->object);
+      std::free(node);
+    }
+    (void)LST_Destroy(&list);
   }
-  std::string text(buffer.data(), strnlen(buffer.data(), read));
-  // An odd length gets the blank that the value representation asks for.
-  if (text.size() % 2 != 0) text.push_back(found.representation == DCM_UI ? '\0' : ' ');
-  std::vector<char> value(text.begin(), text.end());
-  value.push_back('\0');
-  found.length = static_cast<U32>(text.size());
-  found.d.string = value.data();
-  if (DCM_ModifyElements(&object, &found, 1, nullptr, 0, nullptr) != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+std::vector<CtnDataSet> CtnDataSet::Items(std::uint32_t sequenceTag) const {
+  std::vector<CtnDataSet> items;
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  LST_HEAD* list = nullptr;
+  if (DCM_GetSequenceList(&obj, sequenceTag, &list) != DCM_NORMAL || list == nullptr) {
+    (void)COND_PopCondition(TRUE);
+    return items;
+  }
+  auto* item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&list));
+  if (item != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(item));
+  while (item != nullptr) {
+    if (item->object != nullptr) items.push_back(CtnDataSet(item->object, false));
+    item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&list));
+  }
+  return items;
+}
+
+Condition CtnDataSet::Size(std::uint32_t& size) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  unsigned long length = 0;
+  const CONDITION cond = DCM_GetObjectSize(&obj, &length);
+  size = static_cast<std::uint32_t>(length);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT* e = nullptr;
+  CONDITION cond = DCM_GetFirstElement(&obj, &e);
+  while (cond == DCM_NORMAL && e != nullptr) {
+    ListedElement listed;
+    listed.tag = e->tag;
+    listed.vr = FromCtnVr(e->representation);
+    listed.length = e->length;
+    listed.value = e->representation == DCM_SQ ? nullptr : static_cast<const std::uint8_t*>(e->d.ot);
+    listed.description = e->description;
+    visit(listed);
+    cond = DCM_GetNextElement(&obj, &e);
+  }
+  (void)COND_PopCondition(TRUE);
+}
+
+Condition LookupDictionary(std::uint32_t tag, DictionaryEntry& entry) {
+  auto lock = CtnRuntime::Lock();
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  e.tag = tag;
+  const CONDITION cond = DCM_LookupElement(&e);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  entry.vr = FromCtnVr(e.representation);
+  e.description[sizeof e.description - 1] = '\0';
+  entry.description = e.description;
+  return cond;
+}
+
+void ClearCtnConditions() {
+  auto lock = CtnRuntime::Lock();
+  (void)COND_PopCondition(TRUE);
 }
 
 }  // namespace dicomcore

@@ -48,7 +48,7 @@ struct QueryAttribute {
   std::size_t field;
   std::uint16_t group;
   std::uint16_t element;
-  TextVr vr;
+  std::int32_t vr;  // Vr::
   std::size_t width;
   std::uint32_t flag;  // patient level: the bit set when an optional one is present
 };
@@ -61,6 +61,11 @@ const std::vector<QueryAttribute>& ResponseTable(QueryLevel level);
 const char* LevelName(QueryLevel level);
 // Widest text of a field (what a caller's output buffer holds, less one).
 std::size_t FieldWidth(QueryLevel level, std::size_t field);
+
+// The text of an attribute (up to its first NUL) when present and at most
+// `width` bytes long.
+std::optional<std::string> LookupTextWithin(const CtnDataSet& dataSet, std::uint16_t group, std::uint16_t element,
+                                            std::size_t width);
 
 // Reads one text attribute of a response: nothing when absent or wider than
 // `width`.

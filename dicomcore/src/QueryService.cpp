@@ -37,7 +37,7 @@ std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& key
   std::vector<QueryRecord>& results = *stored;
 
   CtnNetwork network;
-  if (network.Initialize(NetworkTimeout::Service) != Condition::DulNormal) return Result::QueryFailed;
+  if (network.Initialize(NetworkTimeout::Service) != CtnCondition::DulNormal) return Result::QueryFailed;
   AssociationParameters parameters;
   parameters.SetPeer(node, LocalHostName());
   std::vector<const char*> classes;
@@ -47,28 +47,28 @@ std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& key
     classes = {kStudyRootFind, kPatientRootFind, kPatientStudyOnlyFind};
   }
   for (const char* sopClass : classes) {
-    if (!Condition::Succeeded(parameters.RequestServiceClass(sopClass, RoleCode::Scu))) {
+    if (!CtnCondition::Succeeded(parameters.RequestServiceClass(sopClass, RoleCode::Scu))) {
       ClearCtnConditions();
       return Result::QueryFailed;
     }
   }
   CtnAssociation association;
-  if (association.Request(network, parameters, node) != Condition::DulNormal) return Result::QueryFailed;
+  if (association.Request(network, parameters, node) != CtnCondition::DulNormal) return Result::QueryFailed;
 
-  CtnDataSet identifier = CtnDataSet::Create(Result::QueryFailed);
-  if (BuildIdentifier(keys, identifier, studyUid)) {
+  CtnDataSet identifier;
+  if (CtnDataSet::Create(0, identifier) == kCtnNormal && BuildIdentifier(keys, identifier, studyUid)) {
     const QueryLevel level = keys.level;
     auto onResponse = [&](std::uint16_t status, const CtnDataSet* response) -> std::uint32_t {
-      if (!IsPending(status) || response == nullptr) return Condition::SrvNormal;
+      if (!IsPending(status) || response == nullptr) return CtnCondition::SrvNormal;
       auto record = ParseResponse(level, [&](std::uint16_t group, std::uint16_t element, std::size_t width) {
-        return response->LookupText(group, element, width);
+        return LookupTextWithin(*response, group, element, width);
       });
       if (!record) return 0;  // stops reading responses; what was collected stays
       results.push_back(std::move(*record));
-      return Condition::SrvNormal;
+      return CtnCondition::SrvNormal;
     };
     std::uint32_t condition = association.Find(parameters, FindClassForModel(model), identifier, onResponse);
-    if (condition != Condition::SrvNormal && condition != Condition::Cancelled) ClearCtnConditions();
+    if (condition != CtnCondition::SrvNormal && condition != CtnCondition::Cancelled) ClearCtnConditions();
   }
   association.Release();
   return static_cast<std::int32_t>(results.size());

@@ -31,7 +31,7 @@ std::int32_t RetrieveService::MoveNow(const MoveJob& job, MoveResponseFunction c
   const bool study = job.level == MoveLevel::Study;
   CtnNetwork network;
   std::uint32_t initialised = network.Initialize(NetworkTimeout::Service);
-  if (initialised != Condition::DulNormal) {
+  if (initialised != CtnCondition::DulNormal) {
     return study ? LowBitsSigned(initialised) : Result::MoveNetworkFailed;
   }
   AssociationParameters parameters;
@@ -41,30 +41,34 @@ std::int32_t RetrieveService::MoveNow(const MoveJob& job, MoveResponseFunction c
                                            : std::vector<const char*>{kPatientRootMove, kStudyRootMove,
                                                                       kPatientStudyOnlyMove};
   for (const char* sopClass : classes) {
-    if (!Condition::Succeeded(parameters.RequestServiceClass(sopClass, RoleCode::Scu))) {
+    if (!CtnCondition::Succeeded(parameters.RequestServiceClass(sopClass, RoleCode::Scu))) {
       ClearCtnConditions();
       return Result::MoveAssociationFailed;
     }
   }
   CtnAssociation association;
-  if (association.Request(network, parameters, job.node) != Condition::DulNormal) {
+  if (association.Request(network, parameters, job.node) != CtnCondition::DulNormal) {
     return Result::MoveAssociationFailed;
   }
 
-  CtnDataSet identifier = CtnDataSet::Create(Result::MoveAssociationFailed);
+  CtnDataSet identifier;
+  if (CtnDataSet::Create(0, identifier) != kCtnNormal) return Result::MoveAssociationFailed;
+  auto set = [&](std::uint16_t group, std::uint16_t element, std::int32_t vr, const std::string& text) {
+    (void)identifier.Modify(MakeTag(group, element), vr, text.data(), static_cast<std::uint32_t>(text.size()));
+  };
   const char* levelName = study ? "STUDY" : job.level == MoveLevel::Series ? "SERIES" : "IMAGE";
   std::uint16_t uidGroup = job.level == MoveLevel::Image ? 0x0008 : 0x0020;
   std::uint16_t uidElement = study ? 0x000D : job.level == MoveLevel::Series ? 0x000E : 0x0018;
-  (void)identifier.SetText(0x0008, 0x0052, TextVr::CS, levelName);
+  set(0x0008, 0x0052, Vr::CS, levelName);
   // Strictly hierarchical peers (dcmqrscp) want the UIDs above the level;
   // earlier queries may have found them.
   if (!study) {
     auto parents = QueryService::KnownParents(
         job.level == MoveLevel::Series ? QueryLevel::Series : QueryLevel::Image, job.uid);
-    if (!parents.studyUid.empty()) (void)identifier.SetText(0x0020, 0x000D, TextVr::UI, parents.studyUid);
-    if (!parents.seriesUid.empty()) (void)identifier.SetText(0x0020, 0x000E, TextVr::UI, parents.seriesUid);
+    if (!parents.studyUid.empty()) set(0x0020, 0x000D, Vr::UI, parents.studyUid);
+    if (!parents.seriesUid.empty()) set(0x0020, 0x000E, Vr::UI, parents.seriesUid);
   }
-  (void)identifier.SetText(uidGroup, uidElement, TextVr::UI, job.uid);
+  set(uidGroup, uidElement, Vr::UI, job.uid);
 
   bool peerFailed = false;
   auto onResponse = [&](const MoveResponse& response) {
@@ -74,13 +78,13 @@ std::int32_t RetrieveService::MoveNow(const MoveJob& job, MoveResponseFunction c
   };
   std::uint32_t condition =
       association.Move(parameters, MoveClassForModel(job.model), job.destinationAe, identifier, onResponse);
-  if (condition != Condition::SrvNormal && condition != Condition::Cancelled) ClearCtnConditions();
+  if (condition != CtnCondition::SrvNormal && condition != CtnCondition::Cancelled) ClearCtnConditions();
   association.Release();
   ClearCtnConditions();
 
   if (peerFailed) return Result::PeerFailureStatus;
   if (!study) return Result::MoveDone;
-  return condition == Condition::SrvNormal ? Result::Ok : LowBitsSigned(condition);
+  return condition == CtnCondition::SrvNormal ? Result::Ok : LowBitsSigned(condition);
 }
 
 void RetrieveService::MoveOnThread(MoveJob job) {

@@ -8,6 +8,9 @@
 #include <optional>
 
 #include "CtnDataSet.h"
+#include "ElementWriter.h"
+#include "ObjectList.h"
+#include "QueryRecords.h"
 #include "CtnRuntime.h"
 #include "DiagnosticSink.h"
 #include "FileCollector.h"
@@ -37,30 +40,32 @@ struct PreparedFile {
 
 PreparedFile Prepare(const std::string& path, const std::vector<std::string>& exportList, const char* routine) {
   PreparedFile file;
-  file.dataSet = CtnDataSet::OpenWithOptionSets(path);
-  if (!file.dataSet) {
+  HeldObject opened;
+  // The library's own open, which keeps files CTN would misread away from it.
+  if (OpenWithOptionSets(path, opened) < 0) {
     DiagnosticSink::Report(Format("Nie udało się otworzyć pliku %s.\n", path, 0), routine);
     file.failure = Result::SendFileNotOpened;
     return file;
   }
+  file.dataSet = std::move(opened.dataSet);
   ClearCtnConditions();
-  auto sopClass = file.dataSet->LookupText(0x0008, 0x0016, kUidWidth);
-  auto instance = file.dataSet->LookupText(0x0008, 0x0018, kUidWidth);
+  auto sopClass = LookupTextWithin(*file.dataSet, 0x0008, 0x0016, kUidWidth);
+  auto instance = LookupTextWithin(*file.dataSet, 0x0008, 0x0018, kUidWidth);
   if (!sopClass || !instance) {
     DiagnosticSink::Report(
-        Format("Błąd parsowania obiektów z błędem 0x%d. Plik %s\n", std::to_string(Condition::ElementNotFound), 0),
+        Format("Błąd parsowania obiektów z błędem 0x%d. Plik %s\n", std::to_string(CtnCondition::ElementNotFound), 0),
         routine);
-    file.failure = static_cast<std::int32_t>(Condition::ElementNotFound);
+    file.failure = static_cast<std::int32_t>(CtnCondition::ElementNotFound);
     return file;
   }
   file.sopClass = *sopClass;
   file.instanceUid = *instance;
-  auto fileSyntax = file.dataSet->LookupText(0x0002, 0x0010, kUidWidth);
+  auto fileSyntax = LookupTextWithin(*file.dataSet, 0x0002, 0x0010, kUidWidth);
   if (fileSyntax) {
     file.syntaxes = ProposedSyntaxes(*fileSyntax, exportList);
     // The meta group describes the file, not the message.
     std::uint32_t removed = file.dataSet->RemoveGroup(0x0002);
-    if (removed != Condition::DcmNormal) {
+    if (removed != CtnCondition::DcmNormal) {
       DiagnosticSink::Report(Format("Nie udało się usunąc grupy FILEMETA z pliku %s.\n", path, 0), routine);
       file.failure = static_cast<std::int32_t>(removed);
       return file;
@@ -88,18 +93,18 @@ bool EnsureAssociation(CtnNetwork& network, AssociationParameters& parameters, C
   association.Release();
   currentKey.clear();
   parameters.ClearContexts();
-  if (!Condition::Succeeded(parameters.ProposeWithSyntaxes(file.sopClass, RoleCode::Scu, file.syntaxes))) {
+  if (!CtnCondition::Succeeded(parameters.ProposeWithSyntaxes(file.sopClass, RoleCode::Scu, file.syntaxes))) {
     ClearCtnConditions();
     return false;
   }
-  if (association.Request(network, parameters, node) != Condition::DulNormal) return false;
+  if (association.Request(network, parameters, node) != CtnCondition::DulNormal) return false;
   currentKey = key;
   return true;
 }
 
 StoreOutcome StoreOneObject(CtnAssociation& association, AssociationParameters& parameters, PreparedFile& file) {
-  file.dataSet->RewriteText(0x0010, 0x0010);
-  file.dataSet->RewriteText(0x0010, 0x0020);
+  (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0010));
+  (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0020));
   return association.Store(parameters, file.sopClass, file.instanceUid, *file.dataSet);
 }
 
@@ -129,11 +134,6 @@ class FailedPathWriter {
 
 }  // namespace
 
-bool IsNotNativeSyntax(const std::string& uid) {
-  return !(uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" ||
-           uid == "1.2.840.10008.1.2.2");
-}
-
 bool IsFailureStatus(std::uint16_t status) {
   if (status == 0x0000 || status == 0xFF00 || status == 0xFF01 || status == 0xFE00) return false;
   return (status & 0xF000) != 0xB000;
@@ -156,7 +156,7 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
   UseCtnConfiguration();
   CtnNetwork network;
   std::uint32_t initialised = network.Initialize(NetworkTimeout::Service);
-  if (initialised != Condition::DulNormal) return static_cast<std::int32_t>(initialised);
+  if (initialised != CtnCondition::DulNormal) return static_cast<std::int32_t>(initialised);
   AssociationParameters parameters;
   parameters.SetPeer(node, LocalHostName());
 
@@ -174,7 +174,7 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
       return Result::SendAssociationFailed;
     }
     StoreOutcome outcome = StoreOneObject(association, parameters, file);
-    if (outcome.condition != Condition::SrvNormal) {
+    if (outcome.condition != CtnCondition::SrvNormal) {
       ClearCtnConditions();
       return static_cast<std::int32_t>(outcome.condition);
     }
@@ -191,7 +191,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
   auto& kept = LibraryState::Instance().Family<KeptAssociation>();
   if (!kept.network.Exists()) {
     std::uint32_t initialised = kept.network.Initialize(NetworkTimeout::Service);
-    if (initialised != Condition::DulNormal) return static_cast<std::int32_t>(initialised);
+    if (initialised != CtnCondition::DulNormal) return static_cast<std::int32_t>(initialised);
   }
   kept.parameters.SetPeer(node, LocalHostName());
 
@@ -234,7 +234,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
       return Result::SendKeptAssociationFailed;
     }
     StoreOutcome outcome = StoreOneObject(kept.association, kept.parameters, file);
-    if (outcome.condition != Condition::SrvNormal) {
+    if (outcome.condition != CtnCondition::SrvNormal) {
       ClearCtnConditions();
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();

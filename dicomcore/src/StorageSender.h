@@ -48,9 +48,6 @@ class StorageSender {
 // Implicit VR Little Endian and the export's list.
 std::vector<std::string> ProposedSyntaxes(const std::string& fileSyntax, const std::vector<std::string>& exportList);
 
-// False for the three uncompressed syntaxes.
-bool IsNotNativeSyntax(const std::string& uid);
-
 // True for a C-STORE or C-MOVE status that is neither success (0000) nor a
 // warning (Bxxx); pending and cancel are not final failures.
 bool IsFailureStatus(std::uint16_t status);

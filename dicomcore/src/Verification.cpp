@@ -22,16 +22,16 @@ RoleCode RoleFromText(const std::string& role) {
 std::int32_t Verification::Echo(const NodeAddress& node, const std::string& role) {
   auto lock = CtnRuntime::Lock();
   CtnNetwork network;
-  if (network.Initialize(NetworkTimeout::Verification) != Condition::DulNormal) return Result::EchoNetworkFailed;
+  if (network.Initialize(NetworkTimeout::Verification) != CtnCondition::DulNormal) return Result::EchoNetworkFailed;
   AssociationParameters parameters;
   parameters.SetPeer(node, LocalHostName());
-  if (!Condition::Succeeded(parameters.RequestServiceClass(kVerificationClass, RoleFromText(role)))) {
+  if (!CtnCondition::Succeeded(parameters.RequestServiceClass(kVerificationClass, RoleFromText(role)))) {
     ClearCtnConditions();
     return Result::EchoProposalFailed;
   }
   CtnAssociation association;
   std::uint32_t requested = association.Request(network, parameters, node);
-  if (requested == Condition::AssociationRejected) {
+  if (requested == CtnCondition::AssociationRejected) {
     ClearCtnConditions();
     return Result::EchoRejected;
   }
@@ -40,7 +40,7 @@ std::int32_t Verification::Echo(const NodeAddress& node, const std::string& role
   std::uint32_t second = association.Echo(parameters);
   association.Release();
   ClearCtnConditions();
-  return Condition::Succeeded(second) ? Result::Ok : Result::EchoFailed;
+  return CtnCondition::Succeeded(second) ? Result::Ok : Result::EchoFailed;
 }
 
 }  // namespace dicomcore

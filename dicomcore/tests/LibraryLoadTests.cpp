@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,23 @@ const Family kFamilies[] = {
     {"Retrieve",
      {"QueryMoveStudy", "QueryMoveStudyCallback", "QueryMoveSeries", "QueryMoveSeriesCallback", "QueryMoveImages",
       "QueryMoveImagesCallback"}},
+    {"HeldObjects",
+     {"dcmAddItem1", "dcmCreateNewObject", "dcmRemoveItem", "dcmCount", "dcmFileName", "dcmSaveFile", "DCM2_LoadFile",
+      "DCM2_SaveFile", "DCM2_CloseTheObject", "dcmChangeElement", "dcmChangeElementInt", "dcmChangeElementB",
+      "DCM2_ChangeSingleElement", "dcmInsertArray", "dcmRemoveElement", "dcmBlind", "DCM_ChangeElement",
+      "DCM_ChangeElements", "DCM_ChangeStringField", "DCM_ChangeElementsC", "DCM_MakeAnonymize",
+      "dcmGetStringElement", "dcmPatientName", "dcmPatientID", "DCM2_GetStringElement", "dcmElementExists",
+      "dcmElementSize", "dcmElementType", "dcmDecodeElement", "dcmGetUS", "dcmGetUSArray", "dcmRows", "dcmColumns",
+      "dcmDumpToFile", "DCM2_ImageDumpToFile"}},
+    {"HeldImages",
+     {"dcmGetDCMArray", "dcmRotateImage", "dcmFilter", "dcmSquareIt", "dcmZoomXY", "dcmExpandImage",
+      "dcmConvertRGB2MONOCHROME", "dcmSetLUT", "dcmGetLUTdata", "dcmModifyLUT"}},
 };
 
 // Toolkit and internal names must stay inside the library.
 const std::vector<const char*> kHidden = {"THR_Init", "COND_PopCondition", "dicomcore_ctn_stderr",
-                                          "dicomcore_ctn_stdout", "DCM_CreateObject", "SRV_CStoreRequest",
+                                          "dicomcore_ctn_stdout", "DCM_CreateObject",
+                                          "__wrap_DCM_LookupElement", "DCM_LookupElement", "SRV_CStoreRequest",
                                           "DUL_RequestAssociationWithProxy"};
 
 class LibraryHandle {
@@ -138,6 +151,31 @@ TEST(LibraryLoad, UnloadWithKeptAssociationAndRetrieveThread) {
   EXPECT_EQ(nullptr, still);
   if (still != nullptr) dlclose(still);
   EXPECT_TRUE(peer.WaitForFiles(1, std::chrono::seconds(5)));
+}
+
+TEST(LibraryLoad, UnloadsWithHeldDataSetsAndACurrentObject) {
+  using Create = std::int32_t (*)(const char*, const char*, const char*, std::int32_t);
+  using SaveFile = std::int32_t (*)(std::int32_t, const char*, std::int32_t);
+  using Count = std::int32_t (*)();
+  const std::string file = testing::TempDir() + "dicomcore-unload.dcm";
+  for (int round = 0; round < 2; ++round) {
+    LibraryHandle library;
+    ASSERT_NE(nullptr, library.Get()) << dlerror();
+    auto create = reinterpret_cast<Create>(dlsym(library.Get(), "dcmCreateNewObject"));
+    auto save = reinterpret_cast<SaveFile>(dlsym(library.Get(), "dcmSaveFile"));
+    auto count = reinterpret_cast<Count>(dlsym(library.Get(), "dcmCount"));
+    auto load = reinterpret_cast<TextFunction>(dlsym(library.Get(), "DCM2_LoadFile"));
+    ASSERT_TRUE(create && save && count && load);
+    EXPECT_EQ(0, count()) << "a fresh load holds nothing";
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(i, create("ORIGINAL\\PRIMARY", "1.2.840.10008.5.1.4.1.1.7", "OT", 0));
+    ASSERT_EQ(0, save(1, file.c_str(), 0));
+    ASSERT_EQ(0, load(file.c_str()));
+    library.Close();
+    void* still = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(nullptr, still) << "round " << round;
+    if (still != nullptr) dlclose(still);
+  }
+  std::remove(file.c_str());
 }
 
 TEST(LibraryLoad, UnloadRightAfterLoad) {

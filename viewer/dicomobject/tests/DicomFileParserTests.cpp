@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DCMclass.h"
+#include "DicomBytes.h"
+#include "DicomFileParser.h"
+#include "ParseCode.h"
+
+namespace viewer {
+namespace {
+
+using test::DicomBytes;
+using B = DicomBytes;
+
+// What one record must hold; negative fields are not checked.
+struct RecordCheck {
+  int32_t pos;
+  uint16_t group;
+  uint16_t element;
+  const char* vr;
+  int form;
+  int32_t length32;
+  int depth;
+  int32_t valueSize;  // -1: not checked
+};
+
+struct ParseCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  bool exitOnFailure;
+  bool loadPixels;
+  int16_t code;
+  int32_t count;
+  std::vector<RecordCheck> records;
+};
+
+const std::string kDate = "20240131";
+const std::string kTsImplicit = "1.2.840.10008.1.2";
+const std::string kTsExplicit = "1.2.840.10008.1.2.1";
+
+std::string Text(size_t n, char c = 'A') { return std::string(n, c); }
+
+const ParseCase kParseCases[] = {
+    {"BareImplicitDataSet",
+     [] { return B::Implicit(0x0008, 0x0020, kDate) + B::Implicit(0x0010, 0x0010, "DOE^JOHN"); },
+     false, true, ParseCode::Ok, 2,
+     {{1, 0x0008, 0x0020, "  ", 0, 8, 0, 8}, {2, 0x0010, 0x0010, "  ", 0, 8, 0, 8}}},
+    {"Part10WithImplicitBody",
+     [] { return B().Meta(kTsImplicit).Add(B::Implicit(0x0008, 0x0020, kDate)).Bytes(); },
+     false, true, ParseCode::Ok, 4,
+     {{1, 0x0002, 0x0000, "UL", 1, 4, 0, 4}, {3, 0x0002, 0x0010, "UI", 1, 18, 0, 18},
+      {4, 0x0008, 0x0020, "  ", 0, 8, 0, 8}}},
+    {"ExplicitBodyAfterUtUcUrOf",
+     [] {
+       return B().Meta(kTsExplicit)
+           .Add(B::Explicit(0x0008, 0x0119, "UC", "LONG CODE "))
+           .Add(B::Explicit(0x0008, 0x0120, "UR", "http://x/"))
+           .Add(B::Explicit(0x0018, 0x9219, "OF", Text(8, '\0')))
+           .Add(B::Explicit(0x0020, 0x4000, "UT", Text(70000, 'c')))
+           .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(512)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 8,
+     {{4, 0x0008, 0x0119, "UC", 2, 10, 0, 10}, {5, 0x0008, 0x0120, "UR", 2, 9, 0, 9},
+      {6, 0x0018, 0x9219, "OF", 2, 8, 0, 8}, {7, 0x0020, 0x4000, "UT", 2, 70000, 0, 70000},
+      {8, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+    {"DeclaredImplicitLengthSpellingAVrStaysImplicit",
+     [] {
+       return B().Meta(kTsImplicit)
+           .Add(B::Implicit(0x0009, 0x1010, Text(0x4541)))  // length bytes 41 45 00 00: "AE"
+           .Add(B::Implicit(0x0010, 0x0010, "DOE^JOHN"))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 5,
+     {{4, 0x0009, 0x1010, "  ", 0, 0x4541, 0, 0x4541}, {5, 0x0010, 0x0010, "  ", 0, 8, 0, 8}}},
+    {"UndeclaredLengthSpellingAVrReadsExplicit",
+     [] { return B::Implicit(0x0008, 0x0020, kDate) + B::ImplicitLength(0x0009, 0x1010, 0x00004541); },
+     false, true, ParseCode::Ok, 2, {{2, 0x0009, 0x1010, "AE", 1, 0, 0, 0}}},
+    {"ShortFileReadFromStart",
+     [] { return B::Implicit(0x0008, 0x0060, "CT"); },
+     true, true, ParseCode::Ok, 1, {{1, 0x0008, 0x0060, "  ", 0, 2, 0, 2}}},
+    {"TruncatedValueGoesOn",
+     [] { return B::Implicit(0x0008, 0x0020, kDate) + B::ImplicitLength(0x7FE0, 0x0010, 4096) + Text(100); },
+     false, true, ParseCode::Ok, 2, {{2, 0x7FE0, 0x0010, "  ", 0, 4096, 0, 0}}},
+    {"TruncatedValueStops",
+     [] { return B::Implicit(0x0008, 0x0020, kDate) + B::ImplicitLength(0x7FE0, 0x0010, 4096) + Text(100); },
+     true, true, ParseCode::ValuePastEnd, 2, {{2, 0x7FE0, 0x0010, "  ", 0, 4096, 0, 0}}},
+    {"LyingLengthAllocatesNothing",
+     [] { return B().Meta(kTsExplicit).Add(B::LongHeader(0x7FE0, 0x0010, "OW", 0x7FFFFFF0)).Add(Text(64)).Bytes(); },
+     false, true, ParseCode::Ok, 4, {{4, 0x7FE0, 0x0010, "OW", 2, 0x7FFFFFF0, 0, 0}}},
+    {"FirstGroupZero",
+     [] { return B::Implicit(0x0000, 0x0000, B::U32(4)) + B::Implicit(0x0008, 0x0020, kDate); },
+     false, true, ParseCode::GroupZero, 1, {}},
+    {"ShortLengthFFFF",
+     [] { return B::Tag(0x0009, 0x1010) + "LO" + B::U16(0xFFFF) + Text(0xFFFF); },
+     true, true, ParseCode::Ok, 1, {{1, 0x0009, 0x1010, "LO", 1, 65535, 0, 65535}}},
+    {"NegativeImplicitLength",
+     [] { return B::Implicit(0x0008, 0x0020, kDate) + B::ImplicitLength(0x0009, 0x1010, 0x80000000u) + Text(16); },
+     false, true, ParseCode::ReadFailure, 2, {}},
+    {"DefinedSequenceWithOpenItem",
+     [] {
+       std::string item = B::OpenItem() + B::Explicit(0x0008, 0x1150, "UI", "1.2.3.44") + B::ItemEnd();
+       return B().Meta(kTsExplicit)
+           .Add(B::Explicit(0x0008, 0x1140, "SQ", item))
+           .Add(B::Explicit(0x0008, 0x1150, "UI", "1.2.99"))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 8,
+     {{4, 0x0008, 0x1140, "SQ", 2, 32, 1, 32}, {5, 0xFFFE, 0xE000, "  ", 0, -1, 2, 0},
+      {6, 0x0008, 0x1150, "UI", 1, 8, 2, 8}, {7, 0xFFFE, 0xE00D, "  ", 0, 0, 2, 0},
+      {8, 0x0008, 0x1150, "UI", 1, 6, 0, 6}}},
+    {"UndefinedExplicitSequenceNestsItsItems",
+     [] {
+       return B().Meta(kTsExplicit)
+           .Add(B::LongHeader(0x0008, 0x1115, "SQ", 0xFFFFFFFF))
+           .Add(B::OpenItem())
+           .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.3.44"))
+           .Add(B::ItemEnd())
+           .Add(B::SequenceEnd())
+           .Add(B::Explicit(0x0020, 0x000E, "UI", "1.2.99"))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 9,
+     {{4, 0x0008, 0x1115, "SQ", 2, -1, 1, 0}, {5, 0xFFFE, 0xE000, "  ", 0, -1, 2, 0},
+      {6, 0x0020, 0x000E, "UI", 1, 8, 2, 8}, {7, 0xFFFE, 0xE00D, "  ", 0, 0, 2, 0},
+      {8, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0}, {9, 0x0020, 0x000E, "UI", 1, 6, 0, 6}}},
+    {"DefinedItemsInUndefinedImplicitSequence",
+     [] {
+       std::string content = B::Implicit(0x0008, 0x1150, "1.2.3.4 ");
+       return B::ImplicitLength(0x0008, 0x1140, 0xFFFFFFFF) + B::Item(content) + B::Item(content) + B::Item(content) +
+              B::SequenceEnd() + B::Implicit(0x0028, 0x0010, B::U16(64));
+     },
+     true, true, ParseCode::Ok, 6,
+     {{1, 0x0008, 0x1140, "  ", 0, -1, 1, 0}, {2, 0xFFFE, 0xE000, "  ", 0, 16, 2, 16},
+      {4, 0xFFFE, 0xE000, "  ", 0, 16, 2, 16}, {5, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0},
+      {6, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    {"ItemLengthSpellingAVrStaysAnItem",
+     [] {
+       std::string inner = B::Explicit(0x0009, 0x1010, "OB", Text(0x4541 - 12));
+       return B().Meta(kTsExplicit)
+           .Add(B::LongHeader(0x0008, 0x1140, "SQ", 0xFFFFFFFF))
+           .Add(B::Item(inner))
+           .Add(B::SequenceEnd())
+           .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(64)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 7,
+     {{5, 0xFFFE, 0xE000, "  ", 0, 0x4541, 2, 0x4541}, {7, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+    {"NestingTooDeep",
+     [] {
+       std::string bytes;
+       for (int i = 0; i < 100; ++i) bytes += B::ImplicitLength(0x0040, 0xA730, 0xFFFFFFFF) + B::OpenItem();
+       return bytes;
+     },
+     false, true, ParseCode::ReadFailure, -1, {}},
+    {"PixelsNotLoaded",
+     [] { return B::Implicit(0x0028, 0x0010, B::U16(2)) + B::Implicit(0x7FE0, 0x0010, Text(8, '\x7F')); },
+     true, false, ParseCode::Ok, 2, {{2, 0x7FE0, 0x0010, "  ", 0, 8, 0, 8}}},
+    {"EncapsulatedPixelData",
+     [] {
+       return B().Meta("1.2.840.10008.1.2.4.50")
+           .Add(B::LongHeader(0x7FE0, 0x0010, "OB", 0xFFFFFFFF))
+           .Add(B::Item(""))
+           .Add(B::Item(Text(10)))
+           .Add(B::Item(Text(10)))
+           .Add(B::SequenceEnd())
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 8,
+     {{4, 0x7FE0, 0x0010, "OB", 2, -1, 1, 0}, {5, 0xFFFE, 0xE000, "  ", 0, 0, 2, 0},
+      {7, 0xFFFE, 0xE000, "  ", 0, 10, 2, 10}, {8, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0}}},
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseTable : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, RecordsAsExpected) {
+  const ParseCase& c = GetParam();
+  std::string bytes = c.bytes();
+  DicomFileParser::MemorySource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::vector<DCMElement> table;
+  int32_t count = 0;
+  EXPECT_EQ(DicomFileParser::Parse(source, table, count, c.exitOnFailure, c.loadPixels), c.code);
+  if (c.count >= 0) {
+    EXPECT_EQ(count, c.count);
+  }
+  for (const RecordCheck& r : c.records) {
+    SCOPED_TRACE("record " + std::to_string(r.pos));
+    ASSERT_LE(r.pos, static_cast<int32_t>(table.size()));
+    const DCMElement& e = table[r.pos - 1];
+    EXPECT_EQ(e.Group(), r.group);
+    EXPECT_EQ(e.Element(), r.element);
+    EXPECT_EQ(e.VR, r.vr);
+    EXPECT_EQ(e.form, r.form);
+    EXPECT_EQ(e.length32, r.length32);
+    EXPECT_EQ(e.depth, r.depth);
+    if (r.valueSize >= 0) {
+      EXPECT_EQ(static_cast<int32_t>(e.value.size()), r.valueSize);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, ParseTable, ::testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParserFile, MissingFileLeavesTableAndGivesFileMissing) {
+  DCMclass dcm;
+  auto file = B().Add(B::Implicit(0x0008, 0x0060, "MR")).Write("modality.dcm");
+  ASSERT_EQ(dcm.AnalyzeDICOM(file.string(), true, true), ParseCode::Ok);
+  EXPECT_EQ(dcm.AnalyzeDICOM((B::Folder() / "none.dcm").string(), true, true), ParseCode::FileMissing);
+  EXPECT_EQ(dcm.GetModality(), "MR");
+}
+
+TEST(ParserFile, PixelsSkippedAreZeroAndLoadedAreRead) {
+  auto file = B().Add(B::Implicit(0x7FE0, 0x0010, std::string(4, '\x11'))).Write("pixels.dcm");
+  DCMclass dcm;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(dcm.AnalyzeDICOM(file.string(), true, false), ParseCode::Ok);
+  ASSERT_EQ(dcm.GetTagValueB(0x7FE0, 0x0010, bytes, true), 4);
+  EXPECT_EQ(bytes, std::vector<uint8_t>(4, 0));
+  ASSERT_EQ(dcm.AnalyzeDICOM(file.string(), true, true), ParseCode::Ok);
+  ASSERT_EQ(dcm.GetTagValueB(0x7FE0, 0x0010, bytes, true), 4);
+  EXPECT_EQ(bytes, std::vector<uint8_t>(4, 0x11));
+}
+
+}  // namespace
+}  // namespace viewer
