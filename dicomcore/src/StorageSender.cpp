@@ -23,9 +23,10 @@ namespace {
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
 constexpr std::size_t kUidWidth = 64;
 
-std::string Format(const char* pattern, const std::string& text, unsigned long number) {
+// The senders' diagnostic texts: a path, then a number (%x).
+std::string Format(const char* pattern, const std::string& path, unsigned long number) {
   char buffer[1200];
-  std::snprintf(buffer, sizeof buffer, pattern, text.c_str(), number);
+  std::snprintf(buffer, sizeof buffer, pattern, path.c_str(), number);
   return buffer;
 }
 
@@ -53,7 +54,7 @@ PreparedFile Prepare(const std::string& path, const std::vector<std::string>& ex
   auto instance = LookupTextWithin(*file.dataSet, 0x0008, 0x0018, kUidWidth);
   if (!sopClass || !instance) {
     DiagnosticSink::Report(
-        Format("Błąd parsowania obiektów z błędem 0x%d. Plik %s\n", std::to_string(CtnCondition::ElementNotFound), 0),
+        "Błąd parsowania obiektów z błędem 0x" + std::to_string(CtnCondition::ElementNotFound) + ". Plik " + path + "\n",
         routine);
     file.failure = static_cast<std::int32_t>(CtnCondition::ElementNotFound);
     return file;

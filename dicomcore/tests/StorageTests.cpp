@@ -198,6 +198,15 @@ TEST_F(StorageTest, MissingFileStopsTheSeries) {
   EXPECT_TRUE(peer_.Received().empty());
 }
 
+TEST_F(StorageTest, FileWithoutSopInstanceStopsWithTheCondition) {
+  ImageSpec spec = Spec("CT");
+  spec.attributes.push_back(Removed(Tag{0x0008, 0x0018}));
+  auto files = WriteSeries(scratch_ / "no-instance", 1, spec);
+  EXPECT_EQ(0x00070092, SendFile1(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", files[0].c_str()))
+      << "CTN's element-not-found condition";
+  EXPECT_TRUE(peer_.Received().empty());
+}
+
 TEST_F(StorageTest, CountReadsOnlyLowSixteenBits) {
   auto files = WriteSeries(scratch_ / "count", 2);
   auto buffer = PathBuffer(files);
