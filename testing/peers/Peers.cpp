@@ -202,7 +202,9 @@ OrthancPeer::OrthancPeer(fs::path folder, const std::vector<KnownPeer>& modaliti
   }
   out << "\n  }\n}\n";
   out.close();
-  process_ = std::make_unique<PeerProcess>("Orthanc", std::vector<std::string>{config.string()}, dicomPort_);
+  // Debian installs it in /usr/sbin, which a user's PATH may lack.
+  const std::string program = fs::exists("/usr/sbin/Orthanc") ? "/usr/sbin/Orthanc" : "Orthanc";
+  process_ = std::make_unique<PeerProcess>(program, std::vector<std::string>{config.string()}, dicomPort_);
   if (!WaitForPort(httpPort_, std::chrono::seconds(20))) throw std::runtime_error("Orthanc's HTTP did not start");
 }
 
