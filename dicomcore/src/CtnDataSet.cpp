@@ -162,6 +162,14 @@ Condition CtnDataSet::Add(std::uint32_t tag, std::int32_t vr, const void* data, 
   return cond;
 }
 
+Condition CtnDataSet::RemoveGroup(std::uint16_t group) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* object = Handle(handle_);
+  Condition condition = DCM_RemoveGroup(&object, group);
+  if (condition != kCtnNormal) (void)COND_PopCondition(TRUE);
+  return condition;
+}
+
 Condition CtnDataSet::Remove(std::uint32_t tag) {
   auto lock = CtnRuntime::Lock();
   DCM_OBJECT* obj = Handle(handle_);

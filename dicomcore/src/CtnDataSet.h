@@ -64,6 +64,12 @@ class CtnDataSet {
   static Condition Create(std::uint32_t options, CtnDataSet& out);
 
   bool Valid() const { return handle_ != nullptr; }
+  // A view of a data set that CTN owns (the identifier of a response).
+  static CtnDataSet Borrow(void* handle) { return CtnDataSet(handle, false); }
+  // CTN's DCM_OBJECT, for the network calls that send it.
+  void* Object() const { return handle_; }
+  // Removes a whole group (0002: the file meta information).
+  Condition RemoveGroup(std::uint16_t group);
   void Close();
 
   Condition Write(const std::string& path, std::uint32_t options) const;

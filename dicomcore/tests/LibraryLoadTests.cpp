@@ -1,11 +1,15 @@
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <testing/ImageWriter.h>
+#include <testing/Peers.h>
+#include <testing/ScratchDir.h>
 
 #include "TestNames.h"
 
@@ -35,6 +39,14 @@ const Family kFamilies[] = {
       "DCMloadTab12", "DCM_ConvertOverlay", "DecodeOverlay", "MemCPY", "dcmMemcpy", "readDCMArray",
       "readDCMArrayBack", "EncodeLatin2Win1250", "GetLatinAET", "GetLatin2AET", "RawOpenFile", "RawWriteFile",
       "RawCloseFile", "FileTime", "GetUnixTime"}},
+    {"Verification", {"CEcho", "CEcho1", "CEchoNew"}},
+    {"Storage", {"SendFile1", "SendSeries", "SendSeriesA", "CloseAssociation"}},
+    {"Query",
+     {"PatientQuery", "GetPatient", "StudyQuery", "StudyQueryAcc", "GetStudy", "GetStudyElement", "SeriesQuery",
+      "GetSeries", "ImagesQuery", "GetImages"}},
+    {"Retrieve",
+     {"QueryMoveStudy", "QueryMoveStudyCallback", "QueryMoveSeries", "QueryMoveSeriesCallback", "QueryMoveImages",
+      "QueryMoveImagesCallback"}},
     {"HeldObjects",
      {"dcmAddItem1", "dcmCreateNewObject", "dcmRemoveItem", "dcmCount", "dcmFileName", "dcmSaveFile", "DCM2_LoadFile",
       "DCM2_SaveFile", "DCM2_CloseTheObject", "dcmChangeElement", "dcmChangeElementInt", "dcmChangeElementB",
@@ -51,7 +63,8 @@ const Family kFamilies[] = {
 // Toolkit and internal names must stay inside the library.
 const std::vector<const char*> kHidden = {"THR_Init", "COND_PopCondition", "dicomcore_ctn_stderr",
                                           "dicomcore_ctn_stdout", "DCM_CreateObject",
-                                          "__wrap_DCM_LookupElement", "DCM_LookupElement"};
+                                          "__wrap_DCM_LookupElement", "DCM_LookupElement", "SRV_CStoreRequest",
+                                          "DUL_RequestAssociationWithProxy"};
 
 class LibraryHandle {
  public:
@@ -106,6 +119,38 @@ TEST(LibraryLoad, LoadsAndUnloadsTwiceWithStateInUse) {
     EXPECT_EQ(nullptr, still) << "round " << round;
     if (still != nullptr) dlclose(still);
   }
+}
+
+using SendSeriesAFunction = std::int32_t (*)(const char*, const char*, const char*, const char*, std::int32_t*, char*,
+                                            void*, std::int32_t);
+using MoveFunction = std::int32_t (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                      std::int32_t);
+
+// A kept association and a retrieve thread are let go of at unload: the
+// library is unmapped only after both, and nothing crashes afterwards.
+TEST(LibraryLoad, UnloadWithKeptAssociationAndRetrieveThread) {
+  testing_fixtures::ScratchDir scratch("unload");
+  testing_fixtures::StoreScpPeer peer(scratch / "peer");
+  std::string file = (scratch / "IM1").string();
+  testing_fixtures::WriteImage(testing_fixtures::ImageSpec{}, file);
+  std::vector<char> paths(file.begin(), file.end());
+  paths.push_back('\0');
+  std::string closedPort = std::to_string(testing_fixtures::FreePort());
+
+  LibraryHandle library;
+  ASSERT_NE(nullptr, library.Get()) << dlerror();
+  auto send = reinterpret_cast<SendSeriesAFunction>(dlsym(library.Get(), "SendSeriesA"));
+  auto move = reinterpret_cast<MoveFunction>(dlsym(library.Get(), "QueryMoveSeries"));
+  ASSERT_NE(nullptr, send);
+  ASSERT_NE(nullptr, move);
+  std::int32_t count = 1;
+  EXPECT_EQ(0, send("127.0.0.1", peer.PortText().c_str(), "KAVRIN", "STORESCP", &count, paths.data(), nullptr, 0));
+  EXPECT_EQ(0, move("127.0.0.1", closedPort.c_str(), "KAVRIN", "QRSCP", "DEST", "1.2.3", 2));
+  library.Close();
+  void* still = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(nullptr, still);
+  if (still != nullptr) dlclose(still);
+  EXPECT_TRUE(peer.WaitForFiles(1, std::chrono::seconds(5)));
 }
 
 TEST(LibraryLoad, UnloadsWithHeldDataSetsAndACurrentObject) {
