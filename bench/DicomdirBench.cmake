@@ -1,0 +1,4 @@
+find_package(DCMTK CONFIG REQUIRED)
+kavrin_add_bench(DicomdirBench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DicomdirBench.cpp
+  LIBS viewer_browser kavrin_testing_dicomdir DCMTK::dcmdata)
