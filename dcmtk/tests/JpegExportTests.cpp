@@ -1,0 +1,150 @@
+#include "JpegTestBed.h"
+
+#include <dcmtklib/ResultCodes.h>
+#include <testing/ToolRun.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dcmtklib {
+namespace {
+
+using testing::JpegTestBed;
+using testing::ReadBytes;
+
+// The exports keep their settings per process, so each scenario runs in a
+// process of its own, which binds the functions by name as the viewer does.
+std::string CallExports(std::vector<std::string> calls) {
+  calls.insert(calls.begin(), std::string(KAVRIN_BIN_DIR) + "/DcmtkJpegExportCall");
+  const auto result = testing_fixtures::RunTool(calls);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  return result.out;
+}
+
+// Sets an environment variable for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string Expected(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(JpegExportTest, CompressDecompressAndSizeThroughTheBoundNames) {
+  JpegTestBed bed("[Compress]\nEncode=Lossless\n");
+  const std::string input = bed.Image("in.dcm", testing::SignedCt(16));
+  const std::string log = bed.Path("jpeg.log");
+
+  EXPECT_EQ(CallExports({"log", log, "0", "compress", input, bed.Path("jpeg.dcm"), "decompress", bed.Path("jpeg.dcm"),
+                         bed.Path("back.dcm"), "toarray", bed.Path("jpeg.dcm")}),
+            Expected({"SetJpegLog", "JpegCompressDcmFile 0", "JpegDecompressDcmFile 0",
+                      "JpegDecompressToArray 0 24 20 960 x"}));
+  EXPECT_EQ(testing::DumpedTransferSyntax(bed.Path("jpeg.dcm")), "1.2.840.10008.1.2.4.57");
+  EXPECT_EQ(testing::PixelBytes(bed.Path("back.dcm")), testing::PixelBytes(input));
+  EXPECT_NE(ReadBytes(log).find("successfully finished."), std::string::npos);
+}
+
+struct SettingsFailureCase {
+  const char* name;
+  std::vector<std::string> calls;  // "$in" and "$out" stand for files of the test bed
+  std::string output;
+};
+
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<std::string> WithPaths(std::vector<std::string> calls, const JpegTestBed& bed, const std::string& input) {
+  for (std::string& call : calls) {
+    if (call == "$in") call = input;
+    if (call == "$out") call = bed.Path("out.dcm");
+  }
+  return calls;
+}
+
+const SettingsFailureCase kNoInstallation[] = {
+    {"Compress", {"compress", "$in", "$out"}, "JpegCompressDcmFile 257\n"},
+    {"Decompress", {"decompress", "$in", "$out"}, "JpegDecompressDcmFile 257\n"},
+    {"ToArray", {"toarray", "$in"}, "JpegDecompressToArray 257 -1 -1 -1 x\n"},
+};
+
+class NoInstallationTest : public ::testing::TestWithParam<SettingsFailureCase> {};
+
+TEST_P(NoInstallationTest, GivesNoSettingsAndWritesNothing) {
+  JpegTestBed bed("");
+  const std::string input = bed.Image("in.dcm", testing::Grey8());
+  ScopedVariable registry("KAVRIN_MACHINE_REGISTRY", bed.Path("empty-registry"));
+
+  std::vector<std::string> calls = {"log", bed.Path("jpeg.log"), "9"};
+  for (const std::string& call : WithPaths(GetParam().calls, bed, input)) calls.push_back(call);
+  EXPECT_EQ(CallExports(calls), "SetJpegLog\n" + GetParam().output);
+  EXPECT_EQ(ReadBytes(bed.Path("jpeg.log")), "");
+  EXPECT_FALSE(std::filesystem::exists(bed.Path("out.dcm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, NoInstallationTest, ::testing::ValuesIn(kNoInstallation),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const SettingsFailureCase kNoDictionary[] = {
+    {"Compress", {"compress", "$in", "$out", "compress", "$in", "$out"}, "JpegCompressDcmFile 28\n"},
+    {"Decompress", {"decompress", "$in", "$out", "decompress", "$in", "$out"}, "JpegDecompressDcmFile 28\n"},
+};
+
+class NoDictionaryTest : public ::testing::TestWithParam<SettingsFailureCase> {};
+
+// Only the first call of a direction reports the missing dictionary; later
+// calls go on and fail on the file instead.
+TEST_P(NoDictionaryTest, FirstCallOfTheDirectionSaysSo) {
+  JpegTestBed bed("");
+  const std::string input = bed.Image("in.dcm", testing::Grey8());
+  ScopedVariable dictionary("DCMDICTPATH", bed.Path("no-such.dic"));
+
+  std::vector<std::string> calls = {"log", bed.Path("jpeg.log"), "0"};
+  for (const std::string& call : WithPaths(GetParam().calls, bed, input)) calls.push_back(call);
+  const std::string output = CallExports(calls);
+  EXPECT_EQ(output.rfind("SetJpegLog\n" + GetParam().output, 0), 0u) << output;
+  EXPECT_EQ(output.find(" 28\n", output.find('\n') + 1 + GetParam().output.size()), std::string::npos) << output;
+  EXPECT_NE(ReadBytes(bed.Path("jpeg.log")).find("no data dictionary loaded, check environment variable: DCMDICTPATH"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, NoDictionaryTest, ::testing::ValuesIn(kNoDictionary),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JpegExportTest, NullPathsFailWithoutCrashing) {
+  // The helper cannot pass a null pointer, so an empty path stands in for
+  // what a careless caller hands over.
+  JpegTestBed bed("");
+  EXPECT_EQ(CallExports({"log", bed.Path("jpeg.log"), "0", "compress", "", bed.Path("out.dcm"), "toarray", ""}),
+            Expected({"SetJpegLog", "JpegCompressDcmFile 1", "JpegDecompressToArray 1 -1 -1 -1 x"}));
+  EXPECT_NE(ReadBytes(bed.Path("jpeg.log")).find("no input file given"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dcmtklib
