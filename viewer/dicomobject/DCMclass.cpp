@@ -79,6 +79,9 @@ std::string TrimPad(std::string s) {
 DCMclass::DCMclass() : DCMclass(std::filesystem::path(platform::ProgramFolder()) / kDictionaryFileName) {}
 
 DCMclass::DCMclass(const std::filesystem::path& dictionaryFile) {
+  FillColorPalette();
+  std::string grey = "MONOCHROME2";
+  FillPalette(0, grey);
   std::error_code ec;
   if (!std::filesystem::exists(dictionaryFile, ec)) return;  // display fields stay zero
   dictionaryLoaded_ = TagDictionary.Load(dictionaryFile);
@@ -410,8 +413,9 @@ float DCMclass::SpacingValue(uint16_t group, bool second) const {
   return static_cast<float>(v);
 }
 
-float DCMclass::GetPixelSizeX() const { return SpacingValue(0x0028, true); }
-float DCMclass::GetPixelSizeY() const { return SpacingValue(0x0028, false); }
+// Per bitmap pixel: a resampled picture divides the stored spacing by its scale.
+float DCMclass::GetPixelSizeX() const { return static_cast<float>(SpacingValue(0x0028, true) / displayScale_); }
+float DCMclass::GetPixelSizeY() const { return static_cast<float>(SpacingValue(0x0028, false) / displayScale_); }
 float DCMclass::GetPixelSpaceX() const { return SpacingValue(0x0018, true); }
 float DCMclass::GetPixelSpaceY() const { return SpacingValue(0x0018, false); }
 
