@@ -76,6 +76,24 @@ uint32_t LittleWord(const std::vector<uint8_t>& v, size_t i) {
   return i + 1 < v.size() ? static_cast<uint32_t>(v[i] | (v[i + 1] << 8)) : 0;
 }
 
+// The linear window of the DICOM grey pipeline, as DCMTK and every other
+// viewer show it: values up to the lower edge black, above the upper edge
+// white, and the ramp between truncated to 8 bits. `table` points at value 0.
+void FillLinearWindow(uint8_t* table, int32_t centre, int32_t width) {
+  const double w1 = std::max(width, 1) - 1.0;
+  const double lower = centre - 0.5 - w1 / 2.0;
+  const double upper = centre - 0.5 + w1 / 2.0;
+  const int64_t firstRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(lower)) + 1, kLutFirst, kLutLast + 1);
+  const int64_t lastRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(upper)), kLutFirst - 1, kLutLast);
+  std::memset(table + kLutFirst, 0, static_cast<size_t>(firstRamp - kLutFirst));
+  for (int64_t v = firstRamp; v <= lastRamp; ++v) {
+    const double y = ((static_cast<double>(v) - (centre - 0.5)) / w1 + 0.5) * 255.0;
+    table[v] = static_cast<uint8_t>(std::clamp(y, 0.0, 255.0));
+  }
+  const int64_t white = std::max(lastRamp + 1, firstRamp);
+  if (white <= kLutLast) std::memset(table + white, 255, static_cast<size_t>(kLutLast - white + 1));
+}
+
 bool FileExists(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(platform::ToSlashes(path), ec)) return true;
@@ -422,7 +440,11 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
     int16_t flag = GetPhotometric() == "MONOCHROME2" ? 0 : 1;
     if (c - w / 2.0 < kLutFirst) c = R(1 - w / 2.0);
     if (c + w / 2.0 > kLutLast) c = R(65535 - w / 2.0);
-    PixelRoutines::CalcSteps(R(c), R(w), table, kLutFirst, kLutLast, flag, gamma > 0.0 ? gamma : 1.0, offset);
+    if (gamma == 1.0 || !(gamma > 0.0)) {
+      FillLinearWindow(table, R(c), R(w));
+    } else {
+      PixelRoutines::CalcSteps(R(c), R(w), table, kLutFirst, kLutLast, flag, gamma, offset);
+    }
   }
   PixelRoutines::reConv2BMP(WorkingTable_.data(), cols, rows, out.data(), table, offset, stride,
                             thruMemory_ ? 2 : 1, PixelRepresentation());
@@ -1008,15 +1030,17 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
       noImage_ = 0;
       return Fail(LoadCode::ReadFailure, "Błąd odczytu pliku DCM");
     }
+    // The transfer syntax comes first: the data set of a big-endian file
+    // reads as nonsense, Rows and Columns included.
+    if (isBigEndian()) {
+      return Fail(LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane");
+    }
+    if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
     if (GetCols() <= 0 || GetRows() <= 0) {
       int16_t code = Fail(LoadCode::NoImage, "Plik DCM nie zawiera obrazu");
       noImage_ = -1;
       return code;
     }
-    if (isBigEndian()) {
-      return Fail(LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane");
-    }
-    if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
     if (IsJPEGcompression()) {
       const std::string copy = pathout + ".dcm";
       DeCompressOne(FileIn, copy);
