@@ -715,14 +715,22 @@ int32_t DCMclass::FindMax() const {
   if (FrameTable.empty()) return 0;
   const auto& frame = FrameTable.front();
   size_t n = std::min(frame.size(), static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0));
-  return FindMax1(std::vector<int16_t>(frame.begin(), frame.begin() + n));
+  if (n == 0) return 0;
+  // Unsigned 16-bit values, as the rendering reads them; never below -32000.
+  uint16_t best = 0;
+  for (size_t i = 0; i < n; ++i) best = std::max(best, static_cast<uint16_t>(frame[i]));
+  return std::max<int32_t>(best, -32000);
 }
 
 int32_t DCMclass::FindMin() const {
   if (FrameTable.empty()) return 0;
   const auto& frame = FrameTable.front();
   size_t n = std::min(frame.size(), static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0));
-  return FindMin1(std::vector<int16_t>(frame.begin(), frame.begin() + n));
+  if (n == 0) return 0;
+  // Unsigned 16-bit values; the search starts from 32000, so it never exceeds it.
+  uint16_t best = 32000;
+  for (size_t i = 0; i < n; ++i) best = std::min(best, static_cast<uint16_t>(frame[i]));
+  return best;
 }
 
 int32_t DCMclass::GetMPicSize(int32_t& MaxWidth, int32_t& maxHeight, int32_t ImgCount) const {

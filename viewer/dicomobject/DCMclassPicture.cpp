@@ -395,7 +395,10 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
   if (bitmapWidth >= 1) stride = bitmapWidth;
   // A narrower stride would write rows over each other and past the end.
   if (stride < cols) stride = cols;
-  out.assign(static_cast<size_t>(stride) * rows, 0);
+  // Every pixel byte is written below; only the row padding needs clearing.
+  if (colour || out.size() != static_cast<size_t>(stride) * rows || stride != cols) {
+    out.assign(static_cast<size_t>(stride) * rows, 0);
+  }
 
   if (colour) {
     if (thruMemory_) {
@@ -417,6 +420,10 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
   const int32_t lutFirst = addLutSet_ ? addLutFirst_ : fileLutFirst_;
   // dicomcore counts table entries in 16 bits; a longer table is shown through the window.
   bool lutMode = lutRequest && (lutTable_ || fileLutLoaded_ || addLutSet_) && !lut.empty() && lut.size() <= 32767;
+  // The offset the conversion adds to every stored value. dicomcore reads a
+  // table covering all stored values without clamping each pixel, so the
+  // linear window is built over stored values shifted by at most one.
+  int32_t conversionOffset = offset;
   if (lutMode) {
     if (centre - width / 2.0 < kLutFirst) centre = R(1 - width / 2.0);
     Check(PixelRoutines::CalcStepsLut(static_cast<int32_t>(lut.size()), lut.data(), table, lutFirst, centre, width,
@@ -441,12 +448,13 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
     if (c - w / 2.0 < kLutFirst) c = R(1 - w / 2.0);
     if (c + w / 2.0 > kLutLast) c = R(65535 - w / 2.0);
     if (gamma == 1.0 || !(gamma > 0.0)) {
-      FillLinearWindow(table, R(c), R(w));
+      conversionOffset = PixelRepresentation() != 0 ? 1 : 0;
+      FillLinearWindow(table, R(c) - offset + conversionOffset, R(w));
     } else {
       PixelRoutines::CalcSteps(R(c), R(w), table, kLutFirst, kLutLast, flag, gamma, offset);
     }
   }
-  PixelRoutines::reConv2BMP(WorkingTable_.data(), cols, rows, out.data(), table, offset, stride,
+  PixelRoutines::reConv2BMP(WorkingTable_.data(), cols, rows, out.data(), table, conversionOffset, stride,
                             thruMemory_ ? 2 : 1, PixelRepresentation());
 }
 
@@ -594,7 +602,6 @@ int32_t DCMclass::ZoomPan(const std::vector<int16_t>& source, std::vector<int16_
   }
   const size_t n = Pixels(c, r);
   if (source.size() < n) RenderFault("pan source smaller than the picture");
-  const int32_t fill = PictureMin(source);
   const int32_t dx = R(static_cast<double>(pictureZoom) * offsetX);
   const int32_t dy = R(static_cast<double>(pictureZoom) * offsetY);
   const bool pan = offsetX != 0 || offsetY != 0;
@@ -610,7 +617,7 @@ int32_t DCMclass::ZoomPan(const std::vector<int16_t>& source, std::vector<int16_
 
   if (pan || !same) {
     std::vector<int16_t> shifted(n, 0);
-    PixelRoutines::DCM_Pan(source.data(), shifted.data(), c, r, dx, dy, fill);
+    PixelRoutines::DCM_Pan(source.data(), shifted.data(), c, r, dx, dy, PictureMin(source));
     int32_t nc = c;
     int32_t nr = r;
     if (zoomIn) {
@@ -757,13 +764,14 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   }
   if (!Convert2BMP) return otherEightBit ? 0 : -1;
 
-  std::vector<int16_t> copy = WorkingTable_;
+  // An empty copy stands for the working table itself: pan and zoom left it as it was.
+  std::vector<int16_t> copy;
   const int32_t c0 = GetCols();
   const int32_t r0 = GetRows();
   int32_t zoomed = ZoomPan(WorkingTable_, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
   // A pan that changed the table's size cannot stand for the picture.
-  if (copy.size() != Pixels(c0, r0)) {
-    copy = WorkingTable_;
+  if (!copy.empty() && copy.size() != Pixels(c0, r0)) {
+    copy.clear();
     zoomed = 0;
   }
   if (!otherEightBit && lPicSize == c0 && zoomed == 1) {
@@ -773,14 +781,14 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetRows(r0);
     WorkingTable_ = std::move(copy);
   } else if (static_cast<float>(lPicSize) == static_cast<float>(c0)) {
-    WorkingTable_ = std::move(copy);
+    if (!copy.empty()) WorkingTable_ = std::move(copy);
     pixelZoom_ = savedZoom;
   } else if ((isMakeZoom && lPicSize >= 0) ||
              (isMakeZoom && lPicSize < 0 && c0 < 1024 && r0 < 1024 && expansion_)) {
     const double ratio = lPicSize >= 0 ? static_cast<double>(lPicSize) / c0 : 1024.0 / c0;
     int32_t nc = c0;
     int32_t nr = r0;
-    ResizeMono(copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    ResizeMono(copy.empty() ? WorkingTable_ : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
     // The pixel size per bitmap pixel is computed from the stored spacing,
     // never written back, so a second rendering does not divide it again.
     displayScale_ = ratio;
