@@ -831,6 +831,17 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   return WriteBitmapFile(bmpPath_, bitmap, false);
 }
 
+int16_t DCMclass::FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride,
+                                      bool Save2BMP) {
+  // Colour pictures keep no grey values; the working table only holds the size.
+  WorkingTable_.assign(Pixels(cols, rows), 0);
+  FillBitmapHeader(stride, rows, true);
+  bitmapKind_ = 1;
+  if (!Save2BMP) return 0;
+  bmpPath_ = pathout + ".bmp";
+  return WriteBitmapFile(bmpPath_, ColorPixels_, true);
+}
+
 int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,
                             int32_t lPicSize) {
   colourBitmap_ = true;
@@ -875,12 +886,7 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
     }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
-  WorkingTable_.assign(Pixels(cols, rows), 0);
-  FillBitmapHeader(stride, rows, true);
-  bitmapKind_ = 1;
-  if (!Save2BMP) return 0;
-  bmpPath_ = pathout + ".bmp";
-  return WriteBitmapFile(bmpPath_, ColorPixels_, true);
+  return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
 int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP) {
@@ -926,12 +932,7 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
           "DCMdecodePalette");
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
-  WorkingTable_.assign(Pixels(cols, rows), 0);
-  FillBitmapHeader(stride, rows, true);
-  bitmapKind_ = 1;
-  if (!Save2BMP) return 0;
-  bmpPath_ = pathout + ".bmp";
-  return WriteBitmapFile(bmpPath_, ColorPixels_, true);
+  return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
 // --- loading -------------------------------------------------------------------------------
