@@ -219,8 +219,8 @@ class DCMclass {
 
   // --- display table, palette and bitmaps -------------------------------------
   // Fills `out` from the working table (8-bit, rows bottom-up with a padded
-  // stride unless in memory mode). Throws RenderFailure when the working
-  // table holds fewer than cols x rows values.
+  // stride unless in memory mode). Throws platform::RuntimeFailure when the
+  // working table holds fewer than cols x rows values.
   void BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, int32_t width, int32_t offset,
                           std::vector<uint8_t>& out, bool align, bool colour, int32_t FrameNo, int32_t bitmapWidth,
                           bool lutRequest, double gamma);
@@ -243,6 +243,13 @@ class DCMclass {
   const std::string& BitmapPath() const { return bmpPath_; }
 
   // --- loading and rendering ---------------------------------------------------
+  // Reads FileIn (a JPEG-coded file through a decompressed copy at pathout +
+  // ".dcm"), renders frame FrameNo with the pane's display record and, with
+  // Save2BMP, writes pathout + ".bmp". Results are LoadCode values with
+  // ReadStatus() texts; a failure leaves an empty 64 x 64 picture (and, when
+  // a file was asked for, a blank bitmap file). Convert2BMP without Save2BMP
+  // renders into LoadBitmap()/ColorPixels() only and returns 0 when done.
+  // lPicSize -1 fits the picture to mWidth x mHeight twips for ImgCount panes.
   int16_t dLoadPicture1(const std::string& FileIn, const std::string& pathout, clsWin& scWin, bool Convert2BMP,
                         bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile, bool& isUseLUT, bool isMakeZoom,
                         int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight, bool bSubstract, int16_t ImgCount,
