@@ -288,12 +288,17 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   const int64_t rows = GetRows();
   if (cols <= 0 || rows <= 0) return 0;
   const size_t px = Pixels(cols, rows);
-  const int32_t n = std::max(frameCount_, 1);
-  if (static_cast<int64_t>(px) * n > kMaxPixels) RenderFault("pixel data too large");
   const std::vector<uint8_t>& v = pixelData.value;
+  const std::string photometric = GetPhotometric();
+  // Frames the value really holds: a Number of Frames above that would only
+  // allocate empty tables.
+  const size_t frameBytes = bits == 16 ? px * 2 : bits == 12 ? 3 * (px / 2) : photometric == "RGB" ? px * 3 : px;
+  const int64_t held = frameBytes == 0 ? 1 : std::max<int64_t>(1, (v.size() + frameBytes - 1) / frameBytes);
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(std::max(frameCount_, 1), held));
+  frameCount_ = n;
+  if (static_cast<int64_t>(px) * n > kMaxPixels) RenderFault("pixel data too large");
   // Bytes of the value from `offset` on, at most `count`; the rest stays zero.
   auto available = [&v](size_t offset, size_t count) { return offset >= v.size() ? 0 : std::min(count, v.size() - offset); };
-  const std::string photometric = GetPhotometric();
 
   if (bits == 16) {
     FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));

@@ -141,6 +141,16 @@ TEST_P(Unpacking, FillsTheFrameTables) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Unpacking, ::testing::ValuesIn(kUnpack),
                          [](const ::testing::TestParamInfo<UnpackCase>& i) { return std::string(i.param.name); });
 
+TEST(Unpacking, FramesBeyondThePixelDataAreNotMade) {
+  ImageSpec spec = Grey16(4, 5);
+  spec.attributes.push_back(Text({0x0028, 0x0008}, "30000"));
+  Picture p(spec);
+  ASSERT_EQ(p.code(), 0);
+  EXPECT_EQ(p.object.FrameCount(), 1);
+  clsWin win;
+  EXPECT_EQ(p.object.dLoadPictureN(p.pathout(), win, true, true, 2, false, true, 5, false), LoadCode::NotReFrame);
+}
+
 TEST(PixelAccess, EdgesOfTheWorkingTable) {
   Picture p(Grey16(4, 5));
   ASSERT_EQ(p.code(), 0);
