@@ -340,6 +340,8 @@ class DCMclass {
                      int32_t mask, bool otherEightBit);
   int16_t RenderRgb(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, int32_t lPicSize);
   int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP);
+  int16_t DecodeOverlayPlane(int32_t overlayNo);
+  int16_t ClearOverlay();  // -1: no overlay to draw
   int16_t FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride, bool Save2BMP);
   void LoadFileLUT();
   int16_t LoadPicture(const std::vector<int16_t>* x, const std::string& FileIn, const std::string& pathout,

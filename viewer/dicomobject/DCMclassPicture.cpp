@@ -1317,20 +1317,30 @@ void DCMclass::RunFiltration() {
 
 // --- overlays -----------------------------------------------------------------------------------
 
+int16_t DCMclass::ClearOverlay() {
+  OverlayBits_.assign(1, 0);
+  OverlayTable_.assign(1, 0);
+  overlayColumns_ = 0;
+  overlayRows_ = 0;
+  overlayBitsWide_ = 0;
+  overlayBitsRows_ = 0;
+  return -1;
+}
+
 int16_t DCMclass::DecodeOverlay(int32_t overlayNo) {
-  auto empty = [this]() {
-    OverlayBits_.assign(1, 0);
-    OverlayTable_.assign(1, 0);
-    overlayColumns_ = 0;
-    overlayRows_ = 0;
-    overlayBitsWide_ = 0;
-    overlayBitsRows_ = 0;
-    return int16_t{-1};
-  };
-  if (overlayNo < 0 || overlayNo > 0xFF) return empty();
+  if (overlayNo < 0 || overlayNo > 0xFF) return ClearOverlay();
+  try {
+    return DecodeOverlayPlane(overlayNo);
+  } catch (const std::exception&) {
+    // A plane that cannot be decoded draws nothing.
+    return ClearOverlay();
+  }
+}
+
+int16_t DCMclass::DecodeOverlayPlane(int32_t overlayNo) {
   const auto group = static_cast<int16_t>(0x6000 + overlayNo);
   const int32_t k = FindTag(group, 0x3000, false, true, 1);
-  if (k == 0) return empty();
+  if (k == 0) return ClearOverlay();
   auto number = [this, group](int16_t element) {
     int32_t p = FindTag(group, element, false, true, 1);
     if (p == 0 || TagTable[static_cast<size_t>(p - 1)].value.size() < 2) return 0;
@@ -1339,7 +1349,7 @@ int16_t DCMclass::DecodeOverlay(int32_t overlayNo) {
   const int32_t rows = number(0x0010);
   const int32_t cols = number(0x0011);
   const int32_t bits = number(0x0100);
-  if (rows <= 0 || cols <= 0 || bits != 1) return empty();
+  if (rows <= 0 || cols <= 0 || bits != 1) return ClearOverlay();
   const size_t n = Pixels(cols, rows);
   // dicomcore starts each overlay row at a new byte; a short value is
   // padded rather than read past its end.
@@ -1347,7 +1357,7 @@ int16_t DCMclass::DecodeOverlay(int32_t overlayNo) {
   const size_t need = static_cast<size_t>((cols + 7) / 8) * static_cast<size_t>(rows);
   if (data.size() < need) data.resize(need, 0);
   std::vector<int16_t> table(n + 1, 0);
-  if (PixelRoutines::DCM_ConvertOverlay(data.data(), table.data(), cols, rows, bits) < 0) return empty();
+  if (PixelRoutines::DCM_ConvertOverlay(data.data(), table.data(), cols, rows, bits) < 0) return ClearOverlay();
   OverlayTable_ = std::move(table);
   overlayColumns_ = cols;
   overlayRows_ = rows;
@@ -1363,7 +1373,15 @@ void DCMclass::OverlayZoom(float sZoom) {
   int32_t cols = overlayColumns_;
   int32_t rows = overlayRows_;
   std::vector<int16_t> resized;
-  ResizeMono(OverlayTable_, resized, cols, rows, sZoom, 0);
+  try {
+    ResizeMono(OverlayTable_, resized, cols, rows, sZoom, 0);
+  } catch (const std::exception&) {
+    // A size the plane cannot take leaves no bits to draw.
+    OverlayBits_.assign(1, 0);
+    overlayBitsWide_ = 0;
+    overlayBitsRows_ = 0;
+    return;
+  }
   OverlayBits_.assign(resized.size(), 0);
   PixelRoutines::DCM_Short2Byte(resized.data(), OverlayBits_.data(), static_cast<int32_t>(resized.size()));
   overlayBitsWide_ = cols;

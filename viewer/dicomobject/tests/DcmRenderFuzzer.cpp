@@ -11,16 +11,31 @@
 
 #include <platform/Paths.h>
 
+#include "Config.h"
 #include "DCMclass.h"
 #include "clsWin.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Resampling reads the user's filter setting; the fuzzer's stays private.
-  static const bool configured = [] {
+namespace {
+
+// Resampling reads the user's filter setting, kept private to the fuzzer; the
+// configuration is read once per process. Done before the first input.
+bool Prepare() {
+  static const bool prepared = [] {
     setenv("XDG_CONFIG_HOME", (platform::PrivateTempFolder() + "DcmRenderFuzzer-config").c_str(), 1);
+    // Font lookup keeps allocations of its own for the process's life.
+    viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Arial"}; });
+    viewer::Config::DispCalculateWindow();
     return true;
   }();
-  (void)configured;
+  return prepared;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) { return Prepare() ? 0 : 1; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Prepare();
   static viewer::DCMclass dcm;
   static const std::string file = platform::PrivateTempFolder() + "DcmRenderFuzzer.dcm";
   static const std::string pathout = platform::PrivateTempFolder() + "DcmRenderFuzzer";

@@ -361,6 +361,12 @@ TEST(Overlay, LyingSizesAndMissingOverlaysDrawNothingOutside) {
   std::vector<uint8_t> tab(6 * 4, 0);
   EXPECT_EQ(p.object.OverlayPut(tab, 5, 4, 5, false), 0);
   EXPECT_EQ(tab.size(), 24u);
+  // Shrunk to fewer than one row, a plane draws nothing rather than failing.
+  Picture flat(WithOverlay(2, 1000, std::vector<uint8_t>(250, 0xFF)));
+  ASSERT_EQ(flat.object.DecodeOverlay(0), 0);
+  std::vector<uint8_t> line(6 * 4, 0);
+  EXPECT_NO_THROW(EXPECT_EQ(flat.object.OverlayPut(line, 5, 4, 5, false), 0));
+  EXPECT_EQ(line, std::vector<uint8_t>(24, 0));
   EXPECT_EQ(p.object.DecodeOverlay(3), -1);
   std::vector<uint8_t> clean(24, 0);
   p.object.OverlayPut(clean, 5, 4, 5, false);
