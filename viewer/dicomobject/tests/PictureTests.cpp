@@ -250,7 +250,8 @@ TEST_P(PaletteColour, ShowsTheTableColours) {
     for (size_t i = 0; i < entries; ++i) {
       int v = level(std::min<size_t>(i, 255));
       bytes.push_back(static_cast<uint8_t>(v));
-      words.push_back(static_cast<uint16_t>(c.bits == 16 ? v * 257 : v));
+      // 16-bit entries carry the level in their high byte; the low byte must not show.
+      words.push_back(static_cast<uint16_t>(c.bits == 16 ? (v << 8) | 0x55 : v));
     }
     if (c.packedBytes) return testing_fixtures::Bytes({0x0028, element}, bytes, "OB");
     return Words({0x0028, element}, words, "OW");
