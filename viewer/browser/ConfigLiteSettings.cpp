@@ -1,7 +1,5 @@
 #include "ConfigLiteSettings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -194,7 +192,8 @@ ConfigLiteSettings::SaveOutcome ConfigLiteSettings::Save(ConfigLiteFields& field
   }
   if (!std::filesystem::exists(path, ec)) {
     platform::MsgBox("Plik konfiguracji:\n" + path + "\nzostanie utowrzony", style, kSaveTitle);
-  } else if (::access(path.c_str(), W_OK) != 0) {
+  } else if ((std::filesystem::status(path, ec).permissions() & std::filesystem::perms::owner_write) ==
+             std::filesystem::perms::none) {
     platform::MsgBox("Plik konfiguracji\n" + path + "\njest tylko do odczytu\nNie zostanie on zapisany", style,
                      kSaveTitle);
     return SaveOutcome::ReadOnly;

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include <unistd.h>
-
 #include <platform/Paths.h>
 #include <platform/Services.h>
 #include <platform/Text.h>
@@ -28,7 +26,13 @@ bool IsBareName(const std::string& name) {
   return name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
 }
 
-bool ReadOnly(const std::string& path) { return ::access(path.c_str(), W_OK) != 0; }
+// A file nobody may write to, as a disc's files are (the owner's right
+// counts, not the caller's: an administrator could still write it).
+bool ReadOnly(const std::string& path) {
+  std::error_code ec;
+  const auto perms = fs::status(path, ec).permissions();
+  return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
+}
 
 }  // namespace
 
@@ -140,6 +144,8 @@ ComponentRegistration FirstRunSetup::RegisterComponent(const std::string& target
   try {
     // Our components need no system registration program: entering them in
     // the user's registry is all a registration does here.
+    // Reading makes the key that the value goes into.
+    Utils::GetUserSetting(fileName, kComponentsSection, AppInfo::Title(), "");
     Utils::SaveUserSetting(fileName, kComponentsSection, source, AppInfo::Title());
     result.What = ComponentRegistration::Outcome::Registered;
   } catch (const std::exception&) {

@@ -165,7 +165,7 @@ void ImageHandOver::ToggleThumbnails() {
   SelectForThumbnails();
   const bool wasVisible = windows_.thumbnails->Visible();
   ShowMiniImages(wasVisible, CurrentPosition());
-  tree_.SetFocus();
+  if (!mainWindow_.Visible()) return;
   if (!wasVisible && mainWindow_.WindowState() == platform::WindowState::Maximized) windows_.thumbnails->SetFocus();
   tree_.SetFocus();
 }

@@ -36,7 +36,8 @@ void FakeImageWindow::RefreshID(const std::string& newPath, const std::string& s
   refreshes.push_back(refresh);
 }
 
-void FakeThumbnailWindow::RefreshID(const std::string&, const std::string& seriesInst, int16_t, int16_t) {
+void FakeThumbnailWindow::RefreshID(const std::string&, const std::string& seriesInst, int16_t, int16_t studyNo) {
+  studyNos.push_back(studyNo);
   std::vector<std::shared_ptr<clstDICOMStudy>> shown;
   auto& selected = DICOM::SelectedPatients();
   for (int32_t i = 1; i <= selected.count(); ++i) shown.push_back(selected.PatientData(int16_t(i)));
@@ -59,7 +60,8 @@ void MainWindowFixture::SetUp() {
   DICOM::SelectedPatients().Clear();
   modStrInfos::Clear();
   modStrInfos::Load_StrInfos(prog_ + "orvane_polish.lang");
-  // The one-time hint has its own test.
+  // The one-time hint has its own test. Reading makes the key.
+  Utils::GetUserSetting("ShowHelp", "View", AppInfo::ExeName(), "");
   Utils::SaveUserSetting("ShowHelp", "View", "1", AppInfo::ExeName());
 }
 

@@ -80,6 +80,7 @@ class FakeThumbnailWindow : public IThumbnailWindow {
   std::vector<int16_t> recalls;
   std::vector<std::vector<std::shared_ptr<clstDICOMStudy>>> selections;
   std::vector<std::string> seriesShown;
+  std::vector<int16_t> studyNos;
 };
 
 class FakeHeaderDump : public IHeaderDumpWindow {
