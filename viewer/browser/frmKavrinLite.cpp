@@ -127,10 +127,12 @@ void frmKavrinLite::Form_Load() {
 void frmKavrinLite::Form_Resize() {
   if (WindowState() != platform::WindowState::Normal) return;
   PatView.SetLeft(kTreeLeft);
-  if (Width() < kTreeMinWidth + 150 + 150)
+  if (Width() < kTreeMinWidth + 150 + 150) {
+    PatView.SetWidth(kTreeMinWidth);
     SetWidth(kTreeLeft + kTreeMinWidth + 120);
-  else
+  } else {
     PatView.SetWidth(Width() - 150 - 120);
+  }
   // A window lower than the strip keeps an empty tree rather than a negative one.
   PatView.SetHeight(std::max(0.0, Height() - PatView.Top() - 810));
   platform::DoEvents();
