@@ -72,6 +72,8 @@ void frmKavrinLite::BuildControls() {
   PatView.Move(kTreeLeft, kTreeTop, 8505 - 150 - 120, 3750 - kTreeTop - 810);
   plcDispImages.SetEnabled(false);
   plcDispMiniImages.SetEnabled(false);
+  // Sending needs the DICOM node list, which this window does not offer yet.
+  plcSendViaDICOM.SetEnabled(false);
   mnusep1a.SetVisible(false);
   mnuLanguage.SetVisible(false);
   mnuL.Wire([this](int i, platform::Menu& item) { item.OnClick = [this, i] { language_.mnuL_Click(i); }; });
@@ -116,8 +118,7 @@ void frmKavrinLite::Form_Load() {
       return;
     }
     // The start-up made the first node current.
-    plcDispImages.SetEnabled(true);
-    plcDispMiniImages.SetEnabled(true);
+    EnableDisplayButtons();
   } catch (const std::exception& failure) {
     platform::MsgBox(failure.what(), platform::OkOnly | platform::Critical, AppInfo::Title());
     Leave();
@@ -206,9 +207,13 @@ void frmKavrinLite::mnuInfo_Click() {
   info.Unload();
 }
 
+void frmKavrinLite::EnableDisplayButtons() {
+  plcDispImages.SetEnabled(windows_.image != nullptr);
+  plcDispMiniImages.SetEnabled(windows_.thumbnails != nullptr);
+}
+
 void frmKavrinLite::PatView_NodeClick(platform::TreeNode& node) {
-  plcDispImages.SetEnabled(true);
-  plcDispMiniImages.SetEnabled(true);
+  EnableDisplayButtons();
   try {
     tree_.NodeClick(node.Key());
     if (windows_.thumbnails != nullptr && windows_.thumbnails->Visible()) handOver_.ShowMiniImages(false, 1);

@@ -93,6 +93,8 @@ class frmKavrinLite : public platform::Form {
   void BuildControls();
   void WireHandlers();
   void Leave();
+  // A button whose window is missing stays off.
+  void EnableDisplayButtons();
 
   std::function<void()> exitProgram_;
   std::string programFolder_;
