@@ -135,3 +135,21 @@ TEST_F(LanguageMenuTest, MissingFileAtStartTellsWhichThenEnds) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+using SystemMessagesTest = testing::UiFixture;
+
+// A refused registry path is shown with its text from the language table.
+TEST_F(SystemMessagesTest, FoundationFailuresReachTheSystemMessageBox) {
+  ASSERT_EQ(modStrInfos::Load_StrInfos(WriteFile("pl.lang", "0320001:Zła ścieżka klucza:\n")), 0);
+  responder_.AnswerMessageBox(platform::Ok);
+  modRegistry::ReadRegValue("Software\\Norvale", "x", true);
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  EXPECT_EQ(responder_.Asked()[0].Prompt, "Zła ścieżka klucza:\nSoftware\\Norvale");
+  EXPECT_TRUE(responder_.Errors().empty());
+}
+
+}  // namespace
+}  // namespace viewer
