@@ -1,0 +1,212 @@
+#include "ConfigLiteSettings.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <platform/Services.h>
+
+#include "Config.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr const char* kSaveTitle = "Zapisywanie zmienionej konfiguracji";
+constexpr int16_t kMiddleButton = 4;
+constexpr int16_t kRightButton = 2;
+
+std::string Trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
+std::string TwoDigits(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+}  // namespace
+
+LocaleConventions LocaleConventions::FromSystem() {
+  LocaleConventions conventions;
+  if (const std::lconv* numbers = std::localeconv(); numbers != nullptr && numbers->decimal_point != nullptr &&
+                                                     numbers->decimal_point[0] != '\0')
+    conventions.DecimalSeparator = numbers->decimal_point[0];
+  // The separator the locale puts into a short date.
+  std::tm sample{};
+  sample.tm_year = 99;
+  sample.tm_mon = 10;
+  sample.tm_mday = 22;
+  char text[64];
+  if (std::strftime(text, sizeof text, "%x", &sample) > 0)
+    for (const char* c = text; *c != '\0'; ++c)
+      if (*c < '0' || *c > '9') {
+        conventions.DateSeparator = *c;
+        break;
+      }
+  return conventions;
+}
+
+ConfigLiteSettings::ConfigLiteSettings(LocaleConventions locale) : locale_(locale) {}
+
+std::string ConfigLiteSettings::Localised(std::string number) const {
+  for (char& c : number)
+    if (c == '.') c = locale_.DecimalSeparator;
+  return number;
+}
+
+std::string ConfigLiteSettings::FormatSingle(float value) const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
+  return Localised(text);
+}
+
+std::string ConfigLiteSettings::FormatHeaderSpaceValue(float headerSpace) const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15G", static_cast<double>(headerSpace) * 10.0);
+  return Localised(text);
+}
+
+bool ConfigLiteSettings::ParseSingle(const std::string& text, float& value) const {
+  std::string number = Trimmed(text);
+  size_t at = 0;
+  if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+  bool digits = false;
+  bool separator = false;
+  for (; at < number.size(); ++at) {
+    char& c = number[at];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if ((c == locale_.DecimalSeparator || c == '.') && !separator) {
+      separator = true;
+      c = '.';
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  value = std::strtof(number.c_str(), nullptr);
+  return std::isfinite(value);
+}
+
+ConfigLiteFields ConfigLiteSettings::ShowSettings() const {
+  ConfigLiteFields fields;
+  fields.CDROMPath = Config::CDROMPath();
+  fields.TempDir = Config::TempDir();
+  fields.DefaultDICOMExtension = Config::DefaultDICOMExtension();
+  fields.LocalAETitle = Config::LocalAETitle();
+  fields.HeaderSpace = FormatSingle(Config::HeaderSpace());
+  // A left-button setting has no item: it shows as the middle button.
+  fields.WindowButtonItem = Config::WindowButton() == kRightButton ? 1 : 0;
+  return fields;
+}
+
+bool ConfigLiteSettings::ApplySettings(ConfigLiteFields& fields) const {
+  float headerSpace = 0;
+  if (!ParseSingle(fields.HeaderSpace, headerSpace)) return false;
+  if (headerSpace < 0 || headerSpace > kMaxHeaderSpace) {
+    fields.HeaderSpace = Localised(kReplacementHeaderSpace);
+    ParseSingle(fields.HeaderSpace, headerSpace);
+  }
+  Config::SetCDROMPath(fields.CDROMPath);
+  Config::SetTempDir(fields.TempDir);
+  Config::SetDefaultDICOMExtension(fields.DefaultDICOMExtension);
+  Config::SetLocalAETitle(fields.LocalAETitle);
+  Config::SetHeaderSpace(headerSpace);
+  Config::SetWindowButton(fields.WindowButtonItem == 1 ? kRightButton : kMiddleButton);
+  return true;
+}
+
+std::vector<std::string> ConfigLiteSettings::FileLines(const std::tm& today) const {
+  const std::string sep(1, locale_.DateSeparator);
+  const std::string date = TwoDigits(today.tm_mday) + sep + TwoDigits(today.tm_mon + 1) + sep +
+                           std::to_string(today.tm_year + 1900);
+  return {
+      "# ++++++++++ Configuration file of KavrinLite - for reading DICOMDIR files",
+      "# sign '#' on the beginning - means comments",
+      "# All values have to be correct (exept CDROMPath)",
+      "# if selected directories are not exists - they are built",
+      "# +++++ Create date: " + date + " ++++++++++",
+      "#",
+      "",
+      "# ++++++++++ path to CDR - please Verify it!",
+      "CDROMPath     = " + Config::CDROMPath(),
+      "",
+      "# +++++++++ temporary path",
+      "TempDir = " + Config::TempDir(),
+      "",
+      "# ++++++++++ file with DICOM Servers configuration",
+      "ARCNemaFile = arcnema.txt",
+      "",
+      "# ++++++++++ Log filename",
+      "LogFileName      = " + Config::GetLogFilePath(),
+      "",
+      "# ++++++++++ Size format of archive. Please use DECIMAL DOT!",
+      "SizeFormat = 0.0MB",
+      "",
+      "# ++++++++++ date format for displaening",
+      "DateFormat = yyyymmdd",
+      "",
+      "# defout extension of DICOM files. PLEASE DO NOT CHANGE!!!",
+      "DefaultDICOMExtension = " + Config::DefaultDICOMExtension(),
+      "",
+      "# own DICOM AE Title. Important upper and lower case!",
+      "LocalAETitle = " + Config::LocalAETitle(),
+      "",
+      "# Whitch button will change windowing. Accepted: MiddleButton or RightButton",
+      Config::WindowButton() == kMiddleButton ? "WindowButton = MiddleButton" : "WindowButton = RightButton",
+      "",
+      "#Image quality during storing to JPEG file (100 image without compression)",
+      "JPGQuality = " + std::to_string(Config::JPGQuality()),
+      "",
+      "# Auto zoom for images in matrix: 128x128 and 256x256",
+      "AutoZoom = yes",
+      "",
+      "# file with register's information. Do not change!!!",
+      "RegListFile = List.txt",
+      "",
+      "# Space in inches for header in printing, by default = 0",
+      "HeaderSpace = " + FormatHeaderSpaceValue(Config::HeaderSpace()),
+      "",
+      "# is put on the print copy description on the image?, default - yes",
+      "PrintImgInfo = yes",
+      "",
+  };
+}
+
+ConfigLiteSettings::SaveOutcome ConfigLiteSettings::Save(ConfigLiteFields& fields, const std::string& path,
+                                                         const std::tm& today) const {
+  std::error_code ec;
+  const int style = platform::OkOnly | platform::Exclamation;
+  float headerSpace = 0;
+  if (!ParseSingle(fields.HeaderSpace, headerSpace)) {
+    platform::MsgBox("Nagłówek wydruku musi być liczbą: " + fields.HeaderSpace, style, kSaveTitle);
+    return SaveOutcome::Refused;
+  }
+  if (!std::filesystem::exists(path, ec)) {
+    platform::MsgBox("Plik konfiguracji:\n" + path + "\nzostanie utowrzony", style, kSaveTitle);
+  } else if ((std::filesystem::status(path, ec).permissions() & std::filesystem::perms::owner_write) ==
+             std::filesystem::perms::none) {
+    platform::MsgBox("Plik konfiguracji\n" + path + "\njest tylko do odczytu\nNie zostanie on zapisany", style,
+                     kSaveTitle);
+    return SaveOutcome::ReadOnly;
+  }
+  ApplySettings(fields);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : FileLines(today)) out << line << "\r\n";
+  out.close();
+  if (!out) {
+    platform::MsgBox("Nie można zapisać pliku konfiguracji:\n" + path, style, kSaveTitle);
+    return SaveOutcome::WriteFailed;
+  }
+  return SaveOutcome::Written;
+}
+
+}  // namespace viewer

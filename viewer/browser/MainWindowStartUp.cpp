@@ -1,0 +1,221 @@
+#include "MainWindowStartUp.h"
+
+#include <filesystem>
+
+#include <platform/Application.h>
+#include <platform/Paths.h>
+#include <platform/Services.h>
+#include <platform/Text.h>
+
+#include "AppInfo.h"
+#include "Config.h"
+#include "DCMclass.h"
+#include "DICOM.h"
+#include "DicomdirCodes.h"
+#include "FirstRunSetup.h"
+#include "IImageWindow.h"
+#include "PatientTree.h"
+#include "Utils.h"
+#include "clsFileDialogue.h"
+#include "clsWindowing.h"
+#include "clstDICOMStudy.h"
+#include "modDICOMDIR_READ.h"
+#include "modStrInfos.h"
+
+namespace viewer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int16_t kModule = 39;
+constexpr const char* kConfigFileName = "KavrinLite.inf";
+
+std::string Text(int16_t number) { return modStrInfos::GetStrInfo(number, kModule); }
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(platform::ToSlashes(path), ec);
+}
+
+// The program ends on these, but never without telling which file.
+void TellMissing(const std::string& path) {
+  platform::MsgBox(Text(6) + path + Text(7) + "\n" + Text(8), platform::OkOnly | platform::Exclamation, Text(9));
+}
+
+void TellUnreadable(const std::string& path, int16_t what) {
+  platform::MsgBox(Text(what) + "\n" + path + "\n" + Text(8), platform::OkOnly | platform::Exclamation,
+                   AppInfo::Title());
+}
+
+}  // namespace
+
+MainWindowStartUp::MainWindowStartUp(MainWindowState& state, PatientTree& tree, IImageWindow* imageWindow,
+                                     Hooks hooks, std::string programFolder)
+    : state_(state),
+      tree_(tree),
+      imageWindow_(imageWindow),
+      hooks_(std::move(hooks)),
+      programFolder_(programFolder.empty() ? platform::ProgramFolder() : std::move(programFolder)) {
+  if (programFolder_.back() != '/') programFolder_ += '/';
+}
+
+void MainWindowStartUp::SetBusy(bool busy) const {
+  if (hooks_.SetBusy) hooks_.SetBusy(busy);
+}
+
+std::string MainWindowStartUp::UserFolder() { return Utils::GetTempPath() + "KavrinLite/"; }
+
+std::string MainWindowStartUp::ConfigFilePath() const {
+  const std::string own = UserFolder() + kConfigFileName;
+  return FileExists(own) ? own : programFolder_ + kConfigFileName;
+}
+
+std::string MainWindowStartUp::StripQuotes(const std::string& text) {
+  std::string stripped = text;
+  if (!stripped.empty() && stripped.front() == '"') stripped.erase(0, 1);
+  if (!stripped.empty() && stripped.back() == '"') stripped.pop_back();
+  return stripped;
+}
+
+bool MainWindowStartUp::IsSingleFile(const std::string& path) {
+  const std::string folded = platform::FoldCase(path);
+  const size_t at = folded.find(".dcm");
+  return at != std::string::npos && at + 4 == folded.size();
+}
+
+std::string MainWindowStartUp::FolderOfPath(const std::string& path) {
+  const size_t sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? path : platform::ToSlashes(path.substr(0, sep + 1));
+}
+
+std::optional<std::string> MainWindowStartUp::PathFromCommandLine(const std::string& commandLine) const {
+  const std::string argument = StripQuotes(commandLine);
+  if (argument.empty()) {
+    clsFileDialogue dialogue;
+    dialogue.SetDialogTitle(Text(4));
+    dialogue.SetInitDir(programFolder_);
+    dialogue.SetFilter(Text(11) + "|Plik DICOM|*.dcm");
+    dialogue.SetFileName("DICOMDIR");
+    if (dialogue.ShowOpen().empty() || dialogue.FileName().empty()) return std::nullopt;
+    return dialogue.FilePath() + dialogue.FileName();
+  }
+  if (argument == ".\\" || argument == "./") {
+    // The DICOMDIR of a disc whose folder holds the program's folder.
+    std::string folder = programFolder_;
+    folder.pop_back();
+    const std::string path = FolderOfPath(folder) + "DICOMDIR";
+    if (!FileExists(path)) {
+      TellMissing(path);
+      return std::nullopt;
+    }
+    return path;
+  }
+  return argument;
+}
+
+MainWindowStartUp::Outcome MainWindowStartUp::Run(const std::string& commandLine) {
+  state_.bSending = false;
+  const std::string configFile = ConfigFilePath();
+  Config::SetConfigFileName(configFile);
+  Config::Init("", 0, configFile);
+  Config::SetTempDir(UserFolder());
+  if (hooks_.LoadTexts && !hooks_.LoadTexts()) return Outcome::End;
+  std::error_code ec;
+  if (!fs::is_directory(Config::TempDir(), ec)) Config::MakeDirs(Config::TempDir());
+
+  const auto chosen = PathFromCommandLine(commandLine);
+  if (!chosen) return Outcome::End;
+  const std::string path = platform::ToSlashes(*chosen);
+  if (!FileExists(path)) {
+    TellMissing(*chosen);
+    return Outcome::End;
+  }
+  FirstRunSetup firstRun(state_, programFolder_);
+  firstRun.PrepareServersFile();
+  firstRun.SelfRegisterComponents(Config::GetMainPath() + Config::RegListFile(), true);
+  return IsSingleFile(path) ? RunSingleFile(path) : RunDICOMDIR(path);
+}
+
+std::string MainWindowStartUp::LoadSingleDICOMFile(const std::string& path) {
+  DCMclass file;
+  // An empty file parses without error but is no DICOM file either.
+  if (file.AnalyzeDICOM(path, false, false) != 0 || file.GetTagCount() == 0) return {};
+  auto& selected = DICOM::SelectedPatients();
+  selected.Clear();
+  selected.AddPATDAT();
+  auto entry = selected.PatientData(1);
+  auto patient = entry->DPAT();
+  patient->liczba = 1;
+  patient->PatientBirthDate.clear();
+  patient->PatientID = file.GetPatID();
+  patient->PatientNam = file.GetPatName();
+  patient->PatientSex = file.GetPatSex();
+  patient->StudyDate = file.GetStudyDate();
+  auto study = entry->DStudy();
+  study->PatientNam = patient->PatientNam;
+  study->Sex = patient->PatientSex;
+  study->StudyDate = patient->StudyDate;
+  study->StudyID = file.GetStudyID();
+  study->StudyInsta = file.GetStudyUID();
+  study->StudyModality = file.GetModality();
+  study->StudyTime.clear();
+  auto series = entry->SeriesRecord(1);
+  series->SeriesRec()->Modality = file.GetModality();
+  auto image = series->ImageRecord(1);
+  image->ObjectFile = Config::GetFileName(path);
+  // The user named this file: it is opened where it is.
+  image->FilePath = path;
+  image->FileStatus = MediumFileStatus::Found;
+  return Config::GetFolder(path);
+}
+
+MainWindowStartUp::Outcome MainWindowStartUp::RunSingleFile(const std::string& path) {
+  const std::string folder = LoadSingleDICOMFile(path);
+  if (folder.empty()) {
+    TellUnreadable(path, 36);
+    return Outcome::End;
+  }
+  state_.SetPath(folder);
+  if (imageWindow_ == nullptr) return Outcome::End;
+  std::error_code ec;
+  fs::current_path(Config::GetMainPath(), ec);
+  if (!fs::is_directory(Config::TempDir(), ec)) Config::MakeDirs(Config::TempDir());
+  IImageWindow& window = *imageWindow_;
+  window.CWindowing().Create(DICOM::SelectedPatients());
+  window.LoadWindow();
+  Utils::Wait(30);
+  window.Load1(1);
+  window.SetUp();
+  window.RefreshID(state_.ImagesPath, "", 0, 1, 0);
+  window.ShowModeless();
+  platform::Application::RunUntil([&window] { return !window.Visible(); }, -1);
+  return Outcome::End;
+}
+
+MainWindowStartUp::Outcome MainWindowStartUp::RunDICOMDIR(const std::string& path) {
+  SetBusy(true);
+  auto& selected = DICOM::SelectedPatients();
+  modDICOMDIR_READ reader;
+  if (reader.ReadDICOMDIR(path, "DICOMDIR", 0) != DicomdirCode::kOk) {
+    SetBusy(false);
+    TellUnreadable(path, 36);
+    return Outcome::End;
+  }
+  if (selected.IsEmptyMedium()) {
+    SetBusy(false);
+    TellUnreadable(path, 38);
+    return Outcome::End;
+  }
+  state_.SetPath(FolderOfPath(path));
+  state_.AllPatients.Clear();
+  for (int32_t i = 1; i <= selected.count(); ++i)
+    state_.AllPatients.InsertPATDAT(selected.PatientData(static_cast<int16_t>(i)));
+  selected.Clear();
+  tree_.Fill();
+  SetBusy(false);
+  tree_.ClickFirstNode();
+  return Outcome::ShowMainWindow;
+}
+
+}  // namespace viewer

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <platform/Services.h>
+
+#include "Config.h"
+#include "DICOM.h"
+#include "MainWindowFixture.h"
+#include "MainWindowStartUp.h"
+#include "clstDICOMStudy.h"
+#include "frmKavrinLite.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ScriptedResponder;
+
+enum class Expect {
+  MainWindow,       // the tree of the disc is shown
+  ImageWindowOnly,  // one file: the image window alone, then the end
+  End,
+};
+
+struct CommandLineCase {
+  const char* name;
+  const char* commandLine;    // "{root}" stands for the test folder (ending in "/")
+  const char* programFolder;  // below the test folder
+  const char* dialogueAnswer;  // nullptr: no dialogue expected; "" cancels
+  Expect expect;
+  const char* messageNames;  // the path the closing message must name, nullptr for none
+  bool backslashes = false;  // the command line written with "\"
+};
+
+const CommandLineCase kCommandLines[] = {
+    {"NoneCancelled", "", "prog/", "", Expect::End, nullptr},
+    {"NoneDicomdirChosen", "", "prog/", "{root}disc/DICOMDIR", Expect::MainWindow, nullptr},
+    {"NoneDcmChosen", "", "prog/", "{root}single/IMG.dcm", Expect::ImageWindowOnly, nullptr},
+    {"DotBackslashDiscRoot", ".\\", "disc/PROG/", nullptr, Expect::MainWindow, nullptr},
+    {"DotSlashDiscRoot", "./", "disc/PROG/", nullptr, Expect::MainWindow, nullptr},
+    {"DotBackslashNoDicomdir", ".\\", "single/PROG/", nullptr, Expect::End, "{root}single/DICOMDIR"},
+    {"SingleDotIsAPath", ".", "disc/PROG/", nullptr, Expect::End, "."},
+    {"DicomdirPath", "{root}disc/DICOMDIR", "prog/", nullptr, Expect::MainWindow, nullptr},
+    {"DicomdirPathBackslashes", "{root}disc/DICOMDIR", "prog/", nullptr, Expect::MainWindow, nullptr, true},
+    {"QuotedDicomdirPath", "\"{root}disc/DICOMDIR\"", "prog/", nullptr, Expect::MainWindow, nullptr},
+    {"DcmPath", "{root}single/IMG.dcm", "prog/", nullptr, Expect::ImageWindowOnly, nullptr},
+    {"UpperCaseDcmPath", "{root}single/UPPER.DCM", "prog/", nullptr, Expect::ImageWindowOnly, nullptr},
+    {"QuotedDcmPath", "\"{root}single/IMG.dcm\"", "prog/", nullptr, Expect::ImageWindowOnly, nullptr},
+    {"DcmBakIsADicomdir", "{root}disc/DIR.dcm.bak", "prog/", nullptr, Expect::MainWindow, nullptr},
+    {"MissingPath", "{root}nowhere/DICOMDIR", "prog/", nullptr, Expect::End, "{root}nowhere/DICOMDIR"},
+    {"MissingDcm", "{root}nowhere/x.dcm", "prog/", nullptr, Expect::End, "{root}nowhere/x.dcm"},
+    {"DamagedDicomdir", "{root}broken/DICOMDIR", "prog/", nullptr, Expect::End, "{root}broken/DICOMDIR"},
+    {"UnreadableDcm", "{root}broken/bad.dcm", "prog/", nullptr, Expect::End, "{root}broken/bad.dcm"},
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineTest : public testing::MainWindowFixture, public ::testing::WithParamInterface<CommandLineCase> {
+ protected:
+  std::string Expand(const char* text) const {
+    std::string out = text;
+    for (size_t at = out.find("{root}"); at != std::string::npos; at = out.find("{root}"))
+      out.replace(at, 6, folder_);
+    return out;
+  }
+};
+
+TEST_P(CommandLineTest, DecidesWhatOpens) {
+  const CommandLineCase& c = GetParam();
+  WriteStandardDisc("disc");
+  fs::copy_file(folder_ + "disc/DICOMDIR", folder_ + "disc/DIR.dcm.bak");
+  WriteDcmFile("single/IMG.dcm", "SINGLE1");
+  WriteDcmFile("single/UPPER.DCM", "SINGLE1");
+  WriteFile("broken/DICOMDIR", "not a directory file at all");
+  WriteFile("broken/bad.dcm", "");
+  if (c.dialogueAnswer != nullptr)
+    responder_.AnswerFileDialog(*c.dialogueAnswer ? std::optional<std::string>(Expand(c.dialogueAnswer)) : std::nullopt);
+  if (c.messageNames != nullptr) responder_.AnswerMessageBox(platform::Ok);
+
+  testing::FakeImageWindow image;
+  int exits = 0;
+  frmKavrinLite form({&image, nullptr, nullptr}, [&exits] { ++exits; }, folder_ + c.programFolder);
+  std::string commandLine = Expand(c.commandLine);
+  if (c.backslashes) std::replace(commandLine.begin(), commandLine.end(), '/', '\\');
+  form.SetCommandLine(commandLine);
+  form.Load();
+
+  EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+  EXPECT_EQ(responder_.Pending(), 0u);
+  for (const auto& asked : responder_.Asked()) {
+    if (asked.What != ScriptedResponder::Kind::MessageBox) continue;
+    ASSERT_NE(c.messageNames, nullptr) << asked.Prompt;
+    EXPECT_NE(asked.Prompt.find(Expand(c.messageNames)), std::string::npos) << asked.Prompt;
+  }
+  switch (c.expect) {
+    case Expect::MainWindow:
+      EXPECT_FALSE(form.Ended());
+      EXPECT_EQ(exits, 0);
+      EXPECT_EQ(form.PatView.Roots().size(), 2u);
+      EXPECT_EQ(form.State().sCurrKey, "p0001");
+      EXPECT_EQ(form.State().ImagesPath, folder_ + "disc/");
+      EXPECT_TRUE(image.calls.empty());
+      break;
+    case Expect::ImageWindowOnly: {
+      EXPECT_TRUE(form.Ended());
+      EXPECT_EQ(exits, 1);
+      EXPECT_EQ(form.PatView.Count(), 0);
+      EXPECT_EQ(image.calls, (std::vector<std::string>{"LoadWindow", "Load1(1)", "SetUp", "RefreshID", "Show"}));
+      ASSERT_EQ(image.refreshes.size(), 1u);
+      const auto& refresh = image.refreshes[0];
+      EXPECT_EQ(refresh.NewPath, folder_ + "single/");
+      EXPECT_EQ(refresh.SeriesInst, "");
+      EXPECT_EQ(refresh.NoOfStudies, 0);
+      EXPECT_EQ(refresh.StudyNo, 1);
+      ASSERT_EQ(refresh.Selected.size(), 1u);
+      EXPECT_EQ(refresh.Selected[0]->DPAT()->PatientID, "SINGLE1");
+      EXPECT_EQ(refresh.Selected[0]->DStudy()->StudyModality, "CR");
+      const std::string named = MainWindowStartUp::StripQuotes(Expand(*c.commandLine ? c.commandLine : c.dialogueAnswer));
+      EXPECT_EQ(refresh.Selected[0]->SeriesRecord(1)->ImageRecord(1)->ObjectFile, fs::path(named).filename().string());
+      EXPECT_EQ(image.closeAfterChecks, -1) << "the program ends only once the window is closed";
+      break;
+    }
+    case Expect::End:
+      EXPECT_TRUE(form.Ended());
+      EXPECT_EQ(exits, 1);
+      EXPECT_TRUE(image.calls.empty());
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StartUpTest = testing::MainWindowFixture;
+
+TEST_F(StartUpTest, PerUserConfigurationWinsAndTheTemporaryFolderIsAlwaysTheUsers) {
+  WriteStandardDisc("disc");
+  WriteFile("prog/KavrinLite.inf", "LocalAETitle = FROMPROGRAM\nTempDir = /somewhere/else\n");
+  testing::FakeImageWindow image;
+  {
+    frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
+    form.SetCommandLine(folder_ + "disc/DICOMDIR");
+    form.Load();
+    EXPECT_EQ(Config::LocalAETitle(), "FROMPROGRAM");
+    EXPECT_EQ(Config::TempDir(), MainWindowStartUp::UserFolder());
+    EXPECT_TRUE(fs::is_directory(Config::TempDir()));
+  }
+  std::ofstream(MainWindowStartUp::UserFolder() + "KavrinLite.inf") << "LocalAETitle = FROMUSER\n";
+  frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
+  form.SetCommandLine(folder_ + "disc/DICOMDIR");
+  form.Load();
+  EXPECT_EQ(Config::LocalAETitle(), "FROMUSER");
+  EXPECT_EQ(Config::ConfigFileName(), MainWindowStartUp::UserFolder() + "KavrinLite.inf");
+}
+
+TEST_F(StartUpTest, MissingLanguageFileEndsAfterSayingWhich) {
+  WriteStandardDisc("disc");
+  fs::remove(prog_ + "orvane_polish.lang");
+  responder_.AnswerMessageBox(platform::Ok);
+  testing::FakeImageWindow image;
+  int exits = 0;
+  frmKavrinLite form({&image, nullptr, nullptr}, [&exits] { ++exits; }, prog_);
+  form.SetCommandLine(folder_ + "disc/DICOMDIR");
+  form.Load();
+  EXPECT_TRUE(form.Ended());
+  EXPECT_EQ(exits, 1);
+  ASSERT_FALSE(responder_.Asked().empty());
+  EXPECT_NE(responder_.Asked()[0].Prompt.find("orvane_polish.lang"), std::string::npos);
+  EXPECT_EQ(form.PatView.Count(), 0);
+}
+
+TEST_F(StartUpTest, ADicomdirWithoutStudiesEndsAfterSayingWhich) {
+  WriteDisc("empty", {});
+  responder_.AnswerMessageBox(platform::Ok);
+  testing::FakeImageWindow image;
+  frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
+  form.SetCommandLine(folder_ + "empty/DICOMDIR");
+  form.Load();
+  EXPECT_TRUE(form.Ended());
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  EXPECT_NE(responder_.Asked()[0].Prompt.find(folder_ + "empty/DICOMDIR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace viewer
