@@ -59,6 +59,10 @@ class LibraryState {
 // Unload ranks of the families, in the order the library releases them.
 namespace UnloadRank {
 inline constexpr int DebugSettings = 10;
+// Network state goes before CTN's run time: retrieve threads are waited for
+// and kept associations released while CTN still works.
+inline constexpr int RetrieveThreads = 12;
+inline constexpr int KeptAssociation = 15;
 inline constexpr int CtnRuntime = 20;
 inline constexpr int HeldObjects = 30;
 inline constexpr int CurrentObject = 40;

@@ -1,10 +1,15 @@
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <testing/ImageWriter.h>
+#include <testing/Peers.h>
+#include <testing/ScratchDir.h>
 
 #include "TestNames.h"
 
@@ -34,11 +39,32 @@ const Family kFamilies[] = {
       "DCMloadTab12", "DCM_ConvertOverlay", "DecodeOverlay", "MemCPY", "dcmMemcpy", "readDCMArray",
       "readDCMArrayBack", "EncodeLatin2Win1250", "GetLatinAET", "GetLatin2AET", "RawOpenFile", "RawWriteFile",
       "RawCloseFile", "FileTime", "GetUnixTime"}},
+    {"Verification", {"CEcho", "CEcho1", "CEchoNew"}},
+    {"Storage", {"SendFile1", "SendSeries", "SendSeriesA", "CloseAssociation"}},
+    {"Query",
+     {"PatientQuery", "GetPatient", "StudyQuery", "StudyQueryAcc", "GetStudy", "GetStudyElement", "SeriesQuery",
+      "GetSeries", "ImagesQuery", "GetImages"}},
+    {"Retrieve",
+     {"QueryMoveStudy", "QueryMoveStudyCallback", "QueryMoveSeries", "QueryMoveSeriesCallback", "QueryMoveImages",
+      "QueryMoveImagesCallback"}},
+    {"HeldObjects",
+     {"dcmAddItem1", "dcmCreateNewObject", "dcmRemoveItem", "dcmCount", "dcmFileName", "dcmSaveFile", "DCM2_LoadFile",
+      "DCM2_SaveFile", "DCM2_CloseTheObject", "dcmChangeElement", "dcmChangeElementInt", "dcmChangeElementB",
+      "DCM2_ChangeSingleElement", "dcmInsertArray", "dcmRemoveElement", "dcmBlind", "DCM_ChangeElement",
+      "DCM_ChangeElements", "DCM_ChangeStringField", "DCM_ChangeElementsC", "DCM_MakeAnonymize",
+      "dcmGetStringElement", "dcmPatientName", "dcmPatientID", "DCM2_GetStringElement", "dcmElementExists",
+      "dcmElementSize", "dcmElementType", "dcmDecodeElement", "dcmGetUS", "dcmGetUSArray", "dcmRows", "dcmColumns",
+      "dcmDumpToFile", "DCM2_ImageDumpToFile"}},
+    {"HeldImages",
+     {"dcmGetDCMArray", "dcmRotateImage", "dcmFilter", "dcmSquareIt", "dcmZoomXY", "dcmExpandImage",
+      "dcmConvertRGB2MONOCHROME", "dcmSetLUT", "dcmGetLUTdata", "dcmModifyLUT"}},
 };
 
 // Toolkit and internal names must stay inside the library.
 const std::vector<const char*> kHidden = {"THR_Init", "COND_PopCondition", "dicomcore_ctn_stderr",
-                                          "dicomcore_ctn_stdout", "DCM_CreateObject"};
+                                          "dicomcore_ctn_stdout", "DCM_CreateObject",
+                                          "__wrap_DCM_LookupElement", "DCM_LookupElement", "SRV_CStoreRequest",
+                                          "DUL_RequestAssociationWithProxy"};
 
 class LibraryHandle {
  public:
@@ -93,6 +119,63 @@ TEST(LibraryLoad, LoadsAndUnloadsTwiceWithStateInUse) {
     EXPECT_EQ(nullptr, still) << "round " << round;
     if (still != nullptr) dlclose(still);
   }
+}
+
+using SendSeriesAFunction = std::int32_t (*)(const char*, const char*, const char*, const char*, std::int32_t*, char*,
+                                            void*, std::int32_t);
+using MoveFunction = std::int32_t (*)(const char*, const char*, const char*, const char*, const char*, const char*,
+                                      std::int32_t);
+
+// A kept association and a retrieve thread are let go of at unload: the
+// library is unmapped only after both, and nothing crashes afterwards.
+TEST(LibraryLoad, UnloadWithKeptAssociationAndRetrieveThread) {
+  testing_fixtures::ScratchDir scratch("unload");
+  testing_fixtures::StoreScpPeer peer(scratch / "peer");
+  std::string file = (scratch / "IM1").string();
+  testing_fixtures::WriteImage(testing_fixtures::ImageSpec{}, file);
+  std::vector<char> paths(file.begin(), file.end());
+  paths.push_back('\0');
+  std::string closedPort = std::to_string(testing_fixtures::FreePort());
+
+  LibraryHandle library;
+  ASSERT_NE(nullptr, library.Get()) << dlerror();
+  auto send = reinterpret_cast<SendSeriesAFunction>(dlsym(library.Get(), "SendSeriesA"));
+  auto move = reinterpret_cast<MoveFunction>(dlsym(library.Get(), "QueryMoveSeries"));
+  ASSERT_NE(nullptr, send);
+  ASSERT_NE(nullptr, move);
+  std::int32_t count = 1;
+  EXPECT_EQ(0, send("127.0.0.1", peer.PortText().c_str(), "KAVRIN", "STORESCP", &count, paths.data(), nullptr, 0));
+  EXPECT_EQ(0, move("127.0.0.1", closedPort.c_str(), "KAVRIN", "QRSCP", "DEST", "1.2.3", 2));
+  library.Close();
+  void* still = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(nullptr, still);
+  if (still != nullptr) dlclose(still);
+  EXPECT_TRUE(peer.WaitForFiles(1, std::chrono::seconds(5)));
+}
+
+TEST(LibraryLoad, UnloadsWithHeldDataSetsAndACurrentObject) {
+  using Create = std::int32_t (*)(const char*, const char*, const char*, std::int32_t);
+  using SaveFile = std::int32_t (*)(std::int32_t, const char*, std::int32_t);
+  using Count = std::int32_t (*)();
+  const std::string file = testing::TempDir() + "dicomcore-unload.dcm";
+  for (int round = 0; round < 2; ++round) {
+    LibraryHandle library;
+    ASSERT_NE(nullptr, library.Get()) << dlerror();
+    auto create = reinterpret_cast<Create>(dlsym(library.Get(), "dcmCreateNewObject"));
+    auto save = reinterpret_cast<SaveFile>(dlsym(library.Get(), "dcmSaveFile"));
+    auto count = reinterpret_cast<Count>(dlsym(library.Get(), "dcmCount"));
+    auto load = reinterpret_cast<TextFunction>(dlsym(library.Get(), "DCM2_LoadFile"));
+    ASSERT_TRUE(create && save && count && load);
+    EXPECT_EQ(0, count()) << "a fresh load holds nothing";
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(i, create("ORIGINAL\\PRIMARY", "1.2.840.10008.5.1.4.1.1.7", "OT", 0));
+    ASSERT_EQ(0, save(1, file.c_str(), 0));
+    ASSERT_EQ(0, load(file.c_str()));
+    library.Close();
+    void* still = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(nullptr, still) << "round " << round;
+    if (still != nullptr) dlclose(still);
+  }
+  std::remove(file.c_str());
 }
 
 TEST(LibraryLoad, UnloadRightAfterLoad) {

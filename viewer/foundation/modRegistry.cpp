@@ -158,6 +158,10 @@ std::string GetAdminPWD() { return SuiteValue("AdminPWD"); }
 std::string GetSuperUserPWD() { return SuiteValue("SuperUserPWD"); }
 std::string GetOperatorPWD() { return SuiteValue("OperatorPWD"); }
 std::string GetMDPWD() { return SuiteValue("MDPWD"); }
+std::string GetMasterPWD() { return SuiteValue("MasterPWD"); }
+std::string GetAdminDefaultPWD() { return SuiteValue("AdminDefaultPWD"); }
+std::string GetSuperUserDefaultPWD() { return SuiteValue("SuperUserDefaultPWD"); }
+std::string GetOperatorDefaultPWD() { return SuiteValue("OperatorDefaultPWD"); }
 
 void SetRefusedPathNotifier(std::function<void(const std::string&)> notifier) {
   RefusedPathNotifier() = std::move(notifier);

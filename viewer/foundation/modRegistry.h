@@ -54,6 +54,13 @@ std::string GetAdminPWD();
 std::string GetSuperUserPWD();
 std::string GetOperatorPWD();
 std::string GetMDPWD();
+// The login's built-in passwords, kept as suite values beside the ones above
+// so that a site can change them (clear text or hashed); "" when unset, and
+// the login then uses its built-in default.
+std::string GetMasterPWD();
+std::string GetAdminDefaultPWD();
+std::string GetSuperUserDefaultPWD();
+std::string GetOperatorDefaultPWD();
 
 // Shows a refused key path when a caller asks for errors to be shown (the
 // message box is wired by the program; without it nothing is shown).

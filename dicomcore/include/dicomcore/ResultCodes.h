@@ -42,4 +42,34 @@ inline constexpr std::int32_t ElementMissing = -999999;
 inline constexpr std::int32_t NoMemory = -999998;
 inline constexpr std::int32_t ValueNotReadable = -999997;
 
+// Verification.
+inline constexpr std::int32_t EchoFailed = 6;
+inline constexpr std::int32_t EchoRejected = 3;
+inline constexpr std::int32_t EchoNetworkFailed = -1;
+inline constexpr std::int32_t EchoProposalFailed = -2;
+
+// Storage. The senders otherwise pass CTN's condition on.
+inline constexpr std::int32_t SendPortNotNumeric = -1;  // also a title or address too long
+inline constexpr std::int32_t SendAssociationFailed = -6;
+inline constexpr std::int32_t SendKeptAssociationFailed = -136;
+inline constexpr std::int32_t SendFileNotOpened = 654321;
+inline constexpr std::int32_t AssociationClosed = 1;
+inline constexpr std::int32_t NoKeptAssociation = -1;
+
+// A store or retrieve that the peer answered with a failure status (or with
+// failed sub-operations): not sent, though the exchange itself worked.
+inline constexpr std::int32_t PeerFailureStatus = -7;
+
+// Query and result lists.
+inline constexpr std::int32_t QueryFailed = -1;  // also a key, title or address too long
+inline constexpr std::int32_t ResultIndexNegative = -1;
+inline constexpr std::int32_t NoQueryOfLevel = -2;
+inline constexpr std::int32_t ResultIndexBeyond = -3;
+
+// Retrieve.
+inline constexpr std::int32_t MoveDone = 1;  // series and image levels
+inline constexpr std::int32_t MoveNetworkFailed = 0;
+inline constexpr std::int32_t MoveAssociationFailed = -1;  // also an argument too long
+inline constexpr std::int32_t MoveCancelled = 131;  // study level: CTN's cancel condition, low 16 bits
+
 }  // namespace dicomcore::Result

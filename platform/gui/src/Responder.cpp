@@ -69,6 +69,12 @@ class InteractiveResponder : public Responder {
   }
 
   std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override {
+    auto choice = AnswerFileDialogChoice(request);
+    if (!choice) return std::nullopt;
+    return choice->Path;
+  }
+
+  std::optional<FileDialogChoice> AnswerFileDialogChoice(const FileDialogRequest& request) override {
     // "Text|pattern;pattern|..." becomes Qt's "Text (pattern pattern)".
     QStringList filters;
     const QStringList parts = ToQ(request.Filter).split('|');
@@ -90,7 +96,8 @@ class InteractiveResponder : public Responder {
       dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return FromQ(dialog.selectedFiles().front());
+    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    return FileDialogChoice{FromQ(dialog.selectedFiles().front()), chosen >= 0 ? chosen + 1 : request.FilterIndex};
   }
 
   Menu* AnswerPopupMenu(const PopupMenuRequest& request) override {
@@ -109,6 +116,12 @@ Responder*& CurrentSlot() {
 }
 
 }  // namespace
+
+std::optional<FileDialogChoice> Responder::AnswerFileDialogChoice(const FileDialogRequest& request) {
+  auto path = AnswerFileDialog(request);
+  if (!path) return std::nullopt;
+  return FileDialogChoice{*path, request.FilterIndex};
+}
 
 Responder& Responder::Interactive() {
   static InteractiveResponder responder;

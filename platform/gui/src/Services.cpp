@@ -26,6 +26,16 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) {
   return path;
 }
 
+std::optional<FileDialogChoice> ShowFileDialogChoice(const FileDialogRequest& request) {
+  Application::Ensure();
+  std::optional<FileDialogChoice> choice = Responder::Current().AnswerFileDialogChoice(request);
+  if (choice) {
+    for (char& c : choice->Path)
+      if (c == '\\') c = '/';
+  }
+  return choice;
+}
+
 void Beep() {
   Application::Ensure();
   QApplication::beep();

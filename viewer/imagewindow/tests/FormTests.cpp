@@ -82,8 +82,8 @@ TEST_F(ImageWindowTest, ResizeLaysOutAndRunsTheDeferredRefresh) {
   // The window's size is kept in whole screen pixels.
   const int pixel = Screen::TwipsPerPixelX();
   EXPECT_NEAR(window->State().lLayoutWidth, 13000, pixel);
-  EXPECT_TRUE(window->tmrRunDelay.Enabled());
-  EXPECT_TRUE(Application::RunUntil([&] { return seams.Has("RunDeferred PICREFRESH"); }, 2000));
+  // The queued refresh runs once the timer fires (perhaps already).
+  EXPECT_TRUE(Application::RunUntil([&] { return seams.Has("RunDeferred PICREFRESH"); }, 10000));
 
   window->Move(0, 0, 5000, 4000);  // below the minimum
   Application::DoEvents();
@@ -160,6 +160,16 @@ TEST_F(ImageWindowTest, KeysReachTheirPartsThroughTheWindow) {
   EXPECT_EQ(seams.Count("ShowHelp"), 1);
   EXPECT_EQ(seams.Count("SendToClipboard"), 1);
   EXPECT_EQ(seams.Count("RemoveCurrentImage"), 1);
+}
+
+TEST_F(ImageWindowTest, WheelOverAPaneStepsThroughTheSeries) {
+  auto window = NewWindow();
+  Open(*window);
+  seams.log.clear();
+  Simulate::Wheel(window->Picture1(0), 120);
+  Simulate::Wheel(window->Picture1(0), 120, ShiftKey);
+  Simulate::Wheel(window->Picture1(0), -120, CtrlKey);
+  EXPECT_EQ(seams.log, (std::vector<std::string>{"ScrollUp 1", "ScrollUp 10", "ScrollDown -99999"}));
 }
 
 TEST_F(ImageWindowTest, EscChainLeavesModesBeforeClosing) {

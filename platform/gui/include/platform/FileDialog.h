@@ -23,4 +23,14 @@ struct FileDialogRequest {
 // The chosen path, or nothing when the user cancelled.
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
 
+// What the user chose: the path and the 1-based filter pair in force when
+// the dialogue closed.
+struct FileDialogChoice {
+  std::string Path;
+  int FilterIndex = 1;
+};
+
+// Like ShowFileDialog, telling also which filter pair was chosen.
+std::optional<FileDialogChoice> ShowFileDialogChoice(const FileDialogRequest& request);
+
 }  // namespace platform

@@ -40,6 +40,9 @@ class Responder {
   // nothing for cancel.
   virtual std::optional<std::string> AnswerInputBox(const InputBoxRequest& request) = 0;
   virtual std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) = 0;
+  // The path with the filter pair in force at the end; by default the pair
+  // the dialogue opened with.
+  virtual std::optional<FileDialogChoice> AnswerFileDialogChoice(const FileDialogRequest& request);
   // The chosen item, or nullptr when the menu was dismissed.
   virtual Menu* AnswerPopupMenu(const PopupMenuRequest& request) = 0;
   // Runs while the modal form is shown; returns when it is hidden.

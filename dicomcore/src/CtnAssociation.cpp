@@ -1,0 +1,428 @@
+#include <ctn/ctn_os.h>
+#include <ctn/dicom.h>
+#include <ctn/condition.h>
+#include <ctn/lst.h>
+#include <ctn/dicom_uids.h>
+#include <ctn/dulprotocol.h>
+#include <ctn/dicom_objects.h>
+#include <ctn/dicom_messages.h>
+#include <ctn/dicom_services.h>
+#include <ctn/utility.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "CtnAssociation.h"
+#include "CtnDataSet.h"
+#include "CtnRuntime.h"
+#include "DicomCoreError.h"
+#include "NetworkSocket.h"
+#include "NodeAddress.h"
+
+namespace dicomcore {
+
+namespace {
+
+void CopyText(char* target, std::size_t size, const std::string& text) {
+  std::memset(target, 0, size);
+  std::strncpy(target, text.c_str(), size - 1);
+}
+
+DUL_SC_ROLE CtnRole(RoleCode role) {
+  switch (role) {
+    case RoleCode::Scu: return DUL_SC_ROLE_SCU;
+    case RoleCode::Scp: return DUL_SC_ROLE_SCP;
+    case RoleCode::ScuScp: return DUL_SC_ROLE_SCUSCP;
+    case RoleCode::None: break;
+  }
+  return DUL_SC_ROLE_DEFAULT;
+}
+
+}  // namespace
+
+void UseCtnConfiguration() {
+  const char* target = std::getenv("CTN_TARGET");
+  if (target == nullptr) return;
+  std::string file = std::string(target) + "/runtime/ctn_cfg.txt";
+  auto lock = CtnRuntime::Lock();
+  (void)UTL_SetConfigFile(file.c_str());
+}
+
+// ---- CtnNetwork ------------------------------------------------------------
+
+CtnNetwork::CtnNetwork(CtnNetwork&& other) noexcept : key_(other.key_), timeout_(other.timeout_) {
+  other.key_ = nullptr;
+}
+
+CtnNetwork& CtnNetwork::operator=(CtnNetwork&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    key_ = other.key_;
+    timeout_ = other.timeout_;
+    other.key_ = nullptr;
+  }
+  return *this;
+}
+
+CtnNetwork::~CtnNetwork() { Drop(); }
+
+std::uint32_t CtnNetwork::Initialize(std::chrono::seconds timeout) {
+  auto lock = CtnRuntime::Lock();
+  Drop();
+  timeout_ = timeout;
+  DUL_NETWORKKEY* key = nullptr;
+  CONDITION condition = DUL_InitializeNetwork(const_cast<char*>(DUL_NETWORK_TCP), const_cast<char*>(DUL_AEREQUESTOR),
+                                              nullptr, static_cast<int>(timeout.count()), 2, &key);
+  if (condition != DUL_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return condition;
+  }
+  key_ = key;
+  return condition;
+}
+
+void CtnNetwork::Drop() noexcept {
+  if (key_ == nullptr) return;
+  auto lock = CtnRuntime::Lock();
+  auto* key = static_cast<DUL_NETWORKKEY*>(key_);
+  (void)DUL_DropNetwork(&key);
+  (void)COND_PopCondition(TRUE);
+  key_ = nullptr;
+}
+
+// ---- AssociationParameters ------------------------------------------------
+
+struct AssociationParameters::Impl {
+  DUL_ASSOCIATESERVICEPARAMETERS block{};
+};
+
+AssociationParameters::AssociationParameters() : impl_(std::make_unique<Impl>()) {
+  auto& block = impl_->block;
+  std::memset(&block, 0, sizeof block);
+  CopyText(block.applicationContextName, sizeof block.applicationContextName, DICOM_STDAPPLICATIONCONTEXT);
+  block.maxPDU = 16384;
+  CopyText(block.callingImplementationClassUID, sizeof block.callingImplementationClassUID,
+           "1.2.840.113654.2.3.1995.3.0.6");
+  CopyText(block.callingImplementationVersionName, sizeof block.callingImplementationVersionName,
+           "MIRCTN11MAR2003");
+}
+
+AssociationParameters::~AssociationParameters() {
+  if (impl_) ClearContexts();
+}
+
+AssociationParameters::AssociationParameters(AssociationParameters&&) noexcept = default;
+
+AssociationParameters& AssociationParameters::operator=(AssociationParameters&& other) noexcept {
+  if (this != &other) {
+    if (impl_) ClearContexts();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+void AssociationParameters::SetPeer(const NodeAddress& node, const std::string& localHost) {
+  auto& block = impl_->block;
+  CopyText(block.calledPresentationAddress, sizeof block.calledPresentationAddress, node.PresentationAddress());
+  CopyText(block.callingPresentationAddress, sizeof block.callingPresentationAddress, localHost);
+  CopyText(block.calledAPTitle, sizeof block.calledAPTitle, node.calledAe);
+  CopyText(block.callingAPTitle, sizeof block.callingAPTitle, node.callingAe);
+  block.respondingAPTitle[0] = '\0';
+  block.maxPDU = 16384;
+}
+
+std::uint32_t AssociationParameters::RequestServiceClass(const std::string& sopClass, RoleCode role) {
+  auto lock = CtnRuntime::Lock();
+  return SRV_RequestServiceClass(sopClass.c_str(), CtnRole(role), &impl_->block);
+}
+
+std::uint32_t AssociationParameters::ProposeWithSyntaxes(const std::string& sopClass, RoleCode role,
+                                                         const std::vector<std::string>& syntaxes) {
+  auto lock = CtnRuntime::Lock();
+  std::vector<char*> list;
+  for (const auto& syntax : syntaxes) list.push_back(const_cast<char*>(syntax.c_str()));
+  return SRV_ProposeSOPClassWithXfer(sopClass.c_str(), CtnRole(role), list.empty() ? nullptr : list.data(),
+                                     static_cast<int>(list.size()), 1, &impl_->block);
+}
+
+void AssociationParameters::ClearContexts() noexcept {
+  auto lock = CtnRuntime::Lock();
+  (void)DUL_ClearServiceParameters(&impl_->block);
+  (void)COND_PopCondition(TRUE);
+}
+
+std::vector<AssociationParameters::ProposedContext> AssociationParameters::Proposed() const {
+  auto lock = CtnRuntime::Lock();
+  std::vector<ProposedContext> contexts;
+  LST_HEAD* list = impl_->block.requestedPresentationContext;
+  if (list == nullptr) return contexts;
+  auto* context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Head(&list));
+  if (context != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(context));
+  while (context != nullptr) {
+    ProposedContext entry{context->presentationContextID, context->abstractSyntax, {},
+                          static_cast<int>(context->proposedSCRole)};
+    LST_HEAD* syntaxes = context->proposedTransferSyntax;
+    if (syntaxes != nullptr) {
+      auto* syntax = static_cast<DUL_TRANSFERSYNTAX*>(LST_Head(&syntaxes));
+      if (syntax != nullptr) (void)LST_Position(&syntaxes, reinterpret_cast<LST_NODE*>(syntax));
+      while (syntax != nullptr) {
+        entry.transferSyntaxes.emplace_back(syntax->transferSyntax);
+        syntax = static_cast<DUL_TRANSFERSYNTAX*>(LST_Next(&syntaxes));
+      }
+    }
+    contexts.push_back(std::move(entry));
+    context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Next(&list));
+  }
+  return contexts;
+}
+
+void* AssociationParameters::Block() const { return &impl_->block; }
+
+// ---- CtnAssociation ---------------------------------------------------------
+
+namespace {
+
+CONDITION StoreCallback(MSG_C_STORE_REQ*, MSG_C_STORE_RESP*, unsigned long, unsigned long, void*) {
+  return SRV_NORMAL;
+}
+
+CONDITION EchoCallback(MSG_C_ECHO_REQ*, MSG_C_ECHO_RESP*, void*) { return SRV_NORMAL; }
+
+struct FindContext {
+  const CtnAssociation::FindHandler* handler;
+};
+
+CONDITION FindCallback(MSG_C_FIND_REQ*, MSG_C_FIND_RESP* response, int, char*, char*, void* context) {
+  auto* find = static_cast<FindContext*>(context);
+  if (response == nullptr) return SRV_NORMAL;
+  std::optional<CtnDataSet> identifier;
+  if (response->identifier != nullptr) identifier.emplace(CtnDataSet::Borrow(response->identifier));
+  try {
+    return (*find->handler)(response->status, identifier ? &*identifier : nullptr);
+  } catch (...) {
+    return 0;  // stops reading responses
+  }
+}
+
+struct MoveContext {
+  const CtnAssociation::MoveHandler* handler;
+};
+
+CONDITION MoveCallback(MSG_C_MOVE_REQ*, MSG_C_MOVE_RESP* response, int count, char*, char*, void* context) {
+  auto* move = static_cast<MoveContext*>(context);
+  if (response == nullptr) return SRV_NORMAL;
+  MoveResponse reported{count,
+                        response->status,
+                        (response->conditionalFields & MSG_K_C_MOVE_REMAINING) ? response->remainingSubOperations : 0,
+                        (response->conditionalFields & MSG_K_C_MOVE_COMPLETED) ? response->completedSubOperations : 0,
+                        (response->conditionalFields & MSG_K_C_MOVE_FAILED) ? response->failedSubOperations : 0,
+                        (response->conditionalFields & MSG_K_C_MOVE_WARNING) ? response->warningSubOperations : 0};
+  try {
+    return (*move->handler)(reported) ? SRV_NORMAL : SRV_OPERATIONCANCELLED;
+  } catch (...) {
+    return SRV_OPERATIONCANCELLED;
+  }
+}
+
+}  // namespace
+
+CtnAssociation::CtnAssociation(CtnAssociation&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
+
+CtnAssociation& CtnAssociation::operator=(CtnAssociation&& other) noexcept {
+  if (this != &other) {
+    Release();
+    key_ = other.key_;
+    other.key_ = nullptr;
+  }
+  return *this;
+}
+
+CtnAssociation::~CtnAssociation() { Release(); }
+
+namespace {
+
+// CTN reads and writes the association through these, on a socket that the
+// library connected itself (TCP_NODELAY, bounded waits).
+int ProxyWrite(void* context, const void* buffer, int size) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  const auto* bytes = static_cast<const char*>(buffer);
+  int written = 0;
+  while (written < size) {
+    ssize_t sent = send(descriptor, bytes + written, static_cast<std::size_t>(size - written), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return -1;
+    written += static_cast<int>(sent);
+  }
+  return written;
+}
+
+int ProxyRead(void* context, void* buffer, int size) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  for (;;) {
+    ssize_t got = recv(descriptor, buffer, static_cast<std::size_t>(size), 0);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<int>(got);  // -1 also when the receive time-out passed
+  }
+}
+
+int ProxyPoll(void* context, int timeoutSeconds) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  pollfd waiting{descriptor, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&waiting, 1, timeoutSeconds < 0 ? -1 : timeoutSeconds * 1000);
+  } while (ready < 0 && errno == EINTR);
+  return ready;
+}
+
+int ProxyClose(void* context) {
+  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
+  return close(descriptor);
+}
+
+}  // namespace
+
+std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters& parameters,
+                                      const NodeAddress& node) {
+  auto lock = CtnRuntime::Lock();
+  Release();
+  if (!network.Exists()) return DUL_NULLKEY;
+  int descriptor = -1;
+  try {
+    descriptor = NetworkSocket::Connect(node.host, node.PortNumber(), network.Timeout(), 0).Release();
+  } catch (const DicomCoreError&) {
+    return DUL_REQUESTASSOCIATIONFAILED;
+  }
+  DUL_PROXY proxy{reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)), ProxyWrite, ProxyRead, ProxyPoll,
+                  ProxyClose};
+  auto* networkKey = static_cast<DUL_NETWORKKEY*>(network.Key());
+  DUL_ASSOCIATIONKEY* key = nullptr;
+  auto* block = static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block());
+  CONDITION condition = DUL_RequestAssociationWithProxy(&networkKey, block, &proxy, &key);
+  if (condition == DUL_NORMAL) {
+    key_ = key;
+    return condition;
+  }
+  if (key != nullptr) {
+    (void)DUL_DropAssociation(&key);
+  } else if (fcntl(descriptor, F_GETFD) != -1) {
+    close(descriptor);
+  }
+  (void)COND_PopCondition(TRUE);
+  return condition;
+}
+
+void CtnAssociation::Release() noexcept {
+  if (key_ == nullptr) return;
+  auto lock = CtnRuntime::Lock();
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  (void)DUL_ReleaseAssociation(&key);
+  Drop();
+}
+
+void CtnAssociation::Drop() noexcept {
+  if (key_ == nullptr) return;
+  auto lock = CtnRuntime::Lock();
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  (void)DUL_DropAssociation(&key);
+  (void)COND_PopCondition(TRUE);
+  key_ = nullptr;
+}
+
+std::uint32_t CtnAssociation::Echo(AssociationParameters& parameters) {
+  auto lock = CtnRuntime::Lock();
+  if (key_ == nullptr) return DUL_NULLKEY;
+  MSG_C_ECHO_REQ request{};
+  request.type = MSG_K_C_ECHO_REQ;
+  request.messageID = SRV_MessageIDOut();
+  request.dataSetType = DCM_CMDDATANULL;
+  CopyText(request.classUID, sizeof request.classUID, DICOM_SOPCLASSVERIFICATION);
+  MSG_C_ECHO_RESP response{};
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  return SRV_CEchoRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
+                          &response, EchoCallback, const_cast<char*>("Context"), const_cast<char*>(""));
+}
+
+StoreOutcome CtnAssociation::Store(AssociationParameters& parameters, const std::string& sopClass,
+                                   const std::string& instanceUid, CtnDataSet& dataSet) {
+  auto lock = CtnRuntime::Lock();
+  if (key_ == nullptr) return {DUL_NULLKEY, 0};
+  MSG_C_STORE_REQ request{};
+  request.type = MSG_K_C_STORE_REQ;
+  request.messageID = SRV_MessageIDOut();
+  request.priority = 0;
+  request.dataSetType = DCM_CMDDATAIMAGE;
+  auto* object = static_cast<DCM_OBJECT*>(dataSet.Object());
+  request.dataSet = object;
+  CopyText(request.classUID, sizeof request.classUID, sopClass);
+  CopyText(request.instanceUID, sizeof request.instanceUID, instanceUid);
+  MSG_C_STORE_RESP response{};
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  CONDITION condition =
+      SRV_CStoreRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request, &response,
+                        StoreCallback, const_cast<char*>("context string"), const_cast<char*>(""));
+  return {static_cast<std::uint32_t>(condition), response.status};
+}
+
+std::uint32_t CtnAssociation::Find(AssociationParameters& parameters, const std::string& sopClass,
+                                   CtnDataSet& identifier, const FindHandler& onResponse) {
+  auto lock = CtnRuntime::Lock();
+  if (key_ == nullptr) return DUL_NULLKEY;
+  MSG_C_FIND_REQ request{};
+  request.type = MSG_K_C_FIND_REQ;
+  request.messageID = SRV_MessageIDOut();
+  request.priority = 0;
+  request.dataSetType = DCM_CMDDATAIDENTIFIER;
+  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
+  CopyText(request.classUID, sizeof request.classUID, sopClass);
+  MSG_C_FIND_RESP response{};
+  FindContext context{&onResponse};
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  return SRV_CFindRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
+                          &response, FindCallback, &context, const_cast<char*>(""));
+}
+
+std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std::string& sopClass,
+                                   const std::string& destination, CtnDataSet& identifier,
+                                   const MoveHandler& onResponse) {
+  auto lock = CtnRuntime::Lock();
+  if (key_ == nullptr) return DUL_NULLKEY;
+  MSG_C_MOVE_REQ request{};
+  request.type = MSG_K_C_MOVE_REQ;
+  request.messageID = SRV_MessageIDOut();
+  request.priority = 0;
+  request.dataSetType = DCM_CMDDATAIDENTIFIER;
+  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
+  CopyText(request.moveDestination, sizeof request.moveDestination, destination);
+  CopyText(request.classUID, sizeof request.classUID, sopClass);
+  MSG_C_MOVE_RESP response{};
+  MoveContext context{&onResponse};
+  auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  CONDITION condition = SRV_CMoveRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()),
+                                         &request, &response, MoveCallback, &context, const_cast<char*>(""));
+  // The final response comes back here rather than through the callback.
+  if (response.type == MSG_K_C_MOVE_RESP) {
+    MoveResponse reported{0,
+                          response.status,
+                          0,
+                          (response.conditionalFields & MSG_K_C_MOVE_COMPLETED) ? response.completedSubOperations : 0,
+                          (response.conditionalFields & MSG_K_C_MOVE_FAILED) ? response.failedSubOperations : 0,
+                          (response.conditionalFields & MSG_K_C_MOVE_WARNING) ? response.warningSubOperations : 0,
+                          true};
+    try {
+      (void)onResponse(reported);
+    } catch (...) {
+    }
+  }
+  return condition;
+}
+
+}  // namespace dicomcore

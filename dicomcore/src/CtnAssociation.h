@@ -1,0 +1,153 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CtnDataSet.h"
+
+namespace dicomcore {
+
+struct NodeAddress;
+
+// CTN's condition values that callers test.
+namespace CtnCondition {
+inline constexpr std::uint32_t DcmNormal = 0x00010091;
+inline constexpr std::uint32_t SrvNormal = 0x00010081;
+inline constexpr std::uint32_t DulNormal = 0x00010011;
+inline constexpr std::uint32_t AssociationRejected = 0x001A0012;
+inline constexpr std::uint32_t ServiceNotInAssociation = 0x000D0082;
+inline constexpr std::uint32_t Cancelled = 0x00230083;
+inline constexpr std::uint32_t RequestAssociationFailed = 0x00180012;
+inline constexpr std::uint32_t TcpIoError = 0x000F0012;
+inline constexpr std::uint32_t ElementNotFound = 0x00070092;
+
+inline bool Succeeded(std::uint32_t condition) { return (condition & 0xF) == 1; }
+}  // namespace CtnCondition
+
+// Role selection proposed with a SOP class.
+enum class RoleCode { None = 0, Scu = 1, Scp = 2, ScuScp = 3 };
+
+// Time-outs of the network waits, in seconds.
+namespace NetworkTimeout {
+inline constexpr std::chrono::seconds Verification{10};
+inline constexpr std::chrono::seconds Service{180};
+}  // namespace NetworkTimeout
+
+// Points CTN at the configuration file "$CTN_TARGET/runtime/ctn_cfg.txt"
+// (its proposed transfer syntaxes); nothing when the variable is not set.
+void UseCtnConfiguration();
+
+// CTN's network key for a requester. Dropped when destroyed.
+class CtnNetwork {
+ public:
+  CtnNetwork() = default;
+  CtnNetwork(CtnNetwork&& other) noexcept;
+  CtnNetwork& operator=(CtnNetwork&& other) noexcept;
+  CtnNetwork(const CtnNetwork&) = delete;
+  CtnNetwork& operator=(const CtnNetwork&) = delete;
+  ~CtnNetwork();
+
+  // CTN's condition; the network exists only after the normal one.
+  std::uint32_t Initialize(std::chrono::seconds timeout);
+  bool Exists() const { return key_ != nullptr; }
+  std::chrono::seconds Timeout() const { return timeout_; }
+  void Drop() noexcept;
+  void* Key() const { return key_; }
+
+ private:
+  void* key_ = nullptr;
+  std::chrono::seconds timeout_{0};
+};
+
+// CTN's association parameter block, with the library's constant values.
+class AssociationParameters {
+ public:
+  AssociationParameters();
+  ~AssociationParameters();
+  AssociationParameters(AssociationParameters&&) noexcept;
+  AssociationParameters& operator=(AssociationParameters&&) noexcept;
+
+  // Called and calling titles and presentation addresses.
+  void SetPeer(const NodeAddress& node, const std::string& localHost);
+  // Proposes a class with the transfer syntaxes of CTN's configuration.
+  std::uint32_t RequestServiceClass(const std::string& sopClass, RoleCode role);
+  // Proposes a class with the given syntaxes in one presentation context (an
+  // empty list: CTN's configuration for storage classes).
+  std::uint32_t ProposeWithSyntaxes(const std::string& sopClass, RoleCode role,
+                                    const std::vector<std::string>& syntaxes);
+  void ClearContexts() noexcept;
+
+  // What the block proposes, for diagnostics and tests: one entry a context.
+  struct ProposedContext {
+    int id;
+    std::string abstractSyntax;
+    std::vector<std::string> transferSyntaxes;
+    int role;
+  };
+  std::vector<ProposedContext> Proposed() const;
+
+  void* Block() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The outcome of one C-STORE.
+struct StoreOutcome {
+  std::uint32_t condition = 0;
+  std::uint16_t status = 0;
+};
+
+// What a C-MOVE response reports.
+struct MoveResponse {
+  int count = 0;
+  std::uint16_t status = 0;
+  int remaining = 0;
+  int completed = 0;
+  int failed = 0;
+  int warning = 0;
+  bool final = false;  // the response that ended the exchange
+};
+
+// CTN's association key. Released and dropped when destroyed.
+class CtnAssociation {
+ public:
+  CtnAssociation() = default;
+  CtnAssociation(CtnAssociation&& other) noexcept;
+  CtnAssociation& operator=(CtnAssociation&& other) noexcept;
+  CtnAssociation(const CtnAssociation&) = delete;
+  CtnAssociation& operator=(const CtnAssociation&) = delete;
+  ~CtnAssociation();
+
+  // Connects (bounded by the network's time-out) and requests the
+  // association. CTN's condition; a connection that cannot be made gives
+  // Condition::RequestAssociationFailed.
+  std::uint32_t Request(CtnNetwork& network, AssociationParameters& parameters, const NodeAddress& node);
+  bool Open() const { return key_ != nullptr; }
+  // A-RELEASE, then drop. Never throws.
+  void Release() noexcept;
+  void Drop() noexcept;
+
+  std::uint32_t Echo(AssociationParameters& parameters);
+  StoreOutcome Store(AssociationParameters& parameters, const std::string& sopClass, const std::string& instanceUid,
+                     CtnDataSet& dataSet);
+  // Calls `onResponse` for every response (pending or final) with its status
+  // and identifier; its result is the condition handed back to CTN.
+  using FindHandler = std::function<std::uint32_t(std::uint16_t status, const CtnDataSet* identifier)>;
+  std::uint32_t Find(AssociationParameters& parameters, const std::string& sopClass, CtnDataSet& identifier,
+                     const FindHandler& onResponse);
+  // `onResponse` returns false to cancel the retrieve.
+  using MoveHandler = std::function<bool(const MoveResponse& response)>;
+  std::uint32_t Move(AssociationParameters& parameters, const std::string& sopClass, const std::string& destination,
+                     CtnDataSet& identifier, const MoveHandler& onResponse);
+
+ private:
+  void* key_ = nullptr;
+};
+
+}  // namespace dicomcore

@@ -1,0 +1,290 @@
+#include <ctn/ctn_os.h>
+#include <ctn/dicom.h>
+#include <ctn/condition.h>
+#include <ctn/lst.h>
+#include <ctn/dicom_objects.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "CtnDataSet.h"
+#include "CtnRuntime.h"
+
+namespace dicomcore {
+
+namespace {
+
+// CTN 3.2 numbers OF between OT and SH; our numbers skip it.
+std::int32_t FromCtnVr(DCM_VALUEREPRESENTATION vr) {
+  const int code = static_cast<int>(vr);
+  if (code < static_cast<int>(DCM_OF)) return code;
+  if (code == static_cast<int>(DCM_OF)) return Vr::Unnumbered;
+  return code - 1;
+}
+
+DCM_VALUEREPRESENTATION ToCtnVr(std::int32_t vr) {
+  if (vr < 0 || vr > Vr::UT) return DCM_UN;
+  return static_cast<DCM_VALUEREPRESENTATION>(vr < static_cast<int>(DCM_OF) ? vr : vr + 1);
+}
+
+DCM_OBJECT* Handle(void* handle) { return static_cast<DCM_OBJECT*>(handle); }
+
+DCM_ELEMENT MakeElement(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  e.tag = tag;
+  e.representation = ToCtnVr(vr);
+  e.multiplicity = 1;
+  e.length = length;
+  e.d.ot = const_cast<void*>(data);
+  return e;
+}
+
+// A zero-length value still needs an address CTN can copy nothing from.
+const char kEmpty[2] = {0, 0};
+
+}  // namespace
+
+CtnDataSet::~CtnDataSet() { Close(); }
+
+CtnDataSet::CtnDataSet(CtnDataSet&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
+  other.handle_ = nullptr;
+}
+
+CtnDataSet& CtnDataSet::operator=(CtnDataSet&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    owned_ = other.owned_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+void CtnDataSet::Close() {
+  if (handle_ != nullptr && owned_) {
+    auto lock = CtnRuntime::Lock();
+    DCM_OBJECT* obj = Handle(handle_);
+    (void)DCM_CloseObject(&obj);
+    (void)COND_PopCondition(TRUE);
+  }
+  handle_ = nullptr;
+}
+
+Condition CtnDataSet::Open(const std::string& path, std::uint32_t options, CtnDataSet& out) {
+  out.Close();
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = nullptr;
+  const CONDITION cond = DCM_OpenFile(path.c_str(), options, &obj);
+  if (cond != DCM_NORMAL) {
+    // CTN may leave a half-built object behind.
+    if (obj != nullptr) (void)DCM_CloseObject(&obj);
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  out = CtnDataSet(obj, true);
+  return cond;
+}
+
+Condition CtnDataSet::Create(std::uint32_t options, CtnDataSet& out) {
+  out.Close();
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = nullptr;
+  const CONDITION cond = DCM_CreateObject(&obj, options);
+  if (cond != DCM_NORMAL) {
+    if (obj != nullptr) (void)DCM_CloseObject(&obj);
+    return cond;
+  }
+  out = CtnDataSet(obj, true);
+  return cond;
+}
+
+Condition CtnDataSet::Write(const std::string& path, std::uint32_t options) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  return DCM_WriteFile(&obj, options, path.c_str());
+}
+
+std::optional<ElementDescriptor> CtnDataSet::Find(std::uint32_t tag) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  if (DCM_GetElement(&obj, tag, &e) != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return std::nullopt;
+  }
+  return ElementDescriptor{tag, FromCtnVr(e.representation), e.length};
+}
+
+Condition CtnDataSet::Read(std::uint32_t tag, std::vector<std::uint8_t>& value) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  CONDITION cond = DCM_GetElement(&obj, tag, &e);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  // Undefined lengths (encapsulated pixels, sequences) have no flat value.
+  if (e.length == 0xFFFFFFFFu || e.representation == DCM_SQ) return DCM_ILLEGALREPRESENTATION;
+  value.assign(e.length, 0);
+  if (e.length == 0) return DCM_NORMAL;
+  e.d.ot = value.data();
+  U32 returned = 0;
+  void* ctx = nullptr;
+  cond = DCM_GetElementValue(&obj, &e, &returned, &ctx);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    value.clear();
+    return cond;
+  }
+  value.resize(returned);
+  return cond;
+}
+
+Condition CtnDataSet::Modify(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e = MakeElement(tag, vr, data != nullptr ? data : kEmpty, length);
+  const CONDITION cond = DCM_ModifyElements(&obj, &e, 1, nullptr, 0, nullptr);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::Add(std::uint32_t tag, std::int32_t vr, const void* data, std::uint32_t length) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e = MakeElement(tag, vr, data != nullptr ? data : kEmpty, length);
+  const CONDITION cond = DCM_AddElement(&obj, &e);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::RemoveGroup(std::uint16_t group) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* object = Handle(handle_);
+  Condition condition = DCM_RemoveGroup(&object, group);
+  if (condition != kCtnNormal) (void)COND_PopCondition(TRUE);
+  return condition;
+}
+
+Condition CtnDataSet::Remove(std::uint32_t tag) {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  // CTN frees neither the items nor the list of a removed sequence.
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  LST_HEAD* items = nullptr;
+  if (DCM_GetElement(&obj, tag, &e) == DCM_NORMAL && e.representation == DCM_SQ &&
+      DCM_GetSequenceList(&obj, tag, &items) == DCM_NORMAL && items != nullptr) {
+    while (auto* item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Pop(&items))) {
+      if (item->object != nullptr) (void)DCM_CloseObject(&item->object);
+      std::free(item);
+    }
+    (void)LST_Destroy(&items);
+  }
+  (void)COND_PopCondition(TRUE);
+  const CONDITION cond = DCM_RemoveElement(&obj, tag);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+Condition CtnDataSet::AddSequence(std::uint32_t tag, std::vector<CtnDataSet> items) {
+  auto lock = CtnRuntime::Lock();
+  LST_HEAD* list = LST_Create();
+  if (list == nullptr) return DCM_LISTFAILURE;
+  for (CtnDataSet& item : items) {
+    auto* node = static_cast<DCM_SEQUENCE_ITEM*>(std::calloc(1, sizeof(DCM_SEQUENCE_ITEM)));
+    if (node == nullptr) break;
+    node->object = Handle(item.handle_);
+    item.handle_ = nullptr;  // the sequence owns it from here
+    (void)LST_Enqueue(&list, reinterpret_cast<LST_NODE*>(node));
+  }
+  DCM_ELEMENT e = MakeElement(tag, Vr::SQ, nullptr, 0);
+  e.d.sq = list;
+  DCM_OBJECT* obj = Handle(handle_);
+  const CONDITION cond = DCM_AddSequenceElement(&obj, &e);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    while (auto* node = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Pop(&list))) {
+      (void)DCM_CloseObject(&node->object);
+      std::free(node);
+    }
+    (void)LST_Destroy(&list);
+  }
+  return cond;
+}
+
+std::vector<CtnDataSet> CtnDataSet::Items(std::uint32_t sequenceTag) const {
+  std::vector<CtnDataSet> items;
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  LST_HEAD* list = nullptr;
+  if (DCM_GetElement(&obj, sequenceTag, &e) != DCM_NORMAL || e.representation != DCM_SQ ||
+      DCM_GetSequenceList(&obj, sequenceTag, &list) != DCM_NORMAL || list == nullptr) {
+    (void)COND_PopCondition(TRUE);
+    return items;
+  }
+  auto* item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&list));
+  if (item != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(item));
+  while (item != nullptr) {
+    if (item->object != nullptr) items.push_back(CtnDataSet(item->object, false));
+    item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&list));
+  }
+  return items;
+}
+
+Condition CtnDataSet::Size(std::uint32_t& size) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  unsigned long length = 0;
+  const CONDITION cond = DCM_GetObjectSize(&obj, &length);
+  size = static_cast<std::uint32_t>(length);
+  if (cond != DCM_NORMAL) (void)COND_PopCondition(TRUE);
+  return cond;
+}
+
+void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit) const {
+  auto lock = CtnRuntime::Lock();
+  DCM_OBJECT* obj = Handle(handle_);
+  DCM_ELEMENT* e = nullptr;
+  CONDITION cond = DCM_GetFirstElement(&obj, &e);
+  while (cond == DCM_NORMAL && e != nullptr) {
+    ListedElement listed;
+    listed.tag = e->tag;
+    listed.vr = FromCtnVr(e->representation);
+    listed.length = e->length;
+    listed.value = e->representation == DCM_SQ ? nullptr : static_cast<const std::uint8_t*>(e->d.ot);
+    listed.description = e->description;
+    visit(listed);
+    cond = DCM_GetNextElement(&obj, &e);
+  }
+  (void)COND_PopCondition(TRUE);
+}
+
+Condition LookupDictionary(std::uint32_t tag, DictionaryEntry& entry) {
+  auto lock = CtnRuntime::Lock();
+  DCM_ELEMENT e;
+  std::memset(&e, 0, sizeof e);
+  e.tag = tag;
+  const CONDITION cond = DCM_LookupElement(&e);
+  if (cond != DCM_NORMAL) {
+    (void)COND_PopCondition(TRUE);
+    return cond;
+  }
+  entry.vr = FromCtnVr(e.representation);
+  e.description[sizeof e.description - 1] = '\0';
+  entry.description = e.description;
+  return cond;
+}
+
+void ClearCtnConditions() {
+  auto lock = CtnRuntime::Lock();
+  (void)COND_PopCondition(TRUE);
+}
+
+}  // namespace dicomcore

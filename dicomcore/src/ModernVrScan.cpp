@@ -1,0 +1,141 @@
+#include "ModernVrScan.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace dicomcore {
+
+namespace {
+
+constexpr std::uint32_t kUndefinedLength = 0xFFFFFFFFu;
+
+class Walker {
+ public:
+  explicit Walker(const std::string& path) : in_(path, std::ios::binary) {
+    in_.seekg(0, std::ios::end);
+    size_ = static_cast<std::int64_t>(in_.tellg());
+    in_.seekg(0);
+  }
+
+  bool Ok() const { return static_cast<bool>(in_); }
+
+  // Explicit VR elements from the current position to the end of the file
+  // (or, for the meta group, while the group is 0002).
+  enum class Stop { Found, End, Garbage };
+  Stop Walk(bool bigEndian, bool metaOnly, std::string* transferSyntax) {
+    while (true) {
+      const std::streampos start = in_.tellg();
+      std::uint8_t header[8];
+      if (!Read(header, 8)) return Stop::End;
+      const std::uint16_t group = Word(header, bigEndian);
+      const std::uint16_t element = Word(header + 2, bigEndian);
+      if (metaOnly && group != 0x0002) {
+        in_.seekg(start);
+        return Stop::End;
+      }
+      // Item and delimiters: an item's content is elements again.
+      if (group == 0xFFFE) continue;
+      const char vr[3] = {static_cast<char>(header[4]), static_cast<char>(header[5]), 0};
+      if (vr[0] < 'A' || vr[0] > 'Z' || vr[1] < 'A' || vr[1] > 'Z') return Stop::Garbage;
+      if (IsModern(vr)) return Stop::Found;
+      std::uint32_t length = 0;
+      if (HasLongLength(vr)) {
+        std::uint8_t bytes[4];
+        if (!Read(bytes, 4)) return Stop::End;
+        length = Long(bytes, bigEndian);
+      } else {
+        length = Word(header + 6, bigEndian);
+      }
+      if (std::strcmp(vr, "SQ") == 0) continue;  // its items follow
+      if (length == kUndefinedLength) {
+        // CTN does not survive fragments that run past the file or never end.
+        if (!SkipFragments(bigEndian)) return Stop::Garbage;
+        continue;
+      }
+      if (transferSyntax != nullptr && group == 0x0002 && element == 0x0010 && length < 128) {
+        std::string uid(length, '\0');
+        if (!Read(reinterpret_cast<std::uint8_t*>(uid.data()), length)) return Stop::End;
+        *transferSyntax = uid.substr(0, uid.find_last_not_of(std::string("\0 ", 2)) + 1);
+        continue;
+      }
+      in_.seekg(length, std::ios::cur);
+      if (!in_) return Stop::End;
+    }
+  }
+
+  bool Read(std::uint8_t* out, std::size_t n) {
+    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+    return static_cast<std::size_t>(in_.gcount()) == n;
+  }
+
+  std::ifstream& Stream() { return in_; }
+
+ private:
+  static std::uint16_t Word(const std::uint8_t* p, bool bigEndian) {
+    return bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
+  }
+  static std::uint32_t Long(const std::uint8_t* p, bool bigEndian) {
+    return bigEndian ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
+                     : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+  }
+  static bool IsModern(const char* vr) {
+    static constexpr std::array<const char*, 7> kModern = {"UC", "UR", "OD", "OL", "OV", "SV", "UV"};
+    for (const char* m : kModern)
+      if (std::strcmp(vr, m) == 0) return true;
+    return false;
+  }
+  static bool HasLongLength(const char* vr) {
+    static constexpr std::array<const char*, 13> kLong = {"OB", "OW", "OF", "SQ", "UT", "UN", "UC",
+                                                          "UR", "OD", "OL", "OV", "SV", "UV"};
+    for (const char* l : kLong)
+      if (std::strcmp(vr, l) == 0) return true;
+    return false;
+  }
+  // Encapsulated pixel data: items of raw bytes up to the sequence delimiter.
+  bool SkipFragments(bool bigEndian) {
+    while (true) {
+      std::uint8_t item[8];
+      if (!Read(item, 8)) return false;
+      if (Word(item, bigEndian) != 0xFFFE) return false;
+      const std::uint16_t element = Word(item + 2, bigEndian);
+      const std::uint32_t length = Long(item + 4, bigEndian);
+      if (element == 0xE0DD) return true;
+      if (element != 0xE000 || length == kUndefinedLength) return false;
+      if (static_cast<std::int64_t>(in_.tellg()) + length > size_) return false;
+      in_.seekg(length, std::ios::cur);
+      if (!in_) return false;
+    }
+  }
+
+  std::ifstream in_;
+  std::int64_t size_ = 0;
+};
+
+}  // namespace
+
+ModernVrScan::Verdict ModernVrScan::Scan(const std::string& path) {
+  Walker walker(path);
+  if (!walker.Ok()) return Verdict::Readable;
+  std::uint8_t preamble[132];
+  std::string syntax;
+  if (walker.Read(preamble, sizeof preamble) && std::memcmp(preamble + 128, "DICM", 4) == 0) {
+    const auto meta = walker.Walk(false, true, &syntax);
+    if (meta == Walker::Stop::Found) return Verdict::ModernVr;
+    if (meta == Walker::Stop::Garbage) return Verdict::BrokenVr;
+    walker.Stream().clear();
+    if (syntax == "1.2.840.10008.1.2") return Verdict::Readable;  // implicit VR: no VR to refuse
+    switch (walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr)) {
+      case Walker::Stop::Found: return Verdict::ModernVr;
+      case Walker::Stop::Garbage: return Verdict::BrokenVr;
+      case Walker::Stop::End: return Verdict::Readable;
+    }
+  }
+  // A bare data set: explicit little endian when a VR follows the first tag.
+  walker.Stream().clear();
+  walker.Stream().seekg(0);
+  return walker.Walk(false, false, nullptr) == Walker::Stop::Found ? Verdict::ModernVr : Verdict::Readable;
+}
+
+}  // namespace dicomcore

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace dicomcore {
+
+// CTN 3.2 predates the value representations UC, UR, OD, OL, OV, SV and UV
+// and cannot open a file that uses one. Walking the explicit-VR elements of
+// a file first tells such files apart from damaged ones (and keeps them off
+// CTN's failure paths).
+class ModernVrScan {
+ public:
+  enum class Verdict {
+    Readable,    // as far as VRs go: CTN decides
+    ModernVr,    // an element (at any depth) has one of those VRs
+    BrokenVr,    // a Part 10 file in an explicit-VR syntax with bytes where a
+                 // VR belongs (CTN refuses it, and leaks on the way), or with
+                 // compressed fragments that run past the file or never end
+                 // (CTN crashes on them)
+  };
+  static Verdict Scan(const std::string& path);
+};
+
+}  // namespace dicomcore

@@ -1,0 +1,76 @@
+// Files opened as held data sets come from discs and other systems: any bytes
+// must open or be refused, and every read of what opened must stay inside
+// its buffers.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <platform/Paths.h>
+
+#include <dicomcore/ObjectExports.h>
+
+namespace {
+
+struct Tag {
+  std::int32_t group, element;
+};
+
+const Tag kTags[] = {{0x0002, 0x0010}, {0x0008, 0x0005}, {0x0008, 0x0016}, {0x0010, 0x0010}, {0x0010, 0x0020},
+                     {0x0020, 0x000D}, {0x0028, 0x0004}, {0x0028, 0x0008}, {0x0028, 0x0010}, {0x0028, 0x0011},
+                     {0x0028, 0x0100}, {0x0028, 0x3010}, {0x7FE0, 0x0010}};
+
+void ReadEverything(std::int32_t idx, const std::string& folder) {
+  for (const Tag& tag : kTags) {
+    std::string buf(64, ' ');
+    (void)dcmGetStringElement(idx, tag.group, tag.element, buf.data());
+    (void)dcmElementType(idx, tag.group, tag.element);
+    (void)dcmElementSize(idx, tag.group, tag.element);
+    (void)dcmGetUS(idx, tag.group, tag.element);
+    std::uint16_t words[8];
+    (void)dcmGetUSArray(idx, tag.group, tag.element, words, 8, 0, 0);
+  }
+  std::uint16_t lut[64];
+  (void)dcmGetUSArray(idx, 0x0028, 0x3010, lut, 64, 0x0028, 0x3006);
+  std::int16_t count = 64, first = 0, bits = 0;
+  (void)dcmGetLUTdata(idx, &count, &first, &bits, lut);
+  const std::int32_t rows = dcmRows(idx), cols = dcmColumns(idx);
+  if (rows > 0 && cols > 0 && std::int64_t{rows} * cols <= (1 << 22)) {
+    std::vector<std::uint16_t> pixels(std::size_t(rows) * std::size_t(cols));
+    (void)dcmGetDCMArray(idx, pixels.data(), 0, 16);
+  }
+  (void)dcmDumpToFile(idx, (folder + "listing.txt").c_str());
+}
+
+}  // namespace
+
+// CTN's parser leaks the element it was building when it gives up on a file
+// (its own code, out of our reach); our leaks have other allocation sites.
+extern "C" const char* __lsan_default_suppressions() { return "leak:newElementItem\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string folder = platform::PrivateTempFolder() + "held-object-fuzz/";
+  static const bool made = [] {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return true;
+  }();
+  (void)made;
+  const std::string path = folder + "input.dcm";
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                static_cast<std::streamsize>(size));
+  const std::int32_t idx = dcmAddItem1(path.c_str());
+  if (idx > 0) {
+    ReadEverything(idx, folder);
+    (void)dcmRemoveItem(idx);
+  }
+  if (DCM2_LoadFile(path.c_str()) == 0) {
+    char text[4096];
+    (void)DCM2_GetStringElement(0x0010, 0x0010, text);
+    (void)DCM2_ImageDumpToFile((folder + "current.txt").c_str());
+  }
+  (void)DCM2_CloseTheObject();
+  return 0;
+}

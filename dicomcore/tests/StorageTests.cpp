@@ -1,0 +1,299 @@
+#include <dicomcore/NetworkExports.h>
+#include <dicomcore/ResultCodes.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <testing/ImageWriter.h>
+#include <testing/ToolRun.h>
+
+#include "NetworkFixtures.h"
+#include "TestNames.h"
+
+namespace {
+
+using namespace network_tests;
+using namespace testing_fixtures;
+namespace Result = dicomcore::Result;
+
+ImageSpec Spec(const std::string& modality, int seriesNumber = 1, uint16_t size = 8) {
+  ImageSpec spec;
+  spec.modality = modality;
+  spec.seriesNumber = seriesNumber;
+  spec.rows = size;
+  spec.columns = size;
+  return spec;
+}
+
+std::vector<std::pair<int, int>> gProgress;
+std::int32_t RecordProgress(std::int32_t handled, std::int32_t total) {
+  gProgress.emplace_back(handled, total);
+  return 0;
+}
+
+// One storescp per test, files written beside it.
+class StorageTest : public testing::Test {
+ protected:
+  void SetUp() override { gProgress.clear(); }
+
+  std::int32_t SendSeriesOf(const std::vector<fs::path>& paths, DicomCoreProgress progress = nullptr) {
+    auto buffer = PathBuffer(paths);
+    return SendSeries(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", static_cast<std::int32_t>(paths.size()),
+                      buffer.data(), progress);
+  }
+
+  ScratchDir scratch_{"store"};
+  StoreScpPeer peer_{scratch_ / "peer"};
+};
+
+TEST_F(StorageTest, OneImageArrivesUnchanged) {
+  auto files = WriteSeries(scratch_ / "one", 1, Spec("CT", 1, 16));
+  ASSERT_EQ(Result::Ok, SendFile1(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", files[0].c_str()));
+  ExpectArrivedUnchanged(files, peer_.Received());
+}
+
+TEST_F(StorageTest, SeriesArrivesOnOneAssociationWithProgress) {
+  auto files = WriteSeries(scratch_ / "series", 3, Spec("MR"));
+  ASSERT_EQ(Result::Ok, SendSeriesOf(files, RecordProgress));
+  ExpectArrivedUnchanged(files, peer_.Received());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}), gProgress);
+  EXPECT_EQ(1, peer_.CountAssociations());
+}
+
+TEST_F(StorageTest, FolderTreeGivenAsOnePathArrivesWhole) {
+  auto first = WriteSeries(scratch_ / "tree" / "a", 2, Spec("OT", 1));
+  auto second = WriteSeries(scratch_ / "tree" / "b" / "c", 3, Spec("OT", 2));
+  first.insert(first.end(), second.begin(), second.end());
+  ASSERT_EQ(Result::Ok, SendSeriesOf({scratch_ / "tree"}, RecordProgress));
+  ExpectArrivedUnchanged(first, peer_.Received());
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}), gProgress);
+}
+
+TEST_F(StorageTest, LinkLoopInFolderIsWalkedOnce) {
+  auto files = WriteSeries(scratch_ / "loop", 2);
+  fs::create_directory_symlink(scratch_ / "loop", scratch_ / "loop" / "again");
+  ASSERT_EQ(Result::Ok, SendSeriesOf({scratch_ / "loop"}));
+  EXPECT_EQ(2u, peer_.Received().size());
+}
+
+TEST_F(StorageTest, NewAssociationForEachChangeOfSopClass) {
+  // CT, CT, MR, CT in name order.
+  std::vector<fs::path> files;
+  const char* modalities[] = {"CT", "CT", "MR", "CT"};
+  for (int i = 0; i < 4; ++i) {
+    fs::path file = scratch_ / "mixed" / ("IM" + std::to_string(i));
+    ImageSpec spec = Spec(modalities[i]);
+    spec.instanceNumber = i + 1;
+    WriteImage(spec, file);
+    files.push_back(file);
+  }
+  ASSERT_EQ(Result::Ok, SendSeriesOf({scratch_ / "mixed"}));
+  ExpectArrivedUnchanged(files, peer_.Received());
+  EXPECT_EQ(3, peer_.CountAssociations());
+}
+
+struct SyntaxCase {
+  const char* name;
+  TransferSyntax syntax;
+  uint16_t bitsAllocated;
+  uint16_t bitsStored;
+};
+
+const SyntaxCase kSyntaxes[] = {
+    {"JpegLossless", TransferSyntax::JpegLossless, 16, 12},
+    {"JpegBaseline", TransferSyntax::JpegBaseline, 8, 8},
+    {"ImplicitLittle", TransferSyntax::ImplicitLittle, 16, 12},
+    {"ExplicitBig", TransferSyntax::ExplicitBig, 16, 12},
+};
+
+class StoredSyntaxTest : public StorageTest, public testing::WithParamInterface<SyntaxCase> {};
+
+TEST_P(StoredSyntaxTest, EncodedFilesArriveInTheirOwnSyntax) {
+  const auto& c = GetParam();
+  ImageSpec spec = Spec("CT", 1, 16);
+  spec.bitsAllocated = c.bitsAllocated;
+  spec.bitsStored = c.bitsStored;
+  spec.transferSyntax = c.syntax;
+  auto files = WriteSeries(scratch_ / "coded", 2, spec);
+  ASSERT_EQ(Result::Ok, SendSeriesOf(files));
+  auto received = peer_.Received();
+  ASSERT_EQ(2u, received.size());
+  if (c.syntax == TransferSyntax::JpegLossless || c.syntax == TransferSyntax::JpegBaseline) {
+    for (const auto& file : received) EXPECT_EQ(TransferSyntaxUid(c.syntax), FileTransferSyntax(file));
+  }
+  ExpectArrivedUnchanged(files, received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Syntaxes, StoredSyntaxTest, testing::ValuesIn(kSyntaxes), CaseName());
+
+TEST_F(StorageTest, KeptAssociationCarriesTheNextSeries) {
+  auto first = WriteSeries(scratch_ / "first", 2, Spec("OT", 1));
+  auto second = WriteSeries(scratch_ / "second", 2, Spec("OT", 2));
+  for (const auto* series : {&first, &second}) {
+    auto buffer = PathBuffer(*series);
+    std::int32_t count = 2;
+    ASSERT_EQ(Result::Ok, SendSeriesA(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", &count, buffer.data(),
+                                      nullptr, 0));
+    EXPECT_EQ(0, count);
+  }
+  EXPECT_EQ(Result::AssociationClosed, CloseAssociation());
+  EXPECT_EQ(Result::NoKeptAssociation, CloseAssociation());
+  first.insert(first.end(), second.begin(), second.end());
+  ExpectArrivedUnchanged(first, peer_.Received());
+  EXPECT_EQ(1, peer_.CountAssociations());
+}
+
+TEST_F(StorageTest, KeptSenderListsFilesItCouldNotOpenAndGoesOn) {
+  auto files = WriteSeries(scratch_ / "gap", 2);
+  fs::path missing = scratch_ / "gap" / "missing";
+  auto buffer = PathBuffer({files[0], missing, files[1]});
+  std::int32_t count = 3;
+  ASSERT_EQ(Result::Ok, SendSeriesA(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", &count, buffer.data(),
+                                    nullptr, 1));
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(missing.string(), std::string(buffer.data()));
+  EXPECT_EQ(2u, peer_.Received().size());
+  EXPECT_EQ(Result::NoKeptAssociation, CloseAssociation());
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* port;
+  const char* calledAe;
+  std::int32_t expected;
+};
+
+const RefusedCase kRefused[] = {
+    {"PortNotNumeric", "port", "STORESCP", Result::SendPortNotNumeric},
+    {"CalledTitleOverSixteen", nullptr, "ABCDEFGHIJKLMNOPQ", Result::SendPortNotNumeric},
+};
+
+class RefusedSendTest : public StorageTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedSendTest, NothingIsSent) {
+  const auto& c = GetParam();
+  auto files = WriteSeries(scratch_ / "refused", 1);
+  std::string port = c.port != nullptr ? c.port : peer_.PortText();
+  EXPECT_EQ(c.expected, SendFile1(kHost, port.c_str(), kOurTitle, c.calledAe, files[0].c_str()));
+  EXPECT_TRUE(peer_.Received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedSendTest, testing::ValuesIn(kRefused), CaseName());
+
+TEST_F(StorageTest, NothingToSendMakesNoAssociation) {
+  fs::create_directories(scratch_ / "empty");
+  EXPECT_EQ(Result::Ok, SendSeriesOf({}));
+  EXPECT_EQ(Result::Ok, SendSeriesOf({scratch_ / "empty"}));
+  EXPECT_EQ(0, peer_.CountAssociations());
+}
+
+TEST_F(StorageTest, MissingFileStopsTheSeries) {
+  auto files = WriteSeries(scratch_ / "stop", 1);
+  EXPECT_EQ(Result::SendFileNotOpened, SendSeriesOf({scratch_ / "nothing-here", files[0]}));
+  EXPECT_TRUE(peer_.Received().empty());
+}
+
+TEST_F(StorageTest, FileWithoutSopInstanceStopsWithTheCondition) {
+  ImageSpec spec = Spec("CT");
+  spec.attributes.push_back(Removed(Tag{0x0008, 0x0018}));
+  auto files = WriteSeries(scratch_ / "no-instance", 1, spec);
+  EXPECT_EQ(0x00070092, SendFile1(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", files[0].c_str()))
+      << "CTN's element-not-found condition";
+  EXPECT_TRUE(peer_.Received().empty());
+}
+
+TEST_F(StorageTest, CountReadsOnlyLowSixteenBits) {
+  auto files = WriteSeries(scratch_ / "count", 2);
+  auto buffer = PathBuffer(files);
+  ASSERT_EQ(Result::Ok, SendSeries(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", 65537, buffer.data(),
+                                   nullptr));
+  EXPECT_EQ(1u, peer_.Received().size());
+}
+
+// Peers that fail: a failure status is not a success, a dropped connection
+// ends the send with the association and network released.
+class FailingStoreTest : public testing::Test {
+ protected:
+  ScratchDir scratch_{"store-fail"};
+};
+
+TEST_F(FailingStoreTest, FailureStatusIsReportedAsFailure) {
+  FailingPeer peer(FailingMode::StoreStatus, 0xA700);
+  auto files = WriteSeries(scratch_.Path(), 2);
+  EXPECT_EQ(Result::PeerFailureStatus, SendFile1(kHost, peer.PortText().c_str(), kOurTitle, "ANY", files[0].c_str()));
+
+  auto buffer = PathBuffer(files);
+  std::int32_t count = 2;
+  EXPECT_EQ(Result::Ok, SendSeriesA(kHost, peer.PortText().c_str(), kOurTitle, "ANY", &count, buffer.data(), nullptr, 1));
+  ASSERT_EQ(2, count);
+  EXPECT_EQ(files[0].string(), std::string(buffer.data()));
+}
+
+TEST_F(FailingStoreTest, WarningStatusCountsAsSent) {
+  FailingPeer peer(FailingMode::StoreStatus, 0xB000);
+  auto files = WriteSeries(scratch_.Path(), 1);
+  EXPECT_EQ(Result::Ok, SendFile1(kHost, peer.PortText().c_str(), kOurTitle, "ANY", files[0].c_str()));
+}
+
+TEST_F(FailingStoreTest, DroppedConnectionFailsAndListsWhatWasNotSent) {
+  FailingPeer peer(FailingMode::DropDuringStore);
+  auto files = WriteSeries(scratch_.Path(), 3);
+  std::int32_t stopped = SendFile1(kHost, peer.PortText().c_str(), kOurTitle, "ANY", files[0].c_str());
+  EXPECT_NE(Result::Ok, stopped);
+  EXPECT_GT(stopped, 0) << "a CTN condition";
+
+  auto buffer = PathBuffer(files);
+  std::int32_t count = 3;
+  EXPECT_LT(SendSeriesA(kHost, peer.PortText().c_str(), kOurTitle, "ANY", &count, buffer.data(), nullptr, 0), 0);
+  EXPECT_EQ(3, count);
+  EXPECT_EQ(files[0].string(), std::string(buffer.data()));
+  // The failure ended the kept association and its network.
+  EXPECT_EQ(Result::NoKeptAssociation, CloseAssociation());
+}
+
+}  // namespace
+
+namespace {
+
+// CTN proposes the syntaxes of its configuration file for a data set that has
+// no meta information; the library points CTN at "$CTN_TARGET/runtime/ctn_cfg.txt".
+// CTN reads that file once per process: each case runs in a process of its own.
+struct ConfigurationCase {
+  const char* name;
+  const char* configuration;  // nullptr: no CTN_TARGET
+  const char* expectedSyntax;
+};
+
+const ConfigurationCase kConfigurations[] = {
+    {"NoConfigurationProposesImplicit", nullptr, "1.2.840.10008.1.2"},
+    {"ConfigurationProposesExplicit", "PROPOSE/XFER/STORAGE 1.2.840.10008.1.2.1\n", "1.2.840.10008.1.2.1"},
+};
+
+class CtnConfigurationTest : public StorageTest, public testing::WithParamInterface<ConfigurationCase> {};
+
+TEST_P(CtnConfigurationTest, DataSetWithoutMetaUsesTheConfiguredSyntax) {
+  const auto& c = GetParam();
+  if (c.configuration != nullptr) {
+    fs::create_directories(scratch_ / "ctn" / "runtime");
+    std::ofstream(scratch_ / "ctn" / "runtime" / "ctn_cfg.txt") << "# test configuration\n" << c.configuration;
+    setenv("CTN_TARGET", (scratch_ / "ctn").c_str(), 1);
+  } else {
+    unsetenv("CTN_TARGET");
+  }
+  auto files = WriteSeries(scratch_ / "part10", 1, Spec("CT"));
+  fs::path raw = scratch_ / "raw.dcm";
+  ASSERT_EQ(0, RunTool({"dcmconv", "-F", "+ti", files[0].string(), raw.string()}).exitCode);
+  ASSERT_EQ(Result::Ok, SendSeriesOf({raw}));
+  auto received = peer_.Received();
+  ASSERT_EQ(1u, received.size());
+  EXPECT_EQ(c.expectedSyntax, FileTransferSyntax(received[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, CtnConfigurationTest, testing::ValuesIn(kConfigurations), CaseName());
+
+}  // namespace

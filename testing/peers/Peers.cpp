@@ -1,0 +1,255 @@
+#include <testing/Peers.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include <testing/ToolRun.h>
+
+namespace testing_fixtures {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+// Peers run with TCP_NODELAY=1 (DCMTK reads it), like the library's own sockets.
+void PeerEnvironment() { setenv("TCP_NODELAY", "1", 1); }
+
+std::string PeerBinary(const std::string& name) { return std::string(KAVRIN_PEERS_BIN_DIR) + "/" + name; }
+
+}  // namespace
+
+int FreePort() {
+  int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+  if (descriptor < 0) throw std::runtime_error("no socket");
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(descriptor);
+    throw std::runtime_error("no free port");
+  }
+  close(descriptor);
+  return ntohs(address.sin_port);
+}
+
+bool WaitForPort(int port, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(port);
+    bool connected = connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(descriptor);
+    if (connected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+PeerProcess::PeerProcess(const std::string& program, const std::vector<std::string>& arguments, int port)
+    : port_(port) {
+  PeerEnvironment();
+  process_ = std::make_unique<platform::ChildProcess>(platform::ChildProcess::Start(program, arguments));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!WaitForPort(port, std::chrono::milliseconds(100))) {
+    if (process_->Wait(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > until) {
+      process_->Kill();
+      throw std::runtime_error(program + " did not listen on port " + std::to_string(port));
+    }
+  }
+}
+
+PeerProcess::~PeerProcess() {
+  if (process_) {
+    process_->Kill();
+    (void)process_->Wait(std::chrono::seconds(5));
+  }
+}
+
+// ---- storescp ---------------------------------------------------------------
+
+namespace {
+// A log4cplus configuration that writes storescp's log into a file.
+fs::path LogConfig(const fs::path& folder, const fs::path& log) {
+  fs::path config = folder / "log.cfg";
+  std::ofstream out(config);
+  out << "log4cplus.rootLogger = INFO, file\n"
+      << "log4cplus.appender.file = log4cplus::FileAppender\n"
+      << "log4cplus.appender.file.File = " << log.string() << "\n"
+      << "log4cplus.appender.file.ImmediateFlush = true\n"
+      << "log4cplus.appender.file.layout = log4cplus::PatternLayout\n"
+      << "log4cplus.appender.file.layout.ConversionPattern = %m%n\n";
+  return config;
+}
+
+std::vector<std::string> StoreScpArguments(const fs::path& folder, const std::string& aeTitle,
+                                           const std::vector<std::string>& extra, int port) {
+  fs::path received = folder / "received";
+  fs::create_directories(received);
+  std::vector<std::string> arguments{"+xa", "-aet", aeTitle, "-od", received.string(),
+                                     "-lc", LogConfig(folder, folder / "storescp.log").string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  arguments.push_back(std::to_string(port));
+  return arguments;
+}
+}  // namespace
+
+StoreScpPeer::StoreScpPeer(fs::path folder, const std::string& aeTitle, const std::vector<std::string>& extraOptions)
+    : folder_((fs::create_directories(folder), folder)),
+      log_(folder_ / "storescp.log"),
+      aeTitle_(aeTitle),
+      process_([&] {
+        int port = FreePort();
+        return PeerProcess("storescp", StoreScpArguments(folder_, aeTitle_, extraOptions, port), port);
+      }()) {}
+
+std::vector<fs::path> StoreScpPeer::Received() const {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder_ / "received", error)) {
+    // storescp writes into a temporary name first; only whole files count.
+    if (entry.is_regular_file() && entry.path().extension() != ".tmp") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool StoreScpPeer::WaitForFiles(std::size_t count, std::chrono::milliseconds timeout) const {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    if (Received().size() >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Received().size() >= count;
+}
+
+int StoreScpPeer::CountAssociations() const {
+  std::ifstream in(log_);
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (line.find("Association Acknowledged") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// ---- dcmqrscp ---------------------------------------------------------------
+
+QrScpPeer::QrScpPeer(fs::path folder, const std::vector<KnownPeer>& destinations, const std::string& aeTitle)
+    : folder_(std::move(folder)), aeTitle_(aeTitle) {
+  fs::create_directories(folder_ / "db");
+  int port = FreePort();
+  fs::path config = folder_ / "dcmqrscp.cfg";
+  std::ofstream out(config);
+  out << "NetworkTCPPort = " << port << "\nMaxPDUSize = 16384\nMaxAssociations = 16\n\n";
+  out << "HostTable BEGIN\n";
+  for (const auto& destination : destinations) {
+    out << "peer_" << destination.aeTitle << " = (" << destination.aeTitle << ", 127.0.0.1, " << destination.port
+        << ")\n";
+  }
+  out << "HostTable END\n\nVendorTable BEGIN\nVendorTable END\n\n";
+  out << "AETable BEGIN\n" << aeTitle_ << " " << (folder_ / "db").string() << " RW (200, 1024mb) ANY\nAETable END\n";
+  out.close();
+  process_ = std::make_unique<PeerProcess>("dcmqrscp", std::vector<std::string>{"-c", config.string()}, port);
+}
+
+void QrScpPeer::Import(const std::vector<fs::path>& files) {
+  std::vector<std::string> arguments{"dcmqridx", (folder_ / "db").string()};
+  for (const auto& file : files) {
+    fs::path target = folder_ / "db" / file.filename();
+    fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+    arguments.push_back(target.string());
+  }
+  ToolResult result = RunTool(arguments);
+  if (result.exitCode != 0) throw std::runtime_error("dcmqridx failed: " + result.err);
+}
+
+// ---- Orthanc ----------------------------------------------------------------
+
+OrthancPeer::OrthancPeer(fs::path folder, const std::vector<KnownPeer>& modalities, const std::string& aeTitle)
+    : folder_(std::move(folder)), aeTitle_(aeTitle), dicomPort_(FreePort()), httpPort_(FreePort()) {
+  fs::create_directories(folder_ / "storage");
+  fs::path config = folder_ / "orthanc.json";
+  std::ofstream out(config);
+  out << "{\n  \"Name\": \"kavrin-test\",\n"
+      << "  \"StorageDirectory\": \"" << (folder_ / "storage").string() << "\",\n"
+      << "  \"IndexDirectory\": \"" << (folder_ / "storage").string() << "\",\n"
+      << "  \"DicomAet\": \"" << aeTitle_ << "\",\n"
+      << "  \"DicomPort\": " << dicomPort_ << ",\n"
+      << "  \"HttpPort\": " << httpPort_ << ",\n"
+      << "  \"RemoteAccessAllowed\": false,\n  \"AuthenticationEnabled\": false,\n"
+      << "  \"DicomCheckCalledAet\": true,\n  \"DicomAlwaysAllowEcho\": true,\n  \"DicomAlwaysAllowStore\": true,\n"
+      << "  \"Plugins\": [],\n  \"HttpDescribeErrors\": true,\n  \"StorageCompression\": false,\n"
+      << "  \"DicomModalities\": {";
+  for (std::size_t i = 0; i < modalities.size(); ++i) {
+    out << (i == 0 ? "\n" : ",\n") << "    \"" << modalities[i].aeTitle << "\": [\"" << modalities[i].aeTitle
+        << "\", \"127.0.0.1\", " << modalities[i].port << "]";
+  }
+  out << "\n  }\n}\n";
+  out.close();
+  // Debian installs it in /usr/sbin, which a user's PATH may lack.
+  const std::string program = fs::exists("/usr/sbin/Orthanc") ? "/usr/sbin/Orthanc" : "Orthanc";
+  process_ = std::make_unique<PeerProcess>(program, std::vector<std::string>{config.string()}, dicomPort_);
+  if (!WaitForPort(httpPort_, std::chrono::seconds(20))) throw std::runtime_error("Orthanc's HTTP did not start");
+}
+
+std::string OrthancPeer::Get(const std::string& path) const {
+  int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(httpPort_);
+  if (connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(descriptor);
+    return "";
+  }
+  std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+  (void)!write(descriptor, request.data(), request.size());
+  std::string response;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(descriptor, buffer, sizeof buffer)) > 0) response.append(buffer, static_cast<std::size_t>(got));
+  close(descriptor);
+  auto body = response.find("\r\n\r\n");
+  return body == std::string::npos ? "" : response.substr(body + 4);
+}
+
+int OrthancPeer::CountInstances() const {
+  std::string statistics = Get("/statistics");
+  auto key = statistics.find("\"CountInstances\"");
+  if (key == std::string::npos) return -1;
+  auto colon = statistics.find(':', key);
+  return colon == std::string::npos ? -1 : std::atoi(statistics.c_str() + colon + 1);
+}
+
+void OrthancPeer::Upload(const std::vector<fs::path>& files) const {
+  std::vector<std::string> arguments{"storescu", "-aec", aeTitle_, "-aet", "UPLOADER", "127.0.0.1",
+                                     std::to_string(dicomPort_)};
+  for (const auto& file : files) arguments.push_back(file.string());
+  ToolResult result = RunTool(arguments);
+  if (result.exitCode != 0) throw std::runtime_error("storescu to Orthanc failed: " + result.err);
+}
+
+// ---- our failing peer -------------------------------------------------------
+
+FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
+  int port = FreePort();
+  static const char* const kModes[] = {"reject", "silent", "store-status", "drop-during-store", "move-status"};
+  process_ = std::make_unique<PeerProcess>(
+      PeerBinary("kavrin_failing_peer"),
+      std::vector<std::string>{kModes[static_cast<int>(mode)], std::to_string(port), std::to_string(status)}, port);
+}
+
+}  // namespace testing_fixtures
