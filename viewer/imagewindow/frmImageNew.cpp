@@ -72,6 +72,16 @@ void frmImageNew::BuildControls() {
   const char* const rotations[] = {"Obrót w lewo 90 stopni", "Obrót w prawo 90 stopni", "Obrót o 180 stopni",
                                    "Odbicie w pionie", "Odbicie w poziomie"};
   for (int k = 0; k < 5; ++k) SelRotItems.Load(k, SelRotMenu, rotations[k]);
+  // Graphic tools: language texts 239 to 248, these where the file has none.
+  const char* const tools[] = {"Przesuń pomiary",      "Kursor",        "Odległość",
+                               "Obszar (ROI)",         "Kąt",           "Pokaż pomiary",
+                               "Ukryj pomiary",        "Usuń pomiar",   "Usuń wszystkie pomiary",
+                               "Wyłącz narzędzia pomiarowe"};
+  SelGraphMenu.SetVisible(false);
+  for (int k = 0; k < 10; ++k) {
+    const std::string text = seams_.text ? seams_.text(239 + k) : std::string();
+    SelGraphItems.Load(k, SelGraphMenu, text.empty() ? tools[k] : text);
+  }
 
   picMenu.Move(0, 0, 30000, kStripHeight);
   picMenu.SetBorderStyle(false);
@@ -82,7 +92,7 @@ void frmImageNew::BuildControls() {
   }
   double x = 60 + DisplayFormats::kFormats * (kFormatButtonSize + 30) + 60;
   for (platform::PictureButton* b :
-       {&CommandX, &Picture4, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcOK}) {
+       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcOK}) {
     b->Move(x, 120, kFormatButtonSize, kFormatButtonSize);
     x += kFormatButtonSize + 30;
   }
@@ -175,6 +185,11 @@ void frmImageNew::WireHandlers() {
   SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
   CommandX.OnClick = [this] { OpenIconMenu(SelectionMenu, CommandX, &SelectionItems(formats_.SetFormatButtons())); };
   Picture4.OnClick = [this] { OpenIconMenu(SelRotMenu, Picture4, nullptr); };
+  CommandGraph.OnClick = [this] { OpenIconMenu(SelGraphMenu, CommandGraph, nullptr); };
+  mnuGraphicMeas.OnClick = [this] { PopupMenu(SelGraphMenu); };
+  SelGraphItems.Wire([this](int k, platform::Menu& m) {
+    m.OnClick = [this, k] { Use(seams_.tools, noTools_).GraphicMenuChoice(k); };
+  });
   SelRotItems.Wire([this](int k, platform::Menu& m) {
     m.OnClick = [this, k] { Use(seams_.renderer, noRenderer_).RotateOrMirror(k); };
   });

@@ -122,6 +122,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuDColor{mnuOptions, "Kolor"};
   platform::Menu mnuDBW{mnuOptions, "BW"};
   platform::Menu mnuDispForm{mnuOptions, "Format"};
+  platform::Menu mnuGraphicMeas{mnuOptions, "Pomiary"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};
@@ -131,6 +132,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::ControlArray<platform::Menu> SelectionItems;
   platform::Menu SelRotMenu{*this, "Obrót"};
   platform::ControlArray<platform::Menu> SelRotItems;
+  platform::Menu SelGraphMenu{*this, "Pomiary"};
+  platform::ControlArray<platform::Menu> SelGraphItems;
 
   platform::PictureBox picMenu{*this};
   platform::ControlArray<platform::PictureButton> Command8;
@@ -143,6 +146,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton plcOptions{picMenu};
   platform::PictureButton plcPrintDICOM{picMenu};
   platform::PictureButton Picture4{picMenu};
+  platform::PictureButton CommandGraph{picMenu};
   platform::ControlArray<platform::PictureButton> plcFrm;
   platform::ControlArray<platform::PictureButton> plcIMG;
   platform::ControlArray<platform::PictureButton> plcSer;

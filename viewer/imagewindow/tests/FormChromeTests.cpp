@@ -246,5 +246,43 @@ TEST_F(WindowChromeTest, TwoByTwoOnTheSampleCtShowsCornerTextsAndTheFrame) {
   }
 }
 
+// Records the menu choices that rotation and the measurement tools answer.
+class MenuSeams : public RecordingSeams {
+ public:
+  void RotateOrMirror(int item) override { choices.push_back("rotate " + std::to_string(item)); }
+  void GraphicMenuChoice(int item) override { choices.push_back("tool " + std::to_string(item)); }
+  std::vector<std::string> choices;
+};
+
+TEST_F(WindowChromeTest, MenusOfFormatsRotationsAndTools) {
+  MenuSeams menus;
+  ImageWindowSeams parts;
+  parts.renderer = &menus;
+  parts.tools = &menus;
+  parts.text = [](int number) { return number == 241 ? std::string("Linijka") : std::string(); };
+  frmImageNew window(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  OpenStudy(window, StudyOf({3}), "A", "1");
+  window.Show();
+  window.Move(300, 300, 12000, 9000);
+  Application::DoEvents();
+
+  const std::pair<int, int> formats[] = {{4, 9}, {5, 8}, {6, 12}, {10, 18}};
+  for (const auto& [item, panes] : formats) {
+    Simulate::ChooseMenu(window.SelectionItems(item));
+    EXPECT_EQ(window.State().GetPanesCount(), panes) << "menu item " << item;
+  }
+  window.SetDualMonitor();
+  EXPECT_EQ(window.State().GetPanesCount(), 2);
+  EXPECT_EQ(window.Command8(1).BackColor(), colors::Green);
+
+  for (int k = 0; k < 5; ++k) Simulate::ChooseMenu(window.SelRotItems(k));
+  Simulate::ChooseMenu(window.SelGraphItems(9));
+  EXPECT_EQ(menus.choices,
+            (std::vector<std::string>{"rotate 0", "rotate 1", "rotate 2", "rotate 3", "rotate 4", "tool 9"}));
+  EXPECT_EQ(window.SelRotItems(0).Caption(), "Obrót w lewo 90 stopni");
+  EXPECT_EQ(window.SelGraphItems(2).Caption(), "Linijka") << "the language file's caption";
+  EXPECT_EQ(window.SelGraphItems(3).Caption(), "Obszar (ROI)");
+}
+
 }  // namespace
 }  // namespace viewer
