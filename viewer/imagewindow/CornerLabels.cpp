@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "OrientationLetters.h"
+#include "SettingText.h"
 #include "ViewerState.h"
 
 namespace viewer {
@@ -15,10 +16,7 @@ constexpr double kMargin = 60;
 // A statement of the placement that fails is skipped; the next one runs.
 template <class F>
 void Try(F&& statement) {
-  try {
-    statement();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<F>(statement));
 }
 
 bool SameSize(float a, float b) { return std::nearbyint(a * 10000.0) == std::nearbyint(b * 10000.0); }

@@ -7,6 +7,7 @@
 
 #include "DCMclass.h"
 #include "IPaneChromeView.h"
+#include "SettingText.h"
 #include "ViewerState.h"
 #include "clsINI.h"
 #include "clsWin.h"
@@ -18,10 +19,7 @@ namespace {
 constexpr const char* kLetters[3][2] = {{"R", "L"}, {"A", "P"}, {"F", "H"}};
 constexpr int kFirstText = 100;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using SettingText::Lower;
 
 // The axis the vector points along most (the earlier one of equals); -1
 // when no component reaches a half (a vector of no usable direction). The

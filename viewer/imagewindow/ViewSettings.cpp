@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "IPaneChromeView.h"
+#include "SettingText.h"
 #include "Utils.h"
 #include "ViewerState.h"
 #include "clsWin.h"
@@ -13,29 +14,14 @@ namespace viewer {
 namespace {
 constexpr const char* kValueName = "View";
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool TakeNumber(const std::string& text, double& value) {
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  while (end != nullptr && *end == ' ') ++end;
-  return end != nullptr && *end == '\0' && std::isfinite(value);
-}
+using SettingText::Lower;
+using SettingText::ParseNumber;
 
 const char* BooleanText(bool value) { return value ? "True" : "False"; }
 
 template <class F>
 void Try(F&& statement) {
-  try {
-    statement();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<F>(statement));
 }
 }  // namespace
 
@@ -49,7 +35,7 @@ bool ViewSettings::TakeBoolean(const std::string& text, bool& value) {
     return true;
   }
   double number = 0;
-  if (!TakeNumber(text, number)) return false;
+  if (!ParseNumber(text, number)) return false;
   value = number != 0;
   return true;
 }
@@ -66,14 +52,14 @@ void ViewSettings::LoadViewSettings() {
   Try([&] {
     double number = 0;
     int windowState = 0;
-    if (TakeNumber(Read("Startup", "0"), number) && std::fabs(number) < 32768) windowState = static_cast<int>(std::nearbyint(number));
+    if (ParseNumber(Read("Startup", "0"), number) && std::fabs(number) < 32768) windowState = static_cast<int>(std::nearbyint(number));
     // The window never opens maximised by itself.
     if (windowState != 1) windowState = 0;
     view_.SetWindowStateValue(windowState);
   });
   Try([&] {
     double number = 1;
-    TakeNumber(Read("IView", "1"), number);
+    ParseNumber(Read("IView", "1"), number);
     if (actions_.setPanesCount && std::fabs(number) < 32768) actions_.setPanesCount(static_cast<int>(std::nearbyint(number)));
     // The window opens with one pane whatever format it closed with.
     if (actions_.setPanesCount) actions_.setPanesCount(1);

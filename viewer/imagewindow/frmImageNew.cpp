@@ -8,6 +8,7 @@
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "SettingText.h"
 #include "SmallServices.h"
 
 namespace viewer {
@@ -261,10 +262,7 @@ void frmImageNew::Load1(int32_t mode) {
 namespace {
 template <class F>
 void Try(F&& statement) {
-  try {
-    statement();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<F>(statement));
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "DCMclass.h"
 #include "EnvironmentScope.h"
 #include "FakeChromeView.h"
+#include "FakeWindowView.h"
 #include "OrientationLetters.h"
 #include "ScaleRuler.h"
 #include "SmallServices.h"
@@ -292,23 +293,7 @@ class RulerDrawTest : public ::testing::Test {
   RulerDrawTest() {
     for (auto& p : view.panes) p = {0, 0, 5000, 4000};
     state.SetPaneDCM(2, ImageWith({"CT", "", "", "", "0.5\\0.5", 500}));
-    ShowOneSeriesOfThree();
-  }
-  void ShowOneSeriesOfThree() {
-    auto study = std::make_shared<clstDICOMStudy>();
-    study->AddSeriesRecord();
-    for (int i = 0; i < 3; ++i) {
-      clsImageRecord record;
-      record.ObjectFile = "IM" + std::to_string(i);
-      record.NumberOfFr = "1";
-      study->SeriesRecord(1)->InsertImageRecord(&record);
-    }
-    clsDICOMPatients list;
-    list.InsertPATDAT(study);
-    state.Studies = {study};
-    state.CWindowing().Create(list);
-    state.CWindowing().CurrentStudy(1);
-    state.CWindowing().CurrentSeries(1);
+    testing::ShowOneSeries(state, {"IM1", "IM2", "IM3"});
   }
   std::vector<double> TicksOf(int pane) const {
     std::vector<double> ticks;

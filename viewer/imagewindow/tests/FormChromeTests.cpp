@@ -71,14 +71,7 @@ class WindowChromeTest : public ::testing::Test {
     auto& state = window.State();
     state.sPatientName = name;
     state.sPatientID = id;
-    if (study) {
-      clsDICOMPatients list;
-      list.InsertPATDAT(study);
-      state.Studies = {study};
-      state.CWindowing().Create(list);
-      state.CWindowing().CurrentStudy(1);
-      state.CWindowing().CurrentSeries(1);
-    }
+    if (study) testing::ShowStudy(state, study);
     window.Load1(1);
     window.SetUp();
   }
