@@ -17,6 +17,8 @@ class IMouseTools {
   virtual void DeleteAllGraphics() {}
   // The masking button: switches masking on or off.
   virtual void ToggleBlind() {}
+  // An item 0..9 of the graphic-tool menu.
+  virtual void GraphicMenuChoice(int item) { (void)item; }
   // A plain left drag on a pane outside the full-resolution view.
   virtual void MouseDown(int pane, int button, int shift, float x, float y) {
     (void)pane, (void)button, (void)shift, (void)x, (void)y;

@@ -25,6 +25,18 @@ class IPaneRenderer {
   }
   virtual void PlaceRefImage() {}
   virtual void SetPresets(const std::string& modality) { (void)modality; }
+  // The active pane's filter back to none, rendered again.
+  virtual void ResetFilter() {}
+  // The filter list and the lookup-table and palette files; the counts of
+  // files loaded.
+  virtual void LoadFilterList() {}
+  virtual int LoadLUTList() { return 0; }
+  virtual int LoadPALList() { return 0; }
+  // Rotation-menu item 0 left 90, 1 right 90, 2 by 180, 3 vertical mirror,
+  // 4 horizontal mirror, for the active pane.
+  virtual void RotateOrMirror(int item) { (void)item; }
+  // Whether the pane's image object is forced to colour display.
+  virtual bool ForcedColour(int pane) { (void)pane; return false; }
 };
 
 }  // namespace viewer

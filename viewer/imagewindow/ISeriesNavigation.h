@@ -17,6 +17,8 @@ class ISeriesNavigation {
     (void)isNextFrames, (void)fromFrame, (void)forceReload;
   }
   virtual void RemoveCurrentImage() {}
+  // Sorts the images of the current series; method 0 by image number.
+  virtual void SortImages(bool reverse, int method) { (void)reverse, (void)method; }
   // The cine button: starts the loop, or stops it while it runs.
   virtual void ToggleCine() {}
   // The image and series scroll bars moved to a new value.

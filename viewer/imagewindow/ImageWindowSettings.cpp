@@ -11,6 +11,7 @@
 #include <platform/Paths.h>
 
 #include "Config.h"
+#include "SettingText.h"
 #include "Utils.h"
 #include "ViewerState.h"
 #include "clsINI.h"
@@ -29,20 +30,8 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  if (*begin == '\0') return false;
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  while (end && *end == ' ') ++end;
-  return end && *end == '\0' && std::isfinite(value);
-}
+using SettingText::Lower;
+using SettingText::ParseNumber;
 
 // Writes a per-user value, making its key first: a value is never lost
 // because nothing had read the setting before.

@@ -110,8 +110,13 @@ class ViewerState {
   // Top-left, top-middle, top-right, bottom-left, bottom-middle, bottom-right
   // and left-middle texts of the pane being shown.
   std::array<std::vector<std::string>, 7> InfoTables;
+  // Orientation letters of the left and bottom edge of the pane last given
+  // letters; emptied at the start of every pane's letters.
   std::string sOrientLeft;
   std::string sOrientBottom;
+  // The image options' line-scale and grey-scale check boxes.
+  bool bLineScale = false;
+  bool bGrayScale = false;
   bool bMouseOnPane = false;
 
   // --- mouse tools --------------------------------------------------------------

@@ -1,11 +1,15 @@
 #include "frmImageNew.h"
 
+#include <cmath>
+
 #include <platform/Application.h>
 #include <platform/Color.h>
 #include <platform/Screen.h>
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "SettingText.h"
+#include "SmallServices.h"
 
 namespace viewer {
 
@@ -32,7 +36,19 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
       fullRes_(state_, *this, layout_, Use(seams_.renderer, noRenderer_), Use(seams_.overlay, noOverlay_)),
       keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), Use(seams_.tools, noTools_),
                 Use(seams_.overlay, noOverlay_), Use(seams_.output, noOutput_), [this] { plcOK_Click(); }),
-      lifecycle_(state_, settings_) {
+      lifecycle_(state_, settings_),
+      letters_(state_, *this, settings_.DisplayIniPath(), seams_.text),
+      cornerLabels_(state_, *this, letters_, [] { return static_cast<int>(Config::ImageFontSize()); }),
+      ruler_(state_, *this, [this] { return state_.bLineScale; }),
+      viewSettings_(state_, *this, settings_.Application(),
+                    {[this](int panes) { state_.SetPanesCount(panes); },
+                     [this](int format) { formats_.ApplyDisplayFormat(format); },
+                     [this](bool shown) {
+                       picReferenceImg.SetVisible(shown);
+                       if (shown) Use(seams_.renderer, noRenderer_).PlaceRefImage();
+                     },
+                     [this] { Use(seams_.renderer, noRenderer_).ResetFilter(); },
+                     [this] { LoadWindowSize(); }}) {
   BuildControls();
   WireHandlers();
 }
@@ -53,6 +69,21 @@ void frmImageNew::BuildControls() {
   for (int p = 0; p < DisplayFormats::kFormats; ++p)
     SelectionItems.Load(p, SelectionMenu, DisplayFormats::MenuText(DisplayFormats::MenuPositionToFormat(p)));
 
+  SelRotMenu.SetVisible(false);
+  const char* const rotations[] = {"Obrót w lewo 90 stopni", "Obrót w prawo 90 stopni", "Obrót o 180 stopni",
+                                   "Odbicie w pionie", "Odbicie w poziomie"};
+  for (int k = 0; k < 5; ++k) SelRotItems.Load(k, SelRotMenu, rotations[k]);
+  // Graphic tools: language texts 239 to 248, these where the file has none.
+  const char* const tools[] = {"Przesuń pomiary",      "Kursor",        "Odległość",
+                               "Obszar (ROI)",         "Kąt",           "Pokaż pomiary",
+                               "Ukryj pomiary",        "Usuń pomiar",   "Usuń wszystkie pomiary",
+                               "Wyłącz narzędzia pomiarowe"};
+  SelGraphMenu.SetVisible(false);
+  for (int k = 0; k < 10; ++k) {
+    const std::string text = seams_.text ? seams_.text(239 + k) : std::string();
+    SelGraphItems.Load(k, SelGraphMenu, text.empty() ? tools[k] : text);
+  }
+
   picMenu.Move(0, 0, 30000, kStripHeight);
   picMenu.SetBorderStyle(false);
   for (int i = 0; i < DisplayFormats::kFormats; ++i) {
@@ -61,7 +92,8 @@ void frmImageNew::BuildControls() {
     button.SetBackColor(platform::colors::ButtonFace);
   }
   double x = 60 + DisplayFormats::kFormats * (kFormatButtonSize + 30) + 60;
-  for (platform::PictureButton* b : {&CommandX, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcOK}) {
+  for (platform::PictureButton* b :
+       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcOK}) {
     b->Move(x, 120, kFormatButtonSize, kFormatButtonSize);
     x += kFormatButtonSize + 30;
   }
@@ -84,6 +116,12 @@ void frmImageNew::BuildControls() {
   scrSeries.Move(120, 120, 3000, 255);
   scrImages.Move(120, 540, 3000, 255);
   scrFrames.Move(120, 960, 3000, 255);
+  lblSeria.Move(3180, 120, 600, 255);
+  txtImageInfo.Move(3180, 540, 600, 255);
+  Label2.Move(3840, 120, 400, 255);
+  Label2.SetCaption("Ser");
+  Label3.Move(3840, 540, 400, 255);
+  Label3.SetCaption("Img");
   for (auto* bar : {&scrSeries, &scrImages, &scrFrames}) {
     bar->SetMin(1);
     bar->SetMax(1);
@@ -100,11 +138,19 @@ void frmImageNew::BuildControls() {
       label.SetTransparent(true);
       label.SetForeColor(platform::colors::Yellow);
       label.Move(0, 0, 1200, kLabelHeight);
+      label.SetFont(platform::Font{"MS Serif", 6.0f});
+      label.SetAutoSize(true);
+    }
+    for (int k = 0; k < ScaleRuler::kLinesPerPane; ++k) {
+      auto& line = lScale.Load(i * ScaleRuler::kLinesPerPane + k, pane);
+      line.SetBorderColor(platform::colors::White);
+      line.SetVisible(false);
     }
   }
   for (int i = 0; i < 4; ++i) {
     auto& line = lround.Load(i, *this);
     line.SetBorderColor(platform::colors::Red);
+    line.SetBorderWidth(2);
     line.SetVisible(false);
   }
   picReferenceImg.SetVisible(false);
@@ -138,10 +184,16 @@ void frmImageNew::WireHandlers() {
   plcFullRes.OnClick = [this] { plcFullRes_Click(); };
   Command8.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { Command8_Click(i); }; });
   SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
-  CommandX.OnClick = [this] {
-    PopupMenu(SelectionMenu, CommandX.Left(), CommandX.Top() + CommandX.Height(),
-              &SelectionItems(formats_.SetFormatButtons()));
-  };
+  CommandX.OnClick = [this] { OpenIconMenu(SelectionMenu, CommandX, &SelectionItems(formats_.SetFormatButtons())); };
+  Picture4.OnClick = [this] { OpenIconMenu(SelRotMenu, Picture4, nullptr); };
+  CommandGraph.OnClick = [this] { OpenIconMenu(SelGraphMenu, CommandGraph, nullptr); };
+  mnuGraphicMeas.OnClick = [this] { PopupMenu(SelGraphMenu); };
+  SelGraphItems.Wire([this](int k, platform::Menu& m) {
+    m.OnClick = [this, k] { Use(seams_.tools, noTools_).GraphicMenuChoice(k); };
+  });
+  SelRotItems.Wire([this](int k, platform::Menu& m) {
+    m.OnClick = [this, k] { Use(seams_.renderer, noRenderer_).RotateOrMirror(k); };
+  });
   mnuDispForm.OnClick = [this] { PopupMenu(SelectionMenu, -1, -1, &SelectionItems(formats_.SetFormatButtons())); };
   plcBlind.OnClick = [this] {
     if (!fullRes_.IsOn()) Use(seams_.tools, noTools_).ToggleBlind();
@@ -194,29 +246,208 @@ void frmImageNew::Form_Load() {
     SetTag("False");
     platform::MsgBox(failure.what(), platform::OkOnly, "Form_Load");
   }
+  viewSettings_.LoadViewSettings();
   Move(30, 30);
 }
 
 void frmImageNew::Load1(int32_t mode) {
-  (void)mode;
-  state_.ResetForOpening();
-  state_.SetPanesCount(1);
-  formats_.ApplyDisplayFormat(0);
+  int step = 0;
+  try {
+    Load1Steps(mode, step);
+  } catch (const std::exception& failure) {
+    platform::MsgBox(failure.what(), platform::OkOnly, "Load1/ iErr = " + std::to_string(step));
+  }
+}
+
+namespace {
+template <class F>
+void Try(F&& statement) {
+  SettingText::SkipOnFailure(std::forward<F>(statement));
+}
+}  // namespace
+
+void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
+  step = 1;
+  state_.PaneDCM(0).ChooseSecondWindow(false);
+  step = 2;
+  mnuDICOMPrint.SetEnabled(false);
+  plcPrintDICOM.SetEnabled(false);
+  plcPrintDICOM.SetVisible(false);
+  step = 5;
+  mnuOrvaneFilm.SetVisible(false);
+  mnudcms1.SetVisible(false);
+  step = 7;
+  state_.SetPanesCount(paneCount);
+  step = 8;
+  state_.lPaneHeight = static_cast<int32_t>(std::nearbyint(Picture1(0).Height()));
+  state_.lPaneWidth = static_cast<int32_t>(std::nearbyint(Picture1(0).Width()));
+  for (int i = 1; i < kPanes; ++i) {
+    Picture1(i).Move(0, 0, 150, 150);
+    Picture1(i).SetVisible(false);
+  }
+  step = 9;
+  viewSettings_.LoadViewSettings();
+  state_.SetPanesCount(paneCount);
+  step = 10;
+  Try([&] {
+    if (state_.lSavedHeight > 0) SetHeight(state_.lSavedHeight);
+    if (state_.lSavedWidth > 0) SetWidth(state_.lSavedWidth);
+  });
+  state_.isNotDispInfo = false;
+  step = 11;
+  const std::string fontName = Config::ImageFontName();
+  for (int i = 0; i < kPanes; ++i) {
+    for (PaneLabel label : {PaneLabel::Window, PaneLabel::TopRight, PaneLabel::BottomRight, PaneLabel::TopLeft,
+                            PaneLabel::BottomLeft, PaneLabel::PosBottom, PaneLabel::PosLeft}) {
+      if (!fontName.empty()) SetLabelFontName(i, label, fontName);
+      SetLabelCaption(i, label, "");
+    }
+    SetLabelFontSize(i, PaneLabel::Window, static_cast<float>(Config::ImageFontSize()));
+  }
+  state_.bCineRunning = false;
+  SetBusy(true);
+  Refresh();
+  step = 13;
+  mnuDICOMPrint.SetEnabled(false);
+  plcPrintDICOM.SetEnabled(false);
+  step = 14;
   LoadWindowSize();
+  step = 15;
+  SetCaption(SmallServices::PatientCaption(state_.sPatientName, state_.sPatientID));
+  const bool colour = Use(seams_.renderer, noRenderer_).ForcedColour(0);
+  mnuDColor.SetChecked(colour);
+  mnuDBW.SetChecked(!colour);
+  step = 16;
+  auto& tree = state_.CWindowing();
+  auto study = [&]() -> std::shared_ptr<clstDICOMStudy> {
+    const int32_t current = tree.CurrentStudy();
+    if (current < 1 || current > static_cast<int32_t>(state_.Studies.size())) return nullptr;
+    return state_.Studies[current - 1];
+  };
+  if (!state_.sSeriesInst.empty()) {
+    ShowSeriesGroup(false);
+    tree.CurrentSeries(1);
+    if (auto shown = study()) {
+      for (int32_t i = 1; i <= state_.lSeriesCount && i <= shown->SeriesCount(); ++i) {
+        auto record = shown->SeriesRecord(i);
+        if (record && record->SeriesRec() && record->SeriesRec()->SeriesInst == state_.sSeriesInst) {
+          tree.CurrentSeries(i);
+          state_.lCurrImage = 1;
+          break;
+        }
+      }
+    }
+    Try([&] { scrSeries.SetMax(state_.lSeriesCount); });
+  } else {
+    ShowSeriesGroup(true);
+    if (scrSeries.Value() == 1) plcSer(0).SetVisible(false);
+  }
+  // From here every statement that fails is skipped.
+  state_.lSeriesCount = 0;
+  state_.lImagesCount = 0;
+  Try([&] {
+    auto shown = study();
+    if (!shown || shown->SeriesCount() < 1) return;
+    // An entry made on first access, before any study was opened, holds none.
+    auto first = shown->SeriesRecord(1);
+    if (shown->SeriesCount() == 1 && first->SeriesRec()->SeriesInst.empty() &&
+        (first->ImagesCount() == 0 || first->ImageRecord(1)->ObjectFile.empty()))
+      return;
+    state_.lSeriesCount = shown->SeriesCount();
+    if (shown->SeriesCount() > 0) state_.lImagesCount = shown->SeriesRecord(1)->ImagesCount();
+  });
+  if (tree.CurrentStudy() < 1) tree.CurrentStudy(1);
+  if (state_.lCurrImage < 1) state_.lCurrImage = 1;
+  Try([&] { Use(seams_.navigation, noNavigation_).SortImages(state_.bSortReverse, 0); });
+  step = 17;
+  Try([&] {
+    auto shown = study();
+    if (shown && shown->SeriesCount() > 0 && shown->SeriesRecord(1)->SeriesRec())
+      Use(seams_.renderer, noRenderer_).SetPresets(shown->SeriesRecord(1)->SeriesRec()->Modality);
+  });
+  Try([&] { Refresh(); });
+  state_.sCaption = Caption();
+  Try([&] { scrSeries.SetMax(state_.lSeriesCount); });
+  Try([&] { scrImages.SetMax(state_.lImagesCount); });
+  if (state_.lSeriesCount == 1) ShowSeriesGroup(false);
+  if (state_.lImagesCount == 1) {
+    ShowImageGroup(false);
+  } else {
+    ShowImageGroup(true);
+    if (scrImages.Value() == 1) plcIMG(0).SetVisible(false);
+  }
+  Try([&] {
+    if (state_.sSeriesInst.empty()) scrSeries.SetValue(1);
+  });
+  Try([&] { scrImages.SetValue(1); });
+  Try([&] { scrFrames.SetValue(1); });
+  Try([&] { scrFrames.SetLargeChange(8); });
+  step = 18;
+  auto& renderer = Use(seams_.renderer, noRenderer_);
+  Try([&] { renderer.LoadFilterList(); });
+  Try([&] {
+    const int tables = renderer.LoadLUTList();
+    mnutLUT.SetEnabled(tables > 0);
+    if (tables > 0) state_.bUseLUT = true;
+  });
+  Try([&] { mnutPAL.SetEnabled(renderer.LoadPALList() > 0); });
+}
+
+void frmImageNew::ShowSeriesGroup(bool visible) {
+  scrSeries.SetVisible(visible);
+  lblSeria.SetVisible(visible);
+  Label2.SetVisible(visible);
+  plcSer(0).SetVisible(visible);
+  plcSer(1).SetVisible(visible);
+}
+
+void frmImageNew::ShowImageGroup(bool visible) {
+  scrImages.SetVisible(visible);
+  txtImageInfo.SetVisible(visible);
+  mnuSortInBackOrder.SetVisible(visible);
+  plcIMG(0).SetVisible(visible);
+  plcIMG(1).SetVisible(visible);
+  Label3.SetVisible(visible);
 }
 
 void frmImageNew::SetUp() {
-  state_.iSuppressEvents = 1;
-  if (state_.lSavedWidth > 0 && state_.lSavedHeight > 0) {
-    Move(state_.lSavedLeft, state_.lSavedTop);
-    SetHeight(state_.lSavedHeight);
-    // Only the last change of the window's size is laid out.
-    state_.iSuppressEvents = 2;
-    SetWidth(state_.lSavedWidth);
+  int step = 1;
+  try {
+    state_.SetPanesCount(1);
+    step = 4;
+    LoadWindowSize();
+    step = 5;
+    state_.iSuppressEvents = 1;
+    step = 6;
+    const int32_t width = state_.lSavedWidth;
+    // Nothing stored yet: the window keeps its size.
+    if (width > 0 && state_.lSavedHeight > 0) {
+      Try([&] {
+        SetLeft(state_.lSavedLeft);
+        SetTop(state_.lSavedTop);
+        SetHeight(state_.lSavedHeight);
+      });
+      // Only the last change of the window's size is laid out.
+      state_.iSuppressEvents = 2;
+      state_.lSavedWidth = width;
+      Try([&] { SetWidth(width); });
+    }
+  } catch (const std::exception& failure) {
+    platform::MsgBox(std::string(failure.what()) + " at iErr = " + std::to_string(step), platform::OkOnly, "SetUp");
   }
   state_.iSuppressEvents = 0;
-  state_.SetPanesCount(1);
   platform::DoEvents();
+}
+
+std::string frmImageNew::RemovePchars(const std::string& text) const { return SmallServices::RemovePchars(text); }
+
+void frmImageNew::OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked) {
+  state_.lSavedHeight = static_cast<int32_t>(std::nearbyint(Height()));
+  state_.lSavedTop = static_cast<int32_t>(std::nearbyint(Top()));
+  state_.lSavedLeft = static_cast<int32_t>(std::nearbyint(Left()));
+  state_.lSavedWidth = static_cast<int32_t>(std::nearbyint(Width()));
+  PopupMenu(menu, button.Left() + button.Width(), button.Top() + button.Height(), marked);
+  if (!MaximisedOrMinimised()) Move(state_.lSavedLeft, state_.lSavedTop, state_.lSavedWidth, state_.lSavedHeight);
 }
 
 void frmImageNew::Form_Activate() {
@@ -243,9 +474,9 @@ void frmImageNew::CleanUp() {
 
 void frmImageNew::plcOK_Click() {
   try {
-    settings_.SaveWindowSize(Top(), Left(), Height(), Width());
+    viewSettings_.SaveViewSettings([this] { settings_.SaveWindowSize(Top(), Left(), Height(), Width()); });
   } catch (const std::exception&) {
-    // The geometry is not stored; closing goes on.
+    // What is not stored yet stays as it was; closing goes on.
   }
   CleanUp();
   Hide();
@@ -342,45 +573,99 @@ void frmImageNew::ClearPaneLabels(int pane) {
     (*labels)(pane).SetCaption("");
 }
 
-void frmImageNew::PlaceInfoLabels(int pane, bool show) {
-  const int last = pane == -1 ? state_.GetPanesCount() - 1 : pane;
-  for (int i = pane == -1 ? 0 : pane; i <= last && i < kPanes; ++i) {
-    const double width = Picture1(i).ScaleWidth();
-    const double height = Picture1(i).ScaleHeight();
-    const double half = std::max(0.0, width / 2 - 60);
-    lblInfoTL(i).SetVisible(false);
-    lblInfoTR(i).SetVisible(false);
-    lblInfoTL(i).Move(60, 60, half, kLabelHeight * 4);
-    lblInfoTR(i).Move(width / 2, 60, half, kLabelHeight * 4);
-    lblInfoTR(i).SetAlignment(platform::Alignment::Right);
-    labCW(i).Move(60, std::max(0.0, height - 2 * kLabelHeight - 180), half, kLabelHeight);
-    lblInfoBL(i).Move(60, std::max(0.0, height - kLabelHeight - 180), half, kLabelHeight);
-    lblInfoBR(i).Move(width / 2, std::max(0.0, height - kLabelHeight * 3 - 60), half, kLabelHeight * 3);
-    lblInfoBR(i).SetAlignment(platform::Alignment::Right);
-    if (show) {
-      lblInfoTL(i).SetVisible(true);
-      lblInfoTR(i).SetVisible(true);
-    }
-  }
+void frmImageNew::PlaceInfoLabels(int pane, bool show) { cornerLabels_.PlaceInfoLabels(pane, show); }
+void frmImageNew::DrawScale(int pane) { ruler_.DrawScale(pane); }
+void frmImageNew::HideScale(int pane) { ruler_.HideScale(pane); }
+void frmImageNew::DrawPaneFrame(int pane, bool hide) { cornerLabels_.DrawPaneFrame(pane, hide); }
+
+// --- IPaneChromeView -------------------------------------------------------------
+
+platform::Label& frmImageNew::LabelOf(int pane, PaneLabel label) {
+  return const_cast<platform::Label&>(static_cast<const frmImageNew*>(this)->LabelOf(pane, label));
 }
 
-// The ruler is drawn only while the image options ask for it; those options
-// come with the auxiliary windows, so there is no ruler to draw or hide yet.
-void frmImageNew::DrawScale(int pane) { (void)pane; }
-void frmImageNew::HideScale(int pane) { (void)pane; }
-
-void frmImageNew::DrawPaneFrame(int pane, bool hide) {
-  if (hide || pane < 0 || pane >= kPanes) {
-    for (int i = 0; i < 4; ++i) lround(i).SetVisible(false);
-    return;
+const platform::Label& frmImageNew::LabelOf(int pane, PaneLabel label) const {
+  switch (label) {
+    case PaneLabel::TopLeft: return lblInfoTL(pane);
+    case PaneLabel::TopRight: return lblInfoTR(pane);
+    case PaneLabel::BottomLeft: return lblInfoBL(pane);
+    case PaneLabel::BottomRight: return lblInfoBR(pane);
+    case PaneLabel::Window: return labCW(pane);
+    case PaneLabel::PosLeft: return lblInfoPosL(pane);
+    case PaneLabel::PosBottom: break;
   }
-  const PaneRect r = Pane(pane);
-  lround(0).SetPoints(r.Left, r.Top - 2, r.Left + r.Width, r.Top - 2);
-  lround(1).SetPoints(r.Left, r.Top + r.Height + 2, r.Left + r.Width, r.Top + r.Height + 2);
-  lround(2).SetPoints(r.Left, r.Top, r.Left, r.Top + r.Height);
-  lround(3).SetPoints(r.Left + r.Width + 1, r.Top, r.Left + r.Width + 1, r.Top + r.Height);
-  for (int i = 0; i < 4; ++i) lround(i).SetVisible(true);
+  return lblInfoPosB(pane);
 }
+
+PaneRect frmImageNew::Label(int pane, PaneLabel label) const {
+  const auto& l = LabelOf(pane, label);
+  return {l.Left(), l.Top(), l.Width(), l.Height()};
+}
+
+void frmImageNew::MoveLabel(int pane, PaneLabel label, double left, double top) {
+  auto& l = LabelOf(pane, label);
+  l.SetLeft(left);
+  l.SetTop(top);
+}
+
+float frmImageNew::LabelFontSize(int pane, PaneLabel label) const { return LabelOf(pane, label).FontSize(); }
+void frmImageNew::SetLabelFontSize(int pane, PaneLabel label, float points) {
+  LabelOf(pane, label).SetFontSize(points);
+}
+void frmImageNew::SetLabelFontName(int pane, PaneLabel label, const std::string& name) {
+  LabelOf(pane, label).SetFontName(name);
+}
+std::string frmImageNew::LabelCaption(int pane, PaneLabel label) const { return LabelOf(pane, label).Caption(); }
+void frmImageNew::SetLabelCaption(int pane, PaneLabel label, const std::string& caption) {
+  LabelOf(pane, label).SetCaption(caption);
+}
+bool frmImageNew::LabelVisible(int pane, PaneLabel label) const { return LabelOf(pane, label).Visible(); }
+void frmImageNew::SetLabelVisible(int pane, PaneLabel label, bool visible) {
+  LabelOf(pane, label).SetVisible(visible);
+}
+void frmImageNew::SetLabelColor(int pane, PaneLabel label, int32_t colour) {
+  LabelOf(pane, label).SetForeColor(static_cast<platform::Color>(colour));
+}
+void frmImageNew::RepaintLabel(int pane, PaneLabel label) { LabelOf(pane, label).Refresh(); }
+
+void frmImageNew::SetFrameLine(int line, double x1, double y1, double x2, double y2) {
+  lround(line).SetPoints(x1, y1, x2, y2);
+}
+
+void frmImageNew::SetFrameLineVisible(int line, bool visible) {
+  lround(line).SetVisible(visible);
+  if (visible) lround(line).ZOrder(0);
+}
+
+void frmImageNew::SetScaleLine(int line, double x1, double y1, double x2, double y2) {
+  lScale(line).SetBorderColor(platform::colors::White);
+  lScale(line).SetPoints(x1, y1, x2, y2);
+}
+
+void frmImageNew::SetScaleLineVisible(int line, bool visible) { lScale(line).SetVisible(visible); }
+
+platform::Menu& frmImageNew::MenuOf(ChromeMenu item) {
+  return const_cast<platform::Menu&>(static_cast<const frmImageNew*>(this)->MenuOf(item));
+}
+
+const platform::Menu& frmImageNew::MenuOf(ChromeMenu item) const {
+  switch (item) {
+    case ChromeMenu::OffData: return mnuOFFData;
+    case ChromeMenu::OffPatData: return mnuOffPatData;
+    case ChromeMenu::DispDinv: return mnuDispDinv;
+    case ChromeMenu::RefImage: return mnuRefImage;
+    case ChromeMenu::NoLUT: return mnuNoLUT;
+    case ChromeMenu::DColor: return mnuDColor;
+    case ChromeMenu::DBW: return mnuDBW;
+    case ChromeMenu::LUTList: return mnutLUT;
+    case ChromeMenu::PALList: break;
+  }
+  return mnutPAL;
+}
+
+bool frmImageNew::MenuChecked(ChromeMenu item) const { return MenuOf(item).Checked(); }
+void frmImageNew::SetMenuChecked(ChromeMenu item, bool checked) { MenuOf(item).SetChecked(checked); }
+void frmImageNew::SetMenuEnabled(ChromeMenu item, bool enabled) { MenuOf(item).SetEnabled(enabled); }
 
 void frmImageNew::SetFormatButtonGreen(int index, bool green) {
   if (Command8.Exists(index)) Command8(index).SetBackColor(green ? platform::colors::Green : platform::colors::ButtonFace);

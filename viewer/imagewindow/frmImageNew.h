@@ -16,18 +16,23 @@
 #include <platform/TextBox.h>
 #include <platform/Timer.h>
 
+#include "CornerLabels.h"
 #include "DisplayFormats.h"
 #include "FullResView.h"
 #include "IImageWindowView.h"
 #include "IInfoOverlay.h"
+#include "IPaneChromeView.h"
 #include "IMouseTools.h"
 #include "IOutputCommands.h"
 #include "IPaneRenderer.h"
 #include "ISeriesNavigation.h"
 #include "ImageWindowKeyboard.h"
 #include "ImageWindowSettings.h"
+#include "OrientationLetters.h"
 #include "PaneLayout.h"
+#include "ScaleRuler.h"
 #include "ToolPanel.h"
+#include "ViewSettings.h"
 #include "ViewerState.h"
 #include "WindowLifecycle.h"
 
@@ -49,7 +54,7 @@ struct ImageWindowSeams {
 // The image window: controls and handlers. Each handler hands off to the
 // theme class that owns the work; the controls are reached by those classes
 // only through IImageWindowView.
-class frmImageNew : public platform::Form, private IImageWindowView {
+class frmImageNew : public platform::Form, private IImageWindowView, private IPaneChromeView {
  public:
   static constexpr int kPanes = ViewerState::kMaxPanes;
 
@@ -70,6 +75,15 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   void SetUp();
   // Hides the tool panel when it is shown.
   void HideGraphics() { toolPanel_.HideGraphics(); }
+  // The text with its Polish letters made plain ("Łódź" -> "Lodz").
+  std::string RemovePchars(const std::string& text) const;
+  // Two panes side by side, as the 2x1 format button.
+  void SetDualMonitor() { Command8_Click(1); }
+  // The pane texts, frame, orientation letters, ruler and view settings.
+  CornerLabels& PaneTexts() { return cornerLabels_; }
+  OrientationLetters& Letters() { return letters_; }
+  ScaleRuler& Ruler() { return ruler_; }
+  ViewSettings& Views() { return viewSettings_; }
 
   // --- handlers -------------------------------------------------------------
   void Form_Load();
@@ -100,12 +114,26 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   platform::Menu mnuRefImage{mnuOptions, "Wyświetl obraz referencyjny"};
   platform::Menu mnuDispOnImage{mnuOptions, "Wyświetl referencję w rogu obrazu"};
   platform::Menu mnuSortInBackOrder{mnuOptions, "Sortuj w odwrotnej kolejności"};
+  platform::Menu mnuOFFData{mnuOptions, "Wyłącz wyświetlanie danych"};
+  platform::Menu mnuDispDinv{mnuOptions, "Drukuj napisy w inwersji"};
+  platform::Menu mnuNoLUT{mnuOptions, "Nie używaj tablicy LUT"};
+  platform::Menu mnutLUT{mnuOptions, "tablice LUT"};
+  platform::Menu mnutPAL{mnuOptions, "tablice kolorów"};
+  platform::Menu mnuDColor{mnuOptions, "Kolor"};
+  platform::Menu mnuDBW{mnuOptions, "BW"};
   platform::Menu mnuDispForm{mnuOptions, "Format"};
+  platform::Menu mnuGraphicMeas{mnuOptions, "Pomiary"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
+  platform::Menu mnudcms1{mnuDICOMPrint, "-"};
+  platform::Menu mnuOrvaneFilm{mnuDICOMPrint, "Orvane Film"};
   platform::Menu mnuHelp{*this, "Pomoc"};
   platform::Menu SelectionMenu{*this, "Formaty"};
   platform::ControlArray<platform::Menu> SelectionItems;
+  platform::Menu SelRotMenu{*this, "Obrót"};
+  platform::ControlArray<platform::Menu> SelRotItems;
+  platform::Menu SelGraphMenu{*this, "Pomiary"};
+  platform::ControlArray<platform::Menu> SelGraphItems;
 
   platform::PictureBox picMenu{*this};
   platform::ControlArray<platform::PictureButton> Command8;
@@ -116,6 +144,9 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   platform::PictureButton plcCine{picMenu};
   platform::PictureButton plcZoom{picMenu};
   platform::PictureButton plcOptions{picMenu};
+  platform::PictureButton plcPrintDICOM{picMenu};
+  platform::PictureButton Picture4{picMenu};
+  platform::PictureButton CommandGraph{picMenu};
   platform::ControlArray<platform::PictureButton> plcFrm;
   platform::ControlArray<platform::PictureButton> plcIMG;
   platform::ControlArray<platform::PictureButton> plcSer;
@@ -128,6 +159,10 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   platform::ScrollBar scrSeries{Frame1, platform::Orientation::Horizontal};
   platform::ScrollBar scrImages{Frame1, platform::Orientation::Horizontal};
   platform::ScrollBar scrFrames{Frame1, platform::Orientation::Horizontal};
+  platform::TextBox lblSeria{Frame1};
+  platform::Label Label2{Frame1};
+  platform::TextBox txtImageInfo{Frame1};
+  platform::Label Label3{Frame1};
 
   platform::ControlArray<platform::PictureBox> Picture1;
   platform::ControlArray<platform::Label> labCW;
@@ -138,6 +173,7 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   platform::ControlArray<platform::Label> lblInfoPosL;
   platform::ControlArray<platform::Label> lblInfoPosB;
   platform::ControlArray<platform::Line> lround;
+  platform::ControlArray<platform::Line> lScale;
   platform::PictureBox picReferenceImg{*this};
 
   platform::Timer tmrRunDelay{*this};
@@ -203,6 +239,38 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   void SetPanelMenuCaption(int textNumber) override { ApplyText(mnuHideGraphics, textNumber); }
   void SetStripMenuCaption(int textNumber) override { ApplyText(mnuHide, textNumber); }
 
+  // IPaneChromeView
+  PaneRect PaneBox(int pane) const override { return Pane(pane); }
+  double WindowHeight() const override { return Height(); }
+  PaneRect Label(int pane, PaneLabel label) const override;
+  void MoveLabel(int pane, PaneLabel label, double left, double top) override;
+  float LabelFontSize(int pane, PaneLabel label) const override;
+  void SetLabelFontSize(int pane, PaneLabel label, float points) override;
+  void SetLabelFontName(int pane, PaneLabel label, const std::string& name) override;
+  std::string LabelCaption(int pane, PaneLabel label) const override;
+  void SetLabelCaption(int pane, PaneLabel label, const std::string& caption) override;
+  bool LabelVisible(int pane, PaneLabel label) const override;
+  void SetLabelVisible(int pane, PaneLabel label, bool visible) override;
+  void SetLabelColor(int pane, PaneLabel label, int32_t colour) override;
+  void RepaintLabel(int pane, PaneLabel label) override;
+  void SetFrameLine(int line, double x1, double y1, double x2, double y2) override;
+  void SetFrameLineVisible(int line, bool visible) override;
+  void SetScaleLine(int line, double x1, double y1, double x2, double y2) override;
+  void SetScaleLineVisible(int line, bool visible) override;
+  bool MenuChecked(ChromeMenu item) const override;
+  void SetMenuChecked(ChromeMenu item, bool checked) override;
+  void SetMenuEnabled(ChromeMenu item, bool enabled) override;
+  int WindowStateValue() const override { return static_cast<int>(WindowState()); }
+  void SetWindowStateValue(int state) override { SetWindowState(static_cast<platform::WindowState>(state)); }
+  platform::Label& LabelOf(int pane, PaneLabel label);
+  const platform::Label& LabelOf(int pane, PaneLabel label) const;
+  platform::Menu& MenuOf(ChromeMenu item);
+  const platform::Menu& MenuOf(ChromeMenu item) const;
+  void Load1Steps(int32_t paneCount, int& step);
+  void ShowSeriesGroup(bool visible);
+  void ShowImageGroup(bool visible);
+  void OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked);
+
   void BuildControls();
   void WireHandlers();
   void ApplyText(platform::Menu& menu, int number);
@@ -229,6 +297,10 @@ class frmImageNew : public platform::Form, private IImageWindowView {
   FullResView fullRes_;
   ImageWindowKeyboard keyboard_;
   WindowLifecycle lifecycle_;
+  OrientationLetters letters_;
+  CornerLabels cornerLabels_;
+  ScaleRuler ruler_;
+  ViewSettings viewSettings_;
 };
 
 }  // namespace viewer

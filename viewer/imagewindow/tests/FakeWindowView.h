@@ -46,6 +46,16 @@ inline std::shared_ptr<DCMclass> ImageOfSize(int columns, int rows, int frames =
   return image;
 }
 
+// The study shown by the state as its current study, at its first series.
+inline void ShowStudy(ViewerState& state, const std::shared_ptr<clstDICOMStudy>& study) {
+  clsDICOMPatients list;
+  list.InsertPATDAT(study);
+  state.Studies = {study};
+  state.CWindowing().Create(list);
+  state.CWindowing().CurrentStudy(1);
+  state.CWindowing().CurrentSeries(1);
+}
+
 // One study of one series whose images are the given files, shown by the
 // state as its current study.
 inline void ShowOneSeries(ViewerState& state, const std::vector<std::string>& files, const std::string& frames = "1") {
@@ -59,12 +69,7 @@ inline void ShowOneSeries(ViewerState& state, const std::vector<std::string>& fi
     record.NumberOfFr = frames;
     series->InsertImageRecord(&record);
   }
-  clsDICOMPatients list;
-  list.InsertPATDAT(study);
-  state.Studies = {study};
-  state.CWindowing().Create(list);
-  state.CWindowing().CurrentStudy(1);
-  state.CWindowing().CurrentSeries(1);
+  ShowStudy(state, study);
 }
 
 class FakeWindowView : public IImageWindowView {

@@ -1,0 +1,139 @@
+#include "CornerLabels.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "OrientationLetters.h"
+#include "SettingText.h"
+#include "ViewerState.h"
+
+namespace viewer {
+
+namespace {
+constexpr float kSmallestPoints = 6.0f;
+constexpr double kMargin = 60;
+
+// A statement of the placement that fails is skipped; the next one runs.
+template <class F>
+void Try(F&& statement) {
+  SettingText::SkipOnFailure(std::forward<F>(statement));
+}
+
+bool SameSize(float a, float b) { return std::nearbyint(a * 10000.0) == std::nearbyint(b * 10000.0); }
+}  // namespace
+
+CornerLabels::CornerLabels(ViewerState& state, IPaneChromeView& view, OrientationLetters& letters,
+                           std::function<int()> fontSize)
+    : state_(state), view_(view), letters_(letters), fontSize_(std::move(fontSize)) {}
+
+float CornerLabels::GetLabelFontSize(int size) const {
+  const int panes = state_.GetPanesCount();
+  switch (panes) {
+    case 2:
+    case 4:
+    case 6:
+      return static_cast<float>(size / 4800.0);
+    case 8:
+    case 9:
+    case 12:
+      return static_cast<float>(size / 7200.0);
+    default:
+      break;
+  }
+  if (panes == 0) throw std::domain_error("no panes to fit the labels to");
+  const double x = size / (panes * 2400.0);
+  if (x > 2) return 2.0f;
+  return static_cast<float>(view_.WindowHeight() / 7050.0);
+}
+
+float CornerLabels::SetLabelFonts(int pane, PaneLabel label) {
+  const PaneRect box = view_.PaneBox(pane);
+  const double side = box.Width >= box.Height ? box.Width : box.Height;
+  const double widest = side / 2 * 0.95;
+  const int rounded = static_cast<int>(std::nearbyint(side));
+  const int configured = fontSize_ ? fontSize_() : 8;
+  double k = 1.0;
+  float size = static_cast<float>(configured * GetLabelFontSize(rounded));
+  view_.SetLabelFontSize(pane, label, size);
+  while (view_.Label(pane, label).Width > widest) {
+    k = k * widest / view_.Label(pane, label).Width;
+    size = static_cast<float>(configured * k * GetLabelFontSize(rounded));
+    view_.SetLabelFontSize(pane, label, size);
+    if (size <= kSmallestPoints) return kSmallestPoints;
+  }
+  return size;
+}
+
+void CornerLabels::PlaceInfoLabels(int pane, bool showTop) {
+  if (pane != -1) {
+    PlaceOne(pane, showTop);
+    return;
+  }
+  const int panes = state_.GetPanesCount();
+  for (int i = 0; i < panes && i < ViewerState::kMaxPanes; ++i) PlaceOne(i, showTop);
+}
+
+void CornerLabels::PlaceOne(int i, bool showTop) {
+  using L = PaneLabel;
+  const PaneRect p = view_.PaneBox(i);
+  auto move = [&](L label, double left, double top) { view_.MoveLabel(i, label, left, top); };
+  auto box = [&](L label) { return view_.Label(i, label); };
+  auto font = [&](L label) { return view_.LabelFontSize(i, label); };
+
+  Try([&] { view_.SetLabelVisible(i, L::TopRight, false); });
+  Try([&] { view_.SetLabelVisible(i, L::TopLeft, false); });
+  Try([&] { view_.SetLabelFontSize(i, L::TopRight, SetLabelFonts(i, L::TopRight)); });
+  Try([&] { move(L::TopRight, p.Width - box(L::TopRight).Width - kMargin, box(L::TopRight).Top); });
+  Try([&] { view_.SetLabelFontSize(i, L::TopLeft, SetLabelFonts(i, L::TopLeft)); });
+  Try([&] {
+    const float right = font(L::TopRight);
+    const float left = font(L::TopLeft);
+    if (right > left && !SameSize(right, left))
+      view_.SetLabelFontSize(i, L::TopRight, left);
+    else
+      view_.SetLabelFontSize(i, L::TopLeft, right);
+  });
+  Try([&] { move(L::TopLeft, kMargin, box(L::TopLeft).Top); });
+  if (showTop) {
+    Try([&] { view_.SetLabelVisible(i, L::TopRight, true); });
+    Try([&] { view_.SetLabelVisible(i, L::TopLeft, true); });
+  }
+  Try([&] { view_.SetLabelFontSize(i, L::Window, font(L::TopLeft)); });
+  Try([&] { move(L::Window, kMargin, p.Height - 2 * box(L::Window).Height - 180); });
+  Try([&] {
+    const PaneRect window = box(L::Window);
+    const PaneRect bl = box(L::BottomLeft);
+    const bool lines = view_.LabelCaption(i, L::BottomLeft).find("\r\n") != std::string::npos;
+    move(L::BottomLeft, bl.Left, lines ? window.Top - bl.Height - 30 : window.Top + window.Height);
+  });
+  Try([&] { view_.SetLabelFontSize(i, L::BottomLeft, SetLabelFonts(i, L::BottomLeft)); });
+  Try([&] {
+    const PaneRect br = box(L::BottomRight);
+    move(L::BottomRight, p.Width - br.Width - kMargin, p.Height - br.Height - 300);
+  });
+  Try([&] { view_.SetLabelFontSize(i, L::BottomRight, font(L::TopLeft)); });
+  for (L label : {L::TopLeft, L::TopRight, L::BottomLeft, L::BottomRight, L::Window})
+    Try([&] { view_.RepaintLabel(i, label); });
+  Try([&] {
+    letters_.PutPositionInfo(i, box(L::TopLeft).Left, std::nearbyint(p.Height / 2 - 30),
+                             std::nearbyint(p.Width / 2 - 30), box(L::Window).Top, font(L::TopLeft));
+  });
+  for (L label : {L::BottomLeft, L::Window, L::TopLeft, L::TopRight, L::BottomRight})
+    Try([&] { view_.RepaintLabel(i, label); });
+}
+
+void CornerLabels::DrawPaneFrame(int pane, bool hide) {
+  if (hide || pane < 0 || pane >= ViewerState::kMaxPanes) {
+    for (int k = 0; k < 4; ++k) view_.SetFrameLineVisible(k, false);
+    return;
+  }
+  const PaneRect r = view_.PaneBox(pane);
+  const double l = r.Left, t = r.Top, w = r.Width, h = r.Height;
+  view_.SetFrameLine(0, l, t - 2, l + w + 1, t - 2);
+  view_.SetFrameLine(1, l - 1, t + h + 2, l + w + 1, t + h + 2);
+  view_.SetFrameLine(2, l, t, l, t + h + 1);
+  view_.SetFrameLine(3, l + w + 1, t - 1, l + w + 1, t + h + 1);
+  for (int k = 0; k < 4; ++k) view_.SetFrameLineVisible(k, true);
+}
+
+}  // namespace viewer
