@@ -97,6 +97,10 @@ TEST(OverlayDisplayLatch, ASecondCallWithoutClearingAndADragChangeNothing) {
 
 enum class HideReason { DataOff, CallerAsks, Cine };
 
+void PrintTo(HideReason reason, std::ostream* out) {
+  *out << (reason == HideReason::DataOff ? "DataOff" : reason == HideReason::CallerAsks ? "CallerAsks" : "Cine");
+}
+
 class OverlayDisplayHide : public ::testing::TestWithParam<HideReason> {};
 
 TEST_P(OverlayDisplayHide, EmptiesAndHidesTheTextsAndHidesTheWindowLabel) {
