@@ -126,6 +126,7 @@ class ViewerState {
   float sngDownX = 0;
   float sngDownY = 0;
   bool bMeasureBusy = false;
+  bool bWindowDragging = false;  // the window is being dragged with the mouse
   bool bSaveSeriesRight = false;
 
   // --- cine -------------------------------------------------------------------------

@@ -1,0 +1,144 @@
+#include "FormOverlays.h"
+
+#include <stdexcept>
+
+#include <platform/Application.h>
+#include <platform/Clipboard.h>
+#include <platform/Picture.h>
+#include <platform/Screen.h>
+#include <platform/Services.h>
+
+namespace viewer {
+
+platform::Label& FormOverlayView::Of(int pane, OverlayLabel label) const {
+  switch (label) {
+    case OverlayLabel::TopLeft: return form_.lblInfoTL(pane);
+    case OverlayLabel::TopRight: return form_.lblInfoTR(pane);
+    case OverlayLabel::BottomLeft: return form_.lblInfoBL(pane);
+    case OverlayLabel::BottomRight: return form_.lblInfoBR(pane);
+    case OverlayLabel::WindowLabel: return form_.labCW(pane);
+    case OverlayLabel::LetterLeft: return form_.lblInfoPosL(pane);
+    case OverlayLabel::LetterBottom: return form_.lblInfoPosB(pane);
+  }
+  throw std::out_of_range("no such overlay label");
+}
+
+void FormOverlayView::SetLabelText(int pane, OverlayLabel label, const std::string& text) {
+  platform::Label& l = Of(pane, label);
+  if (!l.AutoSize()) l.SetAutoSize(true);
+  if (!l.Transparent()) l.SetTransparent(true);
+  if (l.WordWrap()) l.SetWordWrap(false);
+  l.SetCaption(text);
+}
+
+void FormOverlayView::SetLabelColour(int pane, OverlayLabel label, int32_t colour) {
+  platform::Label& l = Of(pane, label);
+  if (l.ForeColor() != static_cast<platform::Color>(colour)) l.SetForeColor(static_cast<platform::Color>(colour));
+}
+
+void FormOverlayView::PlaceLabels(int pane) {
+  const auto& picture = form_.Picture1(pane);
+  const double W = picture.Width();
+  const double H = picture.Height();
+  auto& tl = form_.lblInfoTL(pane);
+  auto& tr = form_.lblInfoTR(pane);
+  auto& cw = form_.labCW(pane);
+  auto& bl = form_.lblInfoBL(pane);
+  auto& br = form_.lblInfoBR(pane);
+  // Both top corners in the smaller of their two sizes.
+  const float top = std::min(tl.FontSize(), tr.FontSize());
+  tl.SetFontSize(top);
+  tr.SetFontSize(top);
+  cw.SetFontSize(top);
+  br.SetFontSize(top);
+  tl.Move(60, 30);
+  tr.Move(W - tr.Width() - 60, 30);
+  cw.Move(60, H - 2 * cw.Height() - 180);
+  const bool severalLines = bl.Caption().find('\n') != std::string::npos;
+  bl.Move(60, severalLines ? cw.Top() - bl.Height() - 30 : cw.Top() + cw.Height());
+  br.Move(W - br.Width() - 60, H - br.Height() - 300);
+  auto& letterLeft = form_.lblInfoPosL(pane);
+  auto& letterBottom = form_.lblInfoPosB(pane);
+  letterLeft.SetFontSize(top);
+  letterBottom.SetFontSize(top);
+  letterLeft.Move(60, static_cast<int>(H / 2 - 30));
+  letterBottom.Move(static_cast<int>(W / 2 - 30), cw.Top());
+}
+
+void FormOverlayView::SetBusy(bool busy) {
+  platform::Screen::SetMousePointer(busy ? platform::MousePointer::Hourglass : platform::MousePointer::Default);
+}
+
+PictureBoxSurface::PictureBoxSurface(platform::Container& parent) : box_(parent), measure_(box_) {
+  box_.SetVisible(false);
+  box_.SetAutoRedraw(true);
+  box_.SetBorderStyle(false);
+  box_.SetFontTransparent(true);
+  measure_.SetVisible(false);
+  measure_.SetAutoSize(true);
+  measure_.SetWordWrap(false);
+}
+
+void PictureBoxSurface::Prepare(int columns, int rows, const std::string& pictureFile) {
+  box_.SetScaleMode(platform::ScaleMode::Pixels);
+  box_.SetWidth(static_cast<double>(platform::Screen::TwipsPerPixelX()) * columns);
+  box_.SetHeight(static_cast<double>(platform::Screen::TwipsPerPixelY()) * rows);
+  if (pictureFile.empty()) return;
+  platform::Picture picture = platform::Picture::Load(pictureFile);
+  if (picture.IsEmpty()) throw std::runtime_error("cannot read the picture " + pictureFile);
+  box_.SetPicture(picture);
+}
+
+void PictureBoxSurface::SetMeasureFont(const std::string& name, double size) {
+  measure_.SetFontName(name);
+  measure_.SetFontSize(static_cast<float>(size));
+}
+
+IOverlaySurface::Extent PictureBoxSurface::Measure(const std::string& text) {
+  measure_.SetCaption(text);
+  return {measure_.Width() / platform::Screen::TwipsPerPixelX(), measure_.Height() / platform::Screen::TwipsPerPixelY()};
+}
+
+double PictureBoxSurface::DrawText(double x, double y, const std::string& text) {
+  box_.SetCurrentX(x);
+  box_.SetCurrentY(y);
+  box_.Print(text);
+  return box_.TextHeight(text.empty() ? std::string("X") : text);
+}
+
+void PictureBoxSurface::DrawLine(double x1, double y1, double x2, double y2, int32_t colour) {
+  box_.Line(x1, y1, x2, y2, static_cast<platform::Color>(colour));
+}
+
+void PictureBoxSurface::FillBox(double x1, double y1, double x2, double y2, int32_t colour) {
+  box_.Box(x1, y1, x2, y2, static_cast<platform::Color>(colour), true);
+}
+
+FormOverlays::FormOverlays(frmImageNew& form, OverlaySources sources)
+    : form_(form),
+      sources_([&] {
+        if (!sources.windowLabelVisible) {
+          sources.windowLabelVisible = [&form](int pane) { return form.labCW(pane).Visible(); };
+        }
+        if (!sources.patientDataHidden) {
+          sources.patientDataHidden = [&form] { return form.mnuOffPatData.Checked(); };
+        }
+        return sources;
+      }()),
+      view_(form),
+      overlays_(form.State(), sources_, view_, [this] { SendToClipboard(); }),
+      burnIn_(form.State(), [](const std::string& text, const std::string& title) {
+        platform::MsgBox(text, platform::OkOnly, title);
+      }),
+      surface_(form) {}
+
+void FormOverlays::SendToClipboard() {
+  platform::Clipboard::Clear();
+  platform::DoEvents();
+  platform::Clipboard::SetPicture(form_.Picture1(form_.State().iActivePane).Image());
+  platform::DoEvents();
+  auto text = [this](int n) { return sources_.text ? sources_.text(n) : std::string(); };
+  platform::MsgBox(text(11) + "\r\n" + text(12), platform::OkOnly | platform::Information, text(13));
+}
+
+}  // namespace viewer

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DCMclass.h"
+#include "IInfoOverlay.h"
+#include "OverlayNumbers.h"
+#include "ViewerState.h"
+
+namespace viewer {
+
+// The seven overlay text tables of ViewerState::InfoTables, by place.
+enum class OverlayPlace { LT = 0, MT = 1, RT = 2, LB = 3, MB = 4, RB = 5, LM = 6 };
+
+// What the tables need from the window besides its state.
+struct OverlaySources {
+  // Language text n of the image window's module; "" when unknown.
+  std::function<std::string(int number)> text;
+  // Whether the pane's window label is shown (it is hidden for panes without
+  // an image and while the data display is switched off).
+  std::function<bool(int pane)> windowLabelVisible;
+  // The "hide the patient's data" menu item carries its check mark.
+  std::function<bool()> patientDataHidden;
+  char decimalSeparator = '.';
+};
+
+// Fills the window's one set of overlay text tables for one pane from the
+// pane's image object, by modality. Element k of a table is its line k;
+// element 0 is never shown. Each line is computed on its own: a bad header
+// value leaves only its own line empty.
+class InfoOverlay {
+ public:
+  InfoOverlay(ViewerState& state, OverlaySources sources);
+
+  // Fills the tables for the pane from its own image object; a pane outside
+  // 0..23 or an object without modality leaves the tables as they are.
+  void LoadInfo2Tbl(int pane);
+  // As above, but with the modality given and `object` put into the pane.
+  void LoadInfo2Tbl(int pane, const std::string& modality, std::shared_ptr<DCMclass> object);
+  void LoadInfo2TblCT(int pane);
+  void LoadInfo2TblMR(int pane);
+  void LoadInfo2TblCR(int pane);
+  void LoadInfo2TblOther(int pane);
+  // The texts shown for a file that gives no picture.
+  void ResetInfoTables();
+
+  std::vector<std::string>& Table(OverlayPlace place);
+  const OverlayNumbers& Numbers() const { return numbers_; }
+
+ private:
+  struct Fill;
+  void Dispatch(int pane, const std::string& modality);
+  void Dim(OverlayPlace place, int upper);
+  void Grow(OverlayPlace place, int upper);
+  void Set(OverlayPlace place, int line, const std::string& text);
+  int Upper(OverlayPlace place);
+  bool LabelVisible(int pane) const;
+  std::string Text(int number) const;
+  void FinishOrientation();
+  std::shared_ptr<clsSeriesRecord> CurrentSeriesRecord();
+
+  ViewerState& state_;
+  OverlaySources sources_;
+  OverlayNumbers numbers_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,154 @@
+// The overlays on the real image window, offscreen: pane labels and a
+// picture burnt in on the window's hidden drawing surface.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <platform/Application.h>
+#include <platform/Color.h>
+#include <platform/Picture.h>
+#include <platform/Screenshot.h>
+
+#include "EnvironmentScope.h"
+#include "FormOverlays.h"
+#include "OverlayFixture.h"
+
+namespace viewer {
+namespace {
+
+using overlay_testing::Attr;
+using overlay_testing::ImageSpec;
+using overlay_testing::OverlayFixture;
+
+struct Window {
+  testing::EnvironmentScope env;
+  OverlaySeam seam;
+  std::unique_ptr<frmImageNew> form;
+  std::unique_ptr<FormOverlays> overlays;
+
+  Window() {
+    ImageWindowSeams parts;
+    parts.overlay = &seam;
+    form = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    OverlaySources sources;
+    sources.text = overlay_testing::LanguageText;
+    overlays = std::make_unique<FormOverlays>(*form, sources);
+    seam.Attach(&overlays->Overlays());
+    form->Load();
+    form->Show();
+    form->Move(0, 0, 15000, 10000);
+    platform::Application::DoEvents();
+  }
+};
+
+// Pixels of a strong yellow (the overlay's colour, smoothed edges included).
+int CountYellow(const platform::Screenshot& shot, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const platform::Color c = shot.PixelAt(x, y);
+      n += platform::RedOf(c) > 200 && platform::GreenOf(c) > 200 && platform::BlueOf(c) < 80;
+    }
+  }
+  return n;
+}
+
+struct PaneCase {
+  std::string modality;
+  std::string topLeftStart;
+};
+
+void PrintTo(const PaneCase& c, std::ostream* out) { *out << c.modality; }
+
+class OverlayPane : public ::testing::TestWithParam<PaneCase> {};
+
+TEST_P(OverlayPane, ShowsTheCornerTextsOverThePicture) {
+  Window w;
+  OverlayFixture files;
+  auto& state = w.form->State();
+  ImageSpec spec;
+  spec.modality = GetParam().modality;
+  spec.attributes = {Attr(0x0008, 0x1090, "ScanX"), Attr(0x0008, 0x0080, "Szpital"), Attr(0x0018, 0x1100, "350")};
+  state.SetPaneDCM(0, files.Load(spec));
+  w.form->labCW(0).SetVisible(true);
+  state.isLoadedInfo = false;
+  w.seam.LoadInfo2Tbl(0);
+  w.seam.PutInfo(0);
+  platform::Application::DoEvents();
+
+  auto& tl = w.form->lblInfoTL(0);
+  auto& tr = w.form->lblInfoTR(0);
+  EXPECT_TRUE(tl.Visible());
+  EXPECT_EQ(tl.Caption().rfind(GetParam().topLeftStart, 0), 0u) << tl.Caption();
+  EXPECT_NE(tr.Caption().find("Szpital "), std::string::npos);
+  EXPECT_EQ(tl.Left(), 60);
+  EXPECT_NEAR(tr.Left() + tr.Width(), w.form->Picture1(0).Width() - 60, 1);
+
+  const auto shot = platform::Screenshot::Of(w.form->Picture1(0));
+  shot.SavePng(std::string(KAVRIN_BIN_DIR) + "/overlay-pane-" + GetParam().modality + ".png");
+  const int half = shot.Width() / 2;
+  EXPECT_GT(CountYellow(shot, 0, 0, half, shot.Height() / 3), 0) << "top left";
+  EXPECT_GT(CountYellow(shot, half, 0, shot.Width(), shot.Height() / 3), 0) << "top right";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modalities, OverlayPane,
+                         ::testing::Values(PaneCase{"CT", "ScanX"}, PaneCase{"MR", "ScanX"},
+                                           PaneCase{"CR", "ScanX"}, PaneCase{"US", "Test Patient"}),
+                         [](const auto& info) { return info.param.modality; });
+
+class OverlayBurntPicture : public ::testing::TestWithParam<int> {};
+
+TEST_P(OverlayBurntPicture, CarriesWhiteTextsAndTheGreyBarAndSavesAsJpeg) {
+  const int columns = GetParam();
+  Window w;
+  OverlayFixture files;
+  auto& state = w.form->State();
+  state.InfoTables = {std::vector<std::string>{"", "LEWY GORNY"}, {"", ""}, {"", "PRAWY"}, {"", "DOL"},
+                      {"", "P"}, {"", "DFOV"}, {"", "R"}};
+  ImageSpec spec;
+  spec.rows = static_cast<uint16_t>(columns);
+  spec.columns = static_cast<uint16_t>(columns);
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.pixel = [](uint32_t, uint32_t, uint32_t, uint32_t) { return 0; };
+  auto image = files.Load(spec);
+  const std::string bmp = (files.dir / "picture.bmp").string();
+  ASSERT_TRUE(platform::Picture::Create24Bit(columns, columns).SaveBmp(bmp));
+
+  auto& surface = w.overlays->Surface();
+  const double fontBefore = surface.FontSize();
+  BurnInOptions options;
+  options.greyScale = true;
+  w.overlays->BurnIn().PutInfoForPrint(*image, bmp, surface, options);
+  EXPECT_EQ(surface.FontSize(), fontBefore);
+
+  const platform::Picture& burnt = surface.Box().Picture();
+  ASSERT_EQ(burnt.GetObject().Width, columns);
+  int whiteTopLeft = 0;
+  for (int y = 0; y < columns / 8; ++y) {
+    for (int x = 0; x < columns / 4; ++x) whiteTopLeft += (burnt.PixelAt(x, y) & 0xFFFFFF) == 0xFFFFFF;
+  }
+  EXPECT_GT(whiteTopLeft, 0);
+  // The grey bar runs down the right edge below the top-right texts.
+  int bar = 0;
+  for (int y = 0; y < columns; ++y) bar += (burnt.PixelAt(columns - 14, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(bar, columns / 2);
+
+  const std::string saved = (files.dir / "burnt.bmp").string();
+  ASSERT_TRUE(burnt.SaveBmp(saved));
+  std::vector<std::string> warnings;
+  OverlayBurnIn converter(state, [&](const std::string& text, const std::string&) { warnings.push_back(text); });
+  // Kept beside the tests for a person to look at.
+  const std::string jpeg = std::string(KAVRIN_BIN_DIR) + "/overlay-burnt-" + std::to_string(columns) + ".jpg";
+  converter.ConvertBmpToJpg(saved, jpeg, 80, overlay_testing::LanguageText);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_GT(std::filesystem::file_size(jpeg), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, OverlayBurntPicture, ::testing::Values(512, 1024));
+
+}  // namespace
+}  // namespace viewer
