@@ -732,6 +732,7 @@ int32_t DCMclass::GetMPicSize(int32_t& MaxWidth, int32_t& maxHeight, int32_t Img
     case 9: cl = 3; rl = 3; break;
     case 12: cl = 4; rl = 3; break;
     case 16: cl = 4; rl = 4; break;
+    case 18: cl = 6; rl = 3; break;  // three rows of six
     case 20: cl = 5; rl = 4; break;
     case 24: cl = 6; rl = 4; break;
     default: break;

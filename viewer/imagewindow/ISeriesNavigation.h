@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace viewer {
+
+// What the window asks of series navigation and cine. The defaults do
+// nothing, for a window without navigation.
+class ISeriesNavigation {
+ public:
+  virtual ~ISeriesNavigation() = default;
+  // Runs one word of the deferred-command list ("PICREFRESH", "PUTINFO", ...).
+  virtual void RunDeferred(const std::string& word) { (void)word; }
+  // Fills panes 0.. with the current image and those after it, or with the
+  // current frame and those after it.
+  virtual void PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) {
+    (void)isNextFrames, (void)fromFrame, (void)forceReload;
+  }
+  virtual void RemoveCurrentImage() {}
+  // The cine button: starts the loop, or stops it while it runs.
+  virtual void ToggleCine() {}
+  // The image and series scroll bars moved to a new value.
+  virtual void ImageChanged(int value) { (void)value; }
+  virtual void SeriesChanged(int value) { (void)value; }
+  // The mouse wheel: step 1, 10 with Shift, -99999 with Ctrl.
+  virtual void ScrollUp(int step) { (void)step; }
+  virtual void ScrollDown(int step) { (void)step; }
+};
+
+}  // namespace viewer

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <platform/Picture.h>
+
+#include "DCMclass.h"
+#include "DeferredCommands.h"
+#include "clsFullRes.h"
+#include "clsWindowing.h"
+#include "clstDICOMStudy.h"
+
+namespace viewer {
+
+// The image window's one shared record: every theme class of the window
+// reads and writes it directly. Panes are numbered 0 to 23; images, frames,
+// series and studies from 1. Sizes are in twips unless a name says pixels.
+//
+// CWindowing, isLoadedInfo and isNotDispInfo are also used by other windows;
+// the rest belongs to the image window.
+class ViewerState {
+ public:
+  static constexpr int kMaxPanes = 24;
+
+  ViewerState();
+
+  // --- reached from other windows -----------------------------------------
+  // The display-state tree of the studies shown; made empty on first use.
+  clsWindowing& CWindowing();
+  void CWindowing(std::shared_ptr<clsWindowing> tree) { windowing_ = std::move(tree); }
+  bool isLoadedInfo = false;
+  bool isNotDispInfo = false;
+
+  // --- options and colours read at start-up ------------------------------
+  bool bDecimalPoint = true;
+  int32_t lFontColor = 65535;    // yellow
+  int32_t lGraphicColor = 255;   // red
+  int32_t lActiveGColor = 255;   // red
+  bool bSortReverse = false;
+  bool bRefInCorner = true;      // check mark of the reference-in-corner menu
+  bool bShowReference = true;    // check mark of the reference-image menu
+
+  // --- panes and layout ----------------------------------------------------
+  int16_t iActivePane = 0;
+  // The image object of pane i, made empty on first use. Panes may share one
+  // object (the frames of a multi-frame image). Throws std::out_of_range
+  // outside 0..23: a pane number from outside is refused, never used.
+  DCMclass& PaneDCM(int pane);
+  std::shared_ptr<DCMclass> SharedPaneDCM(int pane);
+  void SetPaneDCM(int pane, std::shared_ptr<DCMclass> object);
+  // A new empty object for the pane (releases what it held).
+  void ReleasePaneDCM(int pane);
+  // Whether the pane has been given an object yet (does not create one).
+  bool HasPaneDCM(int pane) const;
+  platform::Picture& PanePicture(int pane);
+
+  int16_t iPanes = 1;
+  // The pane count of the display format, whatever the sign it was stored with.
+  int32_t GetPanesCount() const { return iPanes < 0 ? -iPanes : iPanes; }
+  void SetPanesCount(int32_t panes) { iPanes = static_cast<int16_t>(panes); }
+
+  int32_t lLayoutWidth = 0;
+  int32_t lLayoutHeight = 0;
+  int32_t lPaneHeight = 0;
+  int32_t lPaneWidth = 0;
+  int32_t lSavedTop = 0;
+  int32_t lSavedLeft = 0;
+  int32_t lSavedWidth = 0;
+  int32_t lSavedHeight = 0;
+  int16_t iSuppressEvents = 0;
+
+  // --- studies and position -------------------------------------------------
+  std::vector<std::shared_ptr<clstDICOMStudy>> Studies;  // Studies[0] is study 1
+  int32_t lStudyCount = 0;
+  std::string sSeriesInst;
+  std::string MainPath;
+  int32_t lSeriesCount = 0;
+  int32_t lImagesCount = 0;
+  int32_t lCurrImage = 1;
+  int32_t lCurrFrame = 1;
+  std::string sCurrFile;
+  std::string sCaption;
+  std::string sPatientID;
+  std::string sPatientName;
+  std::string sStudyID;
+  bool bStudyJustOpened = false;
+  bool bRemovePending = false;
+  std::string sLastFile;
+  int32_t lLastSeries = -1;
+  int32_t lLastImage = -1;
+
+  // --- rendering --------------------------------------------------------------
+  bool bSubstract = false;
+  bool bUseLUT = false;
+  bool bHasLUT = false;
+  bool bRotating = false;
+
+  // --- reference picture --------------------------------------------------------
+  bool bRefLoaded = false;
+  std::string sRefFile;
+  std::string sRefBmp;
+  std::string sRefLargeBmp;
+  bool bShowAsRef = false;
+
+  // --- overlay texts -------------------------------------------------------------
+  // Top-left, top-middle, top-right, bottom-left, bottom-middle, bottom-right
+  // and left-middle texts of the pane being shown.
+  std::array<std::vector<std::string>, 7> InfoTables;
+  std::string sOrientLeft;
+  std::string sOrientBottom;
+  bool bMouseOnPane = false;
+
+  // --- mouse tools --------------------------------------------------------------
+  bool bBlindMode = false;
+  int16_t iBlindStep = 0;
+  std::vector<std::string> MaskedFiles;
+  float sngDownX = 0;
+  float sngDownY = 0;
+  bool bMeasureBusy = false;
+  bool bSaveSeriesRight = false;
+
+  // --- cine -------------------------------------------------------------------------
+  std::vector<platform::Picture> CinePictures;
+  bool bCineRunning = false;
+  bool bCineBackForth = false;
+
+  // --- full-resolution view ---------------------------------------------------------
+  std::unique_ptr<clsFullRes> FullRes;
+
+  // --- files of the run -------------------------------------------------------------
+  std::string sTempPrefix;
+  std::vector<std::string> CreatedFolders;
+
+  // The deferred-command list run one word per timer tick.
+  DeferredCommands Deferred;
+
+  // The current series of the current study (CWindowing's position), or
+  // none when no such study is shown.
+  std::shared_ptr<clstDICOMSeries> LookupCurrentSeries();
+
+  // Resets what belongs to one opening (counts, cine flag, overlay switch).
+  void ResetForOpening();
+
+ private:
+  void CheckPane(int pane) const;
+
+  std::shared_ptr<clsWindowing> windowing_;
+  std::array<std::shared_ptr<DCMclass>, kMaxPanes> paneDCM_;
+  std::array<platform::Picture, kMaxPanes> panePicture_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,95 @@
+#include "WindowLifecycle.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "ImageWindowSettings.h"
+#include "Utils.h"
+#include "ViewerState.h"
+
+namespace viewer {
+
+namespace fs = std::filesystem;
+
+namespace {
+void RemoveFile(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+}
+}  // namespace
+
+WindowLifecycle::WindowLifecycle(ViewerState& state, const ImageWindowSettings& settings)
+    : state_(state), settings_(settings) {}
+
+void WindowLifecycle::Load(const std::string& tempFolder) {
+  tempFolder_ = tempFolder;
+  state_.bMeasureBusy = false;
+  char* end = nullptr;
+  const char* hundred = "100.00";
+  double value = std::strtod(hundred, &end);
+  state_.bDecimalPoint = end == hundred || value == 100;
+  state_.lFontColor = 65535;
+  state_.lGraphicColor = 255;
+  state_.lActiveGColor = 255;
+  try {
+    settings_.ReadDisplaySettings(state_);
+  } catch (const std::exception&) {
+    // The built-in colours stand.
+  }
+  state_.CreatedFolders.clear();
+  state_.sTempPrefix = tempFolder + "frmImageNew";
+  for (auto& table : state_.InfoTables) table.assign(2, std::string());
+  state_.bBlindMode = false;
+  state_.SharedPaneDCM(state_.iActivePane);
+  state_.Deferred.SetEnabled(false);
+  state_.lLastSeries = -1;
+  state_.lLastImage = -1;
+  state_.CWindowing().CurrentSeries(1);
+  state_.lCurrImage = 1;
+  state_.lCurrFrame = 1;
+  state_.sLastFile.clear();
+  try {
+    settings_.LoadWindowSize(state_);
+  } catch (const std::exception&) {
+    // No stored size: the geometry keeps its values.
+  }
+}
+
+void WindowLifecycle::Close() {
+  if (!state_.sRefLargeBmp.empty()) RemoveFile(state_.sRefLargeBmp + ".bmp");
+  if (!state_.sRefBmp.empty()) RemoveFile(state_.sRefBmp + ".bmp");
+  for (const auto& file : state_.MaskedFiles) RemoveFile(file);
+  state_.CinePictures.assign(1, platform::Picture());
+  RemoveFile(state_.sLastFile);
+  if (!state_.sTempPrefix.empty()) {
+    RemoveFile(state_.sTempPrefix + ".bmp");
+    RemoveFile(state_.sTempPrefix + ".dcm");
+  }
+  state_.Deferred.SetEnabled(false);
+  state_.Deferred.Clear();
+  if (!tempFolder_.empty()) KillTempFiles(tempFolder_);
+  for (int i = 0; i < ViewerState::kMaxPanes; ++i) {
+    state_.ReleasePaneDCM(i);
+    state_.PanePicture(i) = platform::Picture();
+  }
+  for (const auto& folder : state_.CreatedFolders)
+    if (!folder.empty()) Utils::DeleteFolder(folder);
+}
+
+int WindowLifecycle::KillTempFiles(const std::string& folder) {
+  const std::string extension = "." + std::to_string(::getpid());
+  int deleted = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (it->is_regular_file(fileEc) && it->path().extension() == extension && fs::remove(it->path(), fileEc))
+      ++deleted;
+  }
+  return deleted;
+}
+
+}  // namespace viewer

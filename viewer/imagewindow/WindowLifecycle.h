@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace viewer {
+
+class ViewerState;
+class ImageWindowSettings;
+
+// The image window's starting values and its clean-up. The window object
+// is loaded once and reused; every way of closing it (its button, Esc, the
+// title bar, the end of the program) runs the same clean-up, so no
+// temporary file of the window outlives it.
+class WindowLifecycle {
+ public:
+  WindowLifecycle(ViewerState& state, const ImageWindowSettings& settings);
+
+  // Starting values of the state: colours and flags from the INI file,
+  // positions, the temporary-file prefix, the saved geometry.
+  void Load(const std::string& tempFolder);
+  // Deletes the window's temporary files and folders, releases the cine
+  // pictures and the panes' image objects and empties the deferred-command
+  // list. Safe to run more than once.
+  void Close();
+  // Deletes every file of the folder whose extension is this process's
+  // number; the count deleted.
+  static int KillTempFiles(const std::string& folder);
+
+ private:
+  ViewerState& state_;
+  const ImageWindowSettings& settings_;
+  std::string tempFolder_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,234 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <platform/ControlArray.h>
+#include <platform/Form.h>
+#include <platform/Frame.h>
+#include <platform/Label.h>
+#include <platform/Line.h>
+#include <platform/Menu.h>
+#include <platform/PictureBox.h>
+#include <platform/PictureButton.h>
+#include <platform/ScrollBar.h>
+#include <platform/TextBox.h>
+#include <platform/Timer.h>
+
+#include "DisplayFormats.h"
+#include "FullResView.h"
+#include "IImageWindowView.h"
+#include "IInfoOverlay.h"
+#include "IMouseTools.h"
+#include "IOutputCommands.h"
+#include "IPaneRenderer.h"
+#include "ISeriesNavigation.h"
+#include "ImageWindowKeyboard.h"
+#include "ImageWindowSettings.h"
+#include "PaneLayout.h"
+#include "ToolPanel.h"
+#include "ViewerState.h"
+#include "WindowLifecycle.h"
+
+namespace viewer {
+
+// The parts of the image window that later work supplies: rendering,
+// navigation, overlays, mouse tools, output and the language texts. A
+// missing part is replaced by one that does nothing.
+struct ImageWindowSeams {
+  IPaneRenderer* renderer = nullptr;
+  ISeriesNavigation* navigation = nullptr;
+  IInfoOverlay* overlay = nullptr;
+  IMouseTools* tools = nullptr;
+  IOutputCommands* output = nullptr;
+  // Language text of module 9 by number; "" keeps a control's own caption.
+  std::function<std::string(int number)> text;
+};
+
+// The image window: controls and handlers. Each handler hands off to the
+// theme class that owns the work; the controls are reached by those classes
+// only through IImageWindowView.
+class frmImageNew : public platform::Form, private IImageWindowView {
+ public:
+  static constexpr int kPanes = ViewerState::kMaxPanes;
+
+  explicit frmImageNew(ImageWindowSeams seams = {}, ImageWindowSettings settings = {});
+  ~frmImageNew() override;
+
+  // --- reached from other windows ----------------------------------------
+  ViewerState& State() { return state_; }
+  clsWindowing& CWindowing() { return state_.CWindowing(); }
+  bool isLoadedInfo() const { return state_.isLoadedInfo; }
+  void isLoadedInfo(bool value) { state_.isLoadedInfo = value; }
+  bool isNotDispInfo() const { return state_.isNotDispInfo; }
+  void isNotDispInfo(bool value) { state_.isNotDispInfo = value; }
+  const std::string& GetMainPath() const { return state_.MainPath; }
+  // Prepares the loaded window for the studies about to be shown.
+  void Load1(int32_t mode);
+  // Places the window at its saved geometry with one pane.
+  void SetUp();
+  // Hides the tool panel when it is shown.
+  void HideGraphics() { toolPanel_.HideGraphics(); }
+
+  // --- handlers -------------------------------------------------------------
+  void Form_Load();
+  void Form_Activate();
+  void Form_Resize() { layout_.FormResize(); }
+  void Form_KeyDown(int& keyCode, int shift) { keyboard_.Form_KeyDown(keyCode, shift); }
+  void plcOK_Click();
+  void mnuExit_Click() { plcOK_Click(); }
+  void mnuInfo_Click();
+  void mnuOffPatData_Click();
+  void CommandMPR_Click();
+  void Command8_Click(int index) { formats_.Command8_Click(index); }
+  void SelectionMenu_Click(int position) { formats_.SelectionMenu_Click(position); }
+  void mnuHideGraphics_Click() { toolPanel_.mnuHideGraphics_Click(); }
+  void mnuHide_Click() { toolPanel_.mnuHide_Click(); }
+  void plcFullRes_Click() { fullRes_.plcFullRes_Click(); }
+  void LoadWindowSize() { settings_.LoadWindowSize(state_); }
+  void SaveWindowSize(const std::string& application);
+
+  // --- controls -------------------------------------------------------------
+  platform::Menu mnuPlik{*this, "Plik"};
+  platform::Menu mnuInfo{mnuPlik, "Info"};
+  platform::Menu mnuExit{mnuPlik, "Wyjście"};
+  platform::Menu mnuOptions{*this, "Opcje"};
+  platform::Menu mnuHideGraphics{mnuOptions, "Ukryj opcje graficzne"};
+  platform::Menu mnuHide{mnuOptions, "Ukryj Narzędzia"};
+  platform::Menu mnuOffPatData{mnuOptions, "Wyłącz dane pacjenta"};
+  platform::Menu mnuRefImage{mnuOptions, "Wyświetl obraz referencyjny"};
+  platform::Menu mnuDispOnImage{mnuOptions, "Wyświetl referencję w rogu obrazu"};
+  platform::Menu mnuSortInBackOrder{mnuOptions, "Sortuj w odwrotnej kolejności"};
+  platform::Menu mnuDispForm{mnuOptions, "Format"};
+  platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
+  platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
+  platform::Menu mnuHelp{*this, "Pomoc"};
+  platform::Menu SelectionMenu{*this, "Formaty"};
+  platform::ControlArray<platform::Menu> SelectionItems;
+
+  platform::PictureBox picMenu{*this};
+  platform::ControlArray<platform::PictureButton> Command8;
+  platform::PictureButton CommandX{picMenu};
+  platform::PictureButton plcFullRes{picMenu};
+  platform::PictureButton plcOK{picMenu};
+  platform::PictureButton plcBlind{picMenu};
+  platform::PictureButton plcCine{picMenu};
+  platform::PictureButton plcZoom{picMenu};
+  platform::PictureButton plcOptions{picMenu};
+  platform::ControlArray<platform::PictureButton> plcFrm;
+  platform::ControlArray<platform::PictureButton> plcIMG;
+  platform::ControlArray<platform::PictureButton> plcSer;
+  platform::Label lblInfo{picMenu};
+  platform::TextBox txtZoom{picMenu};
+
+  platform::PictureBox Picture3{*this};
+  platform::PictureButton CommandMPR{Picture3};
+  platform::Frame Frame1{*this};
+  platform::ScrollBar scrSeries{Frame1, platform::Orientation::Horizontal};
+  platform::ScrollBar scrImages{Frame1, platform::Orientation::Horizontal};
+  platform::ScrollBar scrFrames{Frame1, platform::Orientation::Horizontal};
+
+  platform::ControlArray<platform::PictureBox> Picture1;
+  platform::ControlArray<platform::Label> labCW;
+  platform::ControlArray<platform::Label> lblInfoTL;
+  platform::ControlArray<platform::Label> lblInfoTR;
+  platform::ControlArray<platform::Label> lblInfoBL;
+  platform::ControlArray<platform::Label> lblInfoBR;
+  platform::ControlArray<platform::Label> lblInfoPosL;
+  platform::ControlArray<platform::Label> lblInfoPosB;
+  platform::ControlArray<platform::Line> lround;
+  platform::PictureBox picReferenceImg{*this};
+
+  platform::Timer tmrRunDelay{*this};
+
+ private:
+  // IImageWindowView
+  double OuterWidth() const override { return Width(); }
+  double OuterHeight() const override { return Height(); }
+  void SetOuterSize(double width, double height) override;
+  bool MaximisedOrMinimised() const override;
+  int TwipsPerPixelX() const override;
+  int TwipsPerPixelY() const override;
+  std::string WindowTag() const override { return Tag(); }
+  void SetBusy(bool busy) override;
+  void DoEvents() override;
+  double PanelWidth() const override { return Picture3.Width(); }
+  void SetPanelWidth(double width) override { Picture3.SetWidth(width); }
+  void SetPanelVisible(bool visible) override { Picture3.SetVisible(visible); }
+  bool PanelVisible() const override { return Picture3.Visible(); }
+  bool NavigationFrameVisible() const override { return Frame1.Visible(); }
+  void SetNavigationFrameVisible(bool visible) override { Frame1.SetVisible(visible); }
+  void MoveNavigationFrameToPanel() override { Frame1.Move(Picture3.Left(), Picture3.Top()); }
+  double StripHeight() const override { return picMenu.Height(); }
+  void SetStripHeight(double height) override { picMenu.SetHeight(height); }
+  void SetStripVisible(bool visible) override { picMenu.SetVisible(visible); }
+  std::string StripTag() const override { return mnuHide.Tag(); }
+  void SetStripTag(const std::string& tag) override { mnuHide.SetTag(tag); }
+  PaneRect Pane(int pane) const override;
+  void SetPaneLeft(int pane, double left) override { Picture1(pane).SetLeft(left); }
+  void SetPaneTop(int pane, double top) override { Picture1(pane).SetTop(top); }
+  void SetPaneWidth(int pane, double width) override;
+  void SetPaneHeight(int pane, double height) override;
+  int PaneScaleWidthPixels(int pane) const override;
+  int PaneScaleHeightPixels(int pane) const override;
+  void SetPaneVisible(int pane, bool visible) override { Picture1(pane).SetVisible(visible); }
+  void SetPanePicture(int pane, const platform::Picture& picture) override { Picture1(pane).SetPicture(picture); }
+  void RefreshPane(int pane) override { Picture1(pane).Refresh(); }
+  void SetPaneLabelsVisible(int pane, bool visible) override;
+  void ClearPaneLabels(int pane) override;
+  void PlaceInfoLabels(int pane, bool show) override;
+  void DrawScale(int pane) override;
+  void HideScale(int pane) override;
+  void DrawPaneFrame(int pane, bool hide) override;
+  void SetFormatButtonGreen(int index, bool green) override;
+  int GreenFormatButton() const override;
+  ScrollPosition Bar(NavBar bar) const override;
+  void SetBarValue(NavBar bar, int value) override;
+  void SetBarLargeChange(NavBar bar, int change) override;
+  void SetNavigationArrows(bool nextFrame, bool prevFrame, bool nextImage, bool prevImage, bool nextSeries,
+                           bool prevSeries) override;
+  bool SeriesBarVisible() const override { return scrSeries.Visible() && Frame1.Visible(); }
+  void FocusSeriesBar() override;
+  void SetBlindButtonEnabled(bool enabled) override { plcBlind.SetEnabled(enabled); }
+  std::string FullResTag() const override { return plcFullRes.Tag(); }
+  void SetFullResTag(const std::string& tag) override { plcFullRes.SetTag(tag); }
+  void SetStatusText(int textNumber) override;
+  void SetZoomText(const std::string& text) override { txtZoom.SetText(text); }
+  bool ZoomToolOn() const override { return plcZoom.Tag() == "R"; }
+  bool CloseButtonAvailable() const override { return plcOK.Enabled() && plcOK.Visible(); }
+  bool DicomPrintMenuEnabled() const override { return mnuDICOMPrint.Enabled(); }
+  bool PanelHiddenChecked() const override { return mnuHideGraphics.Checked(); }
+  void SetPanelHiddenChecked(bool checked) override { mnuHideGraphics.SetChecked(checked); }
+  void SetPanelMenuCaption(int textNumber) override { ApplyText(mnuHideGraphics, textNumber); }
+  void SetStripMenuCaption(int textNumber) override { ApplyText(mnuHide, textNumber); }
+
+  void BuildControls();
+  void WireHandlers();
+  void ApplyText(platform::Menu& menu, int number);
+  platform::ScrollBar& BarOf(NavBar bar);
+  const platform::ScrollBar& BarOf(NavBar bar) const;
+  void PaneMouseDown(int pane, int button, int shift, float x, float y);
+  void PaneMouseMove(int pane, int button, int shift, float x, float y);
+  void PaneMouseUp(int pane, int button, int shift, float x, float y);
+  void CleanUp();
+
+  // Parts that do nothing, standing in for missing seams.
+  IPaneRenderer noRenderer_;
+  ISeriesNavigation noNavigation_;
+  IInfoOverlay noOverlay_;
+  IMouseTools noTools_;
+  IOutputCommands noOutput_;
+
+  ImageWindowSeams seams_;
+  ViewerState state_;
+  ImageWindowSettings settings_;
+  PaneLayout layout_;
+  DisplayFormats formats_;
+  ToolPanel toolPanel_;
+  FullResView fullRes_;
+  ImageWindowKeyboard keyboard_;
+  WindowLifecycle lifecycle_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,179 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "EnvironmentScope.h"
+#include "ImageWindowSettings.h"
+#include "Utils.h"
+#include "ViewerState.h"
+#include "WindowLifecycle.h"
+#include "clsINI.h"
+#include "modRegistry.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EnvironmentScope;
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string IniValue(const std::string& file, const std::string& key) {
+  return clsINI().GetFromIni("Display", key, file, "", "<missing>", false);
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  EnvironmentScope env;
+  ImageWindowSettings settings{"KavrinLite", env.Program(), env.Temp()};
+  ViewerState state;
+};
+
+TEST_F(SettingsTest, FirstRunStoresTheDefaults) {
+  settings.ReadDisplaySettings(state);
+  EXPECT_EQ(state.lFontColor, 65535);
+  EXPECT_EQ(state.lGraphicColor, 255);
+  EXPECT_EQ(state.lActiveGColor, 65535);
+  EXPECT_TRUE(state.bRefInCorner);
+  EXPECT_TRUE(state.bShowReference);
+  EXPECT_FALSE(state.bSortReverse);
+  const std::string ini = env.Program() + "Orvane.inf";
+  const std::pair<const char*, const char*> stored[] = {{"FontColor", "0xffff"}, {"ActiveGColor", "0xFFFF"},
+                                                        {"GraphicColor", "0xFF"}, {"RefInCorner", "yes"},
+                                                        {"ShowReference", "yes"}, {"SortReverse", "no"}};
+  for (const auto& [key, value] : stored) EXPECT_EQ(IniValue(ini, key), value) << key;
+}
+
+TEST_F(SettingsTest, FileIsFoundWhateverItsLetterCase) {
+  WriteFile(fs::path(env.Program()) / "orvane.INF",
+            "[display]\nFontColor=0xFF00\nGraphicColor=red\nSortReverse=YES\nRefInCorner=no\n");
+  settings.ReadDisplaySettings(state);
+  EXPECT_EQ(state.lFontColor, 0xFF00);
+  EXPECT_EQ(state.lGraphicColor, 255) << "a value without 0x leaves the built-in colour";
+  EXPECT_TRUE(state.bSortReverse);
+  EXPECT_FALSE(state.bRefInCorner);
+  EXPECT_FALSE(fs::exists(fs::path(env.Program()) / "Orvane.inf")) << "a second file was made";
+}
+
+TEST_F(SettingsTest, ReadOnlyProgramFolderKeepsAPerUserCopy) {
+  WriteFile(fs::path(env.Program()) / "Orvane.inf", "[Display]\nFontColor=0xff\n");
+  const std::string copy = settings.DisplayIniPath(false);
+  EXPECT_EQ(copy, env.Temp() + "Orvane.inf");
+  settings.ReadDisplaySettings(state, copy);
+  EXPECT_EQ(state.lFontColor, 255) << "the copy starts as the installed file";
+  EXPECT_EQ(IniValue(copy, "SortReverse"), "no") << "missing keys go into the copy";
+  EXPECT_EQ(IniValue(env.Program() + "Orvane.inf", "SortReverse"), "<missing>") << "the installed file changed";
+}
+
+struct ColourCase {
+  const char* text;
+  bool read;
+  int32_t colour;
+};
+const ColourCase kColours[] = {{"0xffff", true, 65535}, {"0XFF", true, 255},  {"0x00ff00", true, 0xFF00},
+                               {"ff", false, 0},        {"0x", false, 0},     {"0xzz", false, 0},
+                               {"0x12 ", false, 0},     {"", false, 0}};
+
+TEST(ColourTest, OnlyHexadecimalValuesAreRead) {
+  for (const auto& c : kColours) {
+    int32_t colour = -7;
+    EXPECT_EQ(ImageWindowSettings::ParseColour(c.text, colour), c.read) << c.text;
+    EXPECT_EQ(colour, c.read ? c.colour : -7) << c.text;
+  }
+}
+
+struct SizeCase {
+  const char* name;
+  const char* stored;
+  int32_t top, left, height, width;
+};
+const SizeCase kSizes[] = {
+    {"RaisedToMinimum", "100;200;5000;6000;", 100, 200, 7050, 9520},
+    {"LargeEnough", "10;20;8000;12000;", 10, 20, 8000, 12000},
+    {"Empty", "", 1, 2, 3, 4},
+    {"StopsAtBadPart", "100;abc;5000;6000;", 100, 2, 3, 4},
+    {"ShortList", "100;200", 100, 200, 3, 4},
+};
+
+class WindowSizeTest : public SettingsTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSizeTest, StoredSizeIsReadPartByPart) {
+  const SizeCase& c = GetParam();
+  modRegistry::CreateRegKey("HKEY_CURRENT_USER\\Software\\Norvale\\KavrinLite\\Size", false);
+  Utils::SaveUserSetting("View", "Size", c.stored, "KavrinLite");
+  state.lSavedTop = 1;
+  state.lSavedLeft = 2;
+  state.lSavedHeight = 3;
+  state.lSavedWidth = 4;
+  settings.LoadWindowSize(state);
+  EXPECT_EQ(state.lSavedTop, c.top);
+  EXPECT_EQ(state.lSavedLeft, c.left);
+  EXPECT_EQ(state.lSavedHeight, c.height);
+  EXPECT_EQ(state.lSavedWidth, c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizeTest, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, WindowSizeIsStoredTopLeftHeightWidth) {
+  settings.SaveWindowSize(300, 400, 7200, 9600);
+  EXPECT_EQ(Utils::GetUserSetting("View", "Size", "KavrinLite", ""), "300;400;7200;9600;");
+}
+
+// --- start-up and close --------------------------------------------------------------
+
+class LifecycleTest : public SettingsTest {
+ protected:
+  fs::path Temp(const std::string& name) const { return fs::path(env.Temp()) / name; }
+  WindowLifecycle lifecycle{state, settings};
+};
+
+TEST_F(LifecycleTest, LoadGivesTheStartingValues) {
+  state.lCurrImage = 7;
+  state.lLastSeries = 3;
+  lifecycle.Load(env.Temp());
+  EXPECT_EQ(state.sTempPrefix, env.Temp() + "frmImageNew");
+  EXPECT_EQ(state.lCurrImage, 1);
+  EXPECT_EQ(state.lLastSeries, -1);
+  for (const auto& table : state.InfoTables) EXPECT_EQ(table.size(), 2u);
+  EXPECT_TRUE(state.bDecimalPoint);
+}
+
+TEST_F(LifecycleTest, CloseDeletesOnlyTheWindowsOwnFiles) {
+  lifecycle.Load(env.Temp());
+  const std::string pid = std::to_string(::getpid());
+  const std::string own[] = {"frmImageNew.bmp", "frmImageNew.dcm", "ref1.bmp", "reflarge1.bmp", "masked1.dcm",
+                             "opis.htm", "scratch." + pid};
+  const std::string others[] = {"other.bmp", "ref1.dcm", "scratch." + std::to_string(::getpid() + 1),
+                                "frmImageNew.txt"};
+  for (const auto& name : own) WriteFile(Temp(name), "x");
+  for (const auto& name : others) WriteFile(Temp(name), "x");
+  fs::create_directories(Temp("export/series1"));
+  WriteFile(Temp("export/series1/im1.dcm"), "x");
+  state.sRefBmp = Temp("ref1").string();
+  state.sRefLargeBmp = Temp("reflarge1").string();
+  state.MaskedFiles = {Temp("masked1.dcm").string(), Temp("masked2.dcm").string()};
+  state.sLastFile = Temp("opis.htm").string();
+  state.CreatedFolders = {Temp("export").string()};
+  state.Deferred.SetText("PICREFRESH|PUTINFO");
+  state.Deferred.Arm(50);
+  auto loaded = state.SharedPaneDCM(0);
+
+  lifecycle.Close();
+  for (const auto& name : own) EXPECT_FALSE(fs::exists(Temp(name))) << name;
+  for (const auto& name : others) EXPECT_TRUE(fs::exists(Temp(name))) << name;
+  EXPECT_FALSE(fs::exists(Temp("export")));
+  EXPECT_TRUE(state.Deferred.Empty());
+  EXPECT_FALSE(state.Deferred.Enabled());
+  EXPECT_NE(state.SharedPaneDCM(0), loaded) << "the pane's image object was not released";
+  EXPECT_EQ(state.CinePictures.size(), 1u);
+
+  lifecycle.Close();  // nothing left to delete: nothing fails
+}
+
+}  // namespace
+}  // namespace viewer
