@@ -14,6 +14,7 @@ ImageRemoval::ImageRemoval(ViewerState& state, IImageWindowView& view, INavigati
 }
 
 void ImageRemoval::RemoveCurrentImage() {
+  if (state_.bRemovePending) return;  // a removal waits to be shown
   state_.bRemovePending = true;
   if (state_.PaneDCM(state_.iActivePane).GetFramesNo() > 1) {
     nav_.ShowMessage(text_(313), text_(314), false);

@@ -584,9 +584,9 @@ void SeriesNavigation::ShowCurrentImage() {
 
 void SeriesNavigation::SortImages() {
   if (!ImageSorting::SortByNumber(state_, state_.bSortReverse, true)) return;
-  state_.lCurrImage = 1;
   nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
   if (view_.Bar(NavBar::Images).Value != 1) view_.SetBarValue(NavBar::Images, 1);
+  state_.lCurrImage = 1;
 }
 
 void SeriesNavigation::ToggleSortReverse(const std::string& iniFile) {
@@ -594,11 +594,14 @@ void SeriesNavigation::ToggleSortReverse(const std::string& iniFile) {
   nav_.SetSortReverseChecked(state_.bSortReverse);
   Skip([&] { clsINI().SaveToINI("Display", "SortReverse", state_.bSortReverse ? "yes" : "no", iniFile, ""); });
   Skip([&] { ImageSorting::SortByNumber(state_, state_.bSortReverse, true); });
-  state_.lCurrImage = 1;
   if (view_.Bar(NavBar::Images).Value == 1) {
+    state_.lCurrImage = 1;
     ShowSeries(1, -1);
   } else {
+    // The bar's change shows the new first image; it shows nothing when the
+    // current image already reads 1.
     view_.SetBarValue(NavBar::Images, 1);
+    state_.lCurrImage = 1;
     view_.DoEvents();
   }
   Skip([&] {
