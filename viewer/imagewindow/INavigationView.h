@@ -22,6 +22,8 @@ class INavigationView {
   // reverse-sort menu item: shown together for series of two or more images.
   virtual void SetImageStepVisible(bool visible) = 0;
   virtual void SetPrevImageButtonVisible(bool visible) = 0;
+  // The previous and next arrows of one level.
+  virtual void SetArrowsVisible(NavBar bar, bool previous, bool next) = 0;
   virtual void SetImageText(const std::string& text) = 0;
   virtual void SetFrameText(const std::string& text) = 0;
   virtual void SetSeriesText(const std::string& text) = 0;

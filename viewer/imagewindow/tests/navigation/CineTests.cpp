@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct DirectionCase {
   bool backForth;
   std::vector<int> order;
 };
+
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
 
 const DirectionCase kDirections[] = {
     {"ForwardFromThree", false, {3, 4, 5, 1, 2, 3, 4, 5, 1, 2}},

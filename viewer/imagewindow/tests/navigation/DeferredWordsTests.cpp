@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct QueueCase {
   // Queue text after each tick.
   std::vector<std::string> after;
 };
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
 
 const QueueCase kQueues[] = {
     {"ScrollAlone", "SCROLL", 1, {""}},

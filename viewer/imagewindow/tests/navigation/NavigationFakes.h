@@ -49,6 +49,12 @@ class FakeNavigationView : public INavigationView {
   void FocusImageBar() override {}
   void SetImageStepVisible(bool v) override { imageStepVisible = prevImageVisible = v; }
   void SetPrevImageButtonVisible(bool v) override { prevImageVisible = v; }
+  struct Arrows {
+    bool previous = true, next = true;
+  } arrows[3];
+  void SetArrowsVisible(NavBar bar, bool previous, bool next) override {
+    arrows[static_cast<int>(bar)] = {previous, next};
+  }
   void SetImageText(const std::string& t) override { imageText = t; }
   void SetFrameText(const std::string& t) override { frameText = t; }
   void SetSeriesText(const std::string& t) override { seriesText = t; }

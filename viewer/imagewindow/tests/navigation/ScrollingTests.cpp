@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct WheelCase {
   int image, frame;
   int wantImage, wantFrame;
 };
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int kCtrl = SeriesNavigation::kWheelToEnd;
 
@@ -69,6 +72,8 @@ struct ZoomCase {
   const char* before;
   const char* after;
 };
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
 const ZoomCase kZoom[] = {
     {"DownLowers", true, "2.00", "1.90"},

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,8 @@ struct SortCase {
   bool reverse;
   Numbers sorted;
 };
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 const SortCase kSorts[] = {
     {"NormalPutsHighestFirst", {"10", "9", "11"}, false, {"11", "10", "9"}},
