@@ -16,7 +16,8 @@ CinePlayer::CinePlayer(ViewerState& state, IImageWindowView& view, INavigationVi
   if (!text_) text_ = [](int) { return std::string(); };
 }
 
-bool CinePlayer::Alive(unsigned run) const {
+bool CinePlayer::Alive(unsigned run) {
+  if (state_.bCineRunning && !nav_.WindowShown()) StopSequence();  // closed meanwhile
   return state_.bCineRunning && run == run_ && state_.CinePictures.size() > 1;
 }
 

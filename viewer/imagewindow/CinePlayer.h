@@ -31,11 +31,10 @@ class CinePlayer {
   void Stop();
 
  private:
-  enum class Outcome { Stopped, Failed };
   void Play(bool frames);
   void StopSequence();
   // Whether the loop that began as `run` may go on.
-  bool Alive(unsigned run) const;
+  bool Alive(unsigned run);
 
   ViewerState& state_;
   IImageWindowView& view_;

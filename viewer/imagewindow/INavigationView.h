@@ -37,6 +37,9 @@ class INavigationView {
   // Applies the zoom factor typed in the zoom box to the active pane.
   virtual void ApplyZoomText() = 0;
 
+  // Whether the window is on screen; a hidden window ends cine.
+  virtual bool WindowShown() const = 0;
+
   // Cine strip: running look (red button, speed frame, disabled tools) or idle.
   virtual void SetCineLook(bool running) = 0;
   virtual void SetProgressText(const std::string& text) = 0;

@@ -68,6 +68,8 @@ class FakeNavigationView : public INavigationView {
   }
   std::string ZoomText() const override { return zoomText; }
   void ApplyZoomText() override { ++zoomApplied; }
+  bool shown = true;
+  bool WindowShown() const override { return shown; }
   void SetCineLook(bool running) override { cineLook = running; }
   void SetProgressText(const std::string& t) override { progress = t; }
   int CineSpeed() const override { return speed; }
