@@ -52,6 +52,15 @@ TEST_P(DeferredWords, RunOneWordPerTickAndReArmWhileWordsRemain) {
 INSTANTIATE_TEST_SUITE_P(Queue, DeferredWords, ::testing::ValuesIn(kQueues),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DeferredEmptyList, ATickAfterARenderingRedrawsThePaneFrame) {
+  NavigationWindow w({{Range(1, 5)}});
+  w.state.Deferred.Arm(50);  // what a rendering does
+  w.RunQueue();
+  EXPECT_EQ(w.view.frameDrawnPane, 0);
+  EXPECT_TRUE(w.seams.Has("PlaceRefImage"));
+  EXPECT_FALSE(w.state.Deferred.Enabled());
+}
+
 TEST(DeferredPicRefresh, SkipsOnceAfterOpeningThenReloadsEveryPaneKeepingTheActiveOne) {
   NavigationWindow w({{Range(1, 10)}});
   w.state.SetPanesCount(4);
