@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "IImageWindowView.h"
 
@@ -30,6 +31,15 @@ class INavigationView {
   // Tool tips of the "Pat", "Ser" and "Img" labels.
   virtual void SetCounterTips(const std::string& patients, const std::string& series, const std::string& images) = 0;
   virtual int PatientEntryCount() const = 0;
+  // The patient list: its items, and its selection; selecting another
+  // position from code runs the list's click handling as a user's choice.
+  virtual void SetPatientItems(const std::vector<std::string>& items) = 0;
+  virtual int SelectedPatient() const = 0;
+  virtual void SelectPatient(int position) = 0;
+  // The patient arrows and the "Pat" label.
+  virtual void SetPatientArrowsVisible(bool previous, bool next, bool label) = 0;
+  // Series bar, series line, "Ser" label and series arrows together.
+  virtual void SetSeriesControlsVisible(bool visible) = 0;
   // Check marks of both reverse-sort menu items.
   virtual void SetSortReverseChecked(bool checked) = 0;
   virtual void ShowMessage(const std::string& text, const std::string& title, bool warning) = 0;

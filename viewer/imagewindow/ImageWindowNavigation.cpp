@@ -34,6 +34,8 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   auto& tools = Use(parts_.tools, noTools_);
   SeriesNavigation::TextSource text = parts_.text;
 
+  cmbPatients = std::make_unique<platform::ComboBox>(window.Frame1);
+  cmbPatients->Move(120, 2460, 3000, 315);
   txtImageInfo = std::make_unique<platform::TextBox>(window.Frame1);
   txtImageInfo->Move(120, 1380, 3000, 285);
   txtFrameInfo = std::make_unique<platform::TextBox>(window.Frame1);
@@ -69,6 +71,9 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   cine_ = std::make_unique<CinePlayer>(state, view, nav, renderer, overlay, *navigation_, text,
                                        [&window](int format) { window.Command8_Click(format); });
   arrows_ = std::make_unique<NavigationArrows>(state, view, nav);
+  entries_ = std::make_unique<EntryChoice>(state, view, nav, renderer, overlay, *navigation_, text,
+                                           [&window](int format) { window.Command8_Click(format); });
+  cmbPatients->OnClick = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
   navigation_->SetRemoval([this] { removal_->RemoveCurrentImage(); });
   navigation_->SetCine([this] { cine_->plcCine_Click(); }, [this] { cine_->Stop(); });
 
@@ -152,8 +157,23 @@ void ImageWindowNavigation::SetCounterTips(const std::string& patients, const st
   Label2->SetToolTipText(series);
   Label3->SetToolTipText(images);
 }
-int ImageWindowNavigation::PatientEntryCount() const {
-  return static_cast<int>(window_->State().Studies.size());
+int ImageWindowNavigation::PatientEntryCount() const { return cmbPatients->ListCount(); }
+void ImageWindowNavigation::SetPatientItems(const std::vector<std::string>& items) {
+  cmbPatients->Clear();
+  for (const auto& item : items) cmbPatients->AddItem(item);
+}
+int ImageWindowNavigation::SelectedPatient() const { return cmbPatients->ListIndex(); }
+void ImageWindowNavigation::SelectPatient(int position) { cmbPatients->SetListIndex(position); }
+void ImageWindowNavigation::SetPatientArrowsVisible(bool previous, bool next, bool label) {
+  Label1->SetVisible(label);
+  // The patient arrows live on the strip; without them the label carries it.
+  (void)previous, (void)next;
+}
+void ImageWindowNavigation::SetSeriesControlsVisible(bool visible) {
+  window_->scrSeries.SetVisible(visible);
+  lblSeria->SetVisible(visible);
+  Label2->SetVisible(visible);
+  SetArrowsVisible(NavBar::Series, visible, visible);
 }
 void ImageWindowNavigation::SetSortReverseChecked(bool checked) { window_->mnuSortInBackOrder.SetChecked(checked); }
 void ImageWindowNavigation::ShowMessage(const std::string& text, const std::string& title, bool warning) {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include <platform/CheckBox.h>
+#include <platform/ComboBox.h>
 #include <platform/Frame.h>
 #include <platform/Label.h>
 #include <platform/ScrollBar.h>
 #include <platform/TextBox.h>
 
 #include "CinePlayer.h"
+#include "EntryChoice.h"
 #include "ImageRemoval.h"
 #include "INavigationView.h"
 #include "ISeriesNavigation.h"
@@ -39,6 +41,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   SeriesNavigation& Navigation() { return *navigation_; }
   CinePlayer& Cine() { return *cine_; }
   ImageRemoval& Removal() { return *removal_; }
+  EntryChoice& Entries() { return *entries_; }
 
   // ISeriesNavigation
   void RunDeferred(const std::string& word) override;
@@ -51,6 +54,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   void ScrollDown(int step) override;
 
   // Controls added to the window.
+  std::unique_ptr<platform::ComboBox> cmbPatients;
   std::unique_ptr<platform::TextBox> txtImageInfo;
   std::unique_ptr<platform::TextBox> txtFrameInfo;
   std::unique_ptr<platform::Label> lblSeria;
@@ -74,6 +78,11 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   void SetSeriesText(const std::string& text) override;
   void SetCounterTips(const std::string& patients, const std::string& series, const std::string& images) override;
   int PatientEntryCount() const override;
+  void SetPatientItems(const std::vector<std::string>& items) override;
+  int SelectedPatient() const override;
+  void SelectPatient(int position) override;
+  void SetPatientArrowsVisible(bool previous, bool next, bool label) override;
+  void SetSeriesControlsVisible(bool visible) override;
   void SetSortReverseChecked(bool checked) override;
   void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
   std::string ZoomText() const override;
@@ -96,6 +105,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   std::unique_ptr<ImageRemoval> removal_;
   std::unique_ptr<CinePlayer> cine_;
   std::unique_ptr<NavigationArrows> arrows_;
+  std::unique_ptr<EntryChoice> entries_;
 };
 
 }  // namespace viewer

@@ -543,6 +543,8 @@ void SeriesNavigation::ShowSeriesWhole(int firstImage) {
       win.Width = image.GetWidth();
     }
   });
+  // Frame changes render this file: it must be the series now on show.
+  Skip([&] { state_.sCurrFile = PathOf(state_.lCurrImage); });
   if (!state_.bCineRunning)
     nav_.SetSeriesText(text_(8) + Blank(state_.CWindowing().CurrentSeries()) + text_(7) +
                        Blank(state_.lSeriesCount));

@@ -80,6 +80,9 @@ class SeriesNavigation : public ISeriesNavigation {
     cineStop_ = std::move(stop);
   }
 
+  // Ends a running cine loop (empty when no cine part is plugged in).
+  const std::function<void()>& CineStop() const { return cineStop_; }
+
   std::shared_ptr<clstDICOMSeries> CurrentSeries();
   std::shared_ptr<clstDICOMStudy> CurrentStudy();
   std::string PathOf(int image);

@@ -62,6 +62,24 @@ class FakeNavigationView : public INavigationView {
     patientTip = p, seriesTip = s, imagesTip = i;
   }
   int PatientEntryCount() const override { return patientEntries; }
+  std::vector<std::string> patientItems;
+  int selectedPatient = -1;
+  std::function<void(int)> onPatientChosen;
+  bool patientPrev = true, patientNext = true, patientLabel = true;
+  bool seriesControls = true;
+  void SetPatientItems(const std::vector<std::string>& items) override {
+    patientItems = items;
+    patientEntries = static_cast<int>(items.size());
+    selectedPatient = -1;
+  }
+  int SelectedPatient() const override { return selectedPatient; }
+  void SelectPatient(int position) override {
+    if (position == selectedPatient) return;
+    selectedPatient = position;
+    if (onPatientChosen) onPatientChosen(position);
+  }
+  void SetPatientArrowsVisible(bool p, bool n, bool l) override { patientPrev = p, patientNext = n, patientLabel = l; }
+  void SetSeriesControlsVisible(bool v) override { seriesControls = v; }
   void SetSortReverseChecked(bool c) override { sortChecked = c; }
   void ShowMessage(const std::string& text, const std::string& title, bool) override {
     messages.push_back(title + ": " + text);
