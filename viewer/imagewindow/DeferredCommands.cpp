@@ -67,8 +67,10 @@ void DeferredCommands::Tick(const std::function<void(const std::string& word)>& 
   // One shot: a word that queues more words re-arms the timer below.
   enabled_ = false;
   Notify();
+  // A tick that finds the list empty (started by a rendering) runs the
+  // empty word, which refreshes the reference picture and pane frame.
   auto word = TakeFirst();
-  if (word && run) run(*word);
+  if (run) run(word.value_or(std::string()));
   if (!text_.empty()) Arm(kNextDelayMs);
 }
 

@@ -63,6 +63,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
 
   // --- reached from other windows ----------------------------------------
   ViewerState& State() { return state_; }
+  // The controls as the theme classes see them.
+  IImageWindowView& View() { return *this; }
   clsWindowing& CWindowing() { return state_.CWindowing(); }
   bool isLoadedInfo() const { return state_.isLoadedInfo; }
   void isLoadedInfo(bool value) { state_.isLoadedInfo = value; }

@@ -1,0 +1,199 @@
+#include "ImageWindowNavigation.h"
+
+#include <chrono>
+#include <thread>
+
+#include <platform/Application.h>
+#include <platform/Color.h>
+#include <platform/Services.h>
+
+namespace viewer {
+
+namespace {
+
+template <typename T>
+T& Use(T* given, T& fallback) {
+  return given != nullptr ? *given : fallback;
+}
+
+}  // namespace
+
+ImageWindowNavigation::ImageWindowNavigation(const ImageWindowSeams& parts) : parts_(parts) {}
+
+ImageWindowNavigation::~ImageWindowNavigation() {
+  // A loop still running must not outlive the parts it draws with.
+  if (cine_) cine_->Stop();
+}
+
+void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFile) {
+  window_ = &window;
+  auto& view = window.View();
+  auto& state = window.State();
+  auto& renderer = Use(parts_.renderer, noRenderer_);
+  auto& overlay = Use(parts_.overlay, noOverlay_);
+  auto& tools = Use(parts_.tools, noTools_);
+  SeriesNavigation::TextSource text = parts_.text;
+
+  cmbPatients = std::make_unique<platform::ComboBox>(window.Frame1);
+  cmbPatients->Move(120, 2460, 3000, 315);
+  txtImageInfo = std::make_unique<platform::TextBox>(window.Frame1);
+  txtImageInfo->Move(120, 1380, 3000, 285);
+  txtFrameInfo = std::make_unique<platform::TextBox>(window.Frame1);
+  txtFrameInfo->Move(120, 1740, 3000, 285);
+  txtFrameInfo->SetVisible(false);
+  lblSeria = std::make_unique<platform::Label>(window.Frame1);
+  lblSeria->Move(120, 2100, 3000, 255);
+  int left = 9000;
+  for (auto* label : {&Label1, &Label2, &Label3, &Label4}) {
+    *label = std::make_unique<platform::Label>(window.picMenu);
+    (*label)->Move(left, 60, 450, 255);
+    left += 480;
+  }
+  Label1->SetCaption("Pat");
+  Label2->SetCaption("Ser");
+  Label3->SetCaption("Img");
+  Label4->SetCaption("Frm");
+  Frame2 = std::make_unique<platform::Frame>(window.picMenu);
+  Frame2->Move(left, 0, 3600, 540);
+  Frame2->SetVisible(false);
+  Check2 = std::make_unique<platform::CheckBox>(*Frame2);
+  Check2->Move(60, 60, 3400, 240);
+  Check2->SetCaption("Wyświetl w tył i przód");
+  Szybkosc = std::make_unique<platform::ScrollBar>(*Frame2, platform::Orientation::Horizontal);
+  Szybkosc->Move(60, 300, 3400, 200);
+  Szybkosc->SetMin(50);
+  Szybkosc->SetMax(0);
+  Szybkosc->SetValue(1);
+
+  INavigationView& nav = *this;
+  navigation_ = std::make_unique<SeriesNavigation>(state, view, nav, renderer, overlay, tools, text);
+  removal_ = std::make_unique<ImageRemoval>(state, view, nav, *navigation_, text);
+  cine_ = std::make_unique<CinePlayer>(state, view, nav, renderer, overlay, *navigation_, text,
+                                       [&window](int format) { window.Command8_Click(format); });
+  arrows_ = std::make_unique<NavigationArrows>(state, view, nav);
+  entries_ = std::make_unique<EntryChoice>(state, view, nav, renderer, overlay, *navigation_, text,
+                                           [&window](int format) { window.Command8_Click(format); });
+  cmbPatients->OnClick = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
+  navigation_->SetRemoval([this] { removal_->RemoveCurrentImage(); });
+  navigation_->SetCine([this] { cine_->plcCine_Click(); }, [this] { cine_->Stop(); });
+
+  Check2->OnClick = [this, &state] { state.bCineBackForth = Check2->Value() == platform::Checked; };
+  window.scrFrames.OnChange = [this, &window] { navigation_->FramesChanged(window.scrFrames.Value()); };
+  window.scrImages.OnScroll = [this, &window] { navigation_->ImageScrolled(window.scrImages.Value()); };
+  window.scrSeries.OnScroll = [this, &window] { navigation_->SeriesScrolled(window.scrSeries.Value()); };
+  window.plcSer.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { arrows_->plcSer_Click(i); }; });
+  window.plcIMG.Wire([this](int i, platform::PictureButton& b) {
+    b.OnMouseDown = [this, i](int button, int shift, float, float) { arrows_->plcIMG_MouseDown(i, button, shift); };
+  });
+  window.plcFrm.Wire([this](int i, platform::PictureButton& b) {
+    b.OnMouseDown = [this, i](int button, int shift, float, float) { arrows_->plcFrm_MouseDown(i, button, shift); };
+  });
+  window.mnuSortInBackOrder.OnClick = [this, iniFile] { navigation_->ToggleSortReverse(iniFile); };
+}
+
+// --- ISeriesNavigation ----------------------------------------------------------
+
+void ImageWindowNavigation::RunDeferred(const std::string& word) {
+  if (navigation_) navigation_->RunDeferred(word);
+}
+void ImageWindowNavigation::PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) {
+  if (navigation_) navigation_->PutNextImages(isNextFrames, fromFrame, forceReload);
+}
+void ImageWindowNavigation::RemoveCurrentImage() {
+  if (removal_) removal_->RemoveCurrentImage();
+}
+void ImageWindowNavigation::ToggleCine() {
+  if (cine_) cine_->plcCine_Click();
+}
+void ImageWindowNavigation::ImageChanged(int value) {
+  if (navigation_) navigation_->ImageChanged(value);
+}
+void ImageWindowNavigation::SeriesChanged(int value) {
+  if (navigation_) navigation_->SeriesChanged(value);
+}
+void ImageWindowNavigation::ScrollUp(int step) {
+  if (navigation_) navigation_->ScrollUp(step);
+}
+void ImageWindowNavigation::ScrollDown(int step) {
+  if (navigation_) navigation_->ScrollDown(step);
+}
+
+// --- INavigationView ------------------------------------------------------------
+
+platform::ScrollBar& ImageWindowNavigation::BarOf(NavBar bar) const {
+  return bar == NavBar::Images ? window_->scrImages : bar == NavBar::Series ? window_->scrSeries : window_->scrFrames;
+}
+
+void ImageWindowNavigation::SetCaption(const std::string& caption) {
+  if (!caption.empty()) window_->SetCaption(caption);
+}
+void ImageWindowNavigation::SetBarMax(NavBar bar, int max) { BarOf(bar).SetMax(std::max(1, max)); }
+void ImageWindowNavigation::SetSeriesBarEnabled(bool enabled) { window_->scrSeries.SetEnabled(enabled); }
+bool ImageWindowNavigation::ImageBarVisible() const { return window_->scrImages.Visible(); }
+void ImageWindowNavigation::FocusImageBar() {
+  if (window_->Visible()) window_->scrImages.SetFocus();
+}
+void ImageWindowNavigation::SetImageStepVisible(bool visible) {
+  window_->scrImages.SetVisible(visible);
+  txtImageInfo->SetVisible(visible);
+  Label3->SetVisible(visible);
+  for (int i : {0, 1})
+    if (window_->plcIMG.Exists(i)) window_->plcIMG(i).SetVisible(visible);
+}
+void ImageWindowNavigation::SetPrevImageButtonVisible(bool visible) {
+  if (window_->plcIMG.Exists(0)) window_->plcIMG(0).SetVisible(visible);
+}
+void ImageWindowNavigation::SetArrowsVisible(NavBar bar, bool previous, bool next) {
+  auto& arrows = bar == NavBar::Images ? window_->plcIMG : bar == NavBar::Series ? window_->plcSer : window_->plcFrm;
+  if (arrows.Exists(0)) arrows(0).SetVisible(previous);
+  if (arrows.Exists(1)) arrows(1).SetVisible(next);
+}
+void ImageWindowNavigation::SetImageText(const std::string& text) { txtImageInfo->SetText(text); }
+void ImageWindowNavigation::SetFrameText(const std::string& text) { txtFrameInfo->SetText(text); }
+void ImageWindowNavigation::SetSeriesText(const std::string& text) { lblSeria->SetCaption(text); }
+void ImageWindowNavigation::SetCounterTips(const std::string& patients, const std::string& series,
+                                           const std::string& images) {
+  Label1->SetToolTipText(patients);
+  Label2->SetToolTipText(series);
+  Label3->SetToolTipText(images);
+}
+int ImageWindowNavigation::PatientEntryCount() const { return cmbPatients->ListCount(); }
+void ImageWindowNavigation::SetPatientItems(const std::vector<std::string>& items) {
+  cmbPatients->Clear();
+  for (const auto& item : items) cmbPatients->AddItem(item);
+}
+int ImageWindowNavigation::SelectedPatient() const { return cmbPatients->ListIndex(); }
+void ImageWindowNavigation::SelectPatient(int position) { cmbPatients->SetListIndex(position); }
+void ImageWindowNavigation::SetPatientArrowsVisible(bool previous, bool next, bool label) {
+  Label1->SetVisible(label);
+  // The patient arrows live on the strip; without them the label carries it.
+  (void)previous, (void)next;
+}
+void ImageWindowNavigation::SetSeriesControlsVisible(bool visible) {
+  window_->scrSeries.SetVisible(visible);
+  lblSeria->SetVisible(visible);
+  Label2->SetVisible(visible);
+  SetArrowsVisible(NavBar::Series, visible, visible);
+}
+void ImageWindowNavigation::SetSortReverseChecked(bool checked) { window_->mnuSortInBackOrder.SetChecked(checked); }
+void ImageWindowNavigation::ShowMessage(const std::string& text, const std::string& title, bool warning) {
+  platform::MsgBox(text, platform::OkOnly | (warning ? platform::Exclamation : platform::Information), title);
+}
+std::string ImageWindowNavigation::ZoomText() const { return window_->txtZoom.Text(); }
+void ImageWindowNavigation::ApplyZoomText() {
+  // The zoom box applies its factor on Enter; the mouse tools own that key.
+}
+bool ImageWindowNavigation::WindowShown() const { return window_->Visible(); }
+void ImageWindowNavigation::SetCineLook(bool running) {
+  window_->plcCine.SetBackColor(running ? platform::colors::Red : platform::colors::ButtonFace);
+  Frame2->SetVisible(running);
+  window_->plcOK.SetEnabled(!running);
+}
+void ImageWindowNavigation::SetProgressText(const std::string& text) { window_->lblInfo.SetCaption(text); }
+int ImageWindowNavigation::CineSpeed() const { return Szybkosc->Value(); }
+void ImageWindowNavigation::SetCineSpeed(int value) { Szybkosc->SetValue(value); }
+void ImageWindowNavigation::Sleep(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace viewer

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <platform/CheckBox.h>
+#include <platform/ComboBox.h>
+#include <platform/Frame.h>
+#include <platform/Label.h>
+#include <platform/ScrollBar.h>
+#include <platform/TextBox.h>
+
+#include "CinePlayer.h"
+#include "EntryChoice.h"
+#include "ImageRemoval.h"
+#include "INavigationView.h"
+#include "ISeriesNavigation.h"
+#include "NavigationArrows.h"
+#include "SeriesNavigation.h"
+#include "frmImageNew.h"
+
+namespace viewer {
+
+// Series navigation and cine plugged into an image window: give it to the
+// window as its navigation part, then Attach it to the window, which adds
+// the navigation frame's texts, the counter labels and the cine strip and
+// wires the bars, arrows and menu items.
+//
+//   ImageWindowNavigation navigation(seams);
+//   seams.navigation = &navigation;
+//   frmImageNew window(seams);
+//   navigation.Attach(window, iniFile);
+class ImageWindowNavigation : public ISeriesNavigation, private INavigationView {
+ public:
+  explicit ImageWindowNavigation(const ImageWindowSeams& parts);
+  ~ImageWindowNavigation() override;
+
+  // iniFile: the display settings file the reverse order is stored in.
+  void Attach(frmImageNew& window, const std::string& iniFile);
+  bool Attached() const { return navigation_ != nullptr; }
+  SeriesNavigation& Navigation() { return *navigation_; }
+  CinePlayer& Cine() { return *cine_; }
+  ImageRemoval& Removal() { return *removal_; }
+  EntryChoice& Entries() { return *entries_; }
+
+  // ISeriesNavigation
+  void RunDeferred(const std::string& word) override;
+  void PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) override;
+  void RemoveCurrentImage() override;
+  void ToggleCine() override;
+  void ImageChanged(int value) override;
+  void SeriesChanged(int value) override;
+  void ScrollUp(int step) override;
+  void ScrollDown(int step) override;
+
+  // Controls added to the window.
+  std::unique_ptr<platform::ComboBox> cmbPatients;
+  std::unique_ptr<platform::TextBox> txtImageInfo;
+  std::unique_ptr<platform::TextBox> txtFrameInfo;
+  std::unique_ptr<platform::Label> lblSeria;
+  std::unique_ptr<platform::Label> Label1, Label2, Label3, Label4;
+  std::unique_ptr<platform::Frame> Frame2;
+  std::unique_ptr<platform::CheckBox> Check2;
+  std::unique_ptr<platform::ScrollBar> Szybkosc;
+
+ private:
+  // INavigationView
+  void SetCaption(const std::string& caption) override;
+  void SetBarMax(NavBar bar, int max) override;
+  void SetSeriesBarEnabled(bool enabled) override;
+  bool ImageBarVisible() const override;
+  void FocusImageBar() override;
+  void SetImageStepVisible(bool visible) override;
+  void SetPrevImageButtonVisible(bool visible) override;
+  void SetArrowsVisible(NavBar bar, bool previous, bool next) override;
+  void SetImageText(const std::string& text) override;
+  void SetFrameText(const std::string& text) override;
+  void SetSeriesText(const std::string& text) override;
+  void SetCounterTips(const std::string& patients, const std::string& series, const std::string& images) override;
+  int PatientEntryCount() const override;
+  void SetPatientItems(const std::vector<std::string>& items) override;
+  int SelectedPatient() const override;
+  void SelectPatient(int position) override;
+  void SetPatientArrowsVisible(bool previous, bool next, bool label) override;
+  void SetSeriesControlsVisible(bool visible) override;
+  void SetSortReverseChecked(bool checked) override;
+  void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
+  std::string ZoomText() const override;
+  void ApplyZoomText() override;
+  bool WindowShown() const override;
+  void SetCineLook(bool running) override;
+  void SetProgressText(const std::string& text) override;
+  int CineSpeed() const override;
+  void SetCineSpeed(int value) override;
+  void Sleep(int milliseconds) override;
+
+  platform::ScrollBar& BarOf(NavBar bar) const;
+
+  ImageWindowSeams parts_;
+  IPaneRenderer noRenderer_;
+  IInfoOverlay noOverlay_;
+  IMouseTools noTools_;
+  frmImageNew* window_ = nullptr;
+  std::unique_ptr<SeriesNavigation> navigation_;
+  std::unique_ptr<ImageRemoval> removal_;
+  std::unique_ptr<CinePlayer> cine_;
+  std::unique_ptr<NavigationArrows> arrows_;
+  std::unique_ptr<EntryChoice> entries_;
+};
+
+}  // namespace viewer

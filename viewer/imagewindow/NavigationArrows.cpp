@@ -1,0 +1,52 @@
+#include "NavigationArrows.h"
+
+#include <algorithm>
+
+namespace viewer {
+
+NavigationArrows::NavigationArrows(ViewerState& state, IImageWindowView& view, INavigationView& nav)
+    : state_(state), view_(view), nav_(nav) {}
+
+void NavigationArrows::plcSer_Click(int index) {
+  auto bar = view_.Bar(NavBar::Series);
+  if (bar.Max == bar.Min) return;
+  state_.iActivePane = 0;
+  if (index == 0 && bar.Value > 1) view_.SetBarValue(NavBar::Series, bar.Value - 1);
+  if (index == 1 && bar.Value < bar.Max) view_.SetBarValue(NavBar::Series, bar.Value + 1);
+  bar = view_.Bar(NavBar::Series);
+  nav_.SetArrowsVisible(NavBar::Series, bar.Value != bar.Min, bar.Value != bar.Max);
+  view_.DrawPaneFrame(0, true);
+}
+
+int NavigationArrows::Target(NavBar bar, int index, int button, int shift, int value, int max, int panes) {
+  const bool held = shift != 0;
+  const int last = std::max(1, max - panes + 1);  // the last pane shows the last one
+  if (button != kLeftButton && button != kRightButton) return value;
+  if (index == 0) {
+    if (held) return 1;
+    if (button == kLeftButton) return value > 1 ? value - 1 : value;
+    if (value > panes) return value - panes;
+    return bar == NavBar::Frames ? 1 : value;
+  }
+  if (held) return last;
+  if (button == kLeftButton) return value < max - panes + 1 ? value + 1 : value;
+  return value + panes < max - panes + 1 ? value + panes : last;
+}
+
+void NavigationArrows::Step(NavBar bar, int index, int button, int shift) {
+  auto position = view_.Bar(bar);
+  if (position.Max == position.Min) return;
+  if (bar == NavBar::Images) state_.iActivePane = 0;
+  const int panes = state_.GetPanesCount();
+  const int target = Target(bar, index, button, shift, position.Value, position.Max, panes);
+  if (target != position.Value) view_.SetBarValue(bar, std::clamp(target, 1, std::max(1, position.Max)));
+  position = view_.Bar(bar);
+  nav_.SetArrowsVisible(bar, position.Value != 1, position.Value + panes <= position.Max);
+  view_.DrawPaneFrame(0, false);
+}
+
+void NavigationArrows::plcIMG_MouseDown(int index, int button, int shift) { Step(NavBar::Images, index, button, shift); }
+
+void NavigationArrows::plcFrm_MouseDown(int index, int button, int shift) { Step(NavBar::Frames, index, button, shift); }
+
+}  // namespace viewer

@@ -1,0 +1,225 @@
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+#include <platform/KeyCode.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Services.h>
+#include <platform/Simulate.h>
+#include <platform/Timer.h>
+
+#include "../EnvironmentScope.h"
+#include "../FakeWindowView.h"
+#include "ImageWindowNavigation.h"
+#include "clsDICOMPatients.h"
+#include "clsImageRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+#include "frmImageNew.h"
+#include "modDICOMDIR_READ.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+
+// The image window with navigation plugged in, on the entries of a list.
+class NavigatedWindow : public ::testing::Test {
+ protected:
+  void Open(clsDICOMPatients& list, const std::string& mainPath, int entry = 1, int series = 1) {
+    parts.renderer = &seams;
+    parts.overlay = &seams;
+    parts.tools = &seams;
+    parts.output = &seams;
+    parts.text = [](int n) { return "<" + std::to_string(n) + ">"; };
+    navigation = std::make_unique<ImageWindowNavigation>(parts);
+    parts.navigation = navigation.get();
+    window = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    navigation->Attach(*window, env.Program() + "orvane.inf");
+    window->Load();
+    window->Show();
+    window->Move(0, 0, 15000, 10000);
+    auto& state = window->State();
+    state.Studies.clear();
+    for (int i = 1; i <= list.count(); ++i) state.Studies.push_back(list.PatientData(static_cast<int16_t>(i)));
+    state.MainPath = mainPath;
+    state.CWindowing().Create(list);
+    state.CWindowing().CurrentStudy(entry);
+    state.CWindowing().CurrentSeries(series);
+    state.lSeriesCount = state.Studies[static_cast<size_t>(entry - 1)]->SeriesCount();
+    window->scrSeries.SetMax(state.lSeriesCount);
+    window->scrSeries.SetValue(series);
+    navigation->Navigation().ShowSeries(0, -1);
+    Settle();
+    seams.log.clear();
+  }
+
+  // Lets the deferred-command timer run out.
+  void Settle() {
+    for (int i = 0; i < 40; ++i) {
+      Application::DoEvents();
+      if (window->State().Deferred.Empty() && !window->State().Deferred.Enabled()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  int Images() {
+    auto& state = window->State();
+    return state.Studies[static_cast<size_t>(state.CWindowing().CurrentStudy() - 1)]
+        ->SeriesRecord(state.CWindowing().CurrentSeries())
+        ->ImagesCount();
+  }
+
+  testing::EnvironmentScope env;
+  testing::RecordingSeams seams;
+  ImageWindowSeams parts;
+  std::unique_ptr<ImageWindowNavigation> navigation;
+  std::unique_ptr<frmImageNew> window;
+};
+
+TEST_F(NavigatedWindow, WheelBarsArrowsAndCountersOnTheSampleDisc) {
+  clsDICOMPatients list;
+  modDICOMDIR_READ reader;
+  const std::string disc = KAVRIN_SAMPLE_DISC;
+  ASSERT_EQ(reader.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list), 0);
+  // The entry and series of the axial CT, the longest series of the disc.
+  int entry = 1, series = 1, most = 0;
+  for (int e = 1; e <= list.count(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount(); ++s)
+      if (study->SeriesRecord(s)->ImagesCount() > most) entry = e, series = s, most = study->SeriesRecord(s)->ImagesCount();
+  }
+  Open(list, disc + "/", entry, series);
+  auto& state = window->State();
+  const int count = Images();
+  ASSERT_EQ(count, 20);
+  EXPECT_EQ(window->scrImages.Max(), count);
+  EXPECT_EQ(navigation->Label3->ToolTipText(), "<201>" + std::to_string(count));
+  EXPECT_EQ(navigation->Label2->ToolTipText(), "<202>" + std::to_string(state.lSeriesCount));
+
+  Simulate::Wheel(window->Picture1(0), -120);  // towards the user: next image
+  EXPECT_EQ(state.lCurrImage, 2);
+  EXPECT_EQ(window->scrImages.Value(), 2);
+  EXPECT_TRUE(seams.Has("DispImage 0 " + disc + "/")) << "the image is rendered from the disc";
+  Simulate::Wheel(window->Picture1(0), -120, CtrlKey);
+  EXPECT_EQ(state.lCurrImage, count);
+  Simulate::Wheel(window->Picture1(0), 120, CtrlKey);
+  EXPECT_EQ(state.lCurrImage, 1);
+  Simulate::Scroll(window->scrImages, ScrollAction::LineDown);
+  EXPECT_EQ(state.lCurrImage, 2);
+  EXPECT_NE(navigation->txtImageInfo->Text().find("<9>2 {ID:"), std::string::npos);
+  Simulate::MouseDown(window->plcIMG(0), 1);
+  EXPECT_EQ(state.lCurrImage, 1);
+
+  ASSERT_GT(state.lSeriesCount, series) << "a series follows the axial CT";
+  Simulate::Scroll(window->scrSeries, ScrollAction::LineDown);
+  EXPECT_FALSE(window->scrSeries.Enabled()) << "the series bar waits for the queued series";
+  Settle();
+  EXPECT_EQ(state.CWindowing().CurrentSeries(), series + 1);
+  EXPECT_TRUE(window->scrSeries.Enabled());
+  EXPECT_EQ(window->scrImages.Max(), std::max(1, Images()));
+  EXPECT_EQ(state.lCurrImage, 1);
+}
+
+// A study entry of one series with the given number of images.
+clsDICOMPatients SeriesOf(int images) {
+  auto study = std::make_shared<clstDICOMStudy>();
+  study->AddSeriesRecord();
+  auto series = study->SeriesRecord(1);
+  for (int i = 1; i <= images; ++i) {
+    clsImageRecord record;
+    record.ObjectFile = "IM" + std::to_string(i);
+    record.ImageNumbe = std::to_string(i);
+    record.NumberOfFr = "1";
+    series->InsertImageRecord(&record);
+  }
+  clsDICOMPatients list;
+  list.InsertPATDAT(study);
+  return list;
+}
+
+TEST_F(NavigatedWindow, DeleteRemovesTheShownImageFromTheLists) {
+  auto list = SeriesOf(5);
+  Open(list, env.Temp());
+  Simulate::Wheel(window->Picture1(0), -120);
+  Simulate::Key(*window, KeyDelete);
+  EXPECT_EQ(Images(), 4);
+  Simulate::Key(*window, KeyDelete);  // before the redisplay: swallowed
+  EXPECT_EQ(Images(), 4);
+  Settle();
+  EXPECT_FALSE(window->State().bRemovePending);
+  Simulate::Key(*window, KeyDelete);
+  EXPECT_EQ(Images(), 3);
+  Settle();
+  EXPECT_EQ(window->scrImages.Max(), 3);
+}
+
+// Presses a key or clicks a control a little later, from inside the loop.
+class Later {
+ public:
+  Later(frmImageNew& window, int ms, std::function<void()> action) : timer_(window) {
+    timer_.OnTimer = [this, action] {
+      timer_.SetEnabled(false);
+      action();
+    };
+    timer_.SetInterval(ms);
+    timer_.SetEnabled(true);
+  }
+
+ private:
+  Timer timer_;
+};
+
+struct CineStop {
+  const char* name;
+  int how;  // 0 Esc, 1 second click, 2 window closed
+};
+
+void PrintTo(const CineStop& c, std::ostream* os) { *os << c.name; }
+
+class CineOnWindow : public NavigatedWindow, public ::testing::WithParamInterface<CineStop> {};
+
+TEST_P(CineOnWindow, PlaysTwentyImagesAndStops) {
+  auto list = SeriesOf(20);
+  Open(list, env.Temp());
+  auto& state = window->State();
+  Later stop(*window, 300, [&] {
+    if (GetParam().how == 0) Simulate::Key(*window, KeyEscape);
+    if (GetParam().how == 1) Simulate::Click(window->plcCine);
+    if (GetParam().how == 2) Simulate::ChooseMenu(window->mnuExit);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  Simulate::Click(window->plcCine);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_FALSE(state.bCineRunning);
+  EXPECT_LE(state.CinePictures.size(), 1u) << "the pictures are released";
+  EXPECT_GE(took, std::chrono::milliseconds(250)) << "it played until stopped";
+  EXPECT_TRUE(seams.Has("DispImage 0 " + env.Temp() + "IM20 -1")) << "every picture was rendered first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CineOnWindow,
+                         ::testing::Values(CineStop{"Esc", 0}, CineStop{"SecondClick", 1}, CineStop{"Close", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavigatedWindow, CineWarnsAboutMoreThan512Images) {
+  auto list = SeriesOf(513);
+  Open(list, env.Temp());
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  responder.AnswerMessageBox(Ok);
+  Simulate::Click(window->plcCine);
+  ASSERT_EQ(responder.Asked().size(), 1u);
+  EXPECT_EQ(responder.Asked()[0].Prompt, "<14>\r\n<77>");
+  EXPECT_EQ(responder.Asked()[0].Title, "<15>");
+  EXPECT_EQ(responder.Asked()[0].Style, Exclamation);
+  EXPECT_FALSE(window->State().bCineRunning);
+  EXPECT_FALSE(seams.Has("DispImage"));
+}
+
+}  // namespace
+}  // namespace viewer
