@@ -79,6 +79,9 @@ std::string TrimPad(std::string s) {
 DCMclass::DCMclass() : DCMclass(std::filesystem::path(platform::ProgramFolder()) / kDictionaryFileName) {}
 
 DCMclass::DCMclass(const std::filesystem::path& dictionaryFile) {
+  FillColorPalette();
+  std::string grey = "MONOCHROME2";
+  FillPalette(0, grey);
   std::error_code ec;
   if (!std::filesystem::exists(dictionaryFile, ec)) return;  // display fields stay zero
   dictionaryLoaded_ = TagDictionary.Load(dictionaryFile);
@@ -410,8 +413,9 @@ float DCMclass::SpacingValue(uint16_t group, bool second) const {
   return static_cast<float>(v);
 }
 
-float DCMclass::GetPixelSizeX() const { return SpacingValue(0x0028, true); }
-float DCMclass::GetPixelSizeY() const { return SpacingValue(0x0028, false); }
+// Per bitmap pixel: a resampled picture divides the stored spacing by its scale.
+float DCMclass::GetPixelSizeX() const { return static_cast<float>(SpacingValue(0x0028, true) / displayScale_); }
+float DCMclass::GetPixelSizeY() const { return static_cast<float>(SpacingValue(0x0028, false) / displayScale_); }
 float DCMclass::GetPixelSpaceX() const { return SpacingValue(0x0018, true); }
 float DCMclass::GetPixelSpaceY() const { return SpacingValue(0x0018, false); }
 
@@ -711,14 +715,22 @@ int32_t DCMclass::FindMax() const {
   if (FrameTable.empty()) return 0;
   const auto& frame = FrameTable.front();
   size_t n = std::min(frame.size(), static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0));
-  return FindMax1(std::vector<int16_t>(frame.begin(), frame.begin() + n));
+  if (n == 0) return 0;
+  // Unsigned 16-bit values, as the rendering reads them; never below -32000.
+  uint16_t best = 0;
+  for (size_t i = 0; i < n; ++i) best = std::max(best, static_cast<uint16_t>(frame[i]));
+  return std::max<int32_t>(best, -32000);
 }
 
 int32_t DCMclass::FindMin() const {
   if (FrameTable.empty()) return 0;
   const auto& frame = FrameTable.front();
   size_t n = std::min(frame.size(), static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0));
-  return FindMin1(std::vector<int16_t>(frame.begin(), frame.begin() + n));
+  if (n == 0) return 0;
+  // Unsigned 16-bit values; the search starts from 32000, so it never exceeds it.
+  uint16_t best = 32000;
+  for (size_t i = 0; i < n; ++i) best = std::min(best, static_cast<uint16_t>(frame[i]));
+  return best;
 }
 
 int32_t DCMclass::GetMPicSize(int32_t& MaxWidth, int32_t& maxHeight, int32_t ImgCount) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -7,11 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "BitmapHeader.h"
 #include "DCMElement.h"
 #include "DicomDictionary.h"
 #include "ElementCodec.h"
 
 namespace viewer {
+
+class clsWin;
 
 // A value read by type word: nothing, a text, a 16-bit or 32-bit number or a float.
 using TagValue = std::variant<std::monostate, std::string, int16_t, int32_t, double>;
@@ -167,6 +171,120 @@ class DCMclass {
   double GammaValue() const { return gamma_; }
   void GammaValue(double gamma) { gamma_ = gamma; }
 
+  // --- display settings ------------------------------------------------------
+  bool isForce16Colors() const { return force16Colors_; }
+  void isForce16Colors(bool on) { force16Colors_ = on; }
+  bool isLUTTable() const { return lutTable_; }
+  void isLUTTable(bool on) { lutTable_ = on; }
+  bool isExpansion() const { return expansion_; }
+  void isExpansion(bool on) { expansion_ = on; }
+  bool Inverse() const { return inverse_; }
+  void Inverse(bool on) { inverse_ = on; }
+  // The image window's "do not use the lookup table" menu tick: a file LUT
+  // is then loaded but not switched on.
+  bool NoFileLUT() const { return noFileLut_; }
+  void NoFileLUT(bool ticked) { noFileLut_ = ticked; }
+  // Resampling filter type from the user setting "Image" of Orvane\ExFilter.
+  int32_t GetFilterType() const;
+  void GetFilterType(int32_t type);
+  std::string GetContrast() const;
+  // Tables hold positions 1..lCount at indices 0..lCount-1. A count of 0 changes nothing.
+  void ClearAddLUTtable();
+  void SetAddLUTtable(const std::vector<int16_t>& iLUT, int16_t imap, int32_t lCount, const std::string& sDescr);
+  void ClearAddPALtable();
+  void SetAddPALtable(const std::vector<int16_t>& iPALR, const std::vector<int16_t>& iPALG,
+                      const std::vector<int16_t>& iPALB, int32_t lCount, const std::string& sDescr);
+  bool isLUTexists() const;
+  int32_t FindMaskSubFrame(int32_t& sShift, int32_t lFrameNo) const;
+  void SetTable(int32_t FrameNo);
+  // 0 for other than 16-bit images, 1 done, -1/-2 when the rectangle does not fit (nothing changes).
+  int32_t MakeImageBlind(int32_t iTop, int32_t iLeft, int32_t iCol, int32_t iRow, int32_t FrameNo);
+  int32_t MakeRotate1(int32_t Dir, bool bVertical, bool bHorizontal);
+  int32_t DCM_FilterCount() const;
+  int32_t DCM_FilterName(std::string& FilterName, int32_t FilterNo) const;
+  int32_t DCM_FilterRun(const std::vector<int16_t>& tin, std::vector<int16_t>& tOut, int32_t Rows, int32_t Columns,
+                        int32_t iFilterNo) const;
+
+  // --- pixel data -------------------------------------------------------------
+  // 0, or LoadCode::BitsUnsupported for Bits Allocated other than 8, 12, 16.
+  // Short pixel data is zero-filled, never over-read.
+  int32_t UnpackPixelData(const DCMElement& pixelData);
+  void ResetDisplayState(const std::string& path);
+  // The working-table value at x + cols*(y - fromzero) - fromzero; 0 below
+  // the table, -99999 beyond it.
+  int32_t GetValueDCM(int32_t x, int32_t y, int32_t fromzero, int32_t FrameNo) const;
+  int32_t SetValueDCM(int32_t x, int32_t y, int32_t value, int32_t fromzero);
+  const std::vector<int16_t>& WorkingTable() const { return WorkingTable_; }
+  int32_t FrameCount() const { return frameCount_; }
+
+  // --- display table, palette and bitmaps -------------------------------------
+  // Fills `out` from the working table (8-bit, rows bottom-up with a padded
+  // stride unless in memory mode). Throws platform::RuntimeFailure when the
+  // working table holds fewer than cols x rows values.
+  void BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, int32_t width, int32_t offset,
+                          std::vector<uint8_t>& out, bool align, bool colour, int32_t FrameNo, int32_t bitmapWidth,
+                          bool lutRequest, double gamma);
+  void FillPalette(int32_t bitmapKind, std::string& photometric);
+  const std::array<uint32_t, 256>& BitmapPalette() const { return palette_; }
+  void FillBitmapHeader(int32_t width, int32_t rows, bool is24);
+  const viewer::BitmapHeader& GetBitmapHeader() const { return header_; }
+  // 0, or -136 when the file cannot be written. The file appears whole or not at all.
+  int16_t WriteBitmapFile(const std::string& path, const std::vector<uint8_t>& bitmap, bool is24);
+  int16_t SaveBMP(const std::string& FileName);
+  int16_t LoadBMP(std::vector<uint8_t>& PicBits, int32_t bmWidth, int32_t bmHeight) const;
+  bool isThruMemory() const { return thruMemory_; }
+  void isThruMemory(bool on) { thruMemory_ = on; }
+  static std::string ZeroString(int32_t n);
+  // The renderer's 8-bit bitmap, the re-render's 8-bit bitmap and the 24-bit bitmap.
+  const std::vector<uint8_t>& LoadBitmap() const { return LoadBitmap_; }
+  const std::vector<uint8_t>& WindowBitmap() const { return WindowBitmap_; }
+  const std::vector<uint8_t>& ColorPixels() const { return ColorPixels_; }
+  bool IsColorBitmap() const { return colourBitmap_; }
+  const std::string& BitmapPath() const { return bmpPath_; }
+
+  // --- loading and rendering ---------------------------------------------------
+  // Reads FileIn (a JPEG-coded file through a decompressed copy at pathout +
+  // ".dcm"), renders frame FrameNo with the pane's display record and, with
+  // Save2BMP, writes pathout + ".bmp". Results are LoadCode values with
+  // ReadStatus() texts; a failure leaves an empty 64 x 64 picture (and, when
+  // a file was asked for, a blank bitmap file). Convert2BMP without Save2BMP
+  // renders into LoadBitmap()/ColorPixels() only and returns 0 when done.
+  // lPicSize -1 fits the picture to mWidth x mHeight twips for ImgCount panes.
+  int16_t dLoadPicture1(const std::string& FileIn, const std::string& pathout, clsWin& scWin, bool Convert2BMP,
+                        bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile, bool& isUseLUT, bool isMakeZoom,
+                        int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight, bool bSubstract, int16_t ImgCount,
+                        bool& bLoadPixels);
+  // x: the frame's pixel values, replacing frame FrameNo after unpacking.
+  int16_t dLoadPictureBMP(const std::vector<int16_t>& x, const std::string& FileIn, const std::string& pathout,
+                          clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
+                          bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
+                          bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // 0 decompressed copy written; 1 FileIn copied instead; -1 no FileIn.
+  int16_t DeCompressOne(const std::string& FileIn, const std::string& FileOut);
+  const std::string& ReadStatus() const { return status_; }
+  const std::string& FileName() const { return fileName_; }
+  int16_t NoImageFlag() const { return noImage_; }
+
+  // --- re-rendering, zoom, pan and overlays -------------------------------------
+  int16_t dLoadPictureN(const std::string& pathout, clsWin& scWin1, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,
+                        bool isUseLUT, bool isMakeZoom, int32_t lPicSize, bool isBlind);
+  // Re-renders the working table into WindowBitmap(); writes a file only with SaveToBMP.
+  int16_t DCM_Cwindow(const std::string& FileName, int32_t Center, int32_t Width, int32_t BMPwidth, int16_t is8bits,
+                      bool SaveToBMP, bool AlignTo32bit, int32_t FrameNo, bool isUseLUT, double sGamma,
+                      int32_t offsetX, int32_t offsetY, float sZoom, bool isZoom, bool isMakeModification,
+                      bool bSubstract);
+  // Copies BMPsize bytes of WindowBitmap() into dst (at most what it holds); the count copied.
+  int32_t SetBitmapBitsA(uint8_t* dst, int32_t BMPsize, int16_t BitsAllocated) const;
+  int16_t FilterNumber() const { return filterNumber_; }
+  void FilterNumber(int16_t number) { filterNumber_ = number; }
+  void RunFiltration();
+  int16_t DecodeOverlay(int32_t overlayNo);
+  void OverlayZoom(float sZoom);
+  int16_t OverlayPut(std::vector<uint8_t>& PixelTab, int32_t Width, int32_t bmpHeight, int32_t BMPwidth,
+                     bool isInvert);
+  int32_t OverlayColumns() const { return overlayColumns_; }
+  int32_t OverlayRows() const { return overlayRows_; }
+
   // --- writing ---------------------------------------------------------------
   // Each returns 0, or -1 with LastWriteError() describing the failure; a
   // failed write leaves no partial file behind.
@@ -213,6 +331,37 @@ class DCMclass {
   // Copies of the first (0028,xxxx) elements at any depth; throws when one is missing.
   void AppendCopies(std::vector<uint8_t>& content, std::initializer_list<uint16_t> elements);
 
+  // Rendering of the frame into LoadBitmap or ColorPixels; see the loaders.
+  int16_t RenderPicture(std::vector<uint8_t>& bitmap, const std::string& pathout, clsWin& scWin, bool Convert2BMP,
+                        bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT, int32_t lPicSize, bool keep,
+                        bool bSubstract);
+  int16_t RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pathout, clsWin& scWin, bool Convert2BMP,
+                     bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT, int32_t lPicSize, bool keep,
+                     int32_t mask, bool otherEightBit);
+  int16_t RenderRgb(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, int32_t lPicSize);
+  int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP);
+  int16_t DecodeOverlayPlane(int32_t overlayNo);
+  int16_t ClearOverlay();  // -1: no overlay to draw
+  int16_t FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride, bool Save2BMP);
+  void LoadFileLUT();
+  int16_t LoadPicture(const std::vector<int16_t>* x, const std::string& FileIn, const std::string& pathout,
+                      clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
+                      bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
+                      bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  void ResetToEmpty();
+  int16_t Fail(int16_t code, const std::string& status);
+  int32_t ZoomPan(const std::vector<int16_t>& source, std::vector<int16_t>& destination, int32_t offsetX,
+                  int32_t offsetY, float sZoom, float pictureZoom, bool zoomFlag);
+  // Resamples a 16-bit table by factor; cols and rows become the new size.
+  void ResizeMono(const std::vector<int16_t>& source, std::vector<int16_t>& destination, int32_t& cols, int32_t& rows,
+                  float factor, int32_t filter);
+  void ResizeRgb(const std::vector<uint8_t>& source, std::vector<uint8_t>& destination, int32_t rows, int32_t cols,
+                 int32_t newCols, int32_t newRows, int32_t filter);
+  bool IsMaskFrame(int32_t n) const;
+  const std::vector<int16_t>& Frame(int32_t FrameNo) const;  // throws RenderFailure
+  int32_t PictureMin(const std::vector<int16_t>& table) const;
+  void FillColorPalette();
+
   int32_t Count() const { return tagCount_; }
 
   std::vector<DCMElement> TagTable;
@@ -223,6 +372,46 @@ class DCMclass {
 
   std::vector<std::vector<int16_t>> FrameTable;  // one table per frame, columns x rows values
 
+  std::vector<int16_t> WorkingTable_;
+  std::vector<uint8_t> ColorBytes_;
+  std::vector<std::vector<uint8_t>> ColorFrames_;
+  std::vector<uint8_t> LoadBitmap_;
+  std::vector<uint8_t> WindowBitmap_;
+  std::vector<uint8_t> ColorPixels_;
+  std::array<uint32_t, 256> palette_{};
+  std::array<uint32_t, 16> colours16_{};
+  viewer::BitmapHeader header_;
+  std::vector<uint8_t> DisplayLUT_ = std::vector<uint8_t>(98304, 0);
+  std::vector<int16_t> fileLut_;
+  int32_t fileLutFirst_ = 0;
+  bool fileLutLoaded_ = false;
+  std::vector<int16_t> addLut_;
+  int16_t addLutFirst_ = 0;
+  std::string addLutDescr_;
+  bool addLutSet_ = false;
+  std::vector<int16_t> addPalR_, addPalG_, addPalB_;
+  std::string addPalDescr_;
+  bool addPalSet_ = false;
+  bool force16Colors_ = false;
+  bool lutTable_ = false;
+  bool expansion_ = false;
+  bool noFileLut_ = false;
+  mutable int32_t filterType_ = 0;
+  bool thruMemory_ = false;
+  bool colourBitmap_ = false;
+  int32_t bitmapKind_ = 0;
+  std::string bmpPath_;
+  std::string fileName_;
+  std::string status_;
+  int16_t noImage_ = 0;
+  int16_t filterNumber_ = 0;
+  std::vector<int16_t> OverlayTable_;
+  std::vector<uint8_t> OverlayBits_;
+  int32_t overlayColumns_ = 0;
+  int32_t overlayRows_ = 0;
+  int32_t overlayBitsWide_ = 0;  // columns of OverlayBits_ after the last zoom
+  int32_t overlayBitsRows_ = 0;
+  double displayScale_ = 1.0;  // bitmap pixels per stored pixel of the last rendering
   int32_t center_ = 0;
   int32_t width_ = 0;
   int32_t fileCenter_ = 0;

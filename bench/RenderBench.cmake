@@ -1,0 +1,8 @@
+# Loading and rendering a DICOM file to an 8-bit picture in memory, and
+# re-windowing it, with the viewer's image object against DCMTK's DicomImage.
+find_package(DCMTK CONFIG REQUIRED)
+kavrin_add_bench(RenderBench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderBench.cpp
+  LIBS viewer_dicomobject kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata)
+add_dependencies(RenderBench dicomcore kavrin_sample_disc viewer_dicomobject_data)
+target_compile_definitions(RenderBench PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")

@@ -1,0 +1,330 @@
+// Loading and rendering files into bitmaps: every kind of image on the sample
+// disc becomes a bitmap file Qt reads, refused kinds give their codes and
+// texts with an empty picture, and windowed grey output agrees with DCMTK.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+#include <testing/Element.h>
+#include <testing/ImageSpec.h>
+#include <testing/ImageWriter.h>
+#include <testing/ScratchDir.h>
+
+#include <platform/RegistryStore.h>
+
+#include "DCMclass.h"
+#include "LoadCode.h"
+#include "clsWin.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_fixtures::ImageSpec;
+using testing_fixtures::ScratchDir;
+
+const fs::path kDisc = KAVRIN_SAMPLE_DISC;
+
+// An installation of the suite for the test program: the machine registry
+// names an installation folder with an empty "dcmjpeg.inf" (the JPEG
+// library's defaults), and the user's settings and temporary files stay in
+// a scratch folder.
+class Installation : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    fs::create_directories(dir_ / "install");
+    fs::create_directories(dir_ / "tmp");
+    std::ofstream(dir_ / "install" / "dcmjpeg.inf").flush();
+    setenv("KAVRIN_MACHINE_REGISTRY", (dir_ / "machine").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    platform::RegistryStore((dir_ / "machine").string())
+        .WriteString("Software\\Norvale\\Orvane", "Localisation", (dir_ / "install").string() + "/",
+                     platform::KeyCreation::CreateKey);
+  }
+
+ private:
+  ScratchDir dir_{"render-install"};
+};
+
+const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new Installation);
+
+// One load as the image window does it: convert, save, read the file.
+struct Load {
+  int16_t code = 0;
+  int32_t picSize = -1;
+};
+
+Load LoadFile(DCMclass& object, const std::string& file, const std::string& pathout, clsWin& win,
+              int32_t frame = 1, bool useLut = true, bool subtract = false, int32_t picSize = -1) {
+  Load load;
+  bool lut = useLut;
+  bool pixels = true;
+  int32_t w = 0;
+  int32_t h = 0;
+  load.picSize = picSize;
+  load.code = object.dLoadPicture1(file, pathout, win, true, true, frame, true, lut, true, load.picSize, w, h,
+                                   subtract, 1, pixels);
+  return load;
+}
+
+struct DiscCase {
+  const char* name;
+  const char* fileId;
+  int width;
+  int height;
+  int depth;  // bits per pixel of the bitmap file
+};
+
+const DiscCase kDiscCases[] = {
+    {"CtWithTwoWindows", "DICOM/PAT1/STUDY1/CTAX/IM0001", 512, 512, 8},
+    {"CtLocalizer", "DICOM/PAT1/STUDY1/CTLOC/IM0001", 512, 512, 8},
+    {"CtJpegLossless", "DICOM/PAT1/STUDY1/CTJPLL/IM0001", 512, 512, 8},
+    {"Mr12Of16Bits", "DICOM/PAT1/STUDY2/MR/IM0001", 256, 256, 8},
+    {"MrJpegLossless", "DICOM/PAT1/STUDY2/MRJPLL/IM0001", 256, 256, 8},
+    {"CrMonochrome1", "DICOM/PAT2/STUDY1/CR/IM0001", 1024, 1024, 8},
+    {"CrVoiLut", "DICOM/PAT2/STUDY1/CRVOI/IM0001", 512, 640, 8},
+    {"UsRgb", "DICOM/PAT2/STUDY2/USRGB/IM0001", 640, 480, 24},
+    {"UsJpegBaseline", "DICOM/PAT2/STUDY2/USJPEG/IM0001", 640, 480, 24},
+    {"PaletteColour", "DICOM/PAT2/STUDY2/USPAL/IM0001", 256, 256, 24},
+    {"XaMultiFrame", "DICOM/PAT3/STUDY1/XA/IM0001", 512, 512, 8},
+    {"XaJpegBaseline", "DICOM/PAT3/STUDY1/XAJPEG/IM0001", 512, 512, 8},
+};
+
+class SampleDiscRender : public ::testing::TestWithParam<DiscCase> {};
+
+TEST_P(SampleDiscRender, WritesABitmapQtReads) {
+  const DiscCase& c = GetParam();
+  ScratchDir dir("render");
+  DCMclass object;
+  clsWin win;
+  const std::string pathout = (dir / "pane1").string();
+  Load load = LoadFile(object, (kDisc / c.fileId).string(), pathout, win);
+  ASSERT_EQ(load.code, 0) << object.ReadStatus();
+  EXPECT_EQ(object.ReadStatus(), "");
+  QImage image(QString::fromStdString(pathout + ".bmp"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), c.width);
+  EXPECT_EQ(image.height(), c.height);
+  EXPECT_EQ(image.depth() == 8 ? 8 : 24, c.depth);
+  // Something was drawn: a picture of one colour means the pixels were lost.
+  QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> colours;
+  for (int y = 0; y < rgb.height(); y += 7)
+    for (int x = 0; x < rgb.width(); x += 7) colours[rgb.pixel(x, y)]++;
+  EXPECT_GT(colours.size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, SampleDiscRender, ::testing::ValuesIn(kDiscCases),
+                         [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
+
+// Files that a load refuses: its code, its status text, the empty 64 x 64
+// picture, and a blank bitmap where the pane looks for one.
+struct RefusedCase {
+  const char* name;
+  std::function<void(ImageSpec&)> make;
+  std::function<void(std::vector<uint8_t>&)> patch;  // bytes changed after writing
+  int16_t code;
+  const char* status;
+};
+
+ImageSpec SmallCt() {
+  ImageSpec s;
+  s.modality = "CT";
+  s.rows = 32;
+  s.columns = 40;
+  s.bitsAllocated = 16;
+  s.bitsStored = 12;
+  return s;
+}
+
+void ReplaceOnce(std::vector<uint8_t>& bytes, const std::string& from, const std::string& to) {
+  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy(to.begin(), to.end(), at);
+}
+
+using testing_fixtures::Removed;
+using testing_fixtures::Text;
+using testing_fixtures::Words;
+
+const RefusedCase kRefused[] = {
+    {"BigEndian", [](ImageSpec& s) { s.transferSyntax = testing_fixtures::TransferSyntax::ExplicitBig; }, nullptr,
+     LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane"},
+    {"Rle", nullptr,
+     [](std::vector<uint8_t>& b) { ReplaceOnce(b, "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.5"); }, LoadCode::Rle,
+     "Plik skompresowany metodą RLE - nie obsługiwane"},
+    {"RowsZero", [](ImageSpec& s) { s.attributes.push_back(Words({0x0028, 0x0010}, {0})); }, nullptr,
+     LoadCode::NoImage, "Plik DCM nie zawiera obrazu"},
+    {"NotDicom", nullptr, [](std::vector<uint8_t>& b) { b.assign(10, 0); }, LoadCode::ReadFailure,
+     "Błąd odczytu pliku DCM"},
+    // Pixel data shorter than the picture reads as compressed data that
+    // nothing can decode.
+    {"TruncatedPixelData", [](ImageSpec& s) { s.rawPixelData.assign(100, 7); }, nullptr,
+     LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem"},
+    {"RowsLieAboveData", [](ImageSpec& s) { s.attributes.push_back(Words({0x0028, 0x0010}, {30000})); }, nullptr,
+     LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem"},
+    {"LutCountZeroWithShortData",
+     [](ImageSpec& s) {
+       s.attributes.push_back(Words({0x0028, 0x3002}, {0, 0, 16}));
+       s.attributes.push_back(Words({0x0028, 0x3006}, {1, 2, 3, 4}, "OW"));
+     },
+     nullptr, LoadCode::RenderFailure, "Błąd odczytu pliku DCM"},
+    {"BitsAllocated32", [](ImageSpec& s) { s.attributes.push_back(Words({0x0028, 0x0100}, {32})); }, nullptr,
+     LoadCode::NotRendered, "Błąd odczytu pliku DCM"},
+};
+
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFile, GivesItsCodeAndAnEmptyPicture) {
+  const RefusedCase& c = GetParam();
+  ScratchDir dir("refused");
+  ImageSpec spec = SmallCt();
+  if (c.make) c.make(spec);
+  std::vector<uint8_t> bytes = testing_fixtures::EncodeImage(spec);
+  if (c.patch) c.patch(bytes);
+  const fs::path file = dir / "in.dcm";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  DCMclass object;
+  // A picture loaded before must not survive in the pane's bitmap.
+  clsWin first;
+  const std::string pathout = (dir / "pane").string();
+  ASSERT_EQ(LoadFile(object, (kDisc / "DICOM/PAT1/STUDY2/MR/IM0001").string(), pathout, first).code, 0);
+
+  clsWin win;
+  EXPECT_EQ(LoadFile(object, file.string(), pathout, win).code, c.code);
+  EXPECT_EQ(object.ReadStatus(), c.status);
+  EXPECT_EQ(object.GetCols(), 64);
+  EXPECT_EQ(object.GetRows(), 64);
+  QImage image(QString::fromStdString(pathout + ".bmp"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(64, 64));
+  EXPECT_EQ(image.convertToFormat(QImage::Format_Grayscale8).pixelColor(10, 10).value(), 0);
+  // The empty picture can be re-rendered.
+  object.DCM_Cwindow(pathout, 100, 200, -1, 0, false, true, 1, false, 1.0, 0, 0, 1.0f, false, false, false);
+  EXPECT_EQ(object.WindowBitmap().size(), 64u * 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedFile, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(LoadFailure, MissingFileAndMissingPixelData) {
+  ScratchDir dir("missing");
+  DCMclass object;
+  clsWin win;
+  EXPECT_EQ(LoadFile(object, (dir / "none.dcm").string(), (dir / "p").string(), win).code, LoadCode::NoFile);
+  EXPECT_EQ(object.ReadStatus(), "Brak pliku DCM");
+  EXPECT_EQ(object.GetCols(), 64);
+
+  ImageSpec spec = SmallCt();
+  spec.attributes.push_back(Removed({0x7FE0, 0x0010}));
+  testing_fixtures::WriteImage(spec, dir / "nopixels.dcm");
+  EXPECT_EQ(LoadFile(object, (dir / "nopixels.dcm").string(), (dir / "p").string(), win).code,
+            LoadCode::NoPixelData);
+  EXPECT_EQ(object.ReadStatus(), "Brak pliku DCM") << "the status of the call before stays";
+}
+
+TEST(RowsZero, MarksTheObjectAsHoldingNoImage) {
+  ScratchDir dir("noimage");
+  ImageSpec spec = SmallCt();
+  spec.attributes.push_back(Words({0x0028, 0x0011}, {0}));
+  testing_fixtures::WriteImage(spec, dir / "in.dcm");
+  DCMclass object;
+  clsWin win;
+  EXPECT_EQ(LoadFile(object, (dir / "in.dcm").string(), (dir / "p").string(), win).code, LoadCode::NoImage);
+  EXPECT_EQ(object.NoImageFlag(), -1);
+}
+
+// --- agreement with DCMTK --------------------------------------------------------------------
+
+struct WindowCase {
+  const char* name;
+  const char* fileId;
+  int32_t centre;
+  int32_t width;
+  int32_t frame;
+};
+
+const WindowCase kWindows[] = {
+    {"CtMediastinum", "DICOM/PAT1/STUDY1/CTAX/IM0010", 40, 400, 1},
+    {"CtLung", "DICOM/PAT1/STUDY1/CTAX/IM0010", -600, 1500, 1},
+    {"CtNarrow", "DICOM/PAT1/STUDY1/CTAX/IM0003", 60, 2, 1},
+    {"CtJpegLossless", "DICOM/PAT1/STUDY1/CTJPLL/IM0001", 40, 400, 1},
+    {"CtLocalizer", "DICOM/PAT1/STUDY1/CTLOC/IM0001", 400, 1800, 1},
+    {"MrFileWindow", "DICOM/PAT1/STUDY2/MR/IM0002", 700, 1400, 1},
+    {"MrDark", "DICOM/PAT1/STUDY2/MR/IM0004", 200, 300, 1},
+    {"CrMonochrome1", "DICOM/PAT2/STUDY1/CR/IM0001", 2300, 3400, 1},
+    {"CrVoiLutFileByWindow", "DICOM/PAT2/STUDY1/CRVOI/IM0001", 2000, 4000, 1},
+    {"XaFrame1", "DICOM/PAT3/STUDY1/XA/IM0001", 128, 256, 1},
+    {"XaFrame6", "DICOM/PAT3/STUDY1/XA/IM0001", 100, 120, 6},
+};
+
+// Grey levels as the pane shows them (through the palette), top row first.
+std::vector<uint8_t> ShownGreys(const DCMclass& object) {
+  const int32_t cols = object.GetCols();
+  const int32_t rows = object.GetRows();
+  const int32_t stride = (cols + 3) / 4 * 4;
+  std::vector<uint8_t> out(static_cast<size_t>(cols) * rows);
+  const auto& bitmap = object.LoadBitmap();
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < cols; ++x) {
+      uint8_t level = bitmap[static_cast<size_t>(rows - 1 - y) * stride + x];
+      out[static_cast<size_t>(y) * cols + x] = object.BitmapPalette()[level] & 0xFF;
+    }
+  return out;
+}
+
+class DcmtkWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(DcmtkWindow, AgreesWithinOneGreyLevel) {
+  const WindowCase& c = GetParam();
+  const std::string file = (kDisc / c.fileId).string();
+  ScratchDir dir("agree");
+  DCMclass object;
+  clsWin win;
+  win.Center = c.centre;
+  win.Width = c.width;
+  win.bLoaded = true;
+  Load load = LoadFile(object, file, (dir / "p").string(), win, c.frame, false, false, -1);
+  ASSERT_EQ(load.code, 0) << object.ReadStatus();
+  ASSERT_EQ(object.GetCols(), object.GetOrgCols()) << "no resampling in this comparison";
+  const std::vector<uint8_t> ours = ShownGreys(object);
+
+  std::string path = file;
+  if (std::string(c.fileId).find("JPLL") != std::string::npos) path = (dir / "p.dcm").string();
+  DicomImage image(path.c_str(), CIF_UsePartialAccessToPixelData, c.frame - 1, 1);
+  ASSERT_EQ(image.getStatus(), EIS_Normal);
+  ASSERT_TRUE(image.setWindow(c.centre, c.width));
+  const auto* theirs = static_cast<const uint8_t*>(image.getOutputData(8, 0));
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(static_cast<size_t>(image.getWidth() * image.getHeight()), ours.size());
+
+  std::map<int, size_t> histogram;
+  int worst = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
+    histogram[d]++;
+    worst = std::max(worst, std::abs(d));
+  }
+  std::string report;
+  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
+  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
+  EXPECT_LE(worst, 1) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewer
