@@ -1,5 +1,7 @@
 #include "frmImageNew.h"
 
+#include <cstdlib>
+
 #include <platform/Application.h>
 #include <platform/Color.h>
 #include <platform/Screen.h>
@@ -25,11 +27,12 @@ T& Use(T* given, T& fallback) {
 frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
     : seams_(std::move(seams)),
       settings_(std::move(settings)),
-      layout_(state_, *this, Use(seams_.tools, noTools_), Use(seams_.renderer, noRenderer_)),
-      formats_(state_, *this, layout_, Use(seams_.renderer, noRenderer_), Use(seams_.navigation, noNavigation_),
+      paneRenderer_(state_, static_cast<IPaneRenderView&>(*this)),
+      layout_(state_, *this, Use(seams_.tools, noTools_), Use<IPaneRenderer>(seams_.renderer, paneRenderer_)),
+      formats_(state_, *this, layout_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), Use(seams_.navigation, noNavigation_),
                Use(seams_.overlay, noOverlay_), Use(seams_.tools, noTools_)),
-      toolPanel_(state_, *this, layout_, formats_, Use(seams_.renderer, noRenderer_), settings_),
-      fullRes_(state_, *this, layout_, Use(seams_.renderer, noRenderer_), Use(seams_.overlay, noOverlay_)),
+      toolPanel_(state_, *this, layout_, formats_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), settings_),
+      fullRes_(state_, *this, layout_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), Use(seams_.overlay, noOverlay_)),
       keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), Use(seams_.tools, noTools_),
                 Use(seams_.overlay, noOverlay_), Use(seams_.output, noOutput_), [this] { plcOK_Click(); }),
       lifecycle_(state_, settings_) {
@@ -226,7 +229,7 @@ void frmImageNew::Form_Activate() {
   if (study >= 1 && static_cast<int32_t>(state_.Studies.size()) >= study && state_.Studies[study - 1] &&
       state_.Studies[study - 1]->SeriesCount() > 0) {
     auto series = state_.Studies[study - 1]->SeriesRecord(1)->SeriesRec();
-    if (series) Use(seams_.renderer, noRenderer_).SetPresets(series->Modality);
+    if (series) Use<IPaneRenderer>(seams_.renderer, paneRenderer_).SetPresets(series->Modality);
   }
 }
 
@@ -424,6 +427,69 @@ void frmImageNew::FocusSeriesBar() {
 
 void frmImageNew::SetStatusText(int textNumber) {
   lblInfo.SetCaption(textNumber != 0 && seams_.text ? seams_.text(textNumber) : std::string());
+}
+
+// --- IPaneRenderView ------------------------------------------------------------
+
+platform::Picture frmImageNew::ShownPicture(int pane) const {
+  return pane < 0 ? picReferenceImg.Picture() : Picture1(pane).Picture();
+}
+
+void frmImageNew::ShowPicture(int pane, const platform::Picture& picture) {
+  platform::PictureBox& box = pane < 0 ? picReferenceImg : Picture1(pane);
+  box.SetPicture(picture);
+  box.Refresh();
+}
+
+void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
+  labCW(pane).SetFont(lblInfoTL(pane).Font());
+  labCW(pane).SetCaption(caption);
+  labCW(pane).SetVisible(!state_.isNotDispInfo);
+}
+
+int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }
+int frmImageNew::ImageAreaHeight() const { return static_cast<int>(Height() - 720 - picMenu.Height()); }
+
+void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
+  scrFrames.SetLargeChange(largeChange);
+  if (!show) return;
+  for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(true);
+  scrFrames.SetVisible(true);
+  scrFrames.SetMax(frames);
+}
+
+void frmImageNew::HideFrameControls(int imagesLargeChange) {
+  scrImages.SetLargeChange(imagesLargeChange);
+  for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(false);
+  scrFrames.SetVisible(false);
+  scrFrames.SetValue(1);
+  scrFrames.SetMax(1);
+}
+
+void frmImageNew::SetRunDelay(bool enabled, int intervalMs) {
+  if (intervalMs > 0) tmrRunDelay.SetInterval(intervalMs);
+  tmrRunDelay.SetEnabled(enabled);
+}
+
+void frmImageNew::LayoutPane(int pane, bool showLabels) {
+  layout_.LayoutPanes(pane, true, showLabels);
+  PlaceInfoLabels(pane, showLabels);
+}
+
+void frmImageNew::FillInfoTables(int pane) { Use(seams_.overlay, noOverlay_).LoadInfo2Tbl(pane); }
+void frmImageNew::PutInfo(int pane) { Use(seams_.overlay, noOverlay_).PutInfo(pane); }
+
+void frmImageNew::FatalBitmapFailure(const std::string& tempDir) {
+  platform::MsgBox(Text(306) + "\r\n" + tempDir + "\r\n" + Text(307), platform::OkOnly);
+  std::_Exit(1);
+}
+
+void frmImageNew::RefillPanes(bool frames, int32_t& fromFrame) {
+  Use(seams_.navigation, noNavigation_).PutNextImages(frames, fromFrame, true);
+}
+
+void frmImageNew::FocusSeriesBarIfShown() {
+  if (SeriesBarVisible()) FocusSeriesBar();
 }
 
 }  // namespace viewer
