@@ -319,8 +319,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"WidthStopsAtOne", "MONOCHROME2", 1.0f, -1000, 0, 1, 40}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(PaneRendererTest, MemoryRoadDrawsWhatTheFileRoadDraws) {
-  const std::string file = Write(Ct(), "ct.dcm");
+struct SizeCase {
+  uint16_t columns;
+  uint16_t rows;
+};
+
+class MemoryRoadTest : public PaneRendererTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// Rows of a pane bitmap are whatever its stride is; odd widths catch a road
+// that copies with another row length.
+TEST_P(MemoryRoadTest, DrawsWhatTheFileRoadDraws) {
+  ImageSpec spec = Ct();
+  spec.columns = GetParam().columns;
+  spec.rows = GetParam().rows;
+  const std::string file = Write(spec, "ct.dcm");
   platform::Picture shown = ShowFirst({file});
   MousePoint start{0, 0};
   renderer.DragWindowing(0, MousePoint{-150, 20}, start, 1.0f, true);
@@ -340,6 +352,11 @@ TEST_F(PaneRendererTest, MemoryRoadDrawsWhatTheFileRoadDraws) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MemoryRoadTest, ::testing::Values(SizeCase{64, 64}, SizeCase{61, 47}, SizeCase{37, 90}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
 
 TEST_F(PaneRendererTest, EightBitImagePictureFollowsTheWindow) {
   ImageSpec s = Ct();
