@@ -61,3 +61,12 @@ void ViewerState::ResetForOpening() {
 }
 
 }  // namespace viewer
+
+namespace viewer {
+
+DCMclass& ViewerState::RefDCM() {
+  if (!refDCM_) refDCM_ = std::make_shared<DCMclass>();
+  return *refDCM_;
+}
+
+}  // namespace viewer

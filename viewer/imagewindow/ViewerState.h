@@ -101,10 +101,21 @@ class ViewerState {
 
   // --- reference picture --------------------------------------------------------
   bool bRefLoaded = false;
+  // The reference picture's image object, made empty on first use.
+  DCMclass& RefDCM();
   std::string sRefFile;
   std::string sRefBmp;
   std::string sRefLargeBmp;
   bool bShowAsRef = false;
+
+  // --- study description --------------------------------------------------------
+  // Raw value of the last image's description element; a single zero byte
+  // when the image had none.
+  std::vector<uint8_t> DescrValue;
+  // Image whose description is shown; both -63 when it is a page file.
+  int32_t lDescrSeries = -1;
+  int32_t lDescrImage = -1;
+  std::string sDescrFile;
 
   // --- overlay texts -------------------------------------------------------------
   // Top-left, top-middle, top-right, bottom-left, bottom-middle, bottom-right
@@ -153,6 +164,7 @@ class ViewerState {
 
  private:
   void CheckPane(int pane) const;
+  std::shared_ptr<DCMclass> refDCM_;
 
   std::shared_ptr<clsWindowing> windowing_;
   std::array<std::shared_ptr<DCMclass>, kMaxPanes> paneDCM_;

@@ -1,6 +1,7 @@
 #include "frmImageNew.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <platform/Application.h>
 #include <platform/Color.h>
@@ -29,11 +30,12 @@ T& Use(T* given, T& fallback) {
 frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
     : seams_(std::move(seams)),
       settings_(std::move(settings)),
-      layout_(state_, *this, Use(seams_.tools, noTools_), Use(seams_.renderer, noRenderer_)),
-      formats_(state_, *this, layout_, Use(seams_.renderer, noRenderer_), Use(seams_.navigation, noNavigation_),
+      paneRenderer_(state_, static_cast<IPaneRenderView&>(*this)),
+      layout_(state_, *this, Use(seams_.tools, noTools_), Use<IPaneRenderer>(seams_.renderer, paneRenderer_)),
+      formats_(state_, *this, layout_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), Use(seams_.navigation, noNavigation_),
                Use(seams_.overlay, noOverlay_), Use(seams_.tools, noTools_)),
-      toolPanel_(state_, *this, layout_, formats_, Use(seams_.renderer, noRenderer_), settings_),
-      fullRes_(state_, *this, layout_, Use(seams_.renderer, noRenderer_), Use(seams_.overlay, noOverlay_)),
+      toolPanel_(state_, *this, layout_, formats_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), settings_),
+      fullRes_(state_, *this, layout_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), Use(seams_.overlay, noOverlay_)),
       keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), Use(seams_.tools, noTools_),
                 Use(seams_.overlay, noOverlay_), Use(seams_.output, noOutput_), [this] { plcOK_Click(); }),
       lifecycle_(state_, settings_),
@@ -45,9 +47,9 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
                      [this](int format) { formats_.ApplyDisplayFormat(format); },
                      [this](bool shown) {
                        picReferenceImg.SetVisible(shown);
-                       if (shown) Use(seams_.renderer, noRenderer_).PlaceRefImage();
+                       if (shown) Use<IPaneRenderer>(seams_.renderer, paneRenderer_).PlaceRefImage();
                      },
-                     [this] { Use(seams_.renderer, noRenderer_).ResetFilter(); },
+                     [this] { Use<IPaneRenderer>(seams_.renderer, paneRenderer_).ResetFilter(); },
                      [this] { LoadWindowSize(); }}) {
   BuildControls();
   WireHandlers();
@@ -192,7 +194,7 @@ void frmImageNew::WireHandlers() {
     m.OnClick = [this, k] { Use(seams_.tools, noTools_).GraphicMenuChoice(k); };
   });
   SelRotItems.Wire([this](int k, platform::Menu& m) {
-    m.OnClick = [this, k] { Use(seams_.renderer, noRenderer_).RotateOrMirror(k); };
+    m.OnClick = [this, k] { Use<IPaneRenderer>(seams_.renderer, paneRenderer_).RotateOrMirror(k); };
   });
   mnuDispForm.OnClick = [this] { PopupMenu(SelectionMenu, -1, -1, &SelectionItems(formats_.SetFormatButtons())); };
   plcBlind.OnClick = [this] {
@@ -314,7 +316,7 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   LoadWindowSize();
   step = 15;
   SetCaption(SmallServices::PatientCaption(state_.sPatientName, state_.sPatientID));
-  const bool colour = Use(seams_.renderer, noRenderer_).ForcedColour(0);
+  const bool colour = Use<IPaneRenderer>(seams_.renderer, paneRenderer_).ForcedColour(0);
   mnuDColor.SetChecked(colour);
   mnuDBW.SetChecked(!colour);
   step = 16;
@@ -363,7 +365,7 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   Try([&] {
     auto shown = study();
     if (shown && shown->SeriesCount() > 0 && shown->SeriesRecord(1)->SeriesRec())
-      Use(seams_.renderer, noRenderer_).SetPresets(shown->SeriesRecord(1)->SeriesRec()->Modality);
+      Use<IPaneRenderer>(seams_.renderer, paneRenderer_).SetPresets(shown->SeriesRecord(1)->SeriesRec()->Modality);
   });
   Try([&] { Refresh(); });
   state_.sCaption = Caption();
@@ -383,7 +385,7 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   Try([&] { scrFrames.SetValue(1); });
   Try([&] { scrFrames.SetLargeChange(8); });
   step = 18;
-  auto& renderer = Use(seams_.renderer, noRenderer_);
+  auto& renderer = Use<IPaneRenderer>(seams_.renderer, paneRenderer_);
   Try([&] { renderer.LoadFilterList(); });
   Try([&] {
     const int tables = renderer.LoadLUTList();
@@ -457,7 +459,7 @@ void frmImageNew::Form_Activate() {
   if (study >= 1 && static_cast<int32_t>(state_.Studies.size()) >= study && state_.Studies[study - 1] &&
       state_.Studies[study - 1]->SeriesCount() > 0) {
     auto series = state_.Studies[study - 1]->SeriesRecord(1)->SeriesRec();
-    if (series) Use(seams_.renderer, noRenderer_).SetPresets(series->Modality);
+    if (series) Use<IPaneRenderer>(seams_.renderer, paneRenderer_).SetPresets(series->Modality);
   }
 }
 
@@ -709,6 +711,69 @@ void frmImageNew::FocusSeriesBar() {
 
 void frmImageNew::SetStatusText(int textNumber) {
   lblInfo.SetCaption(textNumber != 0 && seams_.text ? seams_.text(textNumber) : std::string());
+}
+
+// --- IPaneRenderView ------------------------------------------------------------
+
+platform::Picture frmImageNew::ShownPicture(int pane) const {
+  return pane < 0 ? picReferenceImg.Picture() : Picture1(pane).Picture();
+}
+
+void frmImageNew::ShowPicture(int pane, const platform::Picture& picture) {
+  platform::PictureBox& box = pane < 0 ? picReferenceImg : Picture1(pane);
+  box.SetPicture(picture);
+  box.Refresh();
+}
+
+void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
+  labCW(pane).SetFont(lblInfoTL(pane).Font());
+  labCW(pane).SetCaption(caption);
+  labCW(pane).SetVisible(!state_.isNotDispInfo);
+}
+
+int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }
+int frmImageNew::ImageAreaHeight() const { return static_cast<int>(Height() - 720 - picMenu.Height()); }
+
+void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
+  scrFrames.SetLargeChange(largeChange);
+  if (!show) return;
+  for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(true);
+  scrFrames.SetVisible(true);
+  scrFrames.SetMax(frames);
+}
+
+void frmImageNew::HideFrameControls(int imagesLargeChange) {
+  scrImages.SetLargeChange(imagesLargeChange);
+  for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(false);
+  scrFrames.SetVisible(false);
+  scrFrames.SetValue(1);
+  scrFrames.SetMax(1);
+}
+
+void frmImageNew::SetRunDelay(bool enabled, int intervalMs) {
+  if (intervalMs > 0) tmrRunDelay.SetInterval(intervalMs);
+  tmrRunDelay.SetEnabled(enabled);
+}
+
+void frmImageNew::LayoutPane(int pane, bool showLabels) {
+  layout_.LayoutPanes(pane, true, showLabels);
+  PlaceInfoLabels(pane, showLabels);
+}
+
+void frmImageNew::FillInfoTables(int pane) { Use(seams_.overlay, noOverlay_).LoadInfo2Tbl(pane); }
+void frmImageNew::PutInfo(int pane) { Use(seams_.overlay, noOverlay_).PutInfo(pane); }
+
+void frmImageNew::FatalBitmapFailure(const std::string& tempDir) {
+  platform::MsgBox(Text(306) + "\r\n" + tempDir + "\r\n" + Text(307), platform::OkOnly);
+  std::_Exit(1);
+}
+
+void frmImageNew::RefillPanes(bool frames, int32_t& fromFrame) {
+  Use(seams_.navigation, noNavigation_).PutNextImages(frames, fromFrame, true);
+}
+
+void frmImageNew::FocusSeriesBarIfShown() {
+  if (SeriesBarVisible()) FocusSeriesBar();
 }
 
 }  // namespace viewer

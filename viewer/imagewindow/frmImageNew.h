@@ -31,6 +31,9 @@
 #include "OrientationLetters.h"
 #include "PaneLayout.h"
 #include "ScaleRuler.h"
+#include "IPaneRenderView.h"
+#include "PaneLayout.h"
+#include "PaneRenderer.h"
 #include "ToolPanel.h"
 #include "ViewSettings.h"
 #include "ViewerState.h"
@@ -54,7 +57,8 @@ struct ImageWindowSeams {
 // The image window: controls and handlers. Each handler hands off to the
 // theme class that owns the work; the controls are reached by those classes
 // only through IImageWindowView.
-class frmImageNew : public platform::Form, private IImageWindowView, private IPaneChromeView {
+class frmImageNew : public platform::Form, private IImageWindowView, private IPaneChromeView,
+                    private IPaneRenderView {
  public:
   static constexpr int kPanes = ViewerState::kMaxPanes;
 
@@ -104,6 +108,29 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void plcFullRes_Click() { fullRes_.plcFullRes_Click(); }
   void LoadWindowSize() { settings_.LoadWindowSize(state_); }
   void SaveWindowSize(const std::string& application);
+
+  // --- putting images into panes (PaneRenderer does the work) ---------------
+  PaneRenderer& Renderer() { return paneRenderer_; }
+  platform::Picture DispImage(int iPane, std::string& FileIn, clsWin& scWin, int32_t lFrame, int iPicture,
+                              int32_t lPicSize, bool bFrameMode, bool bSubstract, bool bUseFile, std::string& pathout,
+                              bool bReload, bool bShowLabels) {
+    return paneRenderer_.DispImage(iPane, FileIn, scWin, lFrame, iPicture, lPicSize, bFrameMode, bSubstract, bUseFile,
+                                   pathout, bReload, bShowLabels);
+  }
+  void ReloadImage() { paneRenderer_.ReloadImage(); }
+  void ApplyWindow(int pane, bool forceFile) { paneRenderer_.ApplyWindow(pane, forceFile); }
+  int32_t ValueCenter(int Index) { return paneRenderer_.ValueCenter(Index); }
+  void ValueCenter(int Index, int32_t vNewValue) { paneRenderer_.ValueCenter(Index, vNewValue); }
+  int32_t ValueWidth(int Index) { return paneRenderer_.ValueWidth(Index); }
+  void ValueWidth(int Index, int32_t vNewValue) { paneRenderer_.ValueWidth(Index, vNewValue); }
+  double ValueGamma(int Index) { return paneRenderer_.ValueGamma(Index); }
+  void ValueGamma(int Index, double vNewValue) { paneRenderer_.ValueGamma(Index, vNewValue); }
+  platform::Picture Lpicture() { return paneRenderer_.Lpicture(); }
+  bool isUseLUT() const { return paneRenderer_.isUseLUT(); }
+  void isUseLUT(bool on) { paneRenderer_.isUseLUT(on); }
+  bool isSubstract() const { return paneRenderer_.isSubstract(); }
+  void isSubstract(bool on) { paneRenderer_.isSubstract(on); }
+  void ResetWindowAndReload(int16_t& Button, int16_t& Shift) { paneRenderer_.ResetWindowAndReload(Button, Shift); }
 
   // --- controls -------------------------------------------------------------
   platform::Menu mnuPlik{*this, "Plik"};
@@ -272,6 +299,24 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void ShowSeriesGroup(bool visible);
   void ShowImageGroup(bool visible);
   void OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked);
+  // IPaneRenderView
+  platform::Picture ShownPicture(int pane) const override;
+  void ShowPicture(int pane, const platform::Picture& picture) override;
+  void SetWindowLabel(int pane, const std::string& caption) override;
+  int ImageAreaWidth() const override;
+  int ImageAreaHeight() const override;
+  bool FullResOn() const override { return plcFullRes.Tag() == "F"; }
+  void SetFrameControls(bool show, int frames, int largeChange) override;
+  void HideFrameControls(int imagesLargeChange) override;
+  int FramesRange() const override { return scrFrames.Max() - scrFrames.Min(); }
+  void SetRunDelay(bool enabled, int intervalMs) override;
+  void LayoutPane(int pane, bool showLabels) override;
+  void FillInfoTables(int pane) override;
+  void PutInfo(int pane) override;
+  void FatalBitmapFailure(const std::string& tempDir) override;
+  std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }
+  void RefillPanes(bool frames, int32_t& fromFrame) override;
+  void FocusSeriesBarIfShown() override;
 
   void BuildControls();
   void WireHandlers();
@@ -284,7 +329,6 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void CleanUp();
 
   // Parts that do nothing, standing in for missing seams.
-  IPaneRenderer noRenderer_;
   ISeriesNavigation noNavigation_;
   IInfoOverlay noOverlay_;
   IMouseTools noTools_;
@@ -293,6 +337,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ImageWindowSeams seams_;
   ViewerState state_;
   ImageWindowSettings settings_;
+  PaneRenderer paneRenderer_;
   PaneLayout layout_;
   DisplayFormats formats_;
   ToolPanel toolPanel_;

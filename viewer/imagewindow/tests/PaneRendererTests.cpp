@@ -1,0 +1,464 @@
+// Putting images into panes: the full load with its window label and
+// refused files, the pane's window values, windowing by drag re-rendering in
+// memory, and the reset and reload of the active pane.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <testing/Element.h>
+#include <testing/ImageSpec.h>
+#include <testing/ImageWriter.h>
+#include <testing/ScratchDir.h>
+
+#include "EnvironmentScope.h"
+#include "FakeWindowView.h"
+#include "PaneRenderer.h"
+#include "ViewerState.h"
+#include "clsWin.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EnvironmentScope;
+using testing::ShowOneSeries;
+using testing_fixtures::ImageSpec;
+using testing_fixtures::ScratchDir;
+
+// The controls the renderer reaches, as plain values.
+class FakeRenderView : public IPaneRenderView {
+ public:
+  std::map<int, platform::Picture> shown;
+  std::map<int, std::string> labels;
+  bool fullRes = false;
+  bool runDelay = true;
+  int framesMax = 0;
+  bool frameControlsShown = false;
+  int largeChange = 0;
+  std::string zoomText;
+  int refills = 0;
+
+  platform::Picture ShownPicture(int pane) const override {
+    auto it = shown.find(pane);
+    return it == shown.end() ? platform::Picture() : it->second;
+  }
+  void ShowPicture(int pane, const platform::Picture& picture) override { shown[pane] = picture; }
+  void SetWindowLabel(int pane, const std::string& caption) override { labels[pane] = caption; }
+  int ImageAreaWidth() const override { return 9000; }
+  int ImageAreaHeight() const override { return 9000; }
+  bool FullResOn() const override { return fullRes; }
+  void SetFrameControls(bool show, int frames, int change) override {
+    largeChange = change;
+    if (show) {
+      frameControlsShown = true;
+      framesMax = frames;
+    }
+  }
+  void HideFrameControls(int change) override {
+    largeChange = change;
+    frameControlsShown = false;
+    framesMax = 1;
+  }
+  void SetRunDelay(bool enabled, int) override { runDelay = enabled; }
+  void SetZoomText(const std::string& text) override { zoomText = text; }
+  void RefillPanes(bool, int32_t&) override { ++refills; }
+};
+
+ImageSpec Ct(const std::string& photometric = "MONOCHROME2") {
+  ImageSpec s;
+  s.modality = "CT";
+  s.rows = 64;
+  s.columns = 64;
+  s.photometric = photometric;
+  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return static_cast<int32_t>(row * 40 + column); };
+  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "40"));
+  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "400"));
+  return s;
+}
+
+class PaneRendererTest : public ::testing::Test {
+ public:
+  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+
+  std::string Write(const ImageSpec& spec, const std::string& name) {
+    const fs::path file = dir / name;
+    testing_fixtures::WriteImage(spec, file);
+    return file.string();
+  }
+
+  // Shows a series of the given files and loads the first into pane 0.
+  platform::Picture ShowFirst(const std::vector<std::string>& files) {
+    ShowOneSeries(state, files);
+    platform::Picture picture = renderer.DispImage(0, files[0], *state.CWindowing().CurrentWin(1, 1), -1, -1);
+    view.ShowPicture(0, picture);
+    return picture;
+  }
+
+  std::string Bmp() const { return state.sTempPrefix + ".bmp"; }
+
+  EnvironmentScope env;
+  ScratchDir dir{"pane-render"};
+  ViewerState state;
+  FakeRenderView view;
+  PaneRenderer renderer{state, view};
+};
+
+// --- window label -----------------------------------------------------------
+
+struct CaptionCase {
+  int32_t width;
+  int32_t centre;
+  bool lut;
+  std::string expected;
+};
+
+class WindowCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(WindowCaptionTest, SignPlaceBeforeEachNumber) {
+  const auto& c = GetParam();
+  EXPECT_EQ(PaneRenderer::WindowCaption(c.width, c.centre, c.lut), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, WindowCaptionTest,
+                         ::testing::Values(CaptionCase{400, 40, false, "W: 400 C: 40"},
+                                           CaptionCase{1600, -600, false, "W: 1600 C:-600"},
+                                           CaptionCase{400, 40, true, "LUT (W: 400 C: 40)"},
+                                           CaptionCase{0, 0, false, "W: 0 C: 0"},
+                                           CaptionCase{-5, -1, true, "LUT (W:-5 C:-1)"}));
+
+// --- full load ----------------------------------------------------------------
+
+TEST_F(PaneRendererTest, FullLoadShowsTheImageWithItsWindow) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  platform::Picture picture = ShowFirst({file});
+
+  ASSERT_FALSE(picture.IsEmpty());
+  EXPECT_EQ(picture.GetObject().BitsPixel, 8);
+  EXPECT_TRUE(state.PanePicture(0).SameAs(picture));
+  EXPECT_EQ(view.labels[0], "W: 400 C: 40");
+  const clsWin& record = *state.CWindowing().CurrentWin(1, 1);
+  EXPECT_EQ(record.Center, 40);
+  EXPECT_EQ(record.Width, 400);
+  EXPECT_TRUE(record.bLoaded);
+  EXPECT_TRUE(view.runDelay);
+  EXPECT_FALSE(view.frameControlsShown);
+  EXPECT_EQ(view.largeChange, 8);
+}
+
+struct NormaliseCase {
+  std::string name;
+  double gamma;
+  float zoom;
+  double expectedGamma;
+  float expectedZoom;
+};
+
+class DispNormaliseTest : public PaneRendererTest, public ::testing::WithParamInterface<NormaliseCase> {};
+
+TEST_P(DispNormaliseTest, CallersRecordReceivesTheNormalisedValues) {
+  const auto& c = GetParam();
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowOneSeries(state, {file});
+  clsWin win;
+  win.Gamma = c.gamma;
+  win.sZoom = c.zoom;
+  renderer.DispImage(0, file, win, -1, -1);
+  EXPECT_DOUBLE_EQ(win.Gamma, c.expectedGamma);
+  EXPECT_FLOAT_EQ(win.sZoom, c.expectedZoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DispNormaliseTest,
+                         ::testing::Values(NormaliseCase{"GammaZero", 0, 1, 1.0, 1}, NormaliseCase{"ZoomHalf", 1, 0.5f, 1, 1},
+                                           NormaliseCase{"ZoomSeven", 1, 7, 1, 5},
+                                           NormaliseCase{"LimitsStay", 2.2, 5, 2.2, 5}),
+                         [](const auto& info) { return info.param.name; });
+
+struct RefusedCase {
+  std::string name;
+  std::function<std::string(PaneRendererTest&)> make;
+  bool hasText = true;
+};
+
+class DispRefusedTest : public PaneRendererTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
+  const std::string good = Write(Ct(), "good.dcm");
+  const std::string bad = GetParam().make(*this);
+  ShowFirst({good, bad});
+  ASSERT_FALSE(state.PanePicture(0).IsEmpty());
+
+  platform::Picture picture = renderer.DispImage(0, bad, *state.CWindowing().CurrentWin(2, 1), -1, -1);
+
+  EXPECT_TRUE(picture.IsEmpty());
+  EXPECT_TRUE(state.PanePicture(0).IsEmpty());
+  EXPECT_EQ(view.labels[0], "W: xxxx C: xxxx");
+  ASSERT_FALSE(state.InfoTables[0].empty());
+  EXPECT_EQ(state.InfoTables[0][0].empty(), !GetParam().hasText);
+  EXPECT_EQ(state.InfoTables[0][0], state.PaneDCM(0).ReadStatus());
+  EXPECT_TRUE(view.runDelay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DispRefusedTest,
+    ::testing::Values(RefusedCase{"MissingFile", [](PaneRendererTest&) { return std::string("/nonexistent/none.dcm"); }},
+                      RefusedCase{"BigEndian",
+                                  [](PaneRendererTest& t) {
+                                    ImageSpec s = Ct();
+                                    s.transferSyntax = testing_fixtures::TransferSyntax::ExplicitBig;
+                                    return t.Write(s, "big.dcm");
+                                  }},
+                      RefusedCase{"NoPixelData",
+                                  [](PaneRendererTest& t) {
+                                    ImageSpec s = Ct();
+                                    s.attributes.push_back(testing_fixtures::Removed({0x7FE0, 0x0010}));
+                                    return t.Write(s, "nopixels.dcm");
+                                  },
+                                  false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PaneRendererTest, MultiFrameImageSetsUpTheFrameControls) {
+  ImageSpec s = Ct();
+  s.frames = 12;
+  const std::string file = Write(s, "multi.dcm");
+  ShowOneSeries(state, {file}, "12");
+  state.SetPanesCount(4);
+  renderer.DispImage(0, file, *state.CWindowing().CurrentWin(1, 1), -1, -1);
+  EXPECT_TRUE(view.frameControlsShown);
+  EXPECT_EQ(view.framesMax, 12);
+  EXPECT_EQ(view.largeChange, 4);
+  EXPECT_EQ(state.sCurrFile, file);
+}
+
+// --- description page ------------------------------------------------------------
+
+TEST_F(PaneRendererTest, DescriptionPageIsFoundInTheMediumFolderByCleanedNames) {
+  std::ofstream(dir / "A_B_77.html") << "<html></html>";
+  EXPECT_EQ(fs::path(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "A'B", " 77 ")).filename(),
+            "A_B_77.html");
+  // Path characters are replaced, so an ID never leads out of the medium.
+  EXPECT_EQ(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "../A'B", "77"), "");
+  EXPECT_EQ(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "X", "77"), "");
+}
+
+// --- window values of a pane --------------------------------------------------------
+
+TEST_F(PaneRendererTest, PaneValuesFollowFramesOfMultiFrameAndImagesOtherwise) {
+  ImageSpec multi = Ct();
+  multi.frames = 12;
+  const std::string multiFile = Write(multi, "multi.dcm");
+  const std::string single = Write(Ct(), "single.dcm");
+  std::vector<std::string> files(8, single);
+  ShowOneSeries(state, files, "12");
+  state.CWindowing().CurrentWin(1, 7)->Center = 77;
+  state.CWindowing().CurrentWin(7, 5)->Center = 55;
+  state.lCurrImage = 1;
+  state.lCurrFrame = 5;
+
+  state.PaneDCM(2).AnalyzeDICOM(multiFile, false, false);
+  EXPECT_EQ(renderer.ValueCenter(2), 77);
+
+  state.lCurrImage = 5;
+  state.lCurrFrame = 1;
+  state.CWindowing().CurrentWin(7, 1)->Center = 71;
+  state.SetPaneDCM(2, nullptr);  // a pane without object reads as single-frame
+  EXPECT_EQ(renderer.ValueCenter(2), 71);
+  EXPECT_THROW(renderer.ValueCenter(24), std::out_of_range);
+}
+
+// --- windowing by drag --------------------------------------------------------------
+
+struct DragCase {
+  std::string name;
+  std::string photometric;
+  float factor;
+  float dx;
+  float dy;
+  int32_t width;
+  int32_t centre;
+};
+
+class DragTest : public PaneRendererTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, StepChangesTheWindowAndRendersInMemory) {
+  const auto& c = GetParam();
+  const std::string file = Write(Ct(c.photometric), "ct.dcm");
+  platform::Picture before = ShowFirst({file});
+  ASSERT_EQ(before.GetObject().BitsPixel, 8);
+  fs::remove(Bmp());
+  const int64_t written = renderer.BitmapFilesWritten();
+
+  MousePoint start{100, 100};
+  const MousePoint current{100 + c.dx, 100 + c.dy};
+  renderer.DragWindowing(0, current, start, c.factor, true);
+
+  const clsWin& record = *state.CWindowing().CurrentWin(1, 1);
+  EXPECT_EQ(record.Width, c.width);
+  EXPECT_EQ(record.Center, c.centre);
+  EXPECT_FLOAT_EQ(start.X, current.X);
+  EXPECT_FLOAT_EQ(start.Y, current.Y);
+  // Same bitmap, new bits, no file.
+  EXPECT_TRUE(view.shown[0].SameAs(before));
+  EXPECT_FALSE(fs::exists(Bmp()));
+  EXPECT_EQ(renderer.BitmapFilesWritten(), written);
+  EXPECT_EQ(view.labels[0], "W: 400 C: 40");  // the end of the drag updates it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DragTest,
+    ::testing::Values(DragCase{"Monochrome2", "MONOCHROME2", 2.0f, 10, 5, 420, 30},
+                      DragCase{"Monochrome1", "MONOCHROME1", 2.0f, 10, 5, 420, 50},
+                      DragCase{"SlowMoveConsumed", "MONOCHROME2", 1.0f, 0.2f, 0.2f, 400, 40},
+                      DragCase{"HalvesToEven", "MONOCHROME2", 0.5f, 5, -3, 402, 42},
+                      DragCase{"WidthStopsAtOne", "MONOCHROME2", 1.0f, -1000, 0, 1, 40}),
+    [](const auto& info) { return info.param.name; });
+
+struct SizeCase {
+  uint16_t columns;
+  uint16_t rows;
+};
+
+class MemoryRoadTest : public PaneRendererTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// Rows of a pane bitmap are whatever its stride is; odd widths catch a road
+// that copies with another row length.
+TEST_P(MemoryRoadTest, DrawsWhatTheFileRoadDraws) {
+  ImageSpec spec = Ct();
+  spec.columns = GetParam().columns;
+  spec.rows = GetParam().rows;
+  const std::string file = Write(spec, "ct.dcm");
+  platform::Picture shown = ShowFirst({file});
+  MousePoint start{0, 0};
+  renderer.DragWindowing(0, MousePoint{-150, 20}, start, 1.0f, true);
+
+  clsWin copy;
+  copy.Copy(*state.CWindowing().CurrentWin(1, 1));
+  int32_t centre = copy.Center;
+  int32_t width = copy.Width;
+  platform::Picture fromFile = renderer.RenderWindowed(0, centre, width, copy, 0, true, false, false, false);
+  ASSERT_FALSE(fromFile.IsEmpty());
+  ASSERT_FALSE(fromFile.SameAs(shown));
+  ASSERT_EQ(fromFile.GetObject().Width, shown.GetObject().Width);
+  ASSERT_EQ(fromFile.GetObject().Height, shown.GetObject().Height);
+  for (int y = 0; y < shown.GetObject().Height; y += 7) {
+    for (int x = 0; x < shown.GetObject().Width; x += 5) {
+      ASSERT_EQ(shown.PixelAt(x, y), fromFile.PixelAt(x, y)) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MemoryRoadTest, ::testing::Values(SizeCase{64, 64}, SizeCase{61, 47}, SizeCase{37, 90}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+TEST_F(PaneRendererTest, EightBitImagePictureFollowsTheWindow) {
+  ImageSpec s = Ct();
+  s.bitsAllocated = 8;
+  s.bitsStored = 8;
+  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return static_cast<int32_t>((row * 4 + column) & 255); };
+  s.attributes = {testing_fixtures::Text({0x0028, 0x1050}, "DS", "128"),
+                  testing_fixtures::Text({0x0028, 0x1051}, "DS", "256")};
+  const std::string file = Write(s, "eight.dcm");
+  platform::Picture before = ShowFirst({file});
+  ASSERT_FALSE(before.IsEmpty()) << state.PaneDCM(0).ReadStatus();
+  std::vector<uint8_t> old(before.ByteCount());
+  before.GetBitmapBits(old.data(), old.size());
+
+  MousePoint start{0, 0};
+  renderer.DragWindowing(0, MousePoint{-200, 0}, start, 1.0f, true);
+
+  const platform::Picture& after = view.shown[0];
+  ASSERT_FALSE(after.IsEmpty());
+  ASSERT_EQ(after.ByteCount(), old.size());
+  std::vector<uint8_t> now(after.ByteCount());
+  after.GetBitmapBits(now.data(), now.size());
+  EXPECT_NE(now, old);
+  EXPECT_EQ(state.CWindowing().CurrentWin(1, 1)->Width, 56);
+}
+
+// --- reset and reload -----------------------------------------------------------------
+
+struct ResetCase {
+  std::string name;
+  int16_t button;
+  int16_t shift;
+  int32_t centre;
+  int32_t width;
+  bool inverse;
+  float zoom;
+  int32_t offsetX;
+  int16_t shiftAfter;
+};
+
+class ResetTest : public PaneRendererTest, public ::testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetTest, ModeDecidesWhatIsResetBeforeTheReload) {
+  const auto& c = GetParam();
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file});
+  clsWin& record = *state.CWindowing().CurrentWin(1, 1);
+  record.Center = 100;
+  record.Width = 50;
+  record.Inverse = true;
+  record.sZoom = 2.5f;
+  record.offsetX = 7;
+
+  int16_t button = c.button;
+  int16_t shift = c.shift;
+  renderer.ResetWindowAndReload(button, shift);
+
+  const clsWin& after = *state.CWindowing().CurrentWin(1, 1);
+  EXPECT_EQ(view.zoomText, "2.50");
+  EXPECT_EQ(after.Center, c.centre);
+  EXPECT_EQ(after.Width, c.width);
+  EXPECT_EQ(after.Inverse, c.inverse);
+  EXPECT_FLOAT_EQ(after.sZoom, c.zoom);
+  EXPECT_EQ(after.offsetX, c.offsetX);
+  EXPECT_EQ(shift, c.shiftAfter);
+  EXPECT_FALSE(view.shown[0].IsEmpty());
+  EXPECT_EQ(view.labels[0], PaneRenderer::WindowCaption(c.width, c.centre, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ResetTest,
+                         ::testing::Values(ResetCase{"WindowReset", 1, 0, 40, 400, false, 2.5f, 7, 0},
+                                           ResetCase{"LeftButtonOfTheTool", 10, 0, 40, 400, false, 2.5f, 7, 0},
+                                           ResetCase{"ReloadOnly", 1, 128, 100, 50, true, 2.5f, 7, 128},
+                                           ResetCase{"Clear", 1, 1, 40, 400, false, 1.0f, 0, 1},
+                                           ResetCase{"SeriesWindowReset", 2, 0, 40, 400, false, 2.5f, 7, 1},
+                                           ResetCase{"AutomaticWindow", 1, 62, 40, 400, true, 2.5f, 7, 62}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(PaneRendererTest, ResetDoesNothingInTheFullResolutionView) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file});
+  state.CWindowing().CurrentWin(1, 1)->Center = 100;
+  view.fullRes = true;
+  int16_t button = 1, shift = 1;
+  renderer.ResetWindowAndReload(button, shift);
+  EXPECT_EQ(state.CWindowing().CurrentWin(1, 1)->Center, 100);
+  EXPECT_EQ(view.zoomText, "");
+}
+
+TEST_F(PaneRendererTest, SeriesResetRefillsOtherPanesOnlyWithSeveralPanes) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file, file});
+  state.CWindowing().CurrentWin(2, 1)->Center = 999;
+  int16_t button = 2, shift = 0;
+  renderer.ResetWindowAndReload(button, shift);
+  EXPECT_EQ(state.CWindowing().CurrentWin(2, 1)->Center, 0);
+  EXPECT_EQ(view.refills, 0);
+  state.SetPanesCount(4);
+  button = 2, shift = 0;
+  renderer.ResetWindowAndReload(button, shift);
+  EXPECT_EQ(view.refills, 1);
+}
+
+}  // namespace
+}  // namespace viewer
