@@ -31,10 +31,12 @@ std::string TrimUid(const std::vector<uint8_t>& value) {
 }
 
 // An open sequence, item or undefined-length element; end is the first
-// position after it, 0 while only a delimiter can close it.
+// position after it, 0 while only a delimiter can close it. Items of a
+// sequence hold data sets; fragments of encapsulated pixel data do not.
 struct Container {
   int64_t end;
   bool isItem;
+  bool holdsItems = true;
 };
 
 class Walk {
@@ -100,11 +102,40 @@ class Walk {
       if (rec.length32 < -1) return ParseCode::ReadFailure;  // a length no writer produces
       rec.length16 = static_cast<int16_t>(rec.length32);
       if (rec.length32 == -1) {
-        return Open({0, rec.Is(kItemGroup, kItem)});
+        return Open({0, rec.Is(kItemGroup, kItem), !rec.Is(0x7FE0, 0x0010)});
       }
       return ParseCode::Ok;
     }
+    if (rec.Is(kItemGroup, kItem) && InsideSequence()) return OpenDefined(rec, pos, true);
+    if (LooksLikeSequence(rec, pos)) {
+      rec.depth = static_cast<int16_t>(depth + 1);
+      return OpenDefined(rec, pos, false);
+    }
     return ReadValue(rec, pos, rec.length32, true);
+  }
+
+  // The elements of a defined-length item or sequence follow as records of
+  // their own, one level deeper; the record keeps the raw content as well.
+  int16_t OpenDefined(DCMElement& rec, int64_t pos, bool item) {
+    int64_t end = pos + rec.length32;
+    if (Fits(pos, rec.length32)) {
+      rec.value.resize(static_cast<size_t>(rec.length32));
+      src_.Read(pos, rec.value.size(), rec.value.data());
+    } else if (exitOnFailure_) {
+      return ParseCode::ValuePastEnd;
+    }
+    if (!item) rec.sequenceEnd = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
+    return Open({end, item});
+  }
+
+  bool InsideSequence() const { return !open_.empty() && !open_.back().isItem && open_.back().holdsItems; }
+
+  // Without a VR a defined-length sequence is known by its first item tag.
+  bool LooksLikeSequence(const DCMElement& rec, int64_t pos) const {
+    if (rec.Group() == kItemGroup || rec.Group() == 0x7FE0 || rec.length32 < 8) return false;
+    std::array<uint8_t, 4> tag{};
+    src_.Read(pos, 4, tag.data());
+    return U16(tag.data()) == kItemGroup && U16(tag.data() + 2) == kItem;
   }
 
   int16_t ReadExplicit(DCMElement& rec, const std::string& code, int64_t& pos) {
@@ -139,20 +170,11 @@ class Walk {
       // whose items follow, closed by the sequence delimiter.
       rec.length16 = -1;
       rec.depth = static_cast<int16_t>(depth + 1);
-      return Open({0, false});
+      return Open({0, false, !rec.Is(0x7FE0, 0x0010)});
     }
     if (code == "SQ") {
       rec.depth = static_cast<int16_t>(depth + 1);
-      int64_t end = pos + rec.length32;
-      rec.sequenceEnd = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
-      if (Fits(pos, rec.length32)) {
-        rec.value.resize(static_cast<size_t>(rec.length32));
-        src_.Read(pos, rec.value.size(), rec.value.data());
-      } else if (exitOnFailure_) {
-        return ParseCode::ValuePastEnd;
-      }
-      // The items that follow are read as records of their own.
-      return Open({end, false});
+      return OpenDefined(rec, pos, false);
     }
     return ReadValue(rec, pos, rec.length32, false);
   }
@@ -210,7 +232,7 @@ class Walk {
 
   int32_t InnermostEnd() const {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-      if (it->end != 0) return static_cast<int32_t>(std::min<int64_t>(it->end, INT32_MAX));
+      if (it->end != 0 && !it->isItem) return static_cast<int32_t>(std::min<int64_t>(it->end, INT32_MAX));
     }
     return 0;
   }

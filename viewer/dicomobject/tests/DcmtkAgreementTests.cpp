@@ -275,5 +275,94 @@ TEST_P(Fixtures, ParseAndAgreeWithDcmdump) {
 INSTANTIATE_TEST_SUITE_P(Encodings, Fixtures, ::testing::ValuesIn(kFixtures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- elements inside sequence items ---------------------------------------------
+
+// A VOI LUT item (with a Rows of its own, which the main data set must not
+// see) and a mask subtraction item for frames 2 on, with frame 1 the mask.
+ImageSpec WithItems(TransferSyntax syntax) {
+  ImageSpec spec = Spec(syntax);
+  spec.frames = 3;
+  spec.attributes.push_back(testing_fixtures::Sequence(
+      {0x0028, 0x3010}, {{testing_fixtures::Words({0x0028, 0x3002}, {4, 0, 8}),
+                          testing_fixtures::Words({0x0028, 0x3006}, {0, 80, 160, 255}, "OW"),
+                          testing_fixtures::Words({0x0028, 0x0010}, {99})}}));
+  spec.attributes.push_back(testing_fixtures::Sequence(
+      {0x0028, 0x6100}, {{testing_fixtures::Text({0x0028, 0x6101}, "AVG_SUB"),
+                          testing_fixtures::Words({0x0028, 0x6102}, {2, 3}),
+                          testing_fixtures::Words({0x0028, 0x6110}, {1})}}));
+  return spec;
+}
+
+// The same items written by hand, with the lengths DCMTK does not write.
+std::string RawWithItems(bool explicitVr, bool definedSequence, bool definedItem) {
+  using B = test::DicomBytes;
+  auto el = [&](uint16_t e, const char* vr, const std::string& v) {
+    return explicitVr ? B::Explicit(0x0028, e, vr, v) : B::Implicit(0x0028, e, v);
+  };
+  auto sequence = [&](uint16_t e, const std::string& content) {
+    std::string item = definedItem ? B::Item(content) : B::OpenItem() + content + B::ItemEnd();
+    if (definedSequence) return el(e, "SQ", item);
+    return (explicitVr ? B::LongHeader(0x0028, e, "SQ", 0xFFFFFFFF) : B::ImplicitLength(0x0028, e, 0xFFFFFFFF)) +
+           item + B::SequenceEnd();
+  };
+  std::string lut = el(0x3002, "US", B::U16(4) + B::U16(0) + B::U16(8)) +
+                    el(0x3006, "OW", B::U16(0) + B::U16(80) + B::U16(160) + B::U16(255)) +
+                    el(0x0010, "US", B::U16(99));
+  std::string mask = el(0x6101, "CS", "AVG_SUB ") + el(0x6102, "US", B::U16(2) + B::U16(3)) + el(0x6110, "US", B::U16(1));
+  return B()
+      .Meta(explicitVr ? "1.2.840.10008.1.2.1" : "1.2.840.10008.1.2")
+      .Add(el(0x0008, "IS", "3 "))
+      .Add(el(0x0010, "US", B::U16(6)))
+      .Add(sequence(0x3010, lut))
+      .Add(sequence(0x6100, mask))
+      .Bytes();
+}
+
+struct ItemCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> bytes;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint8_t> Raw(bool explicitVr, bool definedSequence, bool definedItem) {
+  std::string raw = RawWithItems(explicitVr, definedSequence, definedItem);
+  return {raw.begin(), raw.end()};
+}
+
+const ItemCase kItemCases[] = {
+    {"DcmtkExplicit", [] { return testing_fixtures::EncodeImage(WithItems(TransferSyntax::ExplicitLittle)); }},
+    {"DcmtkImplicit", [] { return testing_fixtures::EncodeImage(WithItems(TransferSyntax::ImplicitLittle)); }},
+    {"ExplicitUndefinedSequenceUndefinedItems", [] { return Raw(true, false, false); }},
+    {"ExplicitUndefinedSequenceDefinedItems", [] { return Raw(true, false, true); }},
+    {"ExplicitDefinedSequenceUndefinedItems", [] { return Raw(true, true, false); }},
+    {"ImplicitUndefinedSequenceDefinedItems", [] { return Raw(false, false, true); }},
+    {"ImplicitDefinedSequenceUndefinedItems", [] { return Raw(false, true, false); }},
+};
+
+class ItemElements : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemElements, FoundInsideTheirItemsAndNotInTheMainDataSet) {
+  std::vector<uint8_t> bytes = GetParam().bytes();
+  DCMclass dcm;
+  ASSERT_EQ(dcm.AnalyzeDICOMBuffer(bytes.data(), bytes.size(), true, true), ParseCode::Ok);
+  for (uint16_t element : {0x3002, 0x3006, 0x6102, 0x6110}) {
+    SCOPED_TRACE(element);
+    int32_t k = dcm.FindTag(0x0028, static_cast<int16_t>(element), false, false, 1);
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(dcm.TagRecord(k).depth, 2);
+    EXPECT_EQ(dcm.FindTag(0x0028, static_cast<int16_t>(element), false, true, 1), 0);
+  }
+  EXPECT_EQ(dcm.GetRows(), 6) << "the Rows inside the VOI LUT item is not the image's";
+  EXPECT_TRUE(dcm.isLUTexists());
+  int32_t shift = -1;
+  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 2), 1);
+  EXPECT_EQ(shift, 0);
+  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 3), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ItemElements, ::testing::ValuesIn(kItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer

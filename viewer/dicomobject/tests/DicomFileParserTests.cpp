@@ -43,6 +43,14 @@ const std::string kTsExplicit = "1.2.840.10008.1.2.1";
 
 std::string Text(size_t n, char c = 'A') { return std::string(n, c); }
 
+// The content of a VOI LUT item: a descriptor of 4 entries and their data.
+std::string LutDescriptor() { return B::U16(4) + B::U16(0) + B::U16(8); }
+std::string LutData() { return B::U16(0) + B::U16(80) + B::U16(160) + B::U16(255); }
+std::string LutExplicit() {
+  return B::Explicit(0x0028, 0x3002, "US", LutDescriptor()) + B::Explicit(0x0028, 0x3006, "OW", LutData());
+}
+std::string LutImplicit() { return B::Implicit(0x0028, 0x3002, LutDescriptor()) + B::Implicit(0x0028, 0x3006, LutData()); }
+
 const ParseCase kParseCases[] = {
     {"BareImplicitDataSet",
      [] { return B::Implicit(0x0008, 0x0020, kDate) + B::Implicit(0x0010, 0x0010, "DOE^JOHN"); },
@@ -124,10 +132,94 @@ const ParseCase kParseCases[] = {
        return B::ImplicitLength(0x0008, 0x1140, 0xFFFFFFFF) + B::Item(content) + B::Item(content) + B::Item(content) +
               B::SequenceEnd() + B::Implicit(0x0028, 0x0010, B::U16(64));
      },
-     true, true, ParseCode::Ok, 6,
+     true, true, ParseCode::Ok, 9,
      {{1, 0x0008, 0x1140, "  ", 0, -1, 1, 0}, {2, 0xFFFE, 0xE000, "  ", 0, 16, 2, 16},
-      {4, 0xFFFE, 0xE000, "  ", 0, 16, 2, 16}, {5, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0},
-      {6, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+      {3, 0x0008, 0x1150, "  ", 0, 8, 2, 8}, {4, 0xFFFE, 0xE000, "  ", 0, 16, 2, 16},
+      {7, 0x0008, 0x1150, "  ", 0, 8, 2, 8}, {8, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0},
+      {9, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    // The elements of defined-length items, in each encoding and sequence
+    // length, stand one level below their sequence: two for a sequence of the
+    // main data set.
+    {"ExplicitDefinedSequenceDefinedItem",
+     [] {
+       return B().Meta(kTsExplicit)
+           .Add(B::Explicit(0x0028, 0x3010, "SQ", B::Item(LutExplicit())))
+           .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(4)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 8,
+     {{4, 0x0028, 0x3010, "SQ", 2, 42, 1, 42}, {5, 0xFFFE, 0xE000, "  ", 0, 34, 2, 34},
+      {6, 0x0028, 0x3002, "US", 1, 6, 2, 6}, {7, 0x0028, 0x3006, "OW", 2, 8, 2, 8},
+      {8, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+    {"ExplicitUndefinedSequenceDefinedItem",
+     [] {
+       return B().Meta(kTsExplicit)
+           .Add(B::LongHeader(0x0028, 0x3010, "SQ", 0xFFFFFFFF))
+           .Add(B::Item(LutExplicit()))
+           .Add(B::SequenceEnd())
+           .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(4)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 9,
+     {{4, 0x0028, 0x3010, "SQ", 2, -1, 1, 0}, {5, 0xFFFE, 0xE000, "  ", 0, 34, 2, 34},
+      {6, 0x0028, 0x3002, "US", 1, 6, 2, 6}, {7, 0x0028, 0x3006, "OW", 2, 8, 2, 8},
+      {8, 0xFFFE, 0xE0DD, "  ", 0, 0, 1, 0}, {9, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+    {"ImplicitDefinedSequenceDefinedItem",
+     [] {
+       return B().Meta(kTsImplicit)
+           .Add(B::Implicit(0x0028, 0x3010, B::Item(LutImplicit())))
+           .Add(B::Implicit(0x0028, 0x0010, B::U16(4)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 8,
+     {{4, 0x0028, 0x3010, "  ", 0, 38, 1, 38}, {5, 0xFFFE, 0xE000, "  ", 0, 30, 2, 30},
+      {6, 0x0028, 0x3002, "  ", 0, 6, 2, 6}, {7, 0x0028, 0x3006, "  ", 0, 8, 2, 8},
+      {8, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    {"ImplicitDefinedSequenceOpenItem",
+     [] {
+       return B().Meta(kTsImplicit)
+           .Add(B::Implicit(0x0028, 0x3010, B::OpenItem() + LutImplicit() + B::ItemEnd()))
+           .Add(B::Implicit(0x0028, 0x0010, B::U16(4)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 9,
+     {{4, 0x0028, 0x3010, "  ", 0, 46, 1, 46}, {5, 0xFFFE, 0xE000, "  ", 0, -1, 2, 0},
+      {6, 0x0028, 0x3002, "  ", 0, 6, 2, 6}, {7, 0x0028, 0x3006, "  ", 0, 8, 2, 8},
+      {8, 0xFFFE, 0xE00D, "  ", 0, 0, 2, 0}, {9, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    {"NestedDefinedSequencesCloseInTurn",
+     [] {
+       std::string inner = B::Explicit(0x0028, 0x3010, "SQ", B::Item(LutExplicit()));
+       std::string outer = B::Item(inner + B::Explicit(0x0028, 0x6101, "CS", "AVG_SUB "));
+       return B().Meta(kTsExplicit)
+           .Add(B::Explicit(0x0028, 0x6100, "SQ", outer))
+           .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(4)))
+           .Bytes();
+     },
+     true, true, ParseCode::Ok, 11,
+     {{4, 0x0028, 0x6100, "SQ", 2, 78, 1, 78}, {5, 0xFFFE, 0xE000, "  ", 0, 70, 2, 70},
+      {6, 0x0028, 0x3010, "SQ", 2, 42, 3, 42}, {7, 0xFFFE, 0xE000, "  ", 0, 34, 4, 34},
+      {8, 0x0028, 0x3002, "US", 1, 6, 4, 6}, {9, 0x0028, 0x3006, "OW", 2, 8, 4, 8},
+      {10, 0x0028, 0x6101, "CS", 1, 8, 2, 8}, {11, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+    {"ItemOutsideASequenceStaysRaw",
+     [] { return B::Item(LutImplicit()) + B::Implicit(0x0028, 0x0010, B::U16(4)); },
+     true, true, ParseCode::Ok, 2,
+     {{1, 0xFFFE, 0xE000, "  ", 0, 30, 1, 30}, {2, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    {"ImplicitPixelsStartingLikeAnItemStayRaw",
+     [] { return B::Implicit(0x7FE0, 0x0010, B::Item(LutImplicit())) + B::Implicit(0x0028, 0x0010, B::U16(4)); },
+     true, true, ParseCode::Ok, 2,
+     {{1, 0x7FE0, 0x0010, "  ", 0, 38, 0, 38}, {2, 0x0028, 0x0010, "  ", 0, 2, 0, 2}}},
+    {"TruncatedImplicitSequenceStops",
+     [] { return B::ImplicitLength(0x0028, 0x3010, 400) + B::ImplicitLength(0xFFFE, 0xE000, 392) + Text(20); },
+     true, true, ParseCode::ValuePastEnd, 1, {{1, 0x0028, 0x3010, "  ", 0, 400, 1, 0}}},
+    {"TruncatedItemStops",
+     [] {
+       return B().Meta(kTsExplicit)
+           .Add(B::LongHeader(0x0028, 0x3010, "SQ", 0xFFFFFFFF))
+           .Add(B::ImplicitLength(0xFFFE, 0xE000, 400))
+           .Add(LutExplicit())
+           .Bytes();
+     },
+     true, true, ParseCode::ValuePastEnd, 5, {{5, 0xFFFE, 0xE000, "  ", 0, 400, 2, 0}}},
     {"ItemLengthSpellingAVrStaysAnItem",
      [] {
        std::string inner = B::Explicit(0x0009, 0x1010, "OB", Text(0x4541 - 12));
@@ -138,8 +230,9 @@ const ParseCase kParseCases[] = {
            .Add(B::Explicit(0x0028, 0x0010, "US", B::U16(64)))
            .Bytes();
      },
-     true, true, ParseCode::Ok, 7,
-     {{5, 0xFFFE, 0xE000, "  ", 0, 0x4541, 2, 0x4541}, {7, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
+     true, true, ParseCode::Ok, 8,
+     {{5, 0xFFFE, 0xE000, "  ", 0, 0x4541, 2, 0x4541}, {6, 0x0009, 0x1010, "OB", 2, 0x4541 - 12, 2, 0x4541 - 12},
+      {8, 0x0028, 0x0010, "US", 1, 2, 0, 2}}},
     {"NestingTooDeep",
      [] {
        std::string bytes;

@@ -473,6 +473,41 @@ TEST(Subtraction, FrameMinusMaskPlus1024SetsThePaneWindow) {
   EXPECT_EQ(p.win().Width, 2);
 }
 
+// The mask subtraction item names the mask (frame 2) and the frames it serves
+// (3 on); the mask itself is shown as it stands, frames outside the range
+// fall back to frame 1.
+struct MaskCase {
+  const char* name;
+  int32_t frame;
+  int32_t topLeft;
+};
+
+const MaskCase kMaskCases[] = {
+    {"FrameInRangeMinusItsMask", 3, 1024 + 70 - 60},
+    {"MaskFrameUnsubtracted", 2, 60},
+    {"FrameOutsideRangeMinusFrame1", 5, 1024 + 90 - 50},
+};
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
+class MaskItem : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskItem, SubtractsTheMaskTheItemNames) {
+  ImageSpec s = Grey16(2, 2);
+  s.frames = 5;
+  s.pixel = [](uint32_t frame, uint32_t r, uint32_t c, uint32_t) { return static_cast<int32_t>(50 + 10 * frame + r * 2 + c); };
+  s.attributes.push_back(testing_fixtures::Sequence(
+      {0x0028, 0x6100},
+      {{Text({0x0028, 0x6101}, "AVG_SUB"), Words({0x0028, 0x6102}, {3, 5}), Words({0x0028, 0x6110}, {2})}}));
+  clsWin win;
+  Picture p(s, 2, win, GetParam().frame, true);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  EXPECT_EQ(p.object.GetValueDCM(0, 0, 0, GetParam().frame), GetParam().topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subtraction, MaskItem, ::testing::ValuesIn(kMaskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- decompression step --------------------------------------------------------------------------------
 
 TEST(DeCompressOne, CopiesWhatCannotBeDecompressed) {

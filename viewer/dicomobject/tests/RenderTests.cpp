@@ -254,6 +254,10 @@ struct WindowCase {
   int32_t centre;
   int32_t width;
   int32_t frame;
+  bool voiLut = false;  // the file's VOI LUT instead of the window
+  // Grey levels the two may differ by: the file's table is scaled by its last
+  // entry and truncated, DCMTK scales by the table's bits and rounds.
+  int maxDifference = 1;
 };
 
 const WindowCase kWindows[] = {
@@ -266,6 +270,7 @@ const WindowCase kWindows[] = {
     {"MrDark", "DICOM/PAT1/STUDY2/MR/IM0004", 200, 300, 1},
     {"CrMonochrome1", "DICOM/PAT2/STUDY1/CR/IM0001", 2300, 3400, 1},
     {"CrVoiLutFileByWindow", "DICOM/PAT2/STUDY1/CRVOI/IM0001", 2000, 4000, 1},
+    {"CrVoiLutFileByItsLut", "DICOM/PAT2/STUDY1/CRVOI/IM0001", 0, 0, 1, true, 2},
     {"XaFrame1", "DICOM/PAT3/STUDY1/XA/IM0001", 128, 256, 1},
     {"XaFrame6", "DICOM/PAT3/STUDY1/XA/IM0001", 100, 120, 6},
 };
@@ -287,7 +292,7 @@ std::vector<uint8_t> ShownGreys(const DCMclass& object) {
 
 class DcmtkWindow : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(DcmtkWindow, AgreesWithinOneGreyLevel) {
+TEST_P(DcmtkWindow, AgreesWithinAGreyLevelOrTwo) {
   const WindowCase& c = GetParam();
   const std::string file = (kDisc / c.fileId).string();
   ScratchDir dir("agree");
@@ -295,8 +300,8 @@ TEST_P(DcmtkWindow, AgreesWithinOneGreyLevel) {
   clsWin win;
   win.Center = c.centre;
   win.Width = c.width;
-  win.bLoaded = true;
-  Load load = LoadFile(object, file, (dir / "p").string(), win, c.frame, false, false, -1);
+  win.bLoaded = !c.voiLut;
+  Load load = LoadFile(object, file, (dir / "p").string(), win, c.frame, c.voiLut, false, -1);
   ASSERT_EQ(load.code, 0) << object.ReadStatus();
   ASSERT_EQ(object.GetCols(), object.GetOrgCols()) << "no resampling in this comparison";
   const std::vector<uint8_t> ours = ShownGreys(object);
@@ -305,7 +310,12 @@ TEST_P(DcmtkWindow, AgreesWithinOneGreyLevel) {
   if (std::string(c.fileId).find("JPLL") != std::string::npos) path = (dir / "p.dcm").string();
   DicomImage image(path.c_str(), CIF_UsePartialAccessToPixelData, c.frame - 1, 1);
   ASSERT_EQ(image.getStatus(), EIS_Normal);
-  ASSERT_TRUE(image.setWindow(c.centre, c.width));
+  if (c.voiLut) {
+    ASSERT_TRUE(object.isLUTexists());
+    ASSERT_TRUE(image.setVoiLut(0));  // the first table of the sequence
+  } else {
+    ASSERT_TRUE(image.setWindow(c.centre, c.width));
+  }
   const auto* theirs = static_cast<const uint8_t*>(image.getOutputData(8, 0));
   ASSERT_NE(theirs, nullptr);
   ASSERT_EQ(static_cast<size_t>(image.getWidth() * image.getHeight()), ours.size());
@@ -320,7 +330,7 @@ TEST_P(DcmtkWindow, AgreesWithinOneGreyLevel) {
   std::string report;
   for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
   std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, 1) << report;
+  EXPECT_LE(worst, c.maxDifference) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
