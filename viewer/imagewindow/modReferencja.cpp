@@ -127,6 +127,11 @@ bool modReferencja::ReadImageGeometry(const std::string& file, ImageGeometry& ge
   geometry = ImageGeometry{};
   DCMclass dcm;
   if (dcm.AnalyzeDICOM(file, false, false) != ParseCode::Ok) return false;
+  return ReadImageGeometry(dcm, geometry);
+}
+
+bool modReferencja::ReadImageGeometry(const DCMclass& dcm, ImageGeometry& geometry) {
+  geometry = ImageGeometry{};
   ImageGeometry g;
   g.Rows = dcm.GetRows();
   g.Columns = dcm.GetCols();
@@ -195,7 +200,10 @@ int16_t modReferencja::CalcReferenceLine(const std::string& currentFile, const s
   b2 = RoundEven(b2);
   const double rows = ref.Rows, columns = ref.Columns;
   constexpr double kLimit = std::numeric_limits<int32_t>::max();
-  if (std::abs(a1) > kLimit || std::abs(b1) > kLimit || std::abs(a2) > kLimit || std::abs(b2) > kLimit) return -1;
+  // Far outside any picture, or not a number at all (huge header values).
+  for (double v : {a1, b1, a2, b2}) {
+    if (!(std::abs(v) <= kLimit)) return -1;
+  }
 
   ReferencePoint one, two;
   bool rowIsOne = false;  // which coordinate of the first end is the constant 1

@@ -6,6 +6,8 @@
 
 namespace viewer {
 
+class DCMclass;
+
 // Geometry of one image plane in patient coordinates (millimetres).
 struct ImageGeometry {
   int32_t Rows = 0;
@@ -52,6 +54,8 @@ class modReferencja {
   // Columns, Pixel Spacing, Image Position or Image Orientation is missing
   // or malformed.
   static bool ReadImageGeometry(const std::string& file, ImageGeometry& geometry);
+  // The same from a header already parsed.
+  static bool ReadImageGeometry(const DCMclass& dcm, ImageGeometry& geometry);
 
   // Text of a decimal number with either separator, written with a point.
   static std::string FixDecimalSeparator(const std::string& text);

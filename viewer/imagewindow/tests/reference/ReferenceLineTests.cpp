@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CornerCut", {40, 40, "1\\1", "500\\0\\7", kAxial}, kAxialReference, 0, -1, {}, {}},
         // A one-pixel image: centre and first pixel fall on one reference pixel.
         LineCase{"OnePoint", {1, 1, "1\\1", "40\\40\\7", kAxial}, kAxialReference, 0, -1, {}, {}},
+        // A position far beyond any picture projects nowhere.
+        LineCase{"HugePosition", {16, 16, "1\\1", "1e300\\0\\1e300", kAxial}, kCoronalReference, 0, -1, {}, {}},
         // No usable plane on the reference.
         LineCase{"DegenerateReference", {16, 16, "1\\1", "0\\0\\50", kAxial},
                  {512, 512, "1\\1", "0\\0\\0", "0\\0\\0\\0\\0\\0"}, 0, -1, {}, {}}),
