@@ -108,6 +108,8 @@ void frmImageNew::BuildControls() {
     }
   }
   lblInfo.Move(x + 60, 180, 3000, kLabelHeight);
+  plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
+  plcInvert.SetToolTipText(Text(139));
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
 
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
@@ -184,6 +186,7 @@ void frmImageNew::WireHandlers() {
   mnuHide.OnClick = [this] { mnuHide_Click(); };
   mnuHelp.OnClick = [this] { Use(seams_.output, noOutput_).ShowHelp(); };
   plcFullRes.OnClick = [this] { plcFullRes_Click(); };
+  plcInvert.OnMouseDown = [this](int button, int, float, float) { plcInvert_MouseDown(button); };
   Command8.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { Command8_Click(i); }; });
   SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
   CommandX.OnClick = [this] { OpenIconMenu(SelectionMenu, CommandX, &SelectionItems(formats_.SetFormatButtons())); };

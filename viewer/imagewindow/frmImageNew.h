@@ -28,6 +28,7 @@
 #include "ISeriesNavigation.h"
 #include "ImageWindowKeyboard.h"
 #include "ImageWindowSettings.h"
+#include "Inversion.h"
 #include "OrientationLetters.h"
 #include "PaneLayout.h"
 #include "ScaleRuler.h"
@@ -106,6 +107,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void mnuHideGraphics_Click() { toolPanel_.mnuHideGraphics_Click(); }
   void mnuHide_Click() { toolPanel_.mnuHide_Click(); }
   void plcFullRes_Click() { fullRes_.plcFullRes_Click(); }
+  void plcInvert_MouseDown(int Button) { inversion_.plcInvert_MouseDown(Button); }
   void LoadWindowSize() { settings_.LoadWindowSize(state_); }
   void SaveWindowSize(const std::string& application);
 
@@ -169,6 +171,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton CommandX{picMenu};
   platform::PictureButton plcFullRes{picMenu};
   platform::PictureButton plcOK{picMenu};
+  platform::PictureButton plcInvert{picMenu};
   platform::PictureButton plcBlind{picMenu};
   platform::PictureButton plcCine{picMenu};
   platform::PictureButton plcZoom{picMenu};
@@ -338,6 +341,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ViewerState state_;
   ImageWindowSettings settings_;
   PaneRenderer paneRenderer_;
+  Inversion inversion_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this)};
   PaneLayout layout_;
   DisplayFormats formats_;
   ToolPanel toolPanel_;

@@ -1,0 +1,191 @@
+// The invert button: single image, whole series, all frames.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <testing/Element.h>
+#include <testing/ImageSpec.h>
+#include <testing/ImageWriter.h>
+#include <testing/ScratchDir.h>
+
+#include "DCMclass.h"
+#include "EnvironmentScope.h"
+#include "FakeWindowView.h"
+#include "IPaneRenderView.h"
+#include "Inversion.h"
+#include "PaneRenderer.h"
+#include "ViewerState.h"
+#include "clsWin.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::EnvironmentScope;
+using testing::ShowOneSeries;
+using testing_fixtures::ImageSpec;
+using testing_fixtures::ScratchDir;
+
+class FakeInvertView : public IPaneRenderView {
+ public:
+  std::map<int, platform::Picture> shown;
+  std::vector<int> infoPanes;
+  bool fullRes = false;
+  int refills = 0;
+  bool refillFrames = false;
+
+  platform::Picture ShownPicture(int pane) const override {
+    auto it = shown.find(pane);
+    return it == shown.end() ? platform::Picture() : it->second;
+  }
+  void ShowPicture(int pane, const platform::Picture& picture) override { shown[pane] = picture; }
+  void SetWindowLabel(int, const std::string&) override {}
+  int ImageAreaWidth() const override { return 9000; }
+  int ImageAreaHeight() const override { return 9000; }
+  bool FullResOn() const override { return fullRes; }
+  void PutInfo(int pane) override { infoPanes.push_back(pane); }
+  void RefillPanes(bool frames, int32_t&) override {
+    ++refills;
+    refillFrames = frames;
+  }
+};
+
+ImageSpec Ct(uint32_t frames = 1) {
+  ImageSpec s;
+  s.modality = "CT";
+  s.rows = 32;
+  s.columns = 32;
+  s.frames = frames;
+  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return static_cast<int32_t>(row * 40 + column); };
+  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "600"));
+  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "1200"));
+  return s;
+}
+
+// The grey value of one pixel of what a pane shows.
+int PixelOf(const platform::Picture& picture, int row, int column) {
+  return static_cast<int>(picture.PixelAt(column, row) & 0xFF);
+}
+
+// The panes whose texts were shown again, in order, without repeats.
+std::vector<int> Distinct(const std::vector<int>& panes) {
+  std::vector<int> out;
+  for (int p : panes) {
+    if (out.empty() || out.back() != p) out.push_back(p);
+  }
+  return out;
+}
+
+class InversionTest : public ::testing::Test {
+ public:
+  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+
+  std::string Write(const ImageSpec& spec, const std::string& name) {
+    const fs::path file = dir / name;
+    testing_fixtures::WriteImage(spec, file);
+    return file.string();
+  }
+
+  void ShowFirst(const std::vector<std::string>& files, const std::string& frames = "1") {
+    ShowOneSeries(state, files, frames);
+    view.ShowPicture(0, renderer.DispImage(0, files[0], *state.CWindowing().CurrentWin(1, 1), -1, -1));
+  }
+
+  clsWin& Record(int32_t image, int32_t frame) { return *state.CWindowing().CurrentWin(image, frame); }
+
+  EnvironmentScope env;
+  ScratchDir dir{"inversion"};
+  ViewerState state;
+  FakeInvertView view;
+  PaneRenderer renderer{state, view};
+  Inversion inversion{state, renderer, view};
+};
+
+class SingleButtons : public InversionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SingleButtons, InvertsTheActivePaneAndASecondClickRestoresIt) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file, file});
+  const int before = PixelOf(view.shown[0], 10, 10);
+  state.bBlindMode = true;
+
+  inversion.plcInvert_MouseDown(GetParam());
+  EXPECT_TRUE(Record(1, 1).Inverse);
+  EXPECT_FALSE(Record(2, 1).Inverse);
+  EXPECT_FALSE(state.bBlindMode);
+  const int inverted = PixelOf(view.shown[0], 10, 10);
+  EXPECT_EQ(inverted, 255 - before);
+  EXPECT_EQ(Distinct(view.infoPanes), std::vector<int>{0});
+  EXPECT_EQ(view.refills, 0);
+
+  inversion.plcInvert_MouseDown(GetParam());
+  EXPECT_FALSE(Record(1, 1).Inverse);
+  EXPECT_EQ(PixelOf(view.shown[0], 10, 10), before);
+}
+
+// Left, middle and any other button all act on the active pane only.
+INSTANTIATE_TEST_SUITE_P(Buttons, SingleButtons, ::testing::Values(1, 4, 0));
+
+TEST_F(InversionTest, RecordWithoutWindowGetsTheAutomaticWindowAndAGamma) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file});
+  clsWin& record = Record(1, 1);
+  record.bLoaded = false;
+  record.Center = 0;
+  record.Width = 0;
+  record.Gamma = 0;
+
+  inversion.plcInvert_MouseDown(1);
+  EXPECT_TRUE(record.bLoaded);
+  EXPECT_EQ(record.Center, 600);
+  EXPECT_EQ(record.Width, 1200);
+  EXPECT_DOUBLE_EQ(record.Gamma, 1.0);
+
+  inversion.plcInvert_MouseDown(1);
+  EXPECT_EQ(record.Center, 600);
+  EXPECT_EQ(record.Width, 1200);
+}
+
+TEST_F(InversionTest, RightButtonInvertsTheWholeSeries) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file, file, file});
+  inversion.plcInvert_MouseDown(2);
+  for (int32_t image = 1; image <= 3; ++image) EXPECT_TRUE(Record(image, 1).Inverse) << image;
+  // One pane: the others show it when they are next displayed.
+  EXPECT_EQ(view.refills, 0);
+
+  state.SetPanesCount(4);
+  view.infoPanes.clear();
+  inversion.plcInvert_MouseDown(2);
+  for (int32_t image = 1; image <= 3; ++image) EXPECT_FALSE(Record(image, 1).Inverse) << image;
+  EXPECT_EQ(view.refills, 1);
+  EXPECT_FALSE(view.refillFrames);
+  EXPECT_EQ(Distinct(view.infoPanes), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(InversionTest, RightButtonOnMultiFrameInvertsEveryFrame) {
+  const std::string file = Write(Ct(4), "multi.dcm");
+  ShowFirst({file}, "4");
+  ASSERT_EQ(state.PaneDCM(0).GetFramesNo(), 4);
+  state.SetPanesCount(2);
+  inversion.plcInvert_MouseDown(2);
+  for (int32_t frame = 1; frame <= 4; ++frame) EXPECT_TRUE(Record(1, frame).Inverse) << frame;
+  EXPECT_EQ(view.refills, 1);
+  EXPECT_TRUE(view.refillFrames);
+}
+
+TEST_F(InversionTest, NothingHappensInTheFullResolutionView) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file});
+  view.fullRes = true;
+  inversion.plcInvert_MouseDown(1);
+  EXPECT_FALSE(Record(1, 1).Inverse);
+  EXPECT_TRUE(view.infoPanes.empty());
+}
+
+}  // namespace
+}  // namespace viewer
