@@ -121,9 +121,13 @@ StoreScpPeer::StoreScpPeer(fs::path folder, const std::string& aeTitle, const st
 std::vector<fs::path> StoreScpPeer::Received() const {
   std::vector<fs::path> files;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder_ / "received", error)) {
+  // The peer writes while we look: a failed step ends this look instead of
+  // throwing, and the caller's wait simply looks again.
+  for (fs::directory_iterator entry(folder_ / "received", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code kindError;
     // storescp writes into a temporary name first; only whole files count.
-    if (entry.is_regular_file() && entry.path().extension() != ".tmp") files.push_back(entry.path());
+    if (entry->is_regular_file(kindError) && entry->path().extension() != ".tmp") files.push_back(entry->path());
   }
   std::sort(files.begin(), files.end());
   return files;
