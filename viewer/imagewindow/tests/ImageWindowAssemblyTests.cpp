@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/Application.h>
+#include <platform/Screenshot.h>
 #include <platform/Simulate.h>
 
 #include "EnvironmentScope.h"
@@ -79,6 +80,7 @@ TEST(ImageWindowAssemblyTest, ScrollBarWalksTheSampleCtWithCornerTexts) {
   const auto& view = assembly.Overlays().View();
   const std::string firstText = view.LabelText(0, OverlayLabel::TopLeft);
   EXPECT_FALSE(firstText.empty()) << "the corner texts are filled";
+  EXPECT_TRUE(view.LabelVisible(0, OverlayLabel::TopLeft)) << "the corner texts are shown once the window settles";
 
   Simulate::Scroll(window.scrImages, ScrollAction::LineDown);
   Settle(window);
@@ -87,6 +89,8 @@ TEST(ImageWindowAssemblyTest, ScrollBarWalksTheSampleCtWithCornerTexts) {
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second) << "the pane shows the next image";
   EXPECT_NE(view.LabelText(0, OverlayLabel::TopLeft), firstText) << "the image counter follows";
+  EXPECT_TRUE(view.LabelVisible(0, OverlayLabel::TopLeft));
+  Screenshot::Of(window).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window.png");
 }
 
 }  // namespace
