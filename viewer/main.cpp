@@ -8,10 +8,10 @@
 #include "AppInfo.h"
 #include "DICOM.h"
 #include "IImageWindow.h"
+#include "ImageWindowAssembly.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
 #include "clsWindowing.h"
-#include "clstDICOMStudy.h"
 #include "frmImageNew.h"
 #include "frmKavrinLite.h"
 
@@ -30,24 +30,16 @@ class ImageWindowHandOver : public viewer::IImageWindow {
   void SetUp() override { window_.SetUp(); }
   void RefreshID(const std::string& newPath, const std::string& seriesInst, int16_t noOfStudies, int16_t studyNo,
                  int16_t step2) override {
-    (void)seriesInst, (void)step2;
-    auto& state = window_.State();
-    auto& selected = viewer::DICOM::SelectedPatients();
-    const int32_t count = noOfStudies > 0 ? std::min<int32_t>(noOfStudies, selected.count()) : selected.count();
-    state.Studies.clear();
-    for (int32_t i = 1; i <= count; ++i) state.Studies.push_back(selected.PatientData(static_cast<int16_t>(i)));
-    state.MainPath = newPath;
-    if (studyNo >= 1 && studyNo <= count && state.Studies[studyNo - 1]) {
-      auto study = state.Studies[studyNo - 1]->DStudy();
-      window_.SetCaption(viewer::AppInfo::Title() + " - " + study->PatientNam + " (" + study->PatientID + ")");
-    }
+    (void)step2;
+    assembly_.RefreshID(viewer::DICOM::SelectedPatients(), newPath, seriesInst, noOfStudies, studyNo);
   }
   void SetNoLUT() override {}
   void ShowModeless() override { window_.Show(); }
   bool Visible() const override { return window_.Visible(); }
 
  private:
-  viewer::frmImageNew window_;
+  viewer::ImageWindowAssembly assembly_;
+  viewer::frmImageNew& window_ = assembly_.Window();
 };
 
 std::string CommandLine(int argc, char** argv) {

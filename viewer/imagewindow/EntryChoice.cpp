@@ -128,6 +128,8 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
   view_.DoEvents();
 
   if (!seriesInst.empty()) {
+    // The bar of a window opened afresh has no range yet to hold the series.
+    nav_.SetBarMax(NavBar::Series, state_.lSeriesCount);
     view_.SetBarValue(NavBar::Series, tree.CurrentSeries());
     nav_.SetSeriesControlsVisible(false);
   }

@@ -139,7 +139,9 @@ void SeriesNavigation::RunDeferred(const std::string& taken) {
     else if (word == "SCROLL")
       RunSeriesChange();
     else if (word == "PUTINFO") {
-      Skip([&] { view_.PlaceInfoLabels(state_.iActivePane, false); });
+      // Placed with the top corners shown: PutInfo leaves texts already
+      // loaded as they are, so hidden labels would stay hidden.
+      Skip([&] { view_.PlaceInfoLabels(state_.iActivePane, true); });
       Skip([&] { overlay_.PutInfo(state_.iActivePane); });
       TailD();
     } else if (word == "PICREFRESH")

@@ -1,0 +1,47 @@
+#include "ImageWindowAssembly.h"
+
+#include "modStrInfos.h"
+
+namespace viewer {
+
+namespace {
+constexpr int16_t kModule = 9;
+}  // namespace
+
+std::string ImageWindowAssembly::Text(int number) {
+  return modStrInfos::GetStrInfo(static_cast<int16_t>(number), kModule);
+}
+
+ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings) {
+  seams_.renderer = &renderer_;
+  seams_.overlay = &overlay_;
+  seams_.text = &ImageWindowAssembly::Text;
+  // The navigation keeps its own copy of the seams, so both seams must be
+  // in place before it is built; they reach the window's parts once it is.
+  navigation_ = std::make_unique<ImageWindowNavigation>(seams_);
+  seams_.navigation = navigation_.get();
+  const std::string iniFile = settings.DisplayIniPath();
+  // The window itself renders with its own pane renderer.
+  ImageWindowSeams windowSeams = seams_;
+  windowSeams.renderer = nullptr;
+  window_ = std::make_unique<frmImageNew>(windowSeams, std::move(settings));
+  renderer_.Attach(&window_->Renderer());
+  navigation_->Attach(*window_, iniFile);
+  OverlaySources sources;
+  sources.text = &ImageWindowAssembly::Text;
+  overlays_ = std::make_unique<FormOverlays>(*window_, sources);
+  overlay_.Attach(&overlays_->Overlays());
+}
+
+ImageWindowAssembly::~ImageWindowAssembly() {
+  // The seams outlive the parts they point at only until here.
+  overlay_.Attach(nullptr);
+  renderer_.Attach(nullptr);
+}
+
+int ImageWindowAssembly::RefreshID(const clsDICOMPatients& selected, const std::string& newPath,
+                                   const std::string& seriesInst, int noOfStudies, int studyNo) {
+  return navigation_->Entries().RefreshID(selected, newPath, seriesInst, noOfStudies, studyNo);
+}
+
+}  // namespace viewer

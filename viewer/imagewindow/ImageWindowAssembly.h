@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "FormOverlays.h"
+#include "IPaneRenderer.h"
+#include "ImageWindowNavigation.h"
+#include "frmImageNew.h"
+
+namespace viewer {
+
+class clsDICOMPatients;
+
+// Hands rendering to a renderer that only exists once the window is built.
+class RendererSeam : public IPaneRenderer {
+ public:
+  void Attach(IPaneRenderer* target) { target_ = target; }
+  platform::Picture DispImage(int pane, const std::string& path, clsWin& win, int frame,
+                              int pictureSize) override {
+    return target_ ? target_->DispImage(pane, path, win, frame, pictureSize) : platform::Picture();
+  }
+  void PlaceRefImage() override {
+    if (target_) target_->PlaceRefImage();
+  }
+  void SetPresets(const std::string& modality) override {
+    if (target_) target_->SetPresets(modality);
+  }
+  void ResetFilter() override {
+    if (target_) target_->ResetFilter();
+  }
+  void LoadFilterList() override {
+    if (target_) target_->LoadFilterList();
+  }
+  int LoadLUTList() override { return target_ ? target_->LoadLUTList() : 0; }
+  int LoadPALList() override { return target_ ? target_->LoadPALList() : 0; }
+  void RotateOrMirror(int item) override {
+    if (target_) target_->RotateOrMirror(item);
+  }
+  bool ForcedColour(int pane) override { return target_ && target_->ForcedColour(pane); }
+
+ private:
+  IPaneRenderer* target_ = nullptr;
+};
+
+// The image window as the program runs it: the window with its own pane
+// renderer, series navigation and the overlay texts, joined together.
+class ImageWindowAssembly {
+ public:
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {});
+  ~ImageWindowAssembly();
+
+  frmImageNew& Window() { return *window_; }
+  ImageWindowNavigation& Navigation() { return *navigation_; }
+  FormOverlays& Overlays() { return *overlays_; }
+
+  // Shows the selected entries; see EntryChoice::RefreshID.
+  int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
+                int noOfStudies, int studyNo);
+
+  // The image window's language text (module 9).
+  static std::string Text(int number);
+
+ private:
+  RendererSeam renderer_;
+  OverlaySeam overlay_;
+  ImageWindowSeams seams_;
+  std::unique_ptr<ImageWindowNavigation> navigation_;
+  std::unique_ptr<frmImageNew> window_;
+  std::unique_ptr<FormOverlays> overlays_;
+};
+
+}  // namespace viewer
