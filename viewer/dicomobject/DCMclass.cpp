@@ -862,7 +862,10 @@ int32_t DCMclass::SaveLUTtable(const std::string& FileName) {
   lastWriteError_.clear();
   std::vector<uint8_t> content = DicomElementWriter::MetaHeader(DicomElementWriter::NewInstanceUid());
   try {
-    AppendCopies(content, {0x3002, 0x3003, 0x3006});
+    // The explanation is optional: a table without one is still a table.
+    AppendCopies(content, {0x3002});
+    if (FindTag(0x0028, 0x3003, false, false, 1) != 0) AppendCopies(content, {0x3003});
+    AppendCopies(content, {0x3006});
   } catch (const std::exception& e) {
     return WriteFailure(e.what());
   }

@@ -194,6 +194,11 @@ class DCMclass {
   void ClearAddPALtable();
   void SetAddPALtable(const std::vector<int16_t>& iPALR, const std::vector<int16_t>& iPALG,
                       const std::vector<int16_t>& iPALB, int32_t lCount, const std::string& sDescr);
+  bool HasAddedLUT() const { return addLutSet_; }
+  bool HasAddedPalette() const { return addPalSet_; }
+  // Gives this object copies of the other's added lookup table and palette
+  // (none where it has none).
+  void CopyAddedTables(const DCMclass& from);
   bool isLUTexists() const;
   int32_t FindMaskSubFrame(int32_t& sShift, int32_t lFrameNo) const;
   void SetTable(int32_t FrameNo);

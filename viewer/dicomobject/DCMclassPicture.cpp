@@ -175,23 +175,61 @@ void DCMclass::SetAddPALtable(const std::vector<int16_t>& iPALR, const std::vect
   addPalSet_ = true;
 }
 
+void DCMclass::CopyAddedTables(const DCMclass& from) {
+  addLut_ = from.addLut_;
+  addLutFirst_ = from.addLutFirst_;
+  addLutDescr_ = from.addLutDescr_;
+  addLutSet_ = from.addLutSet_;
+  addPalR_ = from.addPalR_;
+  addPalG_ = from.addPalG_;
+  addPalB_ = from.addPalB_;
+  addPalDescr_ = from.addPalDescr_;
+  addPalSet_ = from.addPalSet_;
+}
+
 bool DCMclass::isLUTexists() const { return FindTag(0x0028, 0x3002, false, false, 1) != 0; }
 
 int32_t DCMclass::FindMaskSubFrame(int32_t& sShift, int32_t lFrameNo) const {
-  for (size_t i = 0; i < TagTable.size(); ++i) {
+  if (IsMaskFrame(lFrameNo)) return 0;
+  const int32_t k = FindTag(0x0028, 0x6100, false, true, 1);
+  if (k == 0) return 0;
+  // Items of the sequence: the first whose Applicable Frame Range pairs
+  // (first and last frame, both included) hold the frame serves it; an item
+  // without a range serves every frame.
+  const int16_t depth = TagTable[static_cast<size_t>(k - 1)].depth;
+  struct Item {
+    std::vector<uint16_t> ranges;
+    int32_t mask = 0;
+    bool hasRange = false;
+  };
+  std::vector<Item> items;
+  for (size_t i = static_cast<size_t>(k); i < TagTable.size(); ++i) {
     const DCMElement& rec = TagTable[i];
-    if (!rec.Is(0x0028, 0x6102)) continue;
-    if (rec.value.size() < 2) return 0;
-    int16_t first = ElementCodec::GetIntFromBytes(rec.value, 0);
-    if (first == 0) return 0;
-    if (first != lFrameNo) continue;
-    for (size_t j = i; j < TagTable.size(); ++j) {
-      if (TagTable[j].Is(0x0028, 0x6110) && TagTable[j].value.size() >= 2) {
-        sShift = 0;
-        return ElementCodec::GetIntFromBytes(TagTable[j].value, 0);
-      }
+    if (rec.Group() == 0xFFFE) {
+      if (rec.Element() == 0xE000) items.emplace_back();
+      continue;
     }
-    return 0;
+    if (rec.depth < depth) break;
+    if (items.empty()) continue;
+    if (rec.Is(0x0028, 0x6102)) {
+      items.back().hasRange = true;
+      for (size_t b = 0; b + 1 < rec.value.size(); b += 2) {
+        items.back().ranges.push_back(static_cast<uint16_t>(rec.value[b] | rec.value[b + 1] << 8));
+      }
+    } else if (rec.Is(0x0028, 0x6110) && rec.value.size() >= 2) {
+      items.back().mask = rec.value[0] | rec.value[1] << 8;
+    }
+  }
+  for (const Item& item : items) {
+    if (item.mask == 0) continue;
+    bool serves = !item.hasRange;
+    for (size_t r = 0; r + 1 < item.ranges.size() && !serves; r += 2) {
+      serves = lFrameNo >= item.ranges[r] && lFrameNo <= item.ranges[r + 1];
+    }
+    if (serves) {
+      sShift = 0;
+      return item.mask;
+    }
   }
   return 0;
 }
@@ -680,6 +718,8 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
     int32_t shift = 0;
     mask = FindMaskSubFrame(shift, FrameNo);
     if (mask == 0 && !IsMaskFrame(FrameNo) && GetFramesNo() > 1) mask = 1;
+    // A mask the pixel data does not hold, or the frame itself, subtracts nothing.
+    if (mask > static_cast<int32_t>(FrameTable.size()) || mask == FrameNo) mask = 0;
   }
   autoZoom_ = 1.0f;
   if (isUseLUT) {
@@ -696,7 +736,8 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
     const std::string photometric = GetPhotometric();
     if (photometric == "RGB") return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
     if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP);
-    return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, 0,
+    // 8-bit grey runs (XA) are subtracted like the wider ones.
+    return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, mask,
                       true);
   }
   return -1;
@@ -722,7 +763,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(orgCols_);
     GetRows(orgRows_);
     const auto& frame = Frame(FrameNo);
-    if (!otherEightBit && mask > 0) {
+    if (mask > 0) {
       const auto& maskFrame = Frame(mask);
       WorkingTable_.assign(frame.size(), 0);
       PixelRoutines::SubstractTables(WorkingTable_.data(), frame.data(), maskFrame.data(),
@@ -1073,7 +1114,8 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     orgCols_ = GetCols();
     orgRows_ = GetRows();
   }
-  if (bLoadAgainFile && isUseLUT) isUseLUT = isLUTexists();
+  // An added table serves images without a table of their own too.
+  if (bLoadAgainFile && isUseLUT) isUseLUT = isLUTexists() || addLutSet_;
   frameCount_ = GetFramesNo();
   fileCenter_ = GetCenterA();
   fileWidth_ = GetWidthA();
@@ -1351,11 +1393,19 @@ int16_t DCMclass::DecodeOverlayPlane(int32_t overlayNo) {
   const int32_t bits = number(0x0100);
   if (rows <= 0 || cols <= 0 || bits != 1) return ClearOverlay();
   const size_t n = Pixels(cols, rows);
-  // dicomcore starts each overlay row at a new byte; a short value is
-  // padded rather than read past its end.
-  std::vector<uint8_t> data = TagTable[static_cast<size_t>(k - 1)].value;
-  const size_t need = static_cast<size_t>((cols + 7) / 8) * static_cast<size_t>(rows);
-  if (data.size() < need) data.resize(need, 0);
+  // The file packs the plane's bits one after another, least significant
+  // first, across row ends; dicomcore wants each row to start at a new byte.
+  // A value shorter than the plane leaves the plane clear: it draws nothing.
+  const std::vector<uint8_t>& packed = TagTable[static_cast<size_t>(k - 1)].value;
+  const size_t rowBytes = static_cast<size_t>(cols + 7) / 8;
+  std::vector<uint8_t> data(rowBytes * static_cast<size_t>(rows), 0);
+  const bool whole = packed.size() >= (n + 7) / 8;
+  for (size_t r = 0; whole && r < static_cast<size_t>(rows); ++r) {
+    for (size_t c = 0; c < static_cast<size_t>(cols); ++c) {
+      const size_t p = r * static_cast<size_t>(cols) + c;
+      if ((packed[p / 8] >> (p % 8)) & 1) data[r * rowBytes + c / 8] |= static_cast<uint8_t>(1u << (c % 8));
+    }
+  }
   std::vector<int16_t> table(n + 1, 0);
   if (PixelRoutines::DCM_ConvertOverlay(data.data(), table.data(), cols, rows, bits) < 0) return ClearOverlay();
   OverlayTable_ = std::move(table);
@@ -1388,11 +1438,13 @@ void DCMclass::OverlayZoom(float sZoom) {
   overlayBitsRows_ = rows;
 }
 
-int16_t DCMclass::OverlayPut(std::vector<uint8_t>& PixelTab, int32_t Width, int32_t bmpHeight, int32_t /*BMPwidth*/,
+int16_t DCMclass::OverlayPut(std::vector<uint8_t>& PixelTab, int32_t Width, int32_t bmpHeight, int32_t BMPwidth,
                              bool isInvert) {
   if (overlayColumns_ <= 0 || Width <= 0 || bmpHeight <= 0) return 0;
   OverlayZoom(static_cast<float>(Width) / static_cast<float>(overlayColumns_));
-  const int64_t s = Width % 2 == 0 ? Width : Width + 1;
+  // Rows of the bitmap are BMPwidth bytes apart; without a stride that can
+  // hold a row, the width rounded up to an even number.
+  const int64_t s = BMPwidth >= Width ? BMPwidth : (Width % 2 == 0 ? Width : Width + 1);
   // Rows and columns the resized overlay really has, and the table really holds.
   const int64_t rows = std::min<int64_t>(bmpHeight, overlayBitsRows_);
   const int64_t cols = std::min<int64_t>(Width, overlayBitsWide_);

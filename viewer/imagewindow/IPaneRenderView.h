@@ -56,6 +56,14 @@ class IPaneRenderView {
   virtual void RefillPanes(bool frames, int32_t& fromFrame) { (void)frames, (void)fromFrame; }
   virtual void RedrawMeasurements(int pane, int32_t image) { (void)pane, (void)image; }
   virtual void FocusSeriesBarIfShown() {}
+  // The window's own Tag ("True" while its load runs).
+  virtual std::string WindowTag() const { return {}; }
+  // Lets pending window events run once.
+  virtual void DoEvents() {}
+  virtual void DrawPaneFrame(int pane, bool hide) { (void)pane, (void)hide; }
+  virtual void PlaceRefImage() {}
+  // Leaves the measuring tools and hides the measurement shapes of all panes.
+  virtual void LeaveMeasuringTools() {}
 };
 
 }  // namespace viewer

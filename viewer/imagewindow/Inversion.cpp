@@ -107,7 +107,27 @@ void Inversion::plcInvert_MouseDown(int Button) {
   }
   redrawMeasurements();
   view_.SetBusy(false);
+  Try([&] { RelayoutUltrasound(); });
   Try([&] { view_.FocusSeriesBarIfShown(); });
+}
+
+void Inversion::RelayoutUltrasound() {
+  bool ultrasound = false;
+  Try([&] { ultrasound = state_.PaneDCM(state_.iActivePane).GetModality() == "US"; });
+  if (!ultrasound) return;
+  // Ultrasound pictures are laid out again and reloaded from their files.
+  Try([&] { view_.LayoutPane(0, true); });
+  for (int p = 1; p < state_.GetPanesCount(); ++p) Try([&] { view_.LayoutPane(p, true); });
+  Try([&] { view_.LeaveMeasuringTools(); });
+  view_.SetBusy(false);
+  Try([&] {
+    if (view_.WindowTag() == "True") return;
+    state_.Deferred.AppendUnlessLast("PICREFRESH");
+    state_.Deferred.Arm(DeferredCommands::kFirstDelayMs);
+  });
+  Try([&] { view_.DoEvents(); });
+  Try([&] { view_.DrawPaneFrame(state_.iActivePane, false); });
+  Try([&] { view_.PlaceRefImage(); });
 }
 
 }  // namespace viewer

@@ -18,6 +18,8 @@ class Inversion {
   void plcInvert_MouseDown(int Button);
 
  private:
+  void RelayoutUltrasound();
+
   ViewerState& state_;
   PaneRenderer& renderer_;
   IPaneRenderView& view_;

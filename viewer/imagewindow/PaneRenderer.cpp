@@ -172,6 +172,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     fresh->isLUTTable(lutTable);
     fresh->isForce16Colors(colours);
     fresh->Inverse(work.Inverse);
+    fresh->CopyAddedTables(old);
     state_.SetPaneDCM(iPane, fresh);
     RemoveFile(bitmapFile);
   }
@@ -199,7 +200,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     result = object.dLoadPicture1(FileIn, pathout, work, true, true, frame, reload, useLut, true, picSize, width, height,
                                   bSubstract, static_cast<int16_t>(state_.GetPanesCount()), loadPixels);
   });
-  state_.bUseLUT = view_.NoLutChecked() ? false : object.isLUTexists();
+  state_.bUseLUT = view_.NoLutChecked() ? false : object.isLUTexists() || object.HasAddedLUT();
   if (display && treeCopy.Width > 0 && frame > 1) work.Copy(treeCopy);
   if (work.Width == 0 && !state_.bUseLUT) {
     work.Center = object.GetCenter();

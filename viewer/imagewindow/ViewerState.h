@@ -99,6 +99,21 @@ class ViewerState {
   bool bHasLUT = false;
   bool bRotating = false;
 
+  // --- lookup tables and palettes (1-based positions; objects in list order)
+  std::vector<std::shared_ptr<DCMclass>> LUTTables;
+  int32_t LUTCount = 0;
+  int32_t CurrentLUT = 0;       // last chosen entry, 0 after a cancel
+  std::vector<uint16_t> LUTData;  // entries of the LUT last read
+  int32_t LUTFirstValue = 0;
+  int32_t LUTEntries = 0;
+  int16_t LUTBits = 0;
+  std::vector<std::shared_ptr<DCMclass>> PALTables;
+  int32_t PALCount = 0;
+  int32_t CurrentPAL = 0;
+  std::vector<uint16_t> PALRed, PALGreen, PALBlue;
+  int32_t PALEntries = 0;
+  int16_t PALBits = 0;
+
   // --- reference picture --------------------------------------------------------
   bool bRefLoaded = false;
   // The reference picture's image object, made empty on first use.

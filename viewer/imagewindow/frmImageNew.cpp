@@ -36,7 +36,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
                Use(seams_.overlay, noOverlay_), Use(seams_.tools, noTools_)),
       toolPanel_(state_, *this, layout_, formats_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), settings_),
       fullRes_(state_, *this, layout_, Use<IPaneRenderer>(seams_.renderer, paneRenderer_), Use(seams_.overlay, noOverlay_)),
-      keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), Use(seams_.tools, noTools_),
+      keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), maskingTools_,
                 Use(seams_.overlay, noOverlay_), Use(seams_.output, noOutput_), [this] { plcOK_Click(); }),
       lifecycle_(state_, settings_),
       letters_(state_, *this, settings_.DisplayIniPath(), seams_.text),
@@ -110,6 +110,10 @@ void frmImageNew::BuildControls() {
   lblInfo.Move(x + 60, 180, 3000, kLabelHeight);
   plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
   plcInvert.SetToolTipText(Text(139));
+  plcVOI.Move(x + 3120 + kFormatButtonSize + 30, 120, kFormatButtonSize, kFormatButtonSize);
+  plcBlind.SetToolTipText(Text(138));
+  ShapeBlind.SetVisible(false);
+  ApplyText(mnuSubstract, 184);
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
 
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
@@ -186,6 +190,12 @@ void frmImageNew::WireHandlers() {
   mnuHide.OnClick = [this] { mnuHide_Click(); };
   mnuHelp.OnClick = [this] { Use(seams_.output, noOutput_).ShowHelp(); };
   plcFullRes.OnClick = [this] { plcFullRes_Click(); };
+  mnuNoLUT.OnClick = [this] { mnuNoLUT_Click(); };
+  mnutLUT.OnClick = [this] { mnutLUT_Click(); };
+  mnutPAL.OnClick = [this] { mnutPAL_Click(); };
+  mnuOverlay.OnClick = [this] { mnuOverlay_Click(); };
+  mnuSubstract.OnClick = [this] { mnuSubstract_Click(); };
+  plcVOI.OnMouseDown = [this](int button, int shift, float, float) { plcVOI_MouseDown(button, shift); };
   plcInvert.OnMouseDown = [this](int button, int, float, float) { plcInvert_MouseDown(button); };
   Command8.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { Command8_Click(i); }; });
   SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
@@ -201,7 +211,7 @@ void frmImageNew::WireHandlers() {
   });
   mnuDispForm.OnClick = [this] { PopupMenu(SelectionMenu, -1, -1, &SelectionItems(formats_.SetFormatButtons())); };
   plcBlind.OnClick = [this] {
-    if (!fullRes_.IsOn()) Use(seams_.tools, noTools_).ToggleBlind();
+    if (!fullRes_.IsOn()) maskingTools_.ToggleBlind();
   };
   plcCine.OnClick = [this] {
     if (!fullRes_.IsOn()) Use(seams_.navigation, noNavigation_).ToggleCine();
@@ -391,11 +401,11 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   auto& renderer = Use<IPaneRenderer>(seams_.renderer, paneRenderer_);
   Try([&] { renderer.LoadFilterList(); });
   Try([&] {
-    const int tables = renderer.LoadLUTList();
+    const int tables = lookupTables_.LoadLUTList();
     mnutLUT.SetEnabled(tables > 0);
     if (tables > 0) state_.bUseLUT = true;
   });
-  Try([&] { mnutPAL.SetEnabled(renderer.LoadPALList() > 0); });
+  Try([&] { mnutPAL.SetEnabled(lookupTables_.LoadPALList() > 0); });
 }
 
 void frmImageNew::ShowSeriesGroup(bool visible) {
@@ -545,6 +555,16 @@ void frmImageNew::SetBusy(bool busy) {
 }
 
 void frmImageNew::DoEvents() { platform::DoEvents(); }
+
+void frmImageNew::PlaceRefImage() { Use<IPaneRenderer>(seams_.renderer, paneRenderer_).PlaceRefImage(); }
+
+void frmImageNew::LeaveMeasuringTools() {
+  auto& tools = Use(seams_.tools, noTools_);
+  tools.ResetGraphicsTools();
+  tools.UnsetGraphics();
+  tools.ClearAllGraphics();
+  SetMousePointer(platform::MousePointer::Default);
+}
 
 PaneRect frmImageNew::Pane(int pane) const {
   const auto& p = Picture1(pane);

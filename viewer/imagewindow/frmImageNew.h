@@ -11,13 +11,16 @@
 #include <platform/Line.h>
 #include <platform/Menu.h>
 #include <platform/PictureBox.h>
+#include <platform/Paths.h>
 #include <platform/PictureButton.h>
 #include <platform/ScrollBar.h>
+#include <platform/Shape.h>
 #include <platform/TextBox.h>
 #include <platform/Timer.h>
 
 #include "CornerLabels.h"
 #include "DisplayFormats.h"
+#include "FormDisplayTools.h"
 #include "FullResView.h"
 #include "IImageWindowView.h"
 #include "IInfoOverlay.h"
@@ -27,11 +30,15 @@
 #include "IPaneRenderer.h"
 #include "ISeriesNavigation.h"
 #include "ImageWindowKeyboard.h"
+#include "ImageOverlayPlanes.h"
 #include "ImageWindowSettings.h"
 #include "Inversion.h"
+#include "LookupTables.h"
+#include "MaskingSwitch.h"
 #include "OrientationLetters.h"
 #include "PaneLayout.h"
 #include "ScaleRuler.h"
+#include "Subtraction.h"
 #include "IPaneRenderView.h"
 #include "PaneLayout.h"
 #include "PaneRenderer.h"
@@ -108,6 +115,21 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void mnuHide_Click() { toolPanel_.mnuHide_Click(); }
   void plcFullRes_Click() { fullRes_.plcFullRes_Click(); }
   void plcInvert_MouseDown(int Button) { inversion_.plcInvert_MouseDown(Button); }
+  // Lookup tables and palettes, overlays, subtraction and the masking switch.
+  LookupTables& Tables() { return lookupTables_; }
+  bool isNoLut() const { return mnuNoLUT.Checked(); }
+  void SetNoLUT() { lookupTables_.SetNoLUT(); }
+  void CheckNoLUT(bool flag) { lookupTables_.CheckNoLUT(flag); }
+  void mnuNoLUT_Click() { lookupTables_.mnuNoLUT_Click(); }
+  void mnutLUT_Click() { lookupTables_.mnutLUT_Click(); }
+  void mnutPAL_Click() { lookupTables_.mnutPAL_Click(); }
+  void plcVOI_MouseDown(int Button, int Shift) { lookupTables_.plcVOI_MouseDown(Button, Shift); }
+  void mnuOverlay_Click() { overlayPlanes_.mnuOverlay_Click(); }
+  void mnuSubstract_Click() { subtraction_.mnuSubstract_Click(); }
+  void plcBlind_Click() { masking_.plcBlind_Click(); }
+  // The language text of module 9 ("" without a language).
+  std::string LanguageText(int number) const { return Text(number); }
+  IInfoOverlay& TextOverlay() { return seams_.overlay ? *seams_.overlay : noOverlay_; }
   void LoadWindowSize() { settings_.LoadWindowSize(state_); }
   void SaveWindowSize(const std::string& application);
 
@@ -147,11 +169,14 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuSortInBackOrder{mnuOptions, "Sortuj w odwrotnej kolejności"};
   platform::Menu mnuOFFData{mnuOptions, "Wyłącz wyświetlanie danych"};
   platform::Menu mnuDispDinv{mnuOptions, "Drukuj napisy w inwersji"};
-  platform::Menu mnuNoLUT{mnuOptions, "Nie używaj tablicy LUT"};
-  platform::Menu mnutLUT{mnuOptions, "tablice LUT"};
-  platform::Menu mnutPAL{mnuOptions, "tablice kolorów"};
-  platform::Menu mnuDColor{mnuOptions, "Kolor"};
-  platform::Menu mnuDBW{mnuOptions, "BW"};
+  platform::Menu mnuDisplayC{mnuOptions, "Wyświetl"};
+  platform::Menu mnuNoLUT{mnuDisplayC, "Nie używaj tablicy LUT"};
+  platform::Menu mnutLUT{mnuDisplayC, "tablice LUT"};
+  platform::Menu mnutPAL{mnuDisplayC, "tablice kolorów"};
+  platform::Menu mnuDColor{mnuDisplayC, "Kolor"};
+  platform::Menu mnuDBW{mnuDisplayC, "BW"};
+  platform::Menu mnuOverlay{mnuOptions, "Overlay"};
+  platform::Menu mnuSubstract{mnuOptions, "Substrakcja"};
   platform::Menu mnuDispForm{mnuOptions, "Format"};
   platform::Menu mnuGraphicMeas{mnuOptions, "Pomiary"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
@@ -172,6 +197,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton plcFullRes{picMenu};
   platform::PictureButton plcOK{picMenu};
   platform::PictureButton plcInvert{picMenu};
+  platform::PictureButton plcVOI{picMenu};
   platform::PictureButton plcBlind{picMenu};
   platform::PictureButton plcCine{picMenu};
   platform::PictureButton plcZoom{picMenu};
@@ -207,6 +233,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::ControlArray<platform::Line> lround;
   platform::ControlArray<platform::Line> lScale;
   platform::PictureBox picReferenceImg{*this};
+  platform::Shape ShapeBlind{*this};
 
   platform::Timer tmrRunDelay{*this};
 
@@ -320,6 +347,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }
   void RefillPanes(bool frames, int32_t& fromFrame) override;
   void FocusSeriesBarIfShown() override;
+  bool NoLutChecked() const override { return mnuNoLUT.Checked(); }
+  void PlaceRefImage() override;
+  void LeaveMeasuringTools() override;
 
   void BuildControls();
   void WireHandlers();
@@ -342,6 +372,12 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ImageWindowSettings settings_;
   PaneRenderer paneRenderer_;
   Inversion inversion_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this)};
+  FormDisplayTools toolViews_{*this};
+  LookupTables lookupTables_{state_, paneRenderer_, toolViews_.Tables()};
+  ImageOverlayPlanes overlayPlanes_{state_, toolViews_.Planes()};
+  Subtraction subtraction_{state_, toolViews_.Subtraction()};
+  MaskingSwitch masking_{state_, toolViews_.Masking(), platform::ProgramFolder()};
+  MaskingTools maskingTools_{seams_.tools ? *seams_.tools : noTools_, [this] { masking_.plcBlind_Click(); }};
   PaneLayout layout_;
   DisplayFormats formats_;
   ToolPanel toolPanel_;

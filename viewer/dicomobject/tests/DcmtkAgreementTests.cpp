@@ -358,7 +358,9 @@ TEST_P(ItemElements, FoundInsideTheirItemsAndNotInTheMainDataSet) {
   int32_t shift = -1;
   EXPECT_EQ(dcm.FindMaskSubFrame(shift, 2), 1);
   EXPECT_EQ(shift, 0);
-  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 3), 0);
+  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 3), 1) << "the range 2..3 includes its last frame";
+  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 4), 0);
+  EXPECT_EQ(dcm.FindMaskSubFrame(shift, 1), 0) << "the mask frame itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ItemElements, ::testing::ValuesIn(kItemCases),

@@ -344,12 +344,13 @@ ImageSpec WithOverlay(uint16_t rows, uint16_t cols, std::vector<uint8_t> bits) {
   return s;
 }
 
-TEST(Overlay, NineColumnsMarkTheirOwnBytes) {
-  // Rows start at new bytes: row 0 sets column 8, row 1 column 0.
-  Picture p(WithOverlay(2, 9, {0x00, 0x01, 0x01, 0x00}));
+TEST(Overlay, NineColumnsPackAcrossRowEnds) {
+  // The bits run on across row ends: bit 8 is row 0 column 8, bit 9 row 1
+  // column 0.
+  Picture p(WithOverlay(2, 9, {0x00, 0x03, 0x00, 0x00}));
   ASSERT_EQ(p.object.DecodeOverlay(0), 0);
   std::vector<uint8_t> tab(10 * 2, 0);
-  EXPECT_EQ(p.object.OverlayPut(tab, 9, 2, 9, false), 0);
+  EXPECT_EQ(p.object.OverlayPut(tab, 9, 2, 10, false), 0);
   std::vector<uint8_t> expected(20, 0);
   expected[8] = 255;
   expected[10] = 255;
@@ -362,6 +363,8 @@ TEST(Overlay, LyingSizesAndMissingOverlaysDrawNothingOutside) {
   std::vector<uint8_t> tab(6 * 4, 0);
   EXPECT_EQ(p.object.OverlayPut(tab, 5, 4, 5, false), 0);
   EXPECT_EQ(tab.size(), 24u);
+  // Data shorter than its rows and columns announce draws nothing at all.
+  EXPECT_EQ(tab, std::vector<uint8_t>(24, 0));
   // Shrunk to fewer than one row, a plane draws nothing rather than failing.
   Picture flat(WithOverlay(2, 1000, std::vector<uint8_t>(250, 0xFF)));
   ASSERT_EQ(flat.object.DecodeOverlay(0), 0);
@@ -373,6 +376,24 @@ TEST(Overlay, LyingSizesAndMissingOverlaysDrawNothingOutside) {
   p.object.OverlayPut(clean, 5, 4, 5, false);
   EXPECT_EQ(clean, std::vector<uint8_t>(24, 0));
 }
+
+// Pane bitmaps of 8 bits keep rows WidthBytes apart, a multiple of 4: the
+// overlay lands at the same column of every row whatever the padding.
+class OverlayStride : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(OverlayStride, EveryRowAtItsStride) {
+  const int32_t stride = GetParam();
+  // 9 columns, 3 rows: column 1 of every row set (bits 1, 10, 19).
+  Picture p(WithOverlay(3, 9, {0x02, 0x04, 0x08, 0x00}));
+  ASSERT_EQ(p.object.DecodeOverlay(0), 0);
+  std::vector<uint8_t> tab(static_cast<size_t>(stride) * 3, 0);
+  EXPECT_EQ(p.object.OverlayPut(tab, 9, 3, stride, false), 0);
+  std::vector<uint8_t> expected(tab.size(), 0);
+  for (int row = 0; row < 3; ++row) expected[static_cast<size_t>(row * stride + 1)] = 255;
+  EXPECT_EQ(tab, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, OverlayStride, ::testing::Values(9, 10, 12, 16));
 
 // --- masks, rotation, fitting and re-rendering -------------------------------------------------------
 
@@ -474,8 +495,8 @@ TEST(Subtraction, FrameMinusMaskPlus1024SetsThePaneWindow) {
 }
 
 // The mask subtraction item names the mask (frame 2) and the frames it serves
-// (3 on); the mask itself is shown as it stands, frames outside the range
-// fall back to frame 1.
+// (3 to 4, both included); the mask itself is shown as it stands, frames
+// outside the range fall back to frame 1.
 struct MaskCase {
   const char* name;
   int32_t frame;
@@ -484,6 +505,7 @@ struct MaskCase {
 
 const MaskCase kMaskCases[] = {
     {"FrameInRangeMinusItsMask", 3, 1024 + 70 - 60},
+    {"LastFrameOfTheRangeMinusItsMask", 4, 1024 + 80 - 60},
     {"MaskFrameUnsubtracted", 2, 60},
     {"FrameOutsideRangeMinusFrame1", 5, 1024 + 90 - 50},
 };
@@ -498,7 +520,7 @@ TEST_P(MaskItem, SubtractsTheMaskTheItemNames) {
   s.pixel = [](uint32_t frame, uint32_t r, uint32_t c, uint32_t) { return static_cast<int32_t>(50 + 10 * frame + r * 2 + c); };
   s.attributes.push_back(testing_fixtures::Sequence(
       {0x0028, 0x6100},
-      {{Text({0x0028, 0x6101}, "AVG_SUB"), Words({0x0028, 0x6102}, {3, 5}), Words({0x0028, 0x6110}, {2})}}));
+      {{Text({0x0028, 0x6101}, "AVG_SUB"), Words({0x0028, 0x6102}, {3, 4}), Words({0x0028, 0x6110}, {2})}}));
   clsWin win;
   Picture p(s, 2, win, GetParam().frame, true);
   ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
@@ -507,6 +529,53 @@ TEST_P(MaskItem, SubtractsTheMaskTheItemNames) {
 
 INSTANTIATE_TEST_SUITE_P(Subtraction, MaskItem, ::testing::ValuesIn(kMaskCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An item without Applicable Frame Range names the mask of every frame (the
+// usual XA run); 8-bit runs are subtracted like the wider ones.
+struct RangeFreeCase {
+  const char* name;
+  uint16_t bits;
+  int32_t frame;
+  int32_t topLeft;
+};
+
+const RangeFreeCase kRangeFreeCases[] = {
+    {"Bits16Frame3", 16, 3, 1024 + 70 - 60}, {"Bits16Frame4", 16, 4, 1024 + 80 - 60},
+    {"Bits16MaskItself", 16, 2, 60},         {"Bits8Frame3", 8, 3, 1024 + 70 - 60},
+    {"Bits8Frame4", 8, 4, 1024 + 80 - 60},   {"Bits8MaskItself", 8, 2, 60},
+};
+
+class MaskItemWithoutRange : public ::testing::TestWithParam<RangeFreeCase> {};
+
+TEST_P(MaskItemWithoutRange, SubtractsItsMaskFromEveryOtherFrame) {
+  ImageSpec s = Grey16(2, 2);
+  s.modality = "XA";
+  s.bitsAllocated = s.bitsStored = GetParam().bits;
+  s.frames = 4;
+  s.pixel = [](uint32_t frame, uint32_t r, uint32_t c, uint32_t) { return static_cast<int32_t>(50 + 10 * frame + r * 2 + c); };
+  s.attributes.push_back(testing_fixtures::Sequence(
+      {0x0028, 0x6100}, {{Text({0x0028, 0x6101}, "AVG_SUB"), Words({0x0028, 0x6110}, {2})}}));
+  clsWin win;
+  Picture p(s, 2, win, GetParam().frame, true);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  int32_t shift = -1;
+  EXPECT_EQ(p.object.FindMaskSubFrame(shift, GetParam().frame), GetParam().frame == 2 ? 0 : 2);
+  EXPECT_EQ(p.object.GetValueDCM(0, 0, 0, GetParam().frame), GetParam().topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subtraction, MaskItemWithoutRange, ::testing::ValuesIn(kRangeFreeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Subtraction, EightBitFrameIsShownUnsubtractedWhenTheModeIsOff) {
+  ImageSpec s = Grey16(2, 2);
+  s.bitsAllocated = s.bitsStored = 8;
+  s.frames = 3;
+  s.pixel = [](uint32_t frame, uint32_t r, uint32_t c, uint32_t) { return static_cast<int32_t>(50 + 10 * frame + r * 2 + c); };
+  clsWin win;
+  Picture p(s, 2, win, 3, false);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  EXPECT_EQ(p.object.GetValueDCM(0, 0, 0, 3), 70);
+}
 
 // --- decompression step --------------------------------------------------------------------------------
 

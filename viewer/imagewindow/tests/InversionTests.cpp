@@ -37,6 +37,11 @@ class FakeInvertView : public IPaneRenderView {
   bool fullRes = false;
   int refills = 0;
   bool refillFrames = false;
+  std::string windowTag = "False";
+  std::vector<int> layouts;
+  int toolResets = 0;
+  int framesDrawn = 0;
+  int refPlacements = 0;
 
   platform::Picture ShownPicture(int pane) const override {
     auto it = shown.find(pane);
@@ -52,6 +57,11 @@ class FakeInvertView : public IPaneRenderView {
     ++refills;
     refillFrames = frames;
   }
+  void LayoutPane(int pane, bool) override { layouts.push_back(pane); }
+  std::string WindowTag() const override { return windowTag; }
+  void LeaveMeasuringTools() override { ++toolResets; }
+  void DrawPaneFrame(int, bool) override { ++framesDrawn; }
+  void PlaceRefImage() override { ++refPlacements; }
 };
 
 ImageSpec Ct(uint32_t frames = 1) {
@@ -185,6 +195,56 @@ TEST_F(InversionTest, NothingHappensInTheFullResolutionView) {
   inversion.plcInvert_MouseDown(1);
   EXPECT_FALSE(Record(1, 1).Inverse);
   EXPECT_TRUE(view.infoPanes.empty());
+}
+
+// Ultrasound pictures are laid out again and reloaded through the queue.
+struct QueueCase {
+  const char* name;
+  std::string windowTag;
+  std::string before;
+  std::string after;
+};
+
+const QueueCase kQueueCases[] = {
+    {"EmptyQueue", "False", "", "PICREFRESH"},
+    {"AlreadyLast", "False", "PUTINFO|PICREFRESH", "PUTINFO|PICREFRESH"},
+    {"OtherCommandLast", "False", "PICREFRESH|PUTINFO", "PICREFRESH|PUTINFO|PICREFRESH"},
+    {"WhileTheWindowLoads", "True", "PUTINFO", "PUTINFO"},
+};
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
+
+class UltrasoundInversion : public InversionTest, public ::testing::WithParamInterface<QueueCase> {};
+
+TEST_P(UltrasoundInversion, LaysThePanesOutAndQueuesARefresh) {
+  ImageSpec us = Ct();
+  us.modality = "US";
+  const std::string file = Write(us, "us.dcm");
+  ShowFirst({file, file});
+  state.SetPanesCount(2);
+  view.windowTag = GetParam().windowTag;
+  state.Deferred.SetText(GetParam().before);
+  view.layouts.clear();
+  inversion.plcInvert_MouseDown(1);
+  EXPECT_TRUE(Record(1, 1).Inverse);
+  EXPECT_EQ(view.layouts, (std::vector<int>{0, 1}));
+  EXPECT_EQ(view.toolResets, 1);
+  EXPECT_EQ(state.Deferred.Text(), GetParam().after);
+  EXPECT_EQ(view.framesDrawn, 1);
+  EXPECT_EQ(view.refPlacements, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queue, UltrasoundInversion, ::testing::ValuesIn(kQueueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InversionTest, OtherModalitiesAreNotLaidOutAgain) {
+  const std::string file = Write(Ct(), "ct.dcm");
+  ShowFirst({file});
+  view.layouts.clear();
+  inversion.plcInvert_MouseDown(1);
+  EXPECT_TRUE(view.layouts.empty());
+  EXPECT_EQ(view.toolResets, 0);
+  EXPECT_TRUE(state.Deferred.Text().empty());
 }
 
 }  // namespace

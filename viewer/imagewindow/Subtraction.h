@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace viewer {
+
+class ViewerState;
+
+// The window's controls as the subtraction item sees them.
+class ISubtractionView {
+ public:
+  virtual ~ISubtractionView() = default;
+  virtual bool SubtractChecked() const = 0;
+  virtual void SetSubtractChecked(bool checked) = 0;
+  virtual std::string Text(int number) const = 0;
+};
+
+// The "Substrakcja" item: switches the window's subtraction mode for
+// multi-frame XA images. It renders nothing itself; frames loaded while the
+// mode is on show 1024 + value - mask.
+class Subtraction {
+ public:
+  Subtraction(ViewerState& state, ISubtractionView& view) : state_(state), view_(view) {}
+
+  void mnuSubstract_Click();
+
+ private:
+  ViewerState& state_;
+  ISubtractionView& view_;
+};
+
+}  // namespace viewer
