@@ -33,7 +33,7 @@ class ImageWindowHandOver : public viewer::IImageWindow {
     (void)step2;
     assembly_.RefreshID(viewer::DICOM::SelectedPatients(), newPath, seriesInst, noOfStudies, studyNo);
   }
-  void SetNoLUT() override {}
+  void SetNoLUT() override { window_.SetNoLUT(); }
   void ShowModeless() override { window_.Show(); }
   bool Visible() const override { return window_.Visible(); }
 

@@ -10,6 +10,9 @@
 
 namespace viewer {
 
+bool FormOverlayView::DataDisplayOff() const { return form_.mnuOFFData.Checked(); }
+void FormOverlayView::SetDataDisplayOff(bool off) { form_.mnuOFFData.SetChecked(off); }
+
 platform::Label& FormOverlayView::Of(int pane, OverlayLabel label) const {
   switch (label) {
     case OverlayLabel::TopLeft: return form_.lblInfoTL(pane);

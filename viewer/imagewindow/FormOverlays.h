@@ -37,8 +37,9 @@ class FormOverlayView : public IOverlayPaneView {
  public:
   explicit FormOverlayView(frmImageNew& form) : form_(form) {}
 
-  bool DataDisplayOff() const override { return dataOff_; }
-  void SetDataDisplayOff(bool off) override { dataOff_ = off; }
+  // The tick of "Wyłącz wyświetlanie danych" is the state itself.
+  bool DataDisplayOff() const override;
+  void SetDataDisplayOff(bool off) override;
   bool InvertedTextsChecked() const override { return invertedTexts_; }
   void SetInvertedTexts(bool checked) { invertedTexts_ = checked; }
   std::string LabelText(int pane, OverlayLabel label) const override { return Of(pane, label).Caption(); }
@@ -55,7 +56,6 @@ class FormOverlayView : public IOverlayPaneView {
   platform::Label& Of(int pane, OverlayLabel label) const;
 
   frmImageNew& form_;
-  bool dataOff_ = false;
   bool invertedTexts_ = false;
 };
 

@@ -31,13 +31,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings) {
   sources.text = &ImageWindowAssembly::Text;
   overlays_ = std::make_unique<FormOverlays>(*window_, sources);
   overlay_.Attach(&overlays_->Overlays());
-  // "Wyłącz wyświetlanie danych": its tick and the texts' state move together.
-  window_->mnuOFFData.OnClick = [this] {
-    auto& item = window_->mnuOFFData;
-    item.SetChecked(!item.Checked());
-    overlays_->View().SetDataDisplayOff(!item.Checked());
-    overlays_->Overlays().mnuOFFData_Click();
-  };
+  window_->mnuOFFData.OnClick = [this] { overlays_->Overlays().mnuOFFData_Click(); };
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {

@@ -28,11 +28,11 @@ struct Descriptor {
 std::optional<Descriptor> ReadDescriptor(const DCMclass& source, uint16_t element, std::string& why) {
   const auto* value = ValueOf(source, 0x0028, element);
   if (value == nullptr) {
-    why = "no table descriptor";
+    why = "brak deskryptora tablicy";
     return std::nullopt;
   }
   if (value->size() < 6) {
-    why = "table descriptor shorter than three values";
+    why = "deskryptor tablicy ma mniej niż trzy wartości";
     return std::nullopt;
   }
   Descriptor d;
@@ -41,7 +41,7 @@ std::optional<Descriptor> ReadDescriptor(const DCMclass& source, uint16_t elemen
   d.second = Word(*value, 1);
   const uint16_t bits = Word(*value, 2);
   if (bits < 8 || bits > 16) {
-    why = "table of " + std::to_string(bits) + " bits per entry";
+    why = "tablica o " + std::to_string(bits) + " bitach na wpis";
     return std::nullopt;
   }
   d.bits = static_cast<int16_t>(bits);
@@ -53,7 +53,7 @@ std::optional<std::vector<uint16_t>> ReadEntries(const DCMclass& source, uint16_
                                                  int16_t bits, std::string& why) {
   const auto* value = ValueOf(source, 0x0028, element);
   if (value == nullptr) {
-    why = "no table data";
+    why = "brak danych tablicy";
     return std::nullopt;
   }
   const size_t count = static_cast<size_t>(entries);
@@ -63,7 +63,7 @@ std::optional<std::vector<uint16_t>> ReadEntries(const DCMclass& source, uint16_
   } else if (bits <= 8 && value->size() >= count) {
     for (size_t i = 0; i < count; ++i) out[i] = (*value)[i];
   } else {
-    why = "table data shorter than its descriptor";
+    why = "dane tablicy krótsze niż podaje deskryptor";
     return std::nullopt;
   }
   return out;

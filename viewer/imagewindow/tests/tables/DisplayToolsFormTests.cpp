@@ -10,11 +10,26 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <platform/Application.h>
+#include <platform/Screenshot.h>
+#include <testing/ToolRun.h>
+
 #include "../EnvironmentScope.h"
 #include "../FakeWindowView.h"
+#include "ImageWindowAssembly.h"
 #include "TableFixtures.h"
+#include "clsDICOMPatients.h"
+#include "clsImageRecord.h"
+#include "clsSeriesRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
 #include "frmDispLUT.h"
 #include "frmImageNew.h"
+#include "modDICOMDIR_READ.h"
 
 namespace viewer {
 namespace {
@@ -121,6 +136,100 @@ TEST_P(Chooser, GivesTheChosenEntryOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, Chooser, ::testing::ValuesIn(kChooserCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The program's window on the sample disc's knee radiograph (its own VOI
+// LUT): the table is saved through the button, listed, chosen in the chooser
+// window and shown; the masking switch hides and shows the pane texts.
+class AssembledWindow : public ::testing::Test {
+ protected:
+  void Open(const std::string& folder) {
+    const std::string disc = KAVRIN_SAMPLE_DISC;
+    ASSERT_EQ(reader.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list), 0);
+    std::string series;
+    int entry = 0;
+    for (int e = 1; e <= list.count() && series.empty(); ++e) {
+      auto study = list.PatientData(static_cast<int16_t>(e));
+      for (int k = 1; k <= study->SeriesCount(); ++k) {
+        auto record = study->SeriesRecord(k);
+        if (record->ImageRecord(1)->ObjectFile.find(folder) != std::string::npos) {
+          series = record->SeriesRec()->SeriesInst;
+          entry = e;
+        }
+      }
+    }
+    ASSERT_FALSE(series.empty());
+    window.CWindowing().Create(list);
+    window.Load();
+    window.Load1(1);
+    window.SetUp();
+    ASSERT_GE(assembly.RefreshID(list, disc + "/", series, 0, entry), 1);
+    window.Show();
+    window.Move(0, 0, 15000, 10000);
+    Settle();
+  }
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      platform::Application::DoEvents();
+      if (window.State().Deferred.Empty() && !window.State().Deferred.Enabled()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  EnvironmentScope env;
+  testing_fixtures::ScratchDir dir{"assembled"};
+  clsDICOMPatients list;
+  modDICOMDIR_READ reader;
+  ImageWindowAssembly assembly{ImageWindowSettings("KavrinLite", env.Program(), env.Temp())};
+  frmImageNew& window = assembly.Window();
+};
+
+TEST_F(AssembledWindow, TheKneeTableIsSavedListedChosenAndShown) {
+  Open("CRVOI");
+  ASSERT_FALSE(window.Picture1(0).Picture().IsEmpty());
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  const std::string saved = (dir.Path() / "knee.lut").string();
+  responder.AnswerFileDialog(saved);
+  window.plcVOI.OnMouseDown(platform::RightButton, platform::CtrlKey, 0, 0);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  auto dump = testing_fixtures::RunTool({"dcmdump", saved});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find("SIGMOID"), std::string::npos) << dump.out;
+
+  // As the window's preparation does when it finds table files.
+  ASSERT_EQ(window.Tables().LoadLUTList(dir.Path().string()), 1);
+  window.mnutLUT.SetEnabled(true);
+  std::vector<std::string> offered;
+  responder.DriveModalForm([&](platform::Form& form) {
+    auto& chooser = dynamic_cast<frmDispLUT&>(form);
+    for (int i = 0; i < chooser.cmbLUT.ListCount(); ++i) offered.push_back(chooser.cmbLUT.List(i));
+    chooser.cmbLUT.SetListIndex(0);
+    chooser.cmdOK.PerformClick();
+  });
+  window.mnutLUT.PerformClick();
+  Settle();
+  EXPECT_EQ(offered, (std::vector<std::string>{"SIGMOID", "Auto / SIGMOID"}));
+  EXPECT_EQ(window.State().CurrentLUT, 1);
+  EXPECT_TRUE(window.State().PaneDCM(0).HasAddedLUT());
+  EXPECT_TRUE(window.State().bUseLUT);
+  EXPECT_FALSE(window.Picture1(0).Picture().IsEmpty());
+  EXPECT_TRUE(responder.Errors().empty());
+  platform::Screenshot::Of(window).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-lut.png");
+}
+
+TEST_F(AssembledWindow, MaskingHidesEveryTextAndShowsThePaneTextsAgain) {
+  Open("CRVOI");
+  ASSERT_TRUE(window.labCW(0).Visible());
+  window.plcBlind.PerformClick();
+  ASSERT_TRUE(window.State().bBlindMode);
+  EXPECT_TRUE(window.mnuOFFData.Checked());
+  EXPECT_FALSE(window.labCW(0).Visible());
+  EXPECT_EQ(window.State().iBlindStep, 2);
+  window.plcBlind.PerformClick();
+  EXPECT_FALSE(window.State().bBlindMode);
+  EXPECT_FALSE(window.mnuOFFData.Checked());
+  EXPECT_TRUE(window.labCW(0).Visible());
+}
 
 }  // namespace
 }  // namespace viewer

@@ -1,6 +1,7 @@
 // Lookup-table and palette files: listed, chosen, applied to the active
 // pane, dropped again, and an image's own table saved as a file.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
