@@ -180,7 +180,10 @@ int16_t modReferencja::CalcReferenceLine(const std::string& currentFile, const s
 
   const bool notPerpendicular = NotPerpendicular(ref.DominantPlane, g);
 
-  const auto [p, q] = PlaneAxes(ref.DominantPlane);
+  // Plain names, not a structured binding: lambdas below capture them.
+  const std::pair<int, int> axes = PlaneAxes(ref.DominantPlane);
+  const int p = axes.first;
+  const int q = axes.second;
   const Vec3 u = Scaled(ref.RowDirection, ref.SpacingX);
   const Vec3 w = Scaled(ref.ColumnDirection, ref.SpacingY);
   const Matrix2 system{u[p], w[p], u[q], w[q]};

@@ -41,6 +41,8 @@ std::string SmallImage() {
 viewer::DCMclass& Image() {
   static viewer::DCMclass* image = [] {
     setenv("XDG_CONFIG_HOME", (platform::PrivateTempFolder() + "LookupTableFuzzer-config").c_str(), 1);
+    // Font lookup keeps allocations of its own for the process's life.
+    viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Arial"}; });
     viewer::Config::DispCalculateWindow();
     const std::string file = platform::PrivateTempFolder() + "LookupTableFuzzer.dcm";
     {
@@ -69,7 +71,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   viewer::DCMclass& image = Image();
-  viewer::DCMclass table;
+  // Objects made once: each new one reads the dictionary.
+  static viewer::DCMclass table;
+  static viewer::DCMclass copy;
   table.AnalyzeDICOMBuffer(data, size, false, true);
   std::string why;
   image.ClearAddLUTtable();
@@ -90,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.isThruMemory(true);
   image.DCM_Cwindow("", (mode & 2) ? 40 : 0, (mode & 4) ? 400 : 0, -1, 0, false, true, 1, true, 1.0, 0, 0, 1.0f,
                     false, false, false);
-  viewer::DCMclass copy;
   copy.CopyAddedTables(image);
   return 0;
 }
