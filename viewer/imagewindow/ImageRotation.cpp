@@ -116,6 +116,13 @@ void ImageRotation::TurnActivePane(Turn turn) {
   });
   Try([&] {
     clsWin& record = renderer_.PaneWin(pane);
+    // The object turns its pixels by the difference between the counter and
+    // the turn it last applied. Pixels loaded afresh, or a counter copied
+    // from another image, carry none of the record's earlier turns, so the
+    // difference is made this operation's own turn: the pixels then move
+    // exactly as the vector does.
+    if (record.lRotate == 4 || record.lRotate == -4) record.lRotate = 0;
+    record.RotPos = record.lRotate;
     switch (turn) {
       case Turn::Left: record.RotateCCW(); break;
       case Turn::Right: record.RotateCW(); break;

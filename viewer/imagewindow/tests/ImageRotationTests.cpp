@@ -268,6 +268,23 @@ TEST_F(ImageRotationTest, TurnedPictureIsShownInThePane) {
   EXPECT_GT(after.PixelAt(turned.Width - 1, 0) & 0xFF, after.PixelAt(0, 0) & 0xFF);
 }
 
+TEST_F(ImageRotationTest, CopiedOrReloadedTurnDoesNotUnsettleTheVector) {
+  Show(Marker());
+  // A record that says one turn while the pixels were loaded unturned (a
+  // copied record, or the image read again from its file).
+  Record(1, 1).lRotate = 1;
+  Record(1, 1).RotPos = 0;
+  const auto before = MarkerPlace(Object());
+  rotation.TurnActivePane(Turn::Right);
+  const auto after = MarkerPlace(Object());
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(after[axis], before[axis], 1e-4) << axis;
+  EXPECT_EQ(Object().GetOrgRows(), kColumns);
+
+  Record(1, 1).lRotate = 4;
+  rotation.TurnActivePane(Turn::Right);
+  EXPECT_EQ(Object().GetOrgRows(), kRows);
+}
+
 TEST_F(ImageRotationTest, OtherImagesKeepTheirRecords) {
   Show(Marker(), 3);
   rotation.TurnActivePane(Turn::Left);
