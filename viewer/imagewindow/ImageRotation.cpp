@@ -1,7 +1,7 @@
 #include "ImageRotation.h"
 
 #include <cstdio>
-#include <exception>
+#include <utility>
 
 #include <platform/Picture.h>
 
@@ -9,6 +9,7 @@
 #include "IPaneRenderView.h"
 #include "OrientationLetters.h"
 #include "PaneRenderer.h"
+#include "SettingText.h"
 #include "ViewerState.h"
 #include "clsWin.h"
 
@@ -18,10 +19,7 @@ namespace {
 // A step that fails is skipped; the handler goes on with the next.
 template <typename Step>
 void Try(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<Step>(step));
 }
 
 std::string Decimal4(float value) {
