@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <platform/Application.h>
+#include <platform/KeyCode.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
+#include <platform/Simulate.h>
 
 #include "PresetStoreScope.h"
 #include "Utils.h"
@@ -106,6 +108,20 @@ TEST_F(SetWindowingTest, CancelLeavesTheCallersList) {
       &confirmed);
   EXPECT_FALSE(confirmed);
   EXPECT_EQ(out.names[0], "M1");
+}
+
+TEST_F(SetWindowingTest, EscCancelsLikeTheCancelButton) {
+  std::string modality = "CT";
+  bool confirmed = true;
+  Open(
+      modality,
+      [](frmSetWindowing& e) {
+        e.txtName(0).SetText("Changed");
+        platform::Simulate::Key(e.txtName(0), platform::KeyEscape);
+      },
+      &confirmed);
+  EXPECT_FALSE(confirmed);
+  EXPECT_FALSE(editor.Visible());
 }
 
 struct TypedCase {
