@@ -1114,8 +1114,9 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     orgCols_ = GetCols();
     orgRows_ = GetRows();
   }
-  // An added table serves images without a table of their own too.
-  if (bLoadAgainFile && isUseLUT) isUseLUT = isLUTexists() || addLutSet_;
+  // Only a table the image has (or was given) can be used; frames rendered
+  // from the data held ask the same, or they would lose their window.
+  if (isUseLUT) isUseLUT = isLUTexists() || addLutSet_;
   frameCount_ = GetFramesNo();
   fileCenter_ = GetCenterA();
   fileWidth_ = GetWidthA();

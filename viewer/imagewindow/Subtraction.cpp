@@ -1,16 +1,38 @@
 #include "Subtraction.h"
 
+#include <exception>
+
 #include <platform/Services.h>
 
 #include "DCMclass.h"
 #include "ViewerState.h"
+#include "clsWin.h"
+#include "clsWindowing.h"
 
 namespace viewer {
+
+void Subtraction::ForgetFrameWindows() {
+  const int32_t frames = state_.PaneDCM(state_.iActivePane).GetFramesNo();
+  if (frames < 2) return;
+  auto& tree = state_.CWindowing();
+  try {
+    for (int32_t frame = 2; frame <= frames; ++frame) {
+      if (auto record = tree.CurrentWin(state_.lCurrImage, frame)) {
+        record->Center = 0;
+        record->Width = 0;
+        record->bLoaded = false;
+      }
+    }
+    tree.CurrentWin(state_.lCurrImage, state_.lCurrFrame);
+  } catch (const std::exception&) {
+  }
+}
 
 void Subtraction::mnuSubstract_Click() {
   if (view_.SubtractChecked()) {
     state_.bSubstract = false;
     view_.SetSubtractChecked(false);
+    ForgetFrameWindows();
     return;
   }
   DCMclass& object = state_.PaneDCM(state_.iActivePane);
@@ -26,6 +48,7 @@ void Subtraction::mnuSubstract_Click() {
     }
     view_.SetSubtractChecked(true);
     state_.bSubstract = true;
+    ForgetFrameWindows();
     return;
   }
   platform::MsgBox(view_.Text(297), platform::OkOnly | platform::Information, view_.Text(296));

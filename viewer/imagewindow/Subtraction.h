@@ -25,6 +25,10 @@ class Subtraction {
   void mnuSubstract_Click();
 
  private:
+  // The frames after the first of the active image take the window that fits
+  // their values when next loaded: differences lie around 1024.
+  void ForgetFrameWindows();
+
   ViewerState& state_;
   ISubtractionView& view_;
 };

@@ -10,7 +10,9 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <thread>
 
@@ -151,7 +153,9 @@ class AssembledWindow : public ::testing::Test {
       auto study = list.PatientData(static_cast<int16_t>(e));
       for (int k = 1; k <= study->SeriesCount(); ++k) {
         auto record = study->SeriesRecord(k);
-        if (record->ImageRecord(1)->ObjectFile.find(folder) != std::string::npos) {
+        std::string file = record->ImageRecord(1)->ObjectFile;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (file.find(folder) != std::string::npos) {
           series = record->SeriesRec()->SeriesInst;
           entry = e;
         }
@@ -229,6 +233,46 @@ TEST_F(AssembledWindow, MaskingHidesEveryTextAndShowsThePaneTextsAgain) {
   EXPECT_FALSE(window.State().bBlindMode);
   EXPECT_FALSE(window.mnuOFFData.Checked());
   EXPECT_TRUE(window.labCW(0).Visible());
+}
+
+// Frames of the sample XA run loaded while the mode is on hold 1024 + value
+// - mask (all above the 8-bit range); with the mode off, their own values.
+TEST_F(AssembledWindow, SubtractionTogglesOnTheSampleRun) {
+  Open("/XA/");
+  ASSERT_EQ(window.State().PaneDCM(0).GetFramesNo(), 10);
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  window.mnuSubstract.PerformClick();
+  ASSERT_TRUE(window.isSubstract()) << "the run names its mask: no question";
+  EXPECT_TRUE(responder.Asked().empty());
+
+  // The lowest and highest value of a grid of pixels the pane's object holds.
+  auto showFrame = [&](int frame) {
+    window.scrFrames.SetValue(frame);
+    Settle();
+    DCMclass& object = window.State().PaneDCM(0);
+    std::pair<int32_t, int32_t> range{INT32_MAX, INT32_MIN};
+    for (int i = 1; i < 8; ++i) {
+      for (int k = 1; k < 8; ++k) {
+        const int32_t v = object.GetValueDCM(object.GetCols() * i / 8, object.GetRows() * k / 8, 0, frame);
+        range.first = std::min(range.first, v);
+        range.second = std::max(range.second, v);
+      }
+    }
+    return range;
+  };
+  auto subtracted = showFrame(8);
+  EXPECT_GT(subtracted.first, 255);
+  EXPECT_EQ(window.labCW(0).Caption(), "W: 256 C: 1024");
+  platform::Screenshot::Of(window).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-subtraction.png");
+
+  window.mnuSubstract.PerformClick();
+  EXPECT_FALSE(window.isSubstract());
+  auto plain = showFrame(7);
+  EXPECT_LE(plain.second, 255);
+  EXPECT_EQ(window.labCW(0).Caption(), "W: 256 C: 128") << "the frame's own window again";
+  window.mnuSubstract.PerformClick();
+  EXPECT_GT(showFrame(6).first, 255);
 }
 
 }  // namespace

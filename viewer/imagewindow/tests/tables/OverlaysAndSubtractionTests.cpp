@@ -284,6 +284,10 @@ TEST(SubtractionRender, TheSampleRunIsSubtractedWhileTheModeIsOn) {
     renderer.DispImage(0, file, record, 8, -1);
     ASSERT_EQ(state.PaneDCM(0).GetCols(), 512);
     const int32_t shown = state.PaneDCM(0).GetValueDCM(x, y, 0, 8);
+    if (on) {
+      // Shown through a window around 1024, not the plain frame's window.
+      EXPECT_EQ(view.windowLabels[0], "W: 256 C: 1024");
+    }
     EXPECT_EQ(shown, on ? 1024 + frame[vessel] - mask[vessel] : frame[vessel]) << "mode " << on;
   }
 }
