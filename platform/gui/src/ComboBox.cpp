@@ -31,13 +31,10 @@ struct ComboImpl : Control::Impl {
 ComboImpl& Self(const Control& c) { return static_cast<ComboImpl&>(c.Core()); }
 
 std::unique_ptr<Control::Impl> Make(Container& parent, ComboStyle style) {
-  Application::Ensure();
-  auto impl = std::make_unique<ComboImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<ComboImpl>(parent, false);
   impl->style = style;
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = false;
   return impl;
 }
 

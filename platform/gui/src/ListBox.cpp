@@ -38,13 +38,10 @@ struct ListImpl : Control::Impl {
 ListImpl& Self(const Control& c) { return static_cast<ListImpl&>(c.Core()); }
 
 std::unique_ptr<Control::Impl> Make(Container& parent, bool multi) {
-  Application::Ensure();
-  auto impl = std::make_unique<ListImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<ListImpl>(parent, false);
   impl->multi = multi;
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = false;
   return impl;
 }
 
