@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "DCMclass.h"
 #include "IDisplayMenuView.h"
 #include "IPaneRenderView.h"
 #include "ImagePath.h"
 #include "PaneRenderer.h"
+#include "SettingText.h"
 #include "ViewerState.h"
 #include "clsImageRecord.h"
 #include "clsWin.h"
@@ -18,13 +20,10 @@
 namespace viewer {
 namespace {
 
-// A step that fails is skipped; the handlers report nothing.
+// A step that fails is skipped; these handlers report nothing.
 template <typename Step>
 void Try(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<Step>(step));
 }
 
 std::string Trim(const std::string& text) {

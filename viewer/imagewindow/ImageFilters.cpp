@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <string_view>
+#include <utility>
 
 #include <platform/Services.h>
 
@@ -14,6 +15,7 @@
 #include "IImageOptions.h"
 #include "IPaneRenderView.h"
 #include "PaneRenderer.h"
+#include "SettingText.h"
 #include "Utils.h"
 #include "ViewerState.h"
 #include "clsWin.h"
@@ -24,10 +26,7 @@ namespace {
 // A step that fails is skipped; these handlers report nothing.
 template <typename Step>
 void Try(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
+  SettingText::SkipOnFailure(std::forward<Step>(step));
 }
 
 }  // namespace

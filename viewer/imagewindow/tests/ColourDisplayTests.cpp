@@ -2,6 +2,7 @@
 // of the pane's picture: sixteen bands of sixteen display values each.
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ struct RepeatCase {
   bool separatorAfter;
 };
 
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
 class RepeatClickTest : public ColourDisplayTest, public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatClickTest, CheckedItemAgainOnlySetsTheSeparator) {
@@ -163,6 +166,8 @@ struct RefillCase {
   bool refilled;
   bool byFrames;
 };
+
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
 
 class RefillTest : public ColourDisplayTest, public ::testing::WithParamInterface<RefillCase> {};
 

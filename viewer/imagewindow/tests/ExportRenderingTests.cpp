@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ struct NormaliseCase {
   int32_t expectedWidth;
 };
 
+void PrintTo(const NormaliseCase& c, std::ostream* os) { *os << c.name; }
+
 class ExportRecordTest : public ExportTest, public ::testing::WithParamInterface<NormaliseCase> {};
 
 TEST_P(ExportRecordTest, CallersRecordHoldsWhatTheRenderUsed) {
@@ -295,6 +298,8 @@ struct FailureCase {
   std::function<std::string(ExportTest&)> make;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class ExportFailureTest : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ExportFailureTest, StatusSaysSoAndNoEarlierBitmapIsLeft) {
@@ -346,6 +351,8 @@ struct TimerCase {
   bool runningBefore;
   bool good;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class ExportTimerTest : public ExportTest, public ::testing::WithParamInterface<TimerCase> {};
 

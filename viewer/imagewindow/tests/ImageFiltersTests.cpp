@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct FactorCase {
   const char* text;
   std::optional<float> factor;
 };
+
+void PrintTo(const FactorCase& c, std::ostream* os) { *os << c.name; }
 
 const FactorCase kFactors[] = {
     {"Point", "2.5", 2.5f},
@@ -152,6 +155,8 @@ struct SharpeningCase {
   int marker;  // the marker's stored value after the answer
 };
 
+void PrintTo(const SharpeningCase& c, std::ostream* os) { *os << c.name; }
+
 // The library's sharpening: c + f * (c - mean of the eight neighbours).
 const SharpeningCase kSharpening[] = {
     {"Point", "2.5", true, 2.5f, kMarker + 5 * (kMarker - kBackground) / 2},
@@ -231,6 +236,8 @@ struct ResetCase {
   int32_t expectedCentre;
   int32_t expectedWidth;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class FilterResetTest : public ImageFiltersTest, public ::testing::WithParamInterface<ResetCase> {};
 
