@@ -195,6 +195,9 @@ class DCMclass {
   void SetAddPALtable(const std::vector<int16_t>& iPALR, const std::vector<int16_t>& iPALG,
                       const std::vector<int16_t>& iPALB, int32_t lCount, const std::string& sDescr);
   bool isLUTexists() const;
+  // Copies of the other object's added lookup table and palette (none where
+  // it has none): a new object that replaces a pane's takes them over.
+  void CopyAddedTables(const DCMclass& from);
   int32_t FindMaskSubFrame(int32_t& sShift, int32_t lFrameNo) const;
   void SetTable(int32_t FrameNo);
   // 0 for other than 16-bit images, 1 done, -1/-2 when the rectangle does not fit (nothing changes).

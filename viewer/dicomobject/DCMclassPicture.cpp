@@ -153,6 +153,18 @@ void DCMclass::SetAddLUTtable(const std::vector<int16_t>& iLUT, int16_t imap, in
   lutTable_ = true;
 }
 
+void DCMclass::CopyAddedTables(const DCMclass& from) {
+  addLut_ = from.addLut_;
+  addLutFirst_ = from.addLutFirst_;
+  addLutDescr_ = from.addLutDescr_;
+  addLutSet_ = from.addLutSet_;
+  addPalR_ = from.addPalR_;
+  addPalG_ = from.addPalG_;
+  addPalB_ = from.addPalB_;
+  addPalDescr_ = from.addPalDescr_;
+  addPalSet_ = from.addPalSet_;
+}
+
 void DCMclass::ClearAddPALtable() {
   addPalSet_ = false;
   addPalR_.clear();

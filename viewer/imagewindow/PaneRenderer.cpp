@@ -139,6 +139,8 @@ platform::Picture PaneRenderer::DispImage(int pane, const std::string& path, cls
   return DispImage(pane, file, win, frame, pane, pictureSize, false, state_.bSubstract, true, pathout, true, true);
 }
 
+bool PaneRenderer::ForcedColour(int pane) { return state_.PaneDCM(pane).isForce16Colors(); }
+
 platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin& scWin, int32_t lFrame, int iPicture,
                                           int32_t lPicSize, bool bFrameMode, bool bSubstract, bool bUseFile,
                                           std::string& pathout, bool bReload, bool bShowLabels) {
@@ -171,6 +173,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     auto fresh = std::make_shared<DCMclass>();
     fresh->isLUTTable(lutTable);
     fresh->isForce16Colors(colours);
+    fresh->CopyAddedTables(old);
     fresh->Inverse(work.Inverse);
     state_.SetPaneDCM(iPane, fresh);
     RemoveFile(bitmapFile);

@@ -61,6 +61,7 @@ class PaneRenderer : public IPaneRenderer {
                               bool bReload, bool bShowLabels);
   // The window shell's entry: the active-pane argument set.
   platform::Picture DispImage(int pane, const std::string& path, clsWin& win, int frame, int pictureSize) override;
+  bool ForcedColour(int pane) override;
   // Number of descriptions in the active pane's image; throws when the value
   // is shorter than two bytes or the count does not fit 16 bits.
   int16_t GetDescriptionCount();
