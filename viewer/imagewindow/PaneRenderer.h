@@ -80,6 +80,16 @@ class PaneRenderer : public IPaneRenderer {
   // --- reset and reload ----------------------------------------------------------
   void ResetWindowAndReload(int16_t& Button, int16_t& Shift);
 
+  // The reference picture's part, when the window has one: placing and
+  // reloading the reference go to it.
+  void AttachReference(IPaneRenderer* reference) { reference_ = reference; }
+  void PlaceRefImage() override {
+    if (reference_) reference_->PlaceRefImage();
+  }
+  void ShowRefImage() override {
+    if (reference_) reference_->ShowRefImage();
+  }
+
   // Bitmap files written by the renders so far (the drag must write none).
   int64_t BitmapFilesWritten() const { return filesWritten_; }
 
@@ -94,6 +104,7 @@ class PaneRenderer : public IPaneRenderer {
   ViewerState& state_;
   IPaneRenderView& view_;
   int64_t filesWritten_ = 0;
+  IPaneRenderer* reference_ = nullptr;
 };
 
 }  // namespace viewer

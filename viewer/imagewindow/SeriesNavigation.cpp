@@ -256,7 +256,7 @@ void SeriesNavigation::RunPicRefresh() {
 }
 
 void SeriesNavigation::RunEmptyWord() {
-  state_.bRefLoaded = false;
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   view_.DrawPaneFrame(0, false);
   TailD();
