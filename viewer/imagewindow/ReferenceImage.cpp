@@ -214,7 +214,7 @@ void ReferenceImage::UpdateRefLine() {
     const int16_t status =
         geometry_.CalcReferenceLine(state_.PaneDCM(state_.iActivePane).FileName(), reference.FileName(),
                                     static_cast<int32_t>(std::nearbyint(columns)), first, second);
-    if (status < 0) {
+      if (status < 0) {
       state_.RefLine = {};
       state_.RefRows = 0;
       state_.RefColumns = 0;
