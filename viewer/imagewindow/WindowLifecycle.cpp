@@ -62,9 +62,6 @@ void WindowLifecycle::Load(const std::string& tempFolder) {
 void WindowLifecycle::Close() {
   if (!state_.sRefLargeTempName.empty()) RemoveFile(state_.sRefLargeTempName + ".bmp");
   if (!state_.sRefTempName.empty()) RemoveFile(state_.sRefTempName + ".bmp");
-  // A JPEG-coded reference is read through a decompressed copy beside its bitmaps.
-  if (!state_.sRefTempName.empty()) RemoveFile(state_.sRefTempName + ".dcm");
-  if (!state_.sRefLargeTempName.empty()) RemoveFile(state_.sRefLargeTempName + ".dcm");
   for (const auto& file : state_.MaskedFiles) RemoveFile(file);
   state_.CinePictures.assign(1, platform::Picture());
   RemoveFile(state_.sLastFile);
