@@ -212,6 +212,7 @@ void EntryChoice::cmbPatients_Click(int position) {
   }
   Skip([&] { navigation_.PutCounters(); });
   state_.bRefLoaded = false;
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   view_.DrawPaneFrame(0, false);
 }

@@ -32,10 +32,12 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   sources.text = &ImageWindowAssembly::Text;
   overlays_ = std::make_unique<FormOverlays>(*window_, sources);
   overlay_.Attach(&overlays_->Overlays());
+  reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile, &ImageWindowAssembly::Text);
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);
 }

@@ -94,6 +94,15 @@ class PaneRenderer : public IPaneRenderer {
     onSetPresets_ = std::move(presets);
     onRotateOrMirror_ = std::move(turns);
   }
+  // The reference picture's part, when the window has one: placing and
+  // reloading the reference go to it.
+  void AttachReference(IPaneRenderer* reference) { reference_ = reference; }
+  void PlaceRefImage() override {
+    if (reference_) reference_->PlaceRefImage();
+  }
+  void ShowRefImage() override {
+    if (reference_) reference_->ShowRefImage();
+  }
 
   // Bitmap files written by the renders so far (the drag must write none).
   int64_t BitmapFilesWritten() const { return filesWritten_; }
@@ -111,6 +120,7 @@ class PaneRenderer : public IPaneRenderer {
   int64_t filesWritten_ = 0;
   std::function<void(const std::string&)> onSetPresets_;
   std::function<void(int)> onRotateOrMirror_;
+  IPaneRenderer* reference_ = nullptr;
 };
 
 }  // namespace viewer
