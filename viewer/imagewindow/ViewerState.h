@@ -97,12 +97,15 @@ class ViewerState {
   bool bSubstract = false;
   bool bUseLUT = false;
   bool bHasLUT = false;
+  bool bLUTActive = false;  // the image shown renders with its lookup table
   bool bRotating = false;
 
   // --- reference picture --------------------------------------------------------
   bool bRefLoaded = false;
   // The reference picture's image object, made empty on first use.
   DCMclass& RefDCM();
+  // Drops the reference picture's object; the next RefDCM() is a new one.
+  void ResetRefDCM() { refDCM_.reset(); }
   std::string sRefFile;
   std::string sRefBmp;
   std::string sRefLargeBmp;
