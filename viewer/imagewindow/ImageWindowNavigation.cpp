@@ -20,10 +20,9 @@ T& Use(T* given, T& fallback) {
 
 ImageWindowNavigation::ImageWindowNavigation(const ImageWindowSeams& parts) : parts_(parts) {}
 
-ImageWindowNavigation::~ImageWindowNavigation() {
-  // A loop still running must not outlive the parts it draws with.
-  if (cine_) cine_->Stop();
-}
+// The window ends a running cine loop as it goes; the navigation goes after
+// it and must not touch the window's state any more.
+ImageWindowNavigation::~ImageWindowNavigation() = default;
 
 void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFile) {
   window_ = &window;
@@ -89,6 +88,11 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   window.lblSeria.OnClick = [this] { seriesChoice_->lblSeria_Click(); };
   window.mnuDispAsOneGroup.OnClick = [this] { seriesChoice_->mnuDispAsOneGroup_Click(); };
   cmbPatients->OnClick = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
+  // A key typed into the list, or leaving it, shows what it holds then.
+  cmbPatients->OnKeyPress = [this](int& keyAscii) {
+    if (keyAscii != 0) entries_->cmbPatients_Click(cmbPatients->ListIndex());
+  };
+  cmbPatients->OnLostFocus = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
   navigation_->SetRemoval([this] { removal_->RemoveCurrentImage(); });
   navigation_->SetCine([this] { cine_->plcCine_Click(); }, [this] { cine_->Stop(); });
 
