@@ -14,6 +14,7 @@
 #include "clsWindowing.h"
 #include "frmImageNew.h"
 #include "frmKavrinLite.h"
+#include "frmSetWindowing.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ class ImageWindowHandOver : public viewer::IImageWindow {
   bool Visible() const override { return window_.Visible(); }
 
  private:
-  viewer::ImageWindowAssembly assembly_;
+  viewer::frmSetWindowing presetEditor_;
+  viewer::ImageWindowAssembly assembly_{{}, &presetEditor_};
   viewer::frmImageNew& window_ = assembly_.Window();
 };
 

@@ -52,9 +52,15 @@ std::vector<LoginUser> LoginRules::BuiltInUsers() {
 LoginRules::Result LoginRules::Check(const std::string& name, int position, const std::string& typed,
                                      const std::vector<LoginUser>& ownList) {
   // Every candidate is checked, so the time taken does not tell which matched.
+  // A built-in user whose machine value is empty has no password yet: it
+  // matches nothing, so a fresh machine does not let anyone in as that role
+  // with an empty password.
   auto matchesAny = [&typed](std::initializer_list<std::string> stored) {
     bool any = false;
-    for (const std::string& s : stored) any = PasswordCheck::Matches(typed, s) || any;
+    for (const std::string& s : stored) {
+      const bool match = PasswordCheck::Matches(typed, s);
+      any = (match && !Trimmed(s).empty()) || any;
+    }
     return any;
   };
   if (IsAdminName(name)) {

@@ -12,8 +12,9 @@ std::string ImageWindowAssembly::Text(int number) {
   return modStrInfos::GetStrInfo(static_cast<int16_t>(number), kModule);
 }
 
-ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings) {
+ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor) {
   seams_.renderer = &renderer_;
+  seams_.presetEditor = presetEditor;
   seams_.overlay = &overlay_;
   seams_.text = &ImageWindowAssembly::Text;
   // The navigation keeps its own copy of the seams, so both seams must be

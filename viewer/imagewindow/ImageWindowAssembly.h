@@ -47,7 +47,8 @@ class RendererSeam : public IPaneRenderer {
 // renderer, series navigation and the overlay texts, joined together.
 class ImageWindowAssembly {
  public:
-  explicit ImageWindowAssembly(ImageWindowSettings settings = {});
+  // The preset editor, when given, keeps the window presets of the menu.
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
   ~ImageWindowAssembly();
 
   frmImageNew& Window() { return *window_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,19 @@ class PaneRenderer : public IPaneRenderer {
   // --- reset and reload ----------------------------------------------------------
   void ResetWindowAndReload(int16_t& Button, int16_t& Shift);
 
+  // The window presets and the turns are kept by classes of their own; the
+  // window joins them to this renderer's entries.
+  void SetPresets(const std::string& modality) override {
+    if (onSetPresets_) onSetPresets_(modality);
+  }
+  void RotateOrMirror(int item) override {
+    if (onRotateOrMirror_) onRotateOrMirror_(item);
+  }
+  void JoinPresetsAndTurns(std::function<void(const std::string&)> presets, std::function<void(int)> turns) {
+    onSetPresets_ = std::move(presets);
+    onRotateOrMirror_ = std::move(turns);
+  }
+
   // Bitmap files written by the renders so far (the drag must write none).
   int64_t BitmapFilesWritten() const { return filesWritten_; }
 
@@ -94,6 +108,8 @@ class PaneRenderer : public IPaneRenderer {
   ViewerState& state_;
   IPaneRenderView& view_;
   int64_t filesWritten_ = 0;
+  std::function<void(const std::string&)> onSetPresets_;
+  std::function<void(int)> onRotateOrMirror_;
 };
 
 }  // namespace viewer

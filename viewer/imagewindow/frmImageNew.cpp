@@ -53,6 +53,8 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
                      [this] { LoadWindowSize(); }}) {
   BuildControls();
   WireHandlers();
+  BuildDisplaySettingControls();
+  WireDisplaySettingHandlers();
 }
 
 frmImageNew::~frmImageNew() {
@@ -224,6 +226,64 @@ void frmImageNew::WireHandlers() {
     auto& navigation = Use(seams_.navigation, noNavigation_);
     state_.Deferred.Tick([&navigation](const std::string& word) { navigation.RunDeferred(word); });
   };
+}
+
+// --- copying, presets, turns and mirrors -------------------------------------
+
+ImageRotation::Hooks frmImageNew::RotationHooks() {
+  return {[this] { Use(seams_.tools, noTools_).DeleteAllGraphics(); },
+          [this] {
+            if (IsLoaded() && Visible() && scrImages.Visible()) scrImages.SetFocus();
+          },
+          [this] { Form_Resize(); }, [this] { DoEvents(); }};
+}
+
+void frmImageNew::BuildDisplaySettingControls() {
+  for (int k = 0; k < PresetList::kCount; ++k)
+    mnuWindow1.Load(k, mnuWindowing, "window" + std::to_string(k + 1), &mnuWAuto);
+  double y = 4080;
+  for (platform::PictureButton* b : {&plcKeepWindow, &plcRotateLeft, &plcRotateRight, &plcRotate180,
+                                     &plcMirrorHorizontal, &plcMirrorVertical}) {
+    b->Move(120 + (b == &plcKeepWindow ? 0 : 390), y, kFormatButtonSize, kFormatButtonSize);
+    if (b != &plcKeepWindow) y += kFormatButtonSize + 30;
+  }
+  plcRotateRight.SetToolTipText(Text(109));
+  plcRotateLeft.SetToolTipText(Text(110));
+  plcMirrorHorizontal.SetToolTipText(Text(111));
+  plcMirrorVertical.SetToolTipText(Text(112));
+}
+
+void frmImageNew::WireDisplaySettingHandlers() {
+  paneRenderer_.JoinPresetsAndTurns(
+      [this](const std::string& modality) {
+        std::string text = modality;
+        presets_.SetPresets(text);
+      },
+      [this](int item) { rotation_.SelRotMenu_Click(item); });
+  mnuWindow1.Wire([this](int k, platform::Menu& m) { m.OnClick = [this, k] { presets_.mnuWindow1_Click(k); }; });
+  mnuWAuto.OnClick = [this] { presets_.mnuWAuto_Click(); };
+  mnuWHand.OnClick = [this] { presets_.mnuWHand_Click(); };
+  mnuSetWindowing.OnClick = [this] { presets_.mnuSetWindowing_Click(); };
+  mnuCWindow.OnClick = [this] { displayCopy_.mnuCWindow_Click(); };
+  mnuCZoom.OnClick = [this] { displayCopy_.mnuCZoom_Click(); };
+  mnucOffset.OnClick = [this] { displayCopy_.mnucOffset_Click(); };
+  mnucEnh.OnClick = [this] { displayCopy_.mnucEnh_Click(); };
+  mnuCAll.OnClick = [this] { displayCopy_.mnuCAll_Click(); };
+  plcKeepWindow.OnMouseDown = [this](int, int, float, float) {
+    if (!fullRes_.IsOn()) PopupMenu(mnuCopying);
+  };
+  plcRotateLeft.OnClick = [this] { rotation_.plcRotateLeft_Click(); };
+  plcRotateRight.OnClick = [this] { rotation_.plcRotateRight_Click(); };
+  plcRotate180.OnClick = [this] { rotation_.plcRotate180_Click(); };
+  plcMirrorHorizontal.OnClick = [this] { rotation_.plcMirrorHorizontal_Click(); };
+  plcMirrorVertical.OnClick = [this] { rotation_.plcMirrorVertical_Click(); };
+}
+
+void frmImageNew::SaveGeometry() {
+  state_.lSavedTop = static_cast<int32_t>(std::nearbyint(Top()));
+  state_.lSavedLeft = static_cast<int32_t>(std::nearbyint(Left()));
+  state_.lSavedWidth = static_cast<int32_t>(std::nearbyint(Width()));
+  state_.lSavedHeight = static_cast<int32_t>(std::nearbyint(Height()));
 }
 
 void frmImageNew::ApplyText(platform::Menu& menu, int number) {

@@ -18,6 +18,7 @@
 #include <platform/Timer.h>
 
 #include "CornerLabels.h"
+#include "DisplayCopy.h"
 #include "DisplayFormats.h"
 #include "FullResView.h"
 #include "IImageWindowView.h"
@@ -27,6 +28,8 @@
 #include "IOutputCommands.h"
 #include "IPaneRenderer.h"
 #include "ISeriesNavigation.h"
+#include "IPresetEditor.h"
+#include "ImageRotation.h"
 #include "ImageWindowKeyboard.h"
 #include "ImageWindowSettings.h"
 #include "Inversion.h"
@@ -40,6 +43,7 @@
 #include "ViewSettings.h"
 #include "ViewerState.h"
 #include "WindowLifecycle.h"
+#include "WindowPresets.h"
 
 namespace viewer {
 
@@ -52,6 +56,8 @@ struct ImageWindowSeams {
   IInfoOverlay* overlay = nullptr;
   IMouseTools* tools = nullptr;
   IOutputCommands* output = nullptr;
+  // The preset editor with its per-user store; none leaves the presets empty.
+  IPresetEditor* presetEditor = nullptr;
   // Language text of module 9 by number; "" keeps a control's own caption.
   std::function<std::string(int number)> text;
 };
@@ -60,7 +66,7 @@ struct ImageWindowSeams {
 // theme class that owns the work; the controls are reached by those classes
 // only through IImageWindowView.
 class frmImageNew : public platform::Form, private IImageWindowView, private IPaneChromeView,
-                    private IPaneRenderView {
+                    private IPaneRenderView, private IPresetMenuView {
  public:
   static constexpr int kPanes = ViewerState::kMaxPanes;
 
@@ -92,6 +98,10 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   OrientationLetters& Letters() { return letters_; }
   ScaleRuler& Ruler() { return ruler_; }
   ViewSettings& Views() { return viewSettings_; }
+  // Copying settings to the series, window presets, turns and mirrors.
+  DisplayCopy& Copying() { return displayCopy_; }
+  WindowPresets& Presets() { return presets_; }
+  ImageRotation& Rotation() { return rotation_; }
 
   // --- handlers -------------------------------------------------------------
   void Form_Load();
@@ -155,6 +165,18 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuDBW{mnuOptions, "BW"};
   platform::Menu mnuDispForm{mnuOptions, "Format"};
   platform::Menu mnuGraphicMeas{mnuOptions, "Pomiary"};
+  platform::Menu m1{*this, "Okna Obrazowania"};
+  platform::Menu mnuWindowing{m1, "Okna obrazowania"};
+  platform::ControlArray<platform::Menu> mnuWindow1;
+  platform::Menu mnuWAuto{mnuWindowing, "Auto"};
+  platform::Menu mnuWHand{m1, "Ręcznie..."};
+  platform::Menu mnuSetWindowing{m1, "Ustaw okna ..."};
+  platform::Menu mnuCopying{m1, "Wyświetlanie - Kopiowanie"};
+  platform::Menu mnuCWindow{mnuCopying, "Kopiuj okno obrazowania"};
+  platform::Menu mnuCZoom{mnuCopying, "Kopiuj powiększenie"};
+  platform::Menu mnucOffset{mnuCopying, "Kopiuj przesunięcie"};
+  platform::Menu mnucEnh{mnuCopying, "Kopiuj wyostrzenie"};
+  platform::Menu mnuCAll{mnuCopying, "Kopiuj wszystko"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};
@@ -188,6 +210,12 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
 
   platform::PictureBox Picture3{*this};
   platform::PictureButton CommandMPR{Picture3};
+  platform::PictureButton plcKeepWindow{Picture3};
+  platform::PictureButton plcRotateLeft{Picture3};
+  platform::PictureButton plcRotateRight{Picture3};
+  platform::PictureButton plcRotate180{Picture3};
+  platform::PictureButton plcMirrorHorizontal{Picture3};
+  platform::PictureButton plcMirrorVertical{Picture3};
   platform::Frame Frame1{*this};
   platform::ScrollBar scrSeries{Frame1, platform::Orientation::Horizontal};
   platform::ScrollBar scrImages{Frame1, platform::Orientation::Horizontal};
@@ -329,6 +357,16 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }
   void RefillPanes(bool frames, int32_t& fromFrame) override;
   void FocusSeriesBarIfShown() override;
+  // IPresetMenuView
+  std::string PresetCaption(int k) const override { return mnuWindow1(k).Caption(); }
+  void SetPresetCaption(int k, const std::string& caption) override { mnuWindow1(k).SetCaption(caption); }
+  void OpenManualWindow() override {}
+  void SaveGeometry() override;
+  void EnableWindow() override { SetEnabled(true); }
+  platform::Form* Owner() override { return this; }
+  ImageRotation::Hooks RotationHooks();
+  void BuildDisplaySettingControls();
+  void WireDisplaySettingHandlers();
 
   void BuildControls();
   void WireHandlers();
@@ -361,6 +399,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   CornerLabels cornerLabels_;
   ScaleRuler ruler_;
   ViewSettings viewSettings_;
+  DisplayCopy displayCopy_{state_, static_cast<IPaneRenderView&>(*this)};
+  WindowPresets presets_{state_, paneRenderer_, static_cast<IPresetMenuView&>(*this), seams_.presetEditor};
+  ImageRotation rotation_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this), RotationHooks()};
 };
 
 }  // namespace viewer

@@ -92,7 +92,7 @@ const LoginCase kLogins[] = {
     {"OperatorMaster", "Operator", {"kolep47315"}, false, 90, "Operator", 0},
     {"SuperUser", "SuperUser", {"super9"}, false, 97, "SuperUser", 0},
     {"SuperUserRefusesMaster", "SuperUser", {"Kolep47315"}, true, -1, "", 1},
-    {"MDWithoutValueTakesEmpty", "MD", {""}, false, 1, "MD", 0},
+    {"MDWithoutValueRefusesEmpty", "MD", {""}, true, -1, "", 1},
     {"MDRefusesMaster", "MD", {"Kolep47315"}, true, -1, "", 1},
     {"WrongThreeTimesThenRight", "Admin", {"zle-1", "zle-2", "zle-3", "Admin-Haslo"}, false, 99, "Admin", 3},
     {"WrongFourTimesLocksOut", "Admin", {"zle-1", "zle-2", "zle-3", "zle-4"}, false, -1, "", 3},
@@ -149,12 +149,15 @@ TEST_P(Login, GivesTheCodeOfTheRole) {
     EXPECT_EQ(q.Prompt, "Złe hasło");
     EXPECT_EQ(q.Title, "Logowanie");
     for (const char* typed : c.typed)
-      if (*typed != '\0') EXPECT_EQ(q.Prompt.find(typed), std::string::npos);
+      if (*typed != '\0') {
+        EXPECT_EQ(q.Prompt.find(typed), std::string::npos);
+      }
   }
   EXPECT_EQ(shown, c.messages);
   EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
-  if (*c.loggedIn != '\0')
+  if (*c.loggedIn != '\0') {
     EXPECT_EQ(modRegistry::GetAppSetting("LastLoginName", "StartUp", AppInfo::ExeName()), c.loggedIn);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Login, Login, ::testing::ValuesIn(kLogins),
@@ -209,6 +212,28 @@ TEST_F(LoginTest, BuiltInPasswordsAreSettings) {
   box.Show(platform::ShowMode::Modal);
   EXPECT_EQ(box.LoginStatus(), 99);
   EXPECT_EQ(box.FailedAttempts(), 1);
+  EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+}
+
+// A fresh machine has no stored Admin password: an empty one must not log in.
+TEST_F(LoginTest, EmptyMachineValueAcceptsNoEmptyPassword) {
+  SetSuiteValue("AdminPWD", "  ");
+  frmSplashDAT1 box;
+  box.Load();
+  responder_.DriveModalForm([&](platform::Form&) {
+    box.cmbUserName.SetListIndex(1);  // Admin
+    box.txtPassword.SetText("");
+    platform::Simulate::Click(box.cmdOK);
+    box.txtPassword.SetText("  ");
+    platform::Simulate::Click(box.cmdOK);
+    box.txtPassword.SetText("Kolep47315");
+    platform::Simulate::Click(box.cmdOK);
+  });
+  responder_.AnswerMessageBox(platform::Ok);
+  responder_.AnswerMessageBox(platform::Ok);
+  box.Show(platform::ShowMode::Modal);
+  EXPECT_EQ(box.LoginStatus(), 99);
+  EXPECT_EQ(box.FailedAttempts(), 2);
   EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
 }
 

@@ -1,0 +1,52 @@
+// Writes seed inputs for CtnStreamFuzzer: an encoding byte, then a C-FIND
+// identifier or a command set as a peer sends them.
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Bytes {
+  std::string s;
+  Bytes& U16(std::uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+    return *this;
+  }
+  Bytes& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
+  Bytes& Implicit(std::uint16_t group, std::uint16_t element, const std::string& value) {
+    U16(group).U16(element).U32(static_cast<std::uint32_t>(value.size()));
+    s += value;
+    return *this;
+  }
+  Bytes& Explicit(std::uint16_t group, std::uint16_t element, const char* vr, const std::string& value) {
+    U16(group).U16(element);
+    s += vr;
+    U16(static_cast<std::uint16_t>(value.size()));
+    s += value;
+    return *this;
+  }
+};
+
+void Write(const std::string& path, char encoding, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary) << encoding << bytes.s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string folder = argv[1];
+  Write(folder + "/find-response", 0,
+        Bytes()
+            .Implicit(0x0008, 0x0052, "STUDY ")
+            .U16(0x0008).U16(0x1115).U32(0xFFFFFFFF).U16(0xFFFE).U16(0xE000).U32(0xFFFFFFFF)
+            .Implicit(0x0020, 0x000E, "1.2.34")
+            .U16(0xFFFE).U16(0xE00D).U32(0).U16(0xFFFE).U16(0xE0DD).U32(0)
+            .Implicit(0x0010, 0x0010, "DOE^JOHN"));
+  Write(folder + "/command", 0,
+        Bytes().Implicit(0x0000, 0x0002, std::string("1.2.840.10008.1.1\0", 18)).Implicit(0x0000, 0x0100,
+                                                                                          std::string("\x30\x80", 2)));
+  Write(folder + "/explicit", 1, Bytes().Explicit(0x0008, 0x0052, "CS", "STUDY ").Explicit(0x0010, 0x0010, "PN", "DOE^JOHN"));
+  return 0;
+}
