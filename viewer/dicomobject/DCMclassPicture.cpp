@@ -527,7 +527,9 @@ int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uin
     size_t have = std::min(image, pixels.size());
     bytes.append(reinterpret_cast<const char*>(pixels.data()), have);
     bytes.append(image - have, '\0');
-    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600);
+    // Pictures are read back at once; a flush to the disk per pane would
+    // cost more than rendering it.
+    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600, false);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;

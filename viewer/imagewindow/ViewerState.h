@@ -97,6 +97,7 @@ class ViewerState {
   bool bSubstract = false;
   bool bUseLUT = false;
   bool bHasLUT = false;
+  bool bLUTActive = false;  // the image shown renders with its lookup table
   bool bRotating = false;
 
   // --- reference picture --------------------------------------------------------

@@ -61,6 +61,8 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
 frmImageNew::~frmImageNew() {
   // The end of the program closes the window too: its files go with it.
   try {
+    // A cine loop still running must end while the window's state lives.
+    Use(seams_.navigation, noNavigation_).StopCine();
     CleanUp();
   } catch (...) {
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <platform/ComboBox.h>
 #include <platform/ControlArray.h>
 #include <platform/Form.h>
 #include <platform/Frame.h>
@@ -271,6 +272,14 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureBox picReferenceImg{*this};
 
   platform::Timer tmrRunDelay{*this};
+
+  // The series list over the series bar, the grouping command and the
+  // lookup-table controls of an opened study; the navigation wires them.
+  platform::ComboBox cmbSeries{Frame1, platform::ComboStyle::DropdownList};
+  platform::Menu mnusx2{mnuOptions, "-"};
+  platform::Menu mnuDispAsOneGroup{mnuOptions, "Wyświetl jako jedną grupę"};
+  platform::Menu mnusLUT{mnuOptions, "-"};
+  platform::PictureButton plcVOI{picMenu};
 
  private:
   // IImageWindowView
