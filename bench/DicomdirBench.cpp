@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 
 #include <dcmtk/dcmdata/dcdicdir.h>
 #include <dcmtk/dcmdata/dcdirrec.h>
+#include <bench/RatioReporter.h>
 #include <platform/Paths.h>
 #include <testing/DicomdirVariant.h>
 
@@ -96,38 +96,21 @@ BENCHMARK(BM_ReadDicomdir_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDicomdir_Dcmtk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDicomdirCheckingFiles_Ours)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Print() const {
-    const auto ours = times_.find("BM_ReadDicomdir_Ours");
-    const auto checking = times_.find("BM_ReadDicomdirCheckingFiles_Ours");
-    const auto dcmtk = times_.find("BM_ReadDicomdir_Dcmtk");
-    if (ours == times_.end() || dcmtk == times_.end() || dcmtk->second <= 0) return;
-    std::printf("read DICOMDIR of %d image records: ours/dcmtk = %.2f (goal <= 1.0)\n", kPatients * kSeries * kImages,
-                ours->second / dcmtk->second);
-    // DCMTK does not look for the files; this line shows what looking costs.
-    if (checking != times_.end()) {
-      std::printf("read DICOMDIR of %d image records, every file looked for: ours/dcmtk = %.2f\n",
-                  kPatients * kSeries * kImages, checking->second / dcmtk->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Print();
+  const int rc = bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    constexpr int kRecords = kPatients * kSeries * kImages;
+    reporter.PrintRatio("read DICOMDIR of " + std::to_string(kRecords) + " image records", "BM_ReadDicomdir_Ours",
+                        "BM_ReadDicomdir_Dcmtk");
+    // DCMTK does not look for the files; this line shows what looking costs.
+    const double checking = reporter.Time("BM_ReadDicomdirCheckingFiles_Ours");
+    const double dcmtk = reporter.Time("BM_ReadDicomdir_Dcmtk");
+    if (checking > 0 && dcmtk > 0) {
+      std::printf("read DICOMDIR of %d image records, every file looked for: ours/dcmtk = %.2f\n", kRecords,
+                  checking / dcmtk);
+    }
+  });
   fs::remove_all(Disc());
-  benchmark::Shutdown();
-  return 0;
+  return rc;
 }

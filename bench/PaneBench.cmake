@@ -4,6 +4,5 @@
 find_package(DCMTK CONFIG REQUIRED)
 kavrin_add_bench(PaneBench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PaneBench.cpp
-  LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata)
-add_dependencies(PaneBench dicomcore kavrin_sample_disc viewer_dicomobject_data)
-target_compile_definitions(PaneBench PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")
+  LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata kavrin_bench_support)
+kavrin_bench_uses_sample_disc(PaneBench)

@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
+#include <bench/ChestCr.h>
+#include <bench/RatioReporter.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
@@ -47,14 +48,7 @@ const std::string& CtFile() {
 
 const std::string& CrFile() {
   static const std::string path = [] {
-    testing_fixtures::ImageSpec s;
-    s.modality = "CR";
-    s.rows = 3000;
-    s.columns = 2500;
-    s.bitsStored = 12;
-    s.pixel = [](uint32_t, uint32_t r, uint32_t c, uint32_t) {
-      return static_cast<int32_t>((300 + (r * 7 + c * 5) % 3400 + (r * c) % 61) & 0x0FFF);
-    };
+    testing_fixtures::ImageSpec s = bench::ChestCrSpec();
     s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "2000"));
     s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "3000"));
     const std::string file = (Scratch() / "cr.dcm").string();
@@ -145,30 +139,13 @@ void BM_FirstImage_Dcmtk(benchmark::State& st) {
 }
 BENCHMARK(BM_FirstImage_Dcmtk)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto found = times_.find(name);
-    return found == times_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (Scratch() / "user").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double drag = reporter.Time("BM_DragStep_Ours");
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    const double drag = reporter.Time("BM_DragStep_Ours");
   const double dragDcmtk = reporter.Time("BM_DragStep_Dcmtk");
   const double first = reporter.Time("BM_FirstImage_Ours");
   const double firstDcmtk = reporter.Time("BM_FirstImage_Dcmtk");
@@ -177,7 +154,6 @@ int main(int argc, char** argv) {
   if (drag > 0) std::printf("drag step CR 2500x3000: %.0f per second (goal >= 30)\n", 1000.0 / drag);
   if (first > 0 && firstDcmtk > 0)
     std::printf("first image of the sample CT in a pane: ours/dcmtk = %.2f (goal <= 1.0)\n", first / firstDcmtk);
-  if (first > 0) std::printf("first image of the sample CT in a pane: %.1f ms (goal <= 300)\n", first);
-  benchmark::Shutdown();
-  return 0;
+    if (first > 0) std::printf("first image of the sample CT in a pane: %.1f ms (goal <= 300)\n", first);
+  });
 }

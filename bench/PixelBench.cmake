@@ -3,4 +3,4 @@
 find_package(DCMTK CONFIG REQUIRED)
 kavrin_add_bench(PixelBench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PixelBench.cpp
-  LIBS dicomcore DCMTK::dcmimgle DCMTK::dcmdata)
+  LIBS dicomcore DCMTK::dcmimgle DCMTK::dcmdata kavrin_bench_support)

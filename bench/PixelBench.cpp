@@ -15,6 +15,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
+#include <bench/RatioReporter.h>
 #include <dicomcore/PixelExports.h>
 
 namespace {
@@ -94,37 +95,15 @@ void BM_Window_Dcmtk(benchmark::State& state) {
 BENCHMARK(BM_Window_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Window_Dcmtk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Records each run's time by name so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto found = times_.find(name);
-    return found == times_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (int index = 0; index < 2; ++index) {
-    const std::string arg = "/" + std::to_string(index);
-    const double ours = reporter.Time("BM_Window_Ours" + arg);
-    const double dcmtk = reporter.Time("BM_Window_Dcmtk" + arg);
-    if (ours > 0 && dcmtk > 0) {
-      std::printf("rewindow 16-bit %dx%d to 8 bits: ours/dcmtk = %.2f (goal <= 1.0)\n", kSizes[index].cols,
-                  kSizes[index].rows, ours / dcmtk);
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    for (int index = 0; index < 2; ++index) {
+      const std::string arg = "/" + std::to_string(index);
+      reporter.PrintRatio("rewindow 16-bit " + std::to_string(kSizes[index].cols) + "x" +
+                              std::to_string(kSizes[index].rows) + " to 8 bits",
+                          "BM_Window_Ours" + arg, "BM_Window_Dcmtk" + arg);
     }
-  }
-  benchmark::Shutdown();
-  return 0;
+  });
 }

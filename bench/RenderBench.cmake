@@ -3,6 +3,5 @@
 find_package(DCMTK CONFIG REQUIRED)
 kavrin_add_bench(RenderBench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/RenderBench.cpp
-  LIBS viewer_dicomobject kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata)
-add_dependencies(RenderBench dicomcore kavrin_sample_disc viewer_dicomobject_data)
-target_compile_definitions(RenderBench PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")
+  LIBS viewer_dicomobject kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata kavrin_bench_support)
+kavrin_bench_uses_sample_disc(RenderBench)

@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
-#include <testing/ImageSpec.h>
+#include <bench/ChestCr.h>
+#include <bench/RatioReporter.h>
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
 
@@ -41,17 +41,8 @@ const std::string& CtFile() {
 // A chest CR of 2500 x 3000, 12 bits stored, written once per run.
 const std::string& CrFile() {
   static const std::string path = [] {
-    testing_fixtures::ImageSpec s;
-    s.modality = "CR";
-    s.rows = 3000;
-    s.columns = 2500;
-    s.bitsAllocated = 16;
-    s.bitsStored = 12;
-    s.pixel = [](uint32_t, uint32_t r, uint32_t c, uint32_t) {
-      return static_cast<int32_t>((300 + (r * 7 + c * 5) % 3400 + (r * c) % 61) & 0x0FFF);
-    };
     const std::string file = (Scratch() / "cr.dcm").string();
-    testing_fixtures::WriteImage(s, file);
+    testing_fixtures::WriteImage(bench::ChestCrSpec(), file);
     return file;
   }();
   return path;
@@ -144,43 +135,17 @@ void BM_Rewindow_Dcmtk(benchmark::State& state) {
 }
 BENCHMARK(BM_Rewindow_Dcmtk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Records each run's time by name so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto found = times_.find(name);
-    return found == times_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
-void PrintRatio(const RatioReporter& reporter, const std::string& what, const std::string& ours,
-                const std::string& dcmtk) {
-  const double a = reporter.Time(ours);
-  const double b = reporter.Time(dcmtk);
-  if (a > 0 && b > 0) std::printf("%s: ours/dcmtk = %.2f (goal <= 1.0)\n", what.c_str(), a / b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // The user's settings (the resampling filter) stay out of the real home.
   setenv("XDG_CONFIG_HOME", (Scratch() / "user").c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "load and render CT 512x512 to 8 bits in memory", "BM_LoadRender_Ours",
-             "BM_LoadRender_Dcmtk");
-  PrintRatio(reporter, "rewindow CT 512x512", "BM_Rewindow_Ours/0", "BM_Rewindow_Dcmtk/0");
-  PrintRatio(reporter, "rewindow CR 2500x3000", "BM_Rewindow_Ours/1", "BM_Rewindow_Dcmtk/1");
-  const double cr = reporter.Time("BM_Rewindow_Ours/1");  // milliseconds
-  if (cr > 0) std::printf("rewindow CR 2500x3000: %.0f per second (goal >= 30)\n", 1000.0 / cr);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    reporter.PrintRatio("load and render CT 512x512 to 8 bits in memory", "BM_LoadRender_Ours",
+                        "BM_LoadRender_Dcmtk");
+    reporter.PrintRatio("rewindow CT 512x512", "BM_Rewindow_Ours/0", "BM_Rewindow_Dcmtk/0");
+    reporter.PrintRatio("rewindow CR 2500x3000", "BM_Rewindow_Ours/1", "BM_Rewindow_Dcmtk/1");
+    const double cr = reporter.Time("BM_Rewindow_Ours/1");  // milliseconds
+    if (cr > 0) std::printf("rewindow CR 2500x3000: %.0f per second (goal >= 30)\n", 1000.0 / cr);
+  });
 }

@@ -2,4 +2,4 @@
 # against DCMTK's storescu, in one run.
 kavrin_add_bench(StoreBench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StoreBench.cpp
-  LIBS dicomcore kavrin_testing_peers kavrin_testing_dicom)
+  LIBS dicomcore kavrin_testing_peers kavrin_testing_dicom kavrin_bench_support)

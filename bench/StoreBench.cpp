@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <bench/RatioReporter.h>
 #include <testing/FixtureUids.h>
 #include <testing/ImageWriter.h>
 #include <testing/Peers.h>
@@ -78,40 +78,21 @@ void BM_Store_Dcmtk(benchmark::State& state) {
 BENCHMARK(BM_Store_Ours)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Store_Dcmtk)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Records each run's time by name so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& prefix) const {
-    for (const auto& [name, time] : times_) {
-      if (name.rfind(prefix, 0) == 0) return time;
-    }
-    return 0.0;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Shared();  // images and peer made before any timing
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.Time("BM_Store_Ours");
-  const double dcmtk = reporter.Time("BM_Store_Dcmtk");
-  if (ours > 0 && dcmtk > 0) {
-    const double megabytes = Shared().megabytes;
-    std::printf("C-STORE %d CT 512x512: ours %.1f MB/s, dcmtk %.1f MB/s\n", kImages, megabytes / (ours / 1000.0),
-                megabytes / (dcmtk / 1000.0));
-    // Times, so that below 1.0 means ours is faster (a throughput ratio of its inverse).
-    std::printf("send 100 CT 512x512: ours/dcmtk = %.2f (goal <= 1.0)\n", ours / dcmtk);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(
+      argc, argv,
+      [](const bench::RatioReporter& reporter) {
+        const double ours = reporter.Time("BM_Store_Ours");
+        const double dcmtk = reporter.Time("BM_Store_Dcmtk");
+        if (ours > 0 && dcmtk > 0) {
+          const double megabytes = Shared().megabytes;
+          std::printf("C-STORE %d CT 512x512: ours %.1f MB/s, dcmtk %.1f MB/s\n", kImages,
+                      megabytes / (ours / 1000.0), megabytes / (dcmtk / 1000.0));
+        }
+        // Times, so that below 1.0 means ours is faster (a throughput ratio of its inverse).
+        reporter.PrintRatio("send 100 CT 512x512", "BM_Store_Ours", "BM_Store_Dcmtk");
+      },
+      [] { Shared(); });  // images and peer made before any timing
 }

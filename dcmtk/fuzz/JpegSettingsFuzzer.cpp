@@ -20,27 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include <testing/MemoryFile.h>
 
 namespace {
-
-// An anonymous in-memory file, reachable by path through /proc.
-class MemoryFile {
- public:
-  MemoryFile() : fd_(memfd_create("dcmjpeg", 0)) {}
-  ~MemoryFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Fill(const uint8_t* data, size_t size) {
-    if (fd_ < 0 || ftruncate(fd_, 0) != 0) return false;
-    return size == 0 || pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size);
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
 
 // A 12 x 10 CT slice, 12 bits stored in 16.
 void FillImage(DcmDataset& dataset) {
@@ -62,7 +44,7 @@ void FillImage(DcmDataset& dataset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFile input;
+  static testing_fixtures::MemoryFile input("dcmjpeg");
   static const bool quiet = (orvane::SwitchDebugString(false), OFLog::configure(OFLogger::OFF_LOG_LEVEL), true);
   (void)quiet;
   if (!input.Fill(data, size)) return 0;

@@ -2,6 +2,8 @@
 #include <dicomcore/ResultCodes.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,30 @@ std::int32_t StudyQueryWith(const char* host, const char* port, const char* call
   return QueryService::Query(node, keys, model);
 }
 
+// A query with one key, below the study level.
+std::int32_t QueryBelowStudy(const char* host, const char* port, const char* callingAE, const char* calledAE,
+                             QueryLevel level, std::size_t field, const char* uid, std::int32_t model) {
+  return Guard(Result::QueryFailed, [&] {
+    NodeAddress node = Node(host, port, callingAE, calledAE, Result::QueryFailed);
+    QueryRecord keys(level);
+    SetKey(keys, field, uid);
+    return QueryService::Query(node, keys, model);
+  });
+}
+
+// Copies the fields of result `i` of a level into the caller's buffers, in
+// the order given; `blank`, when there is one, receives an empty text.
+std::int32_t CopyResult(QueryLevel level, std::int32_t i,
+                        std::initializer_list<std::pair<char*, std::size_t>> outs, char* blank = nullptr) {
+  return Guard(Result::NoQueryOfLevel, [&] {
+    auto found = QueryService::LookupResult(level, i);
+    if (found.record == nullptr) return found.code;
+    for (const auto& [out, field] : outs) CopyOut(out, found.record->fields[field]);
+    CopyOut(blank, "");
+    return found.code;
+  });
+}
+
 MoveJob Job(MoveLevel level, const char* host, const char* port, const char* callingAE, const char* calledAE,
             const char* destinationAE, const char* uid, std::int32_t model, int code) {
   MoveJob job{Node(host, port, callingAE, calledAE, code), Text(destinationAE), Text(uid), model, level};
@@ -75,17 +101,19 @@ MoveJob Job(MoveLevel level, const char* host, const char* port, const char* cal
 
 std::int32_t Move(MoveLevel level, const char* host, const char* port, const char* callingAE, const char* calledAE,
                   const char* destinationAE, const char* uid, DicomCoreMoveResponse callback, std::int32_t model) {
-  if (callback == nullptr) {
-    // The thread variants report nothing, not even arguments refused.
-    try {
-      RetrieveService::MoveOnThread(Job(level, host, port, callingAE, calledAE, destinationAE, uid, model, 0));
-    } catch (const DicomCoreError&) {
+  return Guard(callback == nullptr ? Result::Ok : Result::MoveAssociationFailed, [&] {
+    if (callback == nullptr) {
+      // The thread variants report nothing, not even arguments refused.
+      try {
+        RetrieveService::MoveOnThread(Job(level, host, port, callingAE, calledAE, destinationAE, uid, model, 0));
+      } catch (const DicomCoreError&) {
+      }
+      return Result::Ok;
     }
-    return Result::Ok;
-  }
-  return RetrieveService::MoveNow(
-      Job(level, host, port, callingAE, calledAE, destinationAE, uid, model, Result::MoveAssociationFailed),
-      callback);
+    return RetrieveService::MoveNow(
+        Job(level, host, port, callingAE, calledAE, destinationAE, uid, model, Result::MoveAssociationFailed),
+        callback);
+  });
 }
 
 }  // namespace
@@ -183,32 +211,19 @@ DICOMCORE_EXPORT std::int32_t StudyQueryAcc(const char* host, const char* port, 
 
 DICOMCORE_EXPORT std::int32_t SeriesQuery(const char* host, const char* port, const char* callingAE,
                                           const char* calledAE, const char* studyUID, std::int32_t model) {
-  return Guard(Result::QueryFailed, [&] {
-    NodeAddress node = Node(host, port, callingAE, calledAE, Result::QueryFailed);
-    QueryRecord keys(QueryLevel::Series);
-    SetKey(keys, SeriesField::StudyInstanceUID, studyUID);
-    return QueryService::Query(node, keys, model);
-  });
+  return QueryBelowStudy(host, port, callingAE, calledAE, QueryLevel::Series, SeriesField::StudyInstanceUID, studyUID,
+                         model);
 }
 
 DICOMCORE_EXPORT std::int32_t ImagesQuery(const char* host, const char* port, const char* callingAE,
                                           const char* calledAE, const char* seriesUID, std::int32_t model) {
-  return Guard(Result::QueryFailed, [&] {
-    NodeAddress node = Node(host, port, callingAE, calledAE, Result::QueryFailed);
-    QueryRecord keys(QueryLevel::Image);
-    SetKey(keys, ImageField::SeriesInstanceUID, seriesUID);
-    return QueryService::Query(node, keys, model);
-  });
+  return QueryBelowStudy(host, port, callingAE, calledAE, QueryLevel::Image, ImageField::SeriesInstanceUID, seriesUID,
+                         model);
 }
 
 DICOMCORE_EXPORT std::int32_t GetPatient(std::int32_t i, char* patientName, char* patientID) {
-  return Guard(Result::NoQueryOfLevel, [&] {
-    auto found = QueryService::LookupResult(QueryLevel::Patient, i);
-    if (found.record == nullptr) return found.code;
-    CopyOut(patientName, found.record->fields[PatientField::PatientName]);
-    CopyOut(patientID, found.record->fields[PatientField::PatientID]);
-    return found.code;
-  });
+  return CopyResult(QueryLevel::Patient, i,
+                    {{patientName, PatientField::PatientName}, {patientID, PatientField::PatientID}});
 }
 
 DICOMCORE_EXPORT std::int32_t GetStudy(std::int32_t i, char* patientName, char* patientID, char* studyID,
@@ -252,33 +267,23 @@ DICOMCORE_EXPORT std::int32_t GetStudyElement(std::int32_t i, std::int32_t group
 
 DICOMCORE_EXPORT std::int32_t GetSeries(std::int32_t i, char* seriesInstanceUID, char* seriesNumber,
                                         char* seriesDate, char* seriesDescription, char* modality, char* spare) {
-  return Guard(Result::NoQueryOfLevel, [&] {
-    auto found = QueryService::LookupResult(QueryLevel::Series, i);
-    if (found.record == nullptr) return found.code;
-    const auto& fields = found.record->fields;
-    CopyOut(seriesInstanceUID, fields[SeriesField::SeriesInstanceUID]);
-    CopyOut(seriesNumber, fields[SeriesField::SeriesNumber]);
-    CopyOut(seriesDate, fields[SeriesField::SeriesDate]);
-    CopyOut(seriesDescription, fields[SeriesField::SeriesDescription]);
-    CopyOut(modality, fields[SeriesField::Modality]);
-    CopyOut(spare, "");
-    return found.code;
-  });
+  return CopyResult(QueryLevel::Series, i,
+                    {{seriesInstanceUID, SeriesField::SeriesInstanceUID},
+                     {seriesNumber, SeriesField::SeriesNumber},
+                     {seriesDate, SeriesField::SeriesDate},
+                     {seriesDescription, SeriesField::SeriesDescription},
+                     {modality, SeriesField::Modality}},
+                    spare);
 }
 
 DICOMCORE_EXPORT std::int32_t GetImages(std::int32_t i, char* sopInstanceUID, char* instanceNumber,
                                         char* contentDate, char* echoNumbers, char* numberOfFrames) {
-  return Guard(Result::NoQueryOfLevel, [&] {
-    auto found = QueryService::LookupResult(QueryLevel::Image, i);
-    if (found.record == nullptr) return found.code;
-    const auto& fields = found.record->fields;
-    CopyOut(sopInstanceUID, fields[ImageField::SOPInstanceUID]);
-    CopyOut(instanceNumber, fields[ImageField::InstanceNumber]);
-    CopyOut(contentDate, fields[ImageField::ContentDate]);
-    CopyOut(echoNumbers, fields[ImageField::EchoNumbers]);
-    CopyOut(numberOfFrames, fields[ImageField::NumberOfFrames]);
-    return found.code;
-  });
+  return CopyResult(QueryLevel::Image, i,
+                    {{sopInstanceUID, ImageField::SOPInstanceUID},
+                     {instanceNumber, ImageField::InstanceNumber},
+                     {contentDate, ImageField::ContentDate},
+                     {echoNumbers, ImageField::EchoNumbers},
+                     {numberOfFrames, ImageField::NumberOfFrames}});
 }
 
 // ---- Retrieve ---------------------------------------------------------------
@@ -286,50 +291,38 @@ DICOMCORE_EXPORT std::int32_t GetImages(std::int32_t i, char* sopInstanceUID, ch
 DICOMCORE_EXPORT std::int32_t QueryMoveStudy(const char* host, const char* port, const char* callingAE,
                                              const char* calledAE, const char* destinationAE, const char* studyUID,
                                              std::int32_t model) {
-  return Guard(Result::Ok, [&] {
-    return Move(MoveLevel::Study, host, port, callingAE, calledAE, destinationAE, studyUID, nullptr, model);
-  });
+  return Move(MoveLevel::Study, host, port, callingAE, calledAE, destinationAE, studyUID, nullptr, model);
 }
 
 DICOMCORE_EXPORT std::int32_t QueryMoveStudyCallback(const char* host, const char* port, const char* callingAE,
                                                      const char* calledAE, const char* destinationAE,
                                                      const char* studyUID, DicomCoreMoveResponse callback,
                                                      std::int32_t model) {
-  return Guard(callback == nullptr ? Result::Ok : Result::MoveAssociationFailed, [&] {
-    return Move(MoveLevel::Study, host, port, callingAE, calledAE, destinationAE, studyUID, callback, model);
-  });
+  return Move(MoveLevel::Study, host, port, callingAE, calledAE, destinationAE, studyUID, callback, model);
 }
 
 DICOMCORE_EXPORT std::int32_t QueryMoveSeries(const char* host, const char* port, const char* callingAE,
                                               const char* calledAE, const char* destinationAE,
                                               const char* seriesUID, std::int32_t model) {
-  return Guard(Result::Ok, [&] {
-    return Move(MoveLevel::Series, host, port, callingAE, calledAE, destinationAE, seriesUID, nullptr, model);
-  });
+  return Move(MoveLevel::Series, host, port, callingAE, calledAE, destinationAE, seriesUID, nullptr, model);
 }
 
 DICOMCORE_EXPORT std::int32_t QueryMoveSeriesCallback(const char* host, const char* port, const char* callingAE,
                                                       const char* calledAE, const char* destinationAE,
                                                       const char* seriesUID, DicomCoreMoveResponse callback,
                                                       std::int32_t model) {
-  return Guard(callback == nullptr ? Result::Ok : Result::MoveAssociationFailed, [&] {
-    return Move(MoveLevel::Series, host, port, callingAE, calledAE, destinationAE, seriesUID, callback, model);
-  });
+  return Move(MoveLevel::Series, host, port, callingAE, calledAE, destinationAE, seriesUID, callback, model);
 }
 
 DICOMCORE_EXPORT std::int32_t QueryMoveImages(const char* host, const char* port, const char* callingAE,
                                               const char* calledAE, const char* destinationAE,
                                               const char* sopInstanceUID, std::int32_t model) {
-  return Guard(Result::Ok, [&] {
-    return Move(MoveLevel::Image, host, port, callingAE, calledAE, destinationAE, sopInstanceUID, nullptr, model);
-  });
+  return Move(MoveLevel::Image, host, port, callingAE, calledAE, destinationAE, sopInstanceUID, nullptr, model);
 }
 
 DICOMCORE_EXPORT std::int32_t QueryMoveImagesCallback(const char* host, const char* port, const char* callingAE,
                                                       const char* calledAE, const char* destinationAE,
                                                       const char* sopInstanceUID, DicomCoreMoveResponse callback,
                                                       std::int32_t model) {
-  return Guard(callback == nullptr ? Result::Ok : Result::MoveAssociationFailed, [&] {
-    return Move(MoveLevel::Image, host, port, callingAE, calledAE, destinationAE, sopInstanceUID, callback, model);
-  });
+  return Move(MoveLevel::Image, host, port, callingAE, calledAE, destinationAE, sopInstanceUID, callback, model);
 }

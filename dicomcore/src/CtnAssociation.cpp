@@ -36,6 +36,18 @@ void CopyText(char* target, std::size_t size, const std::string& text) {
   std::strncpy(target, text.c_str(), size - 1);
 }
 
+// The common part of a C-FIND or C-MOVE request: a new message ID, medium
+// priority and the identifier as the data set.
+template <class Request>
+void FillIdentifierRequest(Request& request, MSG_TYPE type, CtnDataSet& identifier, const std::string& sopClass) {
+  request.type = type;
+  request.messageID = SRV_MessageIDOut();
+  request.priority = 0;
+  request.dataSetType = DCM_CMDDATAIDENTIFIER;
+  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
+  CopyText(request.classUID, sizeof request.classUID, sopClass);
+}
+
 DUL_SC_ROLE CtnRole(RoleCode role) {
   switch (role) {
     case RoleCode::Scu: return DUL_SC_ROLE_SCU;
@@ -377,12 +389,7 @@ std::uint32_t CtnAssociation::Find(AssociationParameters& parameters, const std:
   auto lock = CtnRuntime::Lock();
   if (key_ == nullptr) return DUL_NULLKEY;
   MSG_C_FIND_REQ request{};
-  request.type = MSG_K_C_FIND_REQ;
-  request.messageID = SRV_MessageIDOut();
-  request.priority = 0;
-  request.dataSetType = DCM_CMDDATAIDENTIFIER;
-  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
-  CopyText(request.classUID, sizeof request.classUID, sopClass);
+  FillIdentifierRequest(request, MSG_K_C_FIND_REQ, identifier, sopClass);
   MSG_C_FIND_RESP response{};
   FindContext context{&onResponse};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
@@ -396,13 +403,8 @@ std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std:
   auto lock = CtnRuntime::Lock();
   if (key_ == nullptr) return DUL_NULLKEY;
   MSG_C_MOVE_REQ request{};
-  request.type = MSG_K_C_MOVE_REQ;
-  request.messageID = SRV_MessageIDOut();
-  request.priority = 0;
-  request.dataSetType = DCM_CMDDATAIDENTIFIER;
-  request.identifier = static_cast<DCM_OBJECT*>(identifier.Object());
+  FillIdentifierRequest(request, MSG_K_C_MOVE_REQ, identifier, sopClass);
   CopyText(request.moveDestination, sizeof request.moveDestination, destination);
-  CopyText(request.classUID, sizeof request.classUID, sopClass);
   MSG_C_MOVE_RESP response{};
   MoveContext context{&onResponse};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);

@@ -7,33 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-// An anonymous in-memory file, reachable by path through /proc.
-class MemoryFile {
- public:
-  MemoryFile() : fd_(memfd_create("config", 0)) {}
-  ~MemoryFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Fill(const uint8_t* data, size_t size) {
-    if (fd_ < 0 || ftruncate(fd_, 0) != 0) return false;
-    return size == 0 || pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size);
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+#include <testing/MemoryFile.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static MemoryFile input;
-  static MemoryFile output;
+  static testing_fixtures::MemoryFile input("config");
+  static testing_fixtures::MemoryFile output("config");
   static const bool quiet = (orvane::SwitchDebugString(false), true);
   (void)quiet;
   if (!input.Fill(data, size)) return 0;

@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include <testing/MemoryFile.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const int fd = memfd_create("catalogue", 0);
+  static testing_fixtures::MemoryFile input("catalogue");
   static const bool quiet = (orvane::SwitchDebugString(false), true);
   (void)quiet;
-  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-  if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (!input.Fill(data, size)) return 0;
+  const std::string path = input.Path();
   for (int module : {0, 39}) {
     orvane::sAppMsg* messages = nullptr;
     const int last = orvane::LoadMessages(path.c_str(), module, &messages);

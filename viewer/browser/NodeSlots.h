@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@ class NodeSlots {
   std::size_t Size() const { return slots_.size(); }
   const Ptr& At(int32_t position) const { return slots_[static_cast<std::size_t>(position - 1)]; }
   Ptr& At(int32_t position) { return slots_[static_cast<std::size_t>(position - 1)]; }
+  // The position `index` brought into 1..count; 1 when count is 0, so a
+  // node without children still answers with its first position.
+  const Ptr& AtClamped(int32_t index, int32_t count) const { return At(Clamped(index, count)); }
+  Ptr& AtClamped(int32_t index, int32_t count) { return At(Clamped(index, count)); }
 
   // Replaces every position by `n` nodes from `make` (n may be 0).
   void Assign(int32_t n, const Factory& make) {
@@ -39,6 +44,8 @@ class NodeSlots {
   void Erase(int32_t position) { slots_.erase(slots_.begin() + (position - 1)); }
 
  private:
+  static int32_t Clamped(int32_t index, int32_t count) { return std::max(1, std::min(index, count)); }
+
   std::vector<Ptr> slots_;
 };
 

@@ -43,16 +43,11 @@ int32_t clsWSeries::KeepWindow(int32_t center, int32_t width) {
 }
 
 std::shared_ptr<clsWImage> clsWSeries::CurWin(int32_t index) const {
-  if (index > imageCount_) index = imageCount_;
-  if (index < 1) index = 1;
-  return images_.At(index);
+  return images_.AtClamped(index, imageCount_);
 }
 
 void clsWSeries::CurWin(int32_t index, std::shared_ptr<clsWImage> image) {
-  if (index < 1) index = 1;
-  if (index > imageCount_) index = imageCount_;
-  if (index < 1) index = 1;
-  images_.At(index) = std::move(image);
+  images_.AtClamped(index, imageCount_) = std::move(image);
 }
 
 void clsWSeries::Delete(int32_t index) {

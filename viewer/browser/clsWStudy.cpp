@@ -31,16 +31,11 @@ int32_t clsWStudy::KeepWindow(int32_t center, int32_t width) {
 }
 
 std::shared_ptr<clsWSeries> clsWStudy::CurWin(int32_t index) const {
-  if (index > seriesCount_) index = seriesCount_;
-  if (index < 1) index = 1;
-  return series_.At(index);
+  return series_.AtClamped(index, seriesCount_);
 }
 
 void clsWStudy::CurWin(int32_t index, std::shared_ptr<clsWSeries> series) {
-  if (index < 1) index = 1;
-  if (index > seriesCount_) index = seriesCount_;
-  if (index < 1) index = 1;
-  series_.At(index) = std::move(series);
+  series_.AtClamped(index, seriesCount_) = std::move(series);
 }
 
 void clsWStudy::Delete(int32_t index) {

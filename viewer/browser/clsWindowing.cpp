@@ -38,9 +38,7 @@ int32_t clsWindowing::AddStudy(int32_t n) {
 
 std::shared_ptr<clsWStudy> clsWindowing::CurWin(int32_t index) const {
   if (index < 1) index = 1;
-  if (index > countStudies_) index = countStudies_;
-  if (index < 1) index = 1;
-  return studies_.At(index);
+  return studies_.AtClamped(index, countStudies_);
 }
 
 int32_t clsWindowing::FramesOf(clsImageRecord& record, const FrameCounter& frames) {

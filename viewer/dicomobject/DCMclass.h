@@ -196,10 +196,10 @@ class DCMclass {
                       const std::vector<int16_t>& iPALB, int32_t lCount, const std::string& sDescr);
   bool HasAddedLUT() const { return addLutSet_; }
   bool HasAddedPalette() const { return addPalSet_; }
-  // Gives this object copies of the other's added lookup table and palette
-  // (none where it has none).
-  void CopyAddedTables(const DCMclass& from);
   bool isLUTexists() const;
+  // Copies of the other object's added lookup table and palette (none where
+  // it has none): a new object that replaces a pane's takes them over.
+  void CopyAddedTables(const DCMclass& from);
   int32_t FindMaskSubFrame(int32_t& sShift, int32_t lFrameNo) const;
   void SetTable(int32_t FrameNo);
   // 0 for other than 16-bit images, 1 done, -1/-2 when the rectangle does not fit (nothing changes).

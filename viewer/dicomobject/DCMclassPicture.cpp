@@ -153,6 +153,18 @@ void DCMclass::SetAddLUTtable(const std::vector<int16_t>& iLUT, int16_t imap, in
   lutTable_ = true;
 }
 
+void DCMclass::CopyAddedTables(const DCMclass& from) {
+  addLut_ = from.addLut_;
+  addLutFirst_ = from.addLutFirst_;
+  addLutDescr_ = from.addLutDescr_;
+  addLutSet_ = from.addLutSet_;
+  addPalR_ = from.addPalR_;
+  addPalG_ = from.addPalG_;
+  addPalB_ = from.addPalB_;
+  addPalDescr_ = from.addPalDescr_;
+  addPalSet_ = from.addPalSet_;
+}
+
 void DCMclass::ClearAddPALtable() {
   addPalSet_ = false;
   addPalR_.clear();
@@ -173,18 +185,6 @@ void DCMclass::SetAddPALtable(const std::vector<int16_t>& iPALR, const std::vect
   addPalB_ = take(iPALB);
   addPalDescr_ = sDescr;
   addPalSet_ = true;
-}
-
-void DCMclass::CopyAddedTables(const DCMclass& from) {
-  addLut_ = from.addLut_;
-  addLutFirst_ = from.addLutFirst_;
-  addLutDescr_ = from.addLutDescr_;
-  addLutSet_ = from.addLutSet_;
-  addPalR_ = from.addPalR_;
-  addPalG_ = from.addPalG_;
-  addPalB_ = from.addPalB_;
-  addPalDescr_ = from.addPalDescr_;
-  addPalSet_ = from.addPalSet_;
 }
 
 bool DCMclass::isLUTexists() const { return FindTag(0x0028, 0x3002, false, false, 1) != 0; }
@@ -553,7 +553,9 @@ int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uin
     size_t have = std::min(image, pixels.size());
     bytes.append(reinterpret_cast<const char*>(pixels.data()), have);
     bytes.append(image - have, '\0');
-    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600);
+    // Pictures are read back at once; a flush to the disk per pane would
+    // cost more than rendering it.
+    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600, false);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;

@@ -15,6 +15,7 @@
 #include <platform/RuntimeFailure.h>
 #include <platform/Text.h>
 
+#include "FailureNotice.h"
 #include "PathText.h"
 #include "modRegistry.h"
 
@@ -34,15 +35,12 @@ std::function<void()>& MessagePump() {
   return pump;
 }
 
-std::function<void(const std::string&, const std::string&)>& FailureNotifier() {
-  static std::function<void(const std::string&, const std::string&)> notifier;
-  return notifier;
+FailureNotice& Failures() {
+  static FailureNotice notice;
+  return notice;
 }
 
-void NotifyFailure(const std::string& title, const std::string& text) {
-  if (FailureNotifier()) FailureNotifier()(title, text);
-  else std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-}
+void NotifyFailure(const std::string& title, const std::string& text) { Failures().Notify(title, text); }
 
 // The characters (code points) of a UTF-8 text, each as its bytes.
 std::vector<std::string> Characters(const std::string& text) {
@@ -349,7 +347,7 @@ void SaveUserSetting(const std::string& settingName, const std::string& section,
 void SetMessagePump(std::function<void()> pump) { MessagePump() = std::move(pump); }
 
 void SetFailureNotifier(std::function<void(const std::string&, const std::string&)> notifier) {
-  FailureNotifier() = std::move(notifier);
+  Failures().SetHandler(std::move(notifier));
 }
 
 }  // namespace viewer::Utils

@@ -73,6 +73,8 @@ bool IsValidIP(const std::string& text);
 // when it is empty.
 std::string GetUserSetting(const std::string& settingName, const std::string& section, const std::string& application,
                            const std::string& defaultValue);
+// Stores nothing while the section's key does not exist: read any setting
+// of the section first (GetUserSetting creates the key), or create the key.
 void SaveUserSetting(const std::string& settingName, const std::string& section, const std::string& text,
                      const std::string& application);
 

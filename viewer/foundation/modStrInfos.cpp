@@ -1,11 +1,11 @@
 #include "modStrInfos.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <new>
 
 #include <platform/Text.h>
 
+#include "FailureNotice.h"
 #include "LanguageFile.h"
 
 namespace viewer::modStrInfos {
@@ -14,15 +14,12 @@ std::array<ModuleTexts, 101> StrInfos;
 
 namespace {
 
-std::function<void(const std::string&, const std::string&)>& FailureNotifier() {
-  static std::function<void(const std::string&, const std::string&)> notifier;
-  return notifier;
+FailureNotice& Failures() {
+  static FailureNotice notice;
+  return notice;
 }
 
-void NotifyFailure(const std::string& title, const std::string& text) {
-  if (FailureNotifier()) FailureNotifier()(title, text);
-  else std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-}
+void NotifyFailure(const std::string& title, const std::string& text) { Failures().Notify(title, text); }
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -104,7 +101,7 @@ void Clear() {
 }
 
 void SetFailureNotifier(std::function<void(const std::string&, const std::string&)> notifier) {
-  FailureNotifier() = std::move(notifier);
+  Failures().SetHandler(std::move(notifier));
 }
 
 }  // namespace viewer::modStrInfos

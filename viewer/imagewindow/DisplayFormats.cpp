@@ -59,6 +59,7 @@ DisplayFormats::DisplayFormats(ViewerState& state, IImageWindowView& view, PaneL
       tools_(tools) {}
 
 void DisplayFormats::Command8_Click(int index) {
+  navigation_.StopCine();
   view_.DrawPaneFrame(state_.iActivePane, true);
   if (view_.FullResTag() == "F") return;
   for (int i = 0; i < kFormats; ++i) view_.SetFormatButtonGreen(i, false);
@@ -101,6 +102,7 @@ void DisplayFormats::ShowNavigationArrows() {
 }
 
 void DisplayFormats::ApplyDisplayFormat(int formatIndex) {
+  navigation_.StopCine();
   state_.iActivePane = 0;
   const int n = FormatToPanes(formatIndex);
   if (n == 0) return;

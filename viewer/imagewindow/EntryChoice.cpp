@@ -52,9 +52,9 @@ void RemoveOwnTempFile(const std::string& path) {
 
 EntryChoice::EntryChoice(ViewerState& state, IImageWindowView& view, INavigationView& nav, IPaneRenderer& renderer,
                          IInfoOverlay& overlay, SeriesNavigation& navigation, SeriesNavigation::TextSource text,
-                         std::function<void(int)> applyDisplayFormat)
+                         std::function<void(int)> applyDisplayFormat, IEntryChoiceView* choice, IMouseTools* tools)
     : state_(state), view_(view), nav_(nav), renderer_(renderer), overlay_(overlay), navigation_(navigation),
-      text_(std::move(text)), applyDisplayFormat_(std::move(applyDisplayFormat)) {
+      text_(std::move(text)), applyDisplayFormat_(std::move(applyDisplayFormat)), choice_(choice), tools_(tools) {
   if (!text_) text_ = [](int) { return std::string(); };
 }
 
@@ -72,13 +72,19 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
   // Words of the entries shown before must not run on the new ones.
   state_.Deferred.SetEnabled(false);
   state_.Deferred.Clear();
+  if (navigation_.CineStop()) navigation_.CineStop()();
+  ResetForNewStudies();
   state_.iSuppressEvents = 1;
   struct Resume {
     ViewerState& state;
     ~Resume() { state.iSuppressEvents = 0; }
   } resume{state_};
 
-  if (!newPath.empty()) state_.MainPath = newPath;
+  state_.MainPath = Config::PathDICOM();
+  if (!newPath.empty()) {
+    state_.MainPath = newPath;
+    Config::SetPathDICOM(newPath);
+  }
   state_.sSeriesInst = seriesInst;
   int count = noOfStudies == 0 ? selected.count() : noOfStudies;
   if (count < 1) count = 1;
@@ -122,6 +128,7 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
     auto picture = renderer_.DispImage(0, navigation_.PathOf(1), record, -1, -1);
     state_.PanePicture(0) = picture;
     view_.SetPanePicture(0, picture);
+    AddFrameRecords(record);
   });
   view_.RefreshPane(0);
   state_.bStudyJustOpened = true;
@@ -145,12 +152,51 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
   nav_.SelectPatient(0);
   if (studyNo > 1) nav_.SelectPatient(studyNo - 1);
   if (tree.CurrentStudy() == 0) cmbPatients_Click(studyNo - 1);
+  ApplyLutState();
 
   view_.DoEvents();
   Skip([&] { overlay_.LoadInfo2Tbl(state_.iActivePane); });
   state_.isLoadedInfo = false;
   Skip([&] { overlay_.PutInfo(0); });
   return count;
+}
+
+void EntryChoice::ResetForNewStudies() {
+  state_.ResetReference();
+  if (tools_) Skip([&] { tools_->DeleteAllGraphics(); });
+  // Only a computed-radiography image in pane 0 renders with its own table.
+  auto& image = state_.PaneDCM(0);
+  const bool noLut = choice_ && choice_->NoLutChecked();
+  const bool useLut = !noLut && image.GetModality() == "CR";
+  state_.bUseLUT = useLut;
+  image.isLUTTable(useLut);
+  image.isExpansion(true);
+}
+
+void EntryChoice::AddFrameRecords(clsWin& first) {
+  const int frames = state_.PaneDCM(0).GetFramesNo();
+  auto& tree = state_.CWindowing();
+  if (frames > 1) {
+    auto node = tree.CurWin(tree.CurrentStudy())->CurWin(tree.CurrentSeries())->CurWin(1);
+    // A tree built from the DICOMDIR may already hold the frames.
+    if (node->FramesCount() < frames) node->AddFrames(frames - node->FramesCount());
+    const clsWin record = *node->CurWin(1)->CurWin();
+    for (int f = 2; f <= frames; ++f) node->CurWin(f)->Copy(record);
+  } else {
+    const clsWin record = first;
+    tree.CopyCurrentWin(state_.lCurrImage, 1, record);
+  }
+}
+
+void EntryChoice::ApplyLutState() {
+  if (state_.PaneDCM(0).isLUTTable()) {
+    state_.bLUTActive = true;
+    if (choice_) choice_->ShowLutControls();
+    state_.bUseLUT = !(choice_ && choice_->NoLutChecked());
+  } else {
+    state_.bLUTActive = false;
+    state_.bUseLUT = false;
+  }
 }
 
 void EntryChoice::cmbPatients_Click(int position) {
@@ -212,6 +258,7 @@ void EntryChoice::cmbPatients_Click(int position) {
   }
   Skip([&] { navigation_.PutCounters(); });
   state_.bRefLoaded = false;
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   view_.DrawPaneFrame(0, false);
 }

@@ -3,8 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "IEntryChoiceView.h"
 #include "IImageWindowView.h"
 #include "IInfoOverlay.h"
+#include "IMouseTools.h"
 #include "INavigationView.h"
 #include "IPaneRenderer.h"
 #include "SeriesNavigation.h"
@@ -20,11 +22,13 @@ class EntryChoice {
  public:
   EntryChoice(ViewerState& state, IImageWindowView& view, INavigationView& nav, IPaneRenderer& renderer,
               IInfoOverlay& overlay, SeriesNavigation& navigation, SeriesNavigation::TextSource text,
-              std::function<void(int format)> applyDisplayFormat);
+              std::function<void(int format)> applyDisplayFormat, IEntryChoiceView* choice = nullptr,
+              IMouseTools* tools = nullptr);
 
   // Shows noOfStudies entries of `selected` (0: all), entry studyNo first
   // (0 counts as 1), and, when seriesInst names one of its series, that
-  // series alone. newPath is the disc folder ("" keeps the present one).
+  // series alone. newPath is the disc folder, stored as the configured DICOM
+  // folder ("" takes the configured one).
   // Returns the number of entries shown. An entry number outside the list
   // is reported and the first entry shown instead.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -50,6 +54,12 @@ class EntryChoice {
   SeriesNavigation& navigation_;
   SeriesNavigation::TextSource text_;
   std::function<void(int)> applyDisplayFormat_;
+  IEntryChoiceView* choice_;
+  IMouseTools* tools_;
+
+  void ResetForNewStudies();
+  void AddFrameRecords(clsWin& first);
+  void ApplyLutState();
 };
 
 }  // namespace viewer

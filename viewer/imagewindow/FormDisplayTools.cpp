@@ -13,6 +13,15 @@ void FormTablesView::SetNoLutChecked(bool checked) { form_.mnuNoLUT.SetChecked(c
 std::string FormTablesView::NoLutTag() const { return form_.mnuNoLUT.Tag(); }
 void FormTablesView::SetNoLutTag(const std::string& tag) { form_.mnuNoLUT.SetTag(tag); }
 bool FormTablesView::ColourChecked() const { return form_.mnuDColor.Checked(); }
+bool FormTablesView::GreyChecked() const { return form_.mnuDBW.Checked(); }
+
+void FormTablesView::ClickDisplayMode(bool colour) {
+  if (colour) {
+    form_.mnuDColor_Click();
+  } else {
+    form_.mnuDBW_Click();
+  }
+}
 
 void FormTablesView::SetColourChecked(bool colour) {
   form_.mnuDColor.SetChecked(colour);

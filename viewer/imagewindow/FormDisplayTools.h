@@ -23,7 +23,9 @@ class FormTablesView : public ILookupTablesView {
   std::string NoLutTag() const override;
   void SetNoLutTag(const std::string& tag) override;
   bool ColourChecked() const override;
+  bool GreyChecked() const override;
   void SetColourChecked(bool colour) override;
+  void ClickDisplayMode(bool colour) override;
   bool FullResOn() const override;
   void PopupDisplayMenu() override;
   std::string Text(int number) const override;

@@ -41,6 +41,7 @@ class IPaneRenderView {
 
   // The deferred-command timer.
   virtual void SetRunDelay(bool enabled, int intervalMs) { (void)enabled, (void)intervalMs; }
+  virtual bool RunDelayEnabled() const { return false; }
   virtual void LayoutPane(int pane, bool showLabels) { (void)pane, (void)showLabels; }
   virtual void FillInfoTables(int pane) { (void)pane; }
   virtual void ResetInfoTables() {}

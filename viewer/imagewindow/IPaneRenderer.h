@@ -24,6 +24,8 @@ class IPaneRenderer {
     return {};
   }
   virtual void PlaceRefImage() {}
+  // Looks the reference of the active pane's image up again and loads it.
+  virtual void ShowRefImage() {}
   virtual void SetPresets(const std::string& modality) { (void)modality; }
   // The active pane's filter back to none, rendered again.
   virtual void ResetFilter() {}

@@ -21,6 +21,9 @@ class ISeriesNavigation {
   virtual void SortImages(bool reverse, int method) { (void)reverse, (void)method; }
   // The cine button: starts the loop, or stops it while it runs.
   virtual void ToggleCine() {}
+  // Ends a running cine loop before the window's panes change under it or
+  // the window goes away.
+  virtual void StopCine() {}
   // The image and series scroll bars moved to a new value.
   virtual void ImageChanged(int value) { (void)value; }
   virtual void SeriesChanged(int value) { (void)value; }

@@ -32,11 +32,13 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   sources.text = &ImageWindowAssembly::Text;
   overlays_ = std::make_unique<FormOverlays>(*window_, sources);
   overlay_.Attach(&overlays_->Overlays());
+  reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile, &ImageWindowAssembly::Text);
   window_->mnuOFFData.OnClick = [this] { overlays_->Overlays().mnuOFFData_Click(); };
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FormOverlays.h"
+#include "FormReferenceImage.h"
 #include "IPaneRenderer.h"
 #include "ImageWindowNavigation.h"
 #include "frmImageNew.h"
@@ -22,6 +23,9 @@ class RendererSeam : public IPaneRenderer {
   }
   void PlaceRefImage() override {
     if (target_) target_->PlaceRefImage();
+  }
+  void ShowRefImage() override {
+    if (target_) target_->ShowRefImage();
   }
   void SetPresets(const std::string& modality) override {
     if (target_) target_->SetPresets(modality);
@@ -54,6 +58,7 @@ class ImageWindowAssembly {
   frmImageNew& Window() { return *window_; }
   ImageWindowNavigation& Navigation() { return *navigation_; }
   FormOverlays& Overlays() { return *overlays_; }
+  FormReferenceImage& Reference() { return *reference_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -69,6 +74,7 @@ class ImageWindowAssembly {
   std::unique_ptr<ImageWindowNavigation> navigation_;
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
+  std::unique_ptr<FormReferenceImage> reference_;
 };
 
 }  // namespace viewer

@@ -20,10 +20,9 @@ T& Use(T* given, T& fallback) {
 
 ImageWindowNavigation::ImageWindowNavigation(const ImageWindowSeams& parts) : parts_(parts) {}
 
-ImageWindowNavigation::~ImageWindowNavigation() {
-  // A loop still running must not outlive the parts it draws with.
-  if (cine_) cine_->Stop();
-}
+// The window ends a running cine loop as it goes; the navigation goes after
+// it and must not touch the window's state any more.
+ImageWindowNavigation::~ImageWindowNavigation() = default;
 
 void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFile) {
   window_ = &window;
@@ -64,6 +63,12 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   Szybkosc->SetMin(50);
   Szybkosc->SetMax(0);
   Szybkosc->SetValue(1);
+  window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), 3000, 315);
+  window.cmbSeries.SetVisible(false);
+  if (text && !text(183).empty()) window.mnuDispAsOneGroup.SetCaption(text(183));
+  window.mnusLUT.SetVisible(false);
+  window.plcVOI.Move(left + 3660, 0, 480, 480);
+  window.plcVOI.SetVisible(false);
 
   INavigationView& nav = *this;
   navigation_ = std::make_unique<SeriesNavigation>(state, view, nav, renderer, overlay, tools, text);
@@ -71,9 +76,23 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   cine_ = std::make_unique<CinePlayer>(state, view, nav, renderer, overlay, *navigation_, text,
                                        [&window](int format) { window.Command8_Click(format); });
   arrows_ = std::make_unique<NavigationArrows>(state, view, nav);
+  IEntryChoiceView& choice = *this;
   entries_ = std::make_unique<EntryChoice>(state, view, nav, renderer, overlay, *navigation_, text,
-                                           [&window](int format) { window.Command8_Click(format); });
+                                           [&window](int format) { window.Command8_Click(format); }, &choice, &tools);
+  seriesChoice_ = std::make_unique<SeriesChoice>(state, view, nav, choice, *entries_, *navigation_);
+  window.cmbSeries.OnClick = [this] { seriesChoice_->cmbSeries_Click(); };
+  window.cmbSeries.OnLostFocus = [this] {
+    if (window_->cmbSeries.Visible()) seriesChoice_->cmbSeries_Click();
+  };
+  lblSeria->OnClick = [this] { seriesChoice_->lblSeria_Click(); };
+  window.lblSeria.OnClick = [this] { seriesChoice_->lblSeria_Click(); };
+  window.mnuDispAsOneGroup.OnClick = [this] { seriesChoice_->mnuDispAsOneGroup_Click(); };
   cmbPatients->OnClick = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
+  // A key typed into the list, or leaving it, shows what it holds then.
+  cmbPatients->OnKeyPress = [this](int& keyAscii) {
+    if (keyAscii != 0) entries_->cmbPatients_Click(cmbPatients->ListIndex());
+  };
+  cmbPatients->OnLostFocus = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
   navigation_->SetRemoval([this] { removal_->RemoveCurrentImage(); });
   navigation_->SetCine([this] { cine_->plcCine_Click(); }, [this] { cine_->Stop(); });
 
@@ -116,6 +135,35 @@ void ImageWindowNavigation::ScrollUp(int step) {
 }
 void ImageWindowNavigation::ScrollDown(int step) {
   if (navigation_) navigation_->ScrollDown(step);
+}
+void ImageWindowNavigation::StopCine() {
+  if (cine_) cine_->Stop();
+}
+
+// --- IEntryChoiceView -----------------------------------------------------------
+
+void ImageWindowNavigation::SetSeriesItems(const std::vector<std::string>& items) {
+  window_->cmbSeries.Clear();
+  for (const auto& item : items) window_->cmbSeries.AddItem(item);
+}
+int ImageWindowNavigation::SelectedSeriesItem() const { return window_->cmbSeries.ListIndex(); }
+void ImageWindowNavigation::SelectSeriesItem(int position) { window_->cmbSeries.SetListIndex(position); }
+void ImageWindowNavigation::SetSeriesListOpen(bool open) {
+  window_->cmbSeries.SetVisible(open);
+  window_->scrSeries.SetVisible(!open);
+  window_->lblSeria.SetVisible(!open);
+  lblSeria->SetVisible(!open);
+}
+void ImageWindowNavigation::HidePatientChoice() {
+  cmbPatients->SetVisible(false);
+  Label1->SetVisible(false);
+  window_->mnuDispAsOneGroup.SetVisible(false);
+  window_->mnusx2.SetVisible(false);
+}
+bool ImageWindowNavigation::NoLutChecked() const { return window_->mnuNoLUT.Checked(); }
+void ImageWindowNavigation::ShowLutControls() {
+  window_->mnusLUT.SetVisible(true);
+  window_->plcVOI.SetVisible(true);
 }
 
 // --- INavigationView ------------------------------------------------------------

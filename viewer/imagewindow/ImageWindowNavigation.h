@@ -12,10 +12,12 @@
 
 #include "CinePlayer.h"
 #include "EntryChoice.h"
+#include "IEntryChoiceView.h"
 #include "ImageRemoval.h"
 #include "INavigationView.h"
 #include "ISeriesNavigation.h"
 #include "NavigationArrows.h"
+#include "SeriesChoice.h"
 #include "SeriesNavigation.h"
 #include "frmImageNew.h"
 
@@ -30,7 +32,7 @@ namespace viewer {
 //   seams.navigation = &navigation;
 //   frmImageNew window(seams);
 //   navigation.Attach(window, iniFile);
-class ImageWindowNavigation : public ISeriesNavigation, private INavigationView {
+class ImageWindowNavigation : public ISeriesNavigation, private INavigationView, private IEntryChoiceView {
  public:
   explicit ImageWindowNavigation(const ImageWindowSeams& parts);
   ~ImageWindowNavigation() override;
@@ -42,6 +44,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   CinePlayer& Cine() { return *cine_; }
   ImageRemoval& Removal() { return *removal_; }
   EntryChoice& Entries() { return *entries_; }
+  SeriesChoice& Series() { return *seriesChoice_; }
 
   // ISeriesNavigation
   void RunDeferred(const std::string& word) override;
@@ -52,6 +55,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   void SeriesChanged(int value) override;
   void ScrollUp(int step) override;
   void ScrollDown(int step) override;
+  void StopCine() override;
 
   // Controls added to the window.
   std::unique_ptr<platform::ComboBox> cmbPatients;
@@ -94,6 +98,15 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   void SetCineSpeed(int value) override;
   void Sleep(int milliseconds) override;
 
+  // IEntryChoiceView
+  void SetSeriesItems(const std::vector<std::string>& items) override;
+  int SelectedSeriesItem() const override;
+  void SelectSeriesItem(int position) override;
+  void SetSeriesListOpen(bool open) override;
+  void HidePatientChoice() override;
+  bool NoLutChecked() const override;
+  void ShowLutControls() override;
+
   platform::ScrollBar& BarOf(NavBar bar) const;
 
   ImageWindowSeams parts_;
@@ -106,6 +119,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView 
   std::unique_ptr<CinePlayer> cine_;
   std::unique_ptr<NavigationArrows> arrows_;
   std::unique_ptr<EntryChoice> entries_;
+  std::unique_ptr<SeriesChoice> seriesChoice_;
 };
 
 }  // namespace viewer

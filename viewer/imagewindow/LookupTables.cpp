@@ -259,17 +259,19 @@ void LookupTables::mnutPAL_Click() {
   if (number >= 1 && number <= state_.PALCount) {
     if (!ApplyPalette(*state_.PALTables[number - 1], names[number - 1])) return;
     state_.CurrentPAL = number;
-    // Colour display on for the active pane, through the palette.
-    view_.SetColourChecked(true);
+    // "BW" first, so that "Kolor" always switches: colour display for the
+    // active pane, through the palette.
+    if (view_.ColourChecked()) view_.SetColourChecked(false);
+    Try([&] { view_.ClickDisplayMode(true); });
     ActiveObject().isForce16Colors(true);
     ResetAndReload(0);
     return;
   }
   state_.CurrentPAL = 0;
-  DCMclass& object = ActiveObject();
-  object.ClearAddPALtable();
-  if (view_.ColourChecked()) view_.SetColourChecked(false);
-  object.isForce16Colors(false);
+  ActiveObject().ClearAddPALtable();
+  // "Kolor" first, so that "BW" always switches back to grey display.
+  if (!view_.GreyChecked()) view_.SetColourChecked(true);
+  Try([&] { view_.ClickDisplayMode(false); });
   ResetAndReload(0);
 }
 

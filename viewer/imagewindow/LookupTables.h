@@ -24,9 +24,12 @@ class ILookupTablesView {
   virtual void SetNoLutChecked(bool checked) = 0;
   virtual std::string NoLutTag() const = 0;
   virtual void SetNoLutTag(const std::string& tag) = 0;
-  // "Kolor" / "BW": exactly one is checked.
+  // "Kolor" / "BW": their check marks, and their click handlers, which switch
+  // the active pane to colour or grey display and render it again.
   virtual bool ColourChecked() const = 0;
+  virtual bool GreyChecked() const = 0;
   virtual void SetColourChecked(bool colour) = 0;
+  virtual void ClickDisplayMode(bool colour) = 0;
   virtual bool FullResOn() const = 0;
   // Pops the "Wyświetl" submenu up at the mouse.
   virtual void PopupDisplayMenu() = 0;

@@ -139,6 +139,8 @@ platform::Picture PaneRenderer::DispImage(int pane, const std::string& path, cls
   return DispImage(pane, file, win, frame, pane, pictureSize, false, state_.bSubstract, true, pathout, true, true);
 }
 
+bool PaneRenderer::ForcedColour(int pane) { return state_.PaneDCM(pane).isForce16Colors(); }
+
 platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin& scWin, int32_t lFrame, int iPicture,
                                           int32_t lPicSize, bool bFrameMode, bool bSubstract, bool bUseFile,
                                           std::string& pathout, bool bReload, bool bShowLabels) {
@@ -171,8 +173,8 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     auto fresh = std::make_shared<DCMclass>();
     fresh->isLUTTable(lutTable);
     fresh->isForce16Colors(colours);
-    fresh->Inverse(work.Inverse);
     fresh->CopyAddedTables(old);
+    fresh->Inverse(work.Inverse);
     state_.SetPaneDCM(iPane, fresh);
     RemoveFile(bitmapFile);
   }
@@ -377,7 +379,7 @@ platform::Picture PaneRenderer::ReferenceRender(int32_t& centre, int32_t& width,
   const bool eightBits = object.GetBitsAllocated() == 8;
   if (info.BitsPixel == 8 && !eightBits) {
     object.isThruMemory(true);
-    object.DCM_Cwindow(state_.sRefBmp, centre, width, info.WidthBytes, 0, false, false, state_.lCurrFrame,
+    object.DCM_Cwindow(state_.sRefTempName, centre, width, info.WidthBytes, 0, false, false, state_.lCurrFrame,
                        state_.bUseLUT, record.Gamma, 0, 0, 1.0f, false, false, false);
     const size_t size = static_cast<size_t>(info.WidthBytes) * static_cast<size_t>(info.Height);
     std::vector<uint8_t> bits(size);
@@ -391,9 +393,9 @@ platform::Picture PaneRenderer::ReferenceRender(int32_t& centre, int32_t& width,
     }
   }
   object.isThruMemory(false);
-  const std::string bitmapFile = state_.sRefBmp + ".bmp";
+  const std::string bitmapFile = state_.sRefTempName + ".bmp";
   RemoveFile(bitmapFile);
-  object.DCM_Cwindow(state_.sRefBmp, centre, width, info.WidthBytes, eightBits ? 1 : 0, true, true, state_.lCurrFrame,
+  object.DCM_Cwindow(state_.sRefTempName, centre, width, info.WidthBytes, eightBits ? 1 : 0, true, true, state_.lCurrFrame,
                      state_.bUseLUT, record.Gamma, 0, 0, 1.0f, false, false, false);
   ++filesWritten_;
   view_.FillInfoTables(state_.iActivePane);

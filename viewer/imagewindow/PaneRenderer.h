@@ -61,6 +61,7 @@ class PaneRenderer : public IPaneRenderer {
                               bool bReload, bool bShowLabels);
   // The window shell's entry: the active-pane argument set.
   platform::Picture DispImage(int pane, const std::string& path, clsWin& win, int frame, int pictureSize) override;
+  bool ForcedColour(int pane) override;
   // Number of descriptions in the active pane's image; throws when the value
   // is shorter than two bytes or the count does not fit 16 bits.
   int16_t GetDescriptionCount();
@@ -93,6 +94,15 @@ class PaneRenderer : public IPaneRenderer {
     onSetPresets_ = std::move(presets);
     onRotateOrMirror_ = std::move(turns);
   }
+  // The reference picture's part, when the window has one: placing and
+  // reloading the reference go to it.
+  void AttachReference(IPaneRenderer* reference) { reference_ = reference; }
+  void PlaceRefImage() override {
+    if (reference_) reference_->PlaceRefImage();
+  }
+  void ShowRefImage() override {
+    if (reference_) reference_->ShowRefImage();
+  }
 
   // Bitmap files written by the renders so far (the drag must write none).
   int64_t BitmapFilesWritten() const { return filesWritten_; }
@@ -110,6 +120,7 @@ class PaneRenderer : public IPaneRenderer {
   int64_t filesWritten_ = 0;
   std::function<void(const std::string&)> onSetPresets_;
   std::function<void(int)> onRotateOrMirror_;
+  IPaneRenderer* reference_ = nullptr;
 };
 
 }  // namespace viewer

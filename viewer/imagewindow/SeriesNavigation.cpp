@@ -214,6 +214,7 @@ void SeriesNavigation::RunSeriesChange() {
   Skip([&] { state_.lImagesCount = CurrentSeries()->ImagesCount(); });
   ShowImageStep(state_.lImagesCount);
   nav_.SetSeriesBarEnabled(true);
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   Skip([&] { PutCounters(); });
   state_.bRemovePending = false;
@@ -257,6 +258,7 @@ void SeriesNavigation::RunPicRefresh() {
 
 void SeriesNavigation::RunEmptyWord() {
   state_.bRefLoaded = false;
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   view_.DrawPaneFrame(0, false);
   TailD();
@@ -292,6 +294,7 @@ void SeriesNavigation::ImageChanged(int value) {
   } else {
     Skip([&] { overlay_.PutInfo(0); });
   }
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
   if (nav_.ImageBarVisible()) nav_.FocusImageBar();
   Skip([&] { PutCounters(); });
@@ -304,6 +307,7 @@ void SeriesNavigation::ImageScrolled(int value) {
     Skip([&] { ShowImageInPane(value); });
   }
   Skip([&] { state_.sCurrFile = PathOf(state_.lCurrImage); });
+  Skip([&] { renderer_.ShowRefImage(); });
 }
 
 void SeriesNavigation::FramesChanged(int value) {
@@ -335,6 +339,7 @@ void SeriesNavigation::SeriesScrolled(int value) {
   QueueWord("SCROLL", 15);
   if (nav_.ImageBarVisible()) nav_.FocusImageBar();
   view_.DoEvents();
+  Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });
 }
 

@@ -69,4 +69,9 @@ DCMclass& ViewerState::RefDCM() {
   return *refDCM_;
 }
 
+void ViewerState::ResetReference() {
+  refDCM_ = std::make_shared<DCMclass>();
+  bRefLoaded = false;
+}
+
 }  // namespace viewer

@@ -97,6 +97,7 @@ class ViewerState {
   bool bSubstract = false;
   bool bUseLUT = false;
   bool bHasLUT = false;
+  bool bLUTActive = false;  // the image shown renders with its lookup table
   bool bRotating = false;
 
   // --- lookup tables and palettes (1-based positions; objects in list order)
@@ -118,10 +119,35 @@ class ViewerState {
   bool bRefLoaded = false;
   // The reference picture's image object, made empty on first use.
   DCMclass& RefDCM();
+  // A new empty reference object and no reference shown (a new opening).
+  void ResetReference();
   std::string sRefFile;
-  std::string sRefBmp;
-  std::string sRefLargeBmp;
+  // Base names, without ".bmp", of the reference picture's and the large
+  // reference view's bitmaps; empty until first made.
+  std::string sRefTempName;
+  std::string sRefLargeTempName;
   bool bShowAsRef = false;
+  // The candidate references of the current image (SOP Instance UIDs; an
+  // entry once looked up holds the file path). RefCandidates[0] is candidate 1.
+  std::vector<std::string> RefCandidates;
+  // The line on the reference in its pixel grid, from (x1, y1) to (x2, y2);
+  // all four kNoRefLine when there is none.
+  static constexpr float kNoRefLine = -999999.0f;
+  struct ReferenceLine {
+    float x1 = kNoRefLine;
+    float x2 = kNoRefLine;
+    float y1 = kNoRefLine;
+    float y2 = kNoRefLine;
+  };
+  ReferenceLine RefLine;
+  float RefRows = 0;
+  float RefColumns = 0;
+  // Windowing by dragging on the reference picture, in its pixels.
+  std::array<float, 2> RefDragStart{};
+  std::array<float, 2> RefDragCurrent{};
+  float RefDragFactor = 0;
+  // The large reference view's own object, alive while that view is open.
+  std::shared_ptr<DCMclass> RefLargeDCM;
 
   // --- study description --------------------------------------------------------
   // Raw value of the last image's description element; a single zero byte

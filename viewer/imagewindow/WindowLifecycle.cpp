@@ -60,8 +60,8 @@ void WindowLifecycle::Load(const std::string& tempFolder) {
 }
 
 void WindowLifecycle::Close() {
-  if (!state_.sRefLargeBmp.empty()) RemoveFile(state_.sRefLargeBmp + ".bmp");
-  if (!state_.sRefBmp.empty()) RemoveFile(state_.sRefBmp + ".bmp");
+  if (!state_.sRefLargeTempName.empty()) RemoveFile(state_.sRefLargeTempName + ".bmp");
+  if (!state_.sRefTempName.empty()) RemoveFile(state_.sRefTempName + ".bmp");
   for (const auto& file : state_.MaskedFiles) RemoveFile(file);
   state_.CinePictures.assign(1, platform::Picture());
   RemoveFile(state_.sLastFile);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include <platform/Application.h>
 #include <platform/Color.h>
@@ -49,7 +50,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
                        picReferenceImg.SetVisible(shown);
                        if (shown) Use<IPaneRenderer>(seams_.renderer, paneRenderer_).PlaceRefImage();
                      },
-                     [this] { Use<IPaneRenderer>(seams_.renderer, paneRenderer_).ResetFilter(); },
+                     [this] { ResetFilter(); },
                      [this] { LoadWindowSize(); }}) {
   BuildControls();
   WireHandlers();
@@ -60,6 +61,8 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
 frmImageNew::~frmImageNew() {
   // The end of the program closes the window too: its files go with it.
   try {
+    // A cine loop still running must end while the window's state lives.
+    Use(seams_.navigation, noNavigation_).StopCine();
     CleanUp();
   } catch (...) {
   }
@@ -165,6 +168,12 @@ void frmImageNew::BuildControls() {
   }
   picReferenceImg.SetVisible(false);
   picReferenceImg.Move(60, 6000, 1500, 1500);
+
+  mnuExpandOn.SetChecked(true);
+  const std::pair<platform::Menu*, int> captions[] = {{&mnuWorks, 224},  {&mnuEnhancement, 227}, {&mnuFiltration, 65},
+                                                      {&mnuExpandOn, 192}, {&mnuParams, 180},     {&mnuDisplayC, 81},
+                                                      {&mnuDBW, 82},       {&mnuDColor, 83}};
+  for (auto [menu, number] : captions) ApplyText(*menu, number);
 }
 
 void frmImageNew::WireHandlers() {
@@ -199,6 +208,12 @@ void frmImageNew::WireHandlers() {
   mnuSubstract.OnClick = [this] { mnuSubstract_Click(); };
   plcVOI.OnMouseDown = [this](int button, int shift, float, float) { plcVOI_MouseDown(button, shift); };
   plcInvert.OnMouseDown = [this](int button, int, float, float) { plcInvert_MouseDown(button); };
+  mnuEnhancement.OnClick = [this] { mnuEnhancement_Click(); };
+  mnuExpandOn.OnClick = [this] { mnuExpandOn_Click(); };
+  mnuParams.OnClick = [this] { mnuParams_Click(); };
+  plcOptions.OnClick = [this] { mnuParams_Click(); };
+  mnuDBW.OnClick = [this] { mnuDBW_Click(); };
+  mnuDColor.OnClick = [this] { mnuDColor_Click(); };
   Command8.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { Command8_Click(i); }; });
   SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
   CommandX.OnClick = [this] { OpenIconMenu(SelectionMenu, CommandX, &SelectionItems(formats_.SetFormatButtons())); };
@@ -459,7 +474,7 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   Try([&] { scrFrames.SetLargeChange(8); });
   step = 18;
   auto& renderer = Use<IPaneRenderer>(seams_.renderer, paneRenderer_);
-  Try([&] { renderer.LoadFilterList(); });
+  Try([&] { LoadFilterList(); });
   Try([&] {
     const int tables = lookupTables_.LoadLUTList();
     mnutLUT.SetEnabled(tables > 0);
@@ -512,6 +527,21 @@ void frmImageNew::SetUp() {
   }
   state_.iSuppressEvents = 0;
   platform::DoEvents();
+}
+
+// A renderer seam, when given, stands for the window's own filters.
+void frmImageNew::ResetFilter() {
+  if (seams_.renderer != nullptr)
+    seams_.renderer->ResetFilter();
+  else
+    filters_.ResetFilter();
+}
+
+void frmImageNew::LoadFilterList() {
+  if (seams_.renderer != nullptr)
+    seams_.renderer->LoadFilterList();
+  else
+    filters_.LoadFilterList();
 }
 
 std::string frmImageNew::RemovePchars(const std::string& text) const { return SmallServices::RemovePchars(text); }
@@ -853,6 +883,11 @@ void frmImageNew::FatalBitmapFailure(const std::string& tempDir) {
 
 void frmImageNew::RefillPanes(bool frames, int32_t& fromFrame) {
   Use(seams_.navigation, noNavigation_).PutNextImages(frames, fromFrame, true);
+}
+
+void frmImageNew::CheckDisplayMode(bool colour) {
+  mnuDBW.SetChecked(!colour);
+  mnuDColor.SetChecked(colour);
 }
 
 void frmImageNew::FocusSeriesBarIfShown() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <platform/ComboBox.h>
 #include <platform/ControlArray.h>
 #include <platform/Form.h>
 #include <platform/Frame.h>
@@ -18,11 +19,15 @@
 #include <platform/TextBox.h>
 #include <platform/Timer.h>
 
+#include "ColourDisplay.h"
 #include "CornerLabels.h"
 #include "DisplayCopy.h"
 #include "DisplayFormats.h"
+#include "ExportRendering.h"
 #include "FormDisplayTools.h"
 #include "FullResView.h"
+#include "IDisplayMenuView.h"
+#include "IImageOptions.h"
 #include "IImageWindowView.h"
 #include "IInfoOverlay.h"
 #include "IPaneChromeView.h"
@@ -32,6 +37,7 @@
 #include "ISeriesNavigation.h"
 #include "IPresetEditor.h"
 #include "ImageRotation.h"
+#include "ImageFilters.h"
 #include "ImageWindowKeyboard.h"
 #include "ImageOverlayPlanes.h"
 #include "ImageWindowSettings.h"
@@ -64,6 +70,8 @@ struct ImageWindowSeams {
   IOutputCommands* output = nullptr;
   // The preset editor with its per-user store; none leaves the presets empty.
   IPresetEditor* presetEditor = nullptr;
+  // The image options dialog; without one its menu item does nothing.
+  IImageOptions* imageOptions = nullptr;
   // Language text of module 9 by number; "" keeps a control's own caption.
   std::function<std::string(int number)> text;
 };
@@ -72,7 +80,7 @@ struct ImageWindowSeams {
 // theme class that owns the work; the controls are reached by those classes
 // only through IImageWindowView.
 class frmImageNew : public platform::Form, private IImageWindowView, private IPaneChromeView,
-                    private IPaneRenderView, private IPresetMenuView {
+                    private IPaneRenderView, private IPresetMenuView, private IDisplayMenuView {
  public:
   static constexpr int kPanes = ViewerState::kMaxPanes;
 
@@ -166,6 +174,26 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void isSubstract(bool on) { paneRenderer_.isSubstract(on); }
   void ResetWindowAndReload(int16_t& Button, int16_t& Shift) { paneRenderer_.ResetWindowAndReload(Button, Shift); }
 
+  // --- sharpening, expansion, grey or colour, export (theme classes) --------
+  void mnuEnhancement_Click() { filters_.AskEnhancement(); }
+  void mnuExpandOn_Click() { filters_.mnuExpandOn_Click(); }
+  void mnuParams_Click() { filters_.mnuParams_Click(); }
+  void mnuDBW_Click() { colour_.mnuDBW_Click(); }
+  void mnuDColor_Click() { colour_.mnuDColor_Click(); }
+  // The enlargement switch of small images, as the menu shows it.
+  bool checkExpansion() const { return filters_.checkExpansion(); }
+  void ResetFilter();
+  void LoadFilterList();
+  // See ExportRendering; a LoadCode, Ok only when pathout + ".bmp" holds
+  // the picture. iPicture is not read.
+  int16_t RenderImageForExport(std::shared_ptr<DCMclass>& oDCM, int iPane, std::string& FileIn, clsWin& scWin,
+                               int32_t lFrame, int iPicture, int32_t lPicSize, bool bFrameMode, bool bSubstract,
+                               bool bUseFile, std::string& pathout, bool bReload) {
+    (void)iPicture;
+    return export_.RenderImageForExport(oDCM, iPane, FileIn, scWin, lFrame, lPicSize, bFrameMode, bSubstract,
+                                        bUseFile, pathout, bReload);
+  }
+
   // --- controls -------------------------------------------------------------
   platform::Menu mnuPlik{*this, "Plik"};
   platform::Menu mnuInfo{mnuPlik, "Info"};
@@ -183,8 +211,12 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuNoLUT{mnuDisplayC, "Nie używaj tablicy LUT"};
   platform::Menu mnutLUT{mnuDisplayC, "tablice LUT"};
   platform::Menu mnutPAL{mnuDisplayC, "tablice kolorów"};
-  platform::Menu mnuDColor{mnuDisplayC, "Kolor"};
   platform::Menu mnuDBW{mnuDisplayC, "BW"};
+  platform::Menu mnuDColor{mnuDisplayC, "Kolor"};
+  platform::Menu mnups1{mnuOptions, "-"};
+  platform::Menu mnuFiltration{mnuOptions, "Filtracja"};
+  platform::Menu mnuExpandOn{mnuFiltration, "Włącz ekspansję dla obrazów poniżej 1024x1024"};
+  platform::Menu mnuParams{mnuOptions, "Parametry"};
   platform::Menu mnuOverlay{mnuOptions, "Overlay"};
   platform::Menu mnuSubstract{mnuOptions, "Substrakcja"};
   platform::Menu mnuDispForm{mnuOptions, "Format"};
@@ -201,6 +233,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnucOffset{mnuCopying, "Kopiuj przesunięcie"};
   platform::Menu mnucEnh{mnuCopying, "Kopiuj wyostrzenie"};
   platform::Menu mnuCAll{mnuCopying, "Kopiuj wszystko"};
+  platform::Menu mnuWorks{m1, "Obróbka"};
+  platform::Menu mnuEnhancement{mnuWorks, "Wyostrzanie"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};
@@ -264,6 +298,13 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Shape ShapeBlind{*this};
 
   platform::Timer tmrRunDelay{*this};
+
+  // The series list over the series bar, the grouping command and the
+  // lookup-table controls of an opened study; the navigation wires them.
+  platform::ComboBox cmbSeries{Frame1, platform::ComboStyle::DropdownList};
+  platform::Menu mnusx2{mnuOptions, "-"};
+  platform::Menu mnuDispAsOneGroup{mnuOptions, "Wyświetl jako jedną grupę"};
+  platform::Menu mnusLUT{mnuOptions, "-"};
 
  private:
   // IImageWindowView
@@ -368,6 +409,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void HideFrameControls(int imagesLargeChange) override;
   int FramesRange() const override { return scrFrames.Max() - scrFrames.Min(); }
   void SetRunDelay(bool enabled, int intervalMs) override;
+  bool RunDelayEnabled() const override { return tmrRunDelay.Enabled(); }
+  bool NoLutChecked() const override { return mnuNoLUT.Checked(); }
   void LayoutPane(int pane, bool showLabels) override;
   void FillInfoTables(int pane) override;
   void PutInfo(int pane) override;
@@ -375,7 +418,6 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }
   void RefillPanes(bool frames, int32_t& fromFrame) override;
   void FocusSeriesBarIfShown() override;
-  bool NoLutChecked() const override { return mnuNoLUT.Checked(); }
   void PlaceRefImage() override;
   void LeaveMeasuringTools() override;
   // IPresetMenuView
@@ -388,6 +430,14 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ImageRotation::Hooks RotationHooks();
   void BuildDisplaySettingControls();
   void WireDisplaySettingHandlers();
+  // IDisplayMenuView
+  bool ExpansionChecked() const override { return mnuExpandOn.Checked(); }
+  void SetExpansionChecked(bool checked) override { mnuExpandOn.SetChecked(checked); }
+  bool ColourChecked() const override { return mnuDColor.Checked(); }
+  bool GreyChecked() const override { return mnuDBW.Checked(); }
+  void CheckDisplayMode(bool colour) override;
+  void SetColourSeparatorVisible(bool visible) override { mnups1.SetVisible(visible); }
+  int FrameBarValue() const override { return scrFrames.Value(); }
 
   void BuildControls();
   void WireHandlers();
@@ -410,6 +460,11 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ImageWindowSettings settings_;
   PaneRenderer paneRenderer_;
   Inversion inversion_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this)};
+  ImageFilters filters_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this),
+                        static_cast<IDisplayMenuView&>(*this), seams_.imageOptions};
+  ExportRendering export_{state_, static_cast<IPaneRenderView&>(*this)};
+  ColourDisplay colour_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this),
+                        static_cast<IDisplayMenuView&>(*this)};
   FormDisplayTools toolViews_{*this};
   LookupTables lookupTables_{state_, paneRenderer_, toolViews_.Tables()};
   ImageOverlayPlanes overlayPlanes_{state_, toolViews_.Planes()};

@@ -1,14 +1,19 @@
 #include <platform/MediumPathResolver.h>
 
 #include <algorithm>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <platform/Paths.h>
 #include <platform/RuntimeFailure.h>
+#include <platform/Text.h>
 
 namespace platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 enum class Outcome { Found, Refused, Missing };
 
@@ -38,7 +43,7 @@ bool IsAcceptableComponent(std::string_view part) {
   });
 }
 
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& root) {
+bool IsInside(const fs::path& path, const fs::path& root) {
   auto p = path.begin();
   for (auto r = root.begin(); r != root.end(); ++r, ++p) {
     if (r->empty()) continue;  // the trailing "" of a root ending in "/"
@@ -47,30 +52,135 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
   return true;
 }
 
-Outcome Resolve(const std::filesystem::path& root, std::string_view fileId,
-                std::filesystem::path& out) {
+// One entry of a folder: its name as stored and what it is, not following
+// a link (a link is looked at again when it is met).
+struct Entry {
+  std::string name;
+  fs::file_type type = fs::file_type::unknown;
+};
+
+// What an entry is, not following a link, from what the listing told
+// (no disc access on file systems that tell the type).
+fs::file_type TypeOf(const fs::directory_entry& entry) {
+  std::error_code ec;
+  if (entry.is_symlink(ec)) return fs::file_type::symlink;
+  if (!ec && entry.is_directory(ec)) return fs::file_type::directory;
+  if (!ec && entry.is_regular_file(ec)) return fs::file_type::regular;
+  return fs::file_type::unknown;  // something else, or not known: looked at again when met
+}
+
+// The names of one folder, found as the medium's IDs ask for them: exactly
+// as written first, else regardless of letter case, the first case variant
+// in byte order.
+class Folder {
+ public:
+  explicit Folder(const fs::path& path) {
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+      Entry entry{it->path().filename().string(), TypeOf(*it)};
+      auto [folded, added] = byFoldedName_.try_emplace(FoldCase(entry.name), entry.name);
+      if (!added && entry.name < folded->second) folded->second = entry.name;
+      byName_.emplace(entry.name, std::move(entry));
+    }
+    listed_ = !ec;
+  }
+
+  // False when the folder could not be read whole (it is then looked into
+  // name by name).
+  bool Listed() const { return listed_; }
+
+  const Entry* Find(std::string_view name) const {
+    const std::string key(name);
+    if (const auto exact = byName_.find(key); exact != byName_.end()) return &exact->second;
+    const auto folded = byFoldedName_.find(FoldCase(name));
+    if (folded == byFoldedName_.end()) return nullptr;
+    return &byName_.at(folded->second);
+  }
+
+ private:
+  bool listed_ = false;
+  std::unordered_map<std::string, Entry> byName_;
+  std::unordered_map<std::string, std::string> byFoldedName_;
+};
+
+}  // namespace
+
+class MediumFolderListings {
+ public:
+  // The folder's listing, read on first use. Entries are never removed, so
+  // the reference stays valid for the resolver's life.
+  const Folder& Of(const std::string& folder) {
+    const std::lock_guard lock(mutex_);
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) found = folders_.emplace(folder, Folder(folder)).first;
+    return found->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, Folder> folders_;
+};
+
+namespace {
+
+// The path by the listings, built as text (a medium names thousands of files).
+// `plain` stays true while every component is a real folder or file (no
+// link): the path is then canonical as it stands.
+Outcome Walk(MediumFolderListings& listings, const fs::path& root, const std::vector<std::string_view>& parts,
+             fs::path& out, bool& plain) {
+  std::string current = root.native();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Folder& folder = listings.Of(current);
+    if (!current.empty() && current.back() != '/') current += '/';
+    if (!folder.Listed()) {
+      // Unreadable as a whole (or not a folder): by name, as a lookup would.
+      auto found = LookupFileIgnoringCase(fs::path(current), parts[i]);
+      if (!found) return Outcome::Missing;
+      current = found->native();
+      plain = false;
+      continue;
+    }
+    const Entry* entry = folder.Find(parts[i]);
+    if (entry == nullptr) return Outcome::Missing;
+    current += entry->name;
+    const bool last = i + 1 == parts.size();
+    if (entry->type == fs::file_type::symlink || entry->type == fs::file_type::unknown) {
+      plain = false;
+    } else if (plain && (last ? entry->type != fs::file_type::regular : entry->type != fs::file_type::directory)) {
+      return Outcome::Missing;  // a folder named as a file, or a file as a folder
+    }
+  }
+  out = std::move(current);
+  return Outcome::Found;
+}
+
+Outcome Resolve(MediumFolderListings& listings, const fs::path& root, std::string_view fileId, fs::path& out) {
   if (!MediumPathResolver::IsAcceptableFileId(fileId)) return Outcome::Refused;
-  std::filesystem::path current = root;
-  for (std::string_view part : SplitComponents(TrimPadding(fileId))) {
-    auto found = LookupFileIgnoringCase(current, part);
-    if (!found) return Outcome::Missing;
-    current = std::move(*found);
+  fs::path current;
+  bool plain = true;
+  if (Walk(listings, root, SplitComponents(TrimPadding(fileId)), current, plain) != Outcome::Found)
+    return Outcome::Missing;
+  if (plain) {
+    // Real folders down from the canonical root and a regular file: the path
+    // is canonical and inside the root as it stands.
+    out = std::move(current);
+    return Outcome::Found;
   }
   std::error_code ec;
-  const auto canonical = std::filesystem::canonical(current, ec);
+  const auto canonical = fs::canonical(current, ec);
   if (ec) return Outcome::Missing;  // a dangling link
   if (!IsInside(canonical, root)) return Outcome::Refused;
-  if (!std::filesystem::is_regular_file(canonical, ec)) return Outcome::Missing;
+  if (!fs::is_regular_file(canonical, ec)) return Outcome::Missing;
   out = canonical;
   return Outcome::Found;
 }
 
 }  // namespace
 
-MediumPathResolver::MediumPathResolver(const std::filesystem::path& root) {
+MediumPathResolver::MediumPathResolver(const fs::path& root) : listings_(std::make_shared<MediumFolderListings>()) {
   std::error_code ec;
-  root_ = std::filesystem::canonical(root, ec);
-  if (ec || !std::filesystem::is_directory(root_, ec)) {
+  root_ = fs::canonical(root, ec);
+  if (ec || !fs::is_directory(root_, ec)) {
     throw RuntimeFailure(failure::kPathNotFound, "Path not found: " + root.string());
   }
 }
@@ -84,25 +194,23 @@ bool MediumPathResolver::IsAcceptableFileId(std::string_view fileId) {
   return std::all_of(parts.begin(), parts.end(), IsAcceptableComponent);
 }
 
-std::optional<std::filesystem::path> MediumPathResolver::Lookup(std::string_view fileId) const {
-  std::filesystem::path path;
-  if (Resolve(root_, fileId, path) != Outcome::Found) return std::nullopt;
+std::optional<fs::path> MediumPathResolver::Lookup(std::string_view fileId) const {
+  fs::path path;
+  if (Resolve(*listings_, root_, fileId, path) != Outcome::Found) return std::nullopt;
   return path;
 }
 
-std::filesystem::path MediumPathResolver::Get(std::string_view fileId) const {
-  std::filesystem::path path;
-  switch (Resolve(root_, fileId, path)) {
+fs::path MediumPathResolver::Get(std::string_view fileId) const {
+  fs::path path;
+  switch (Resolve(*listings_, root_, fileId, path)) {
     case Outcome::Found:
       return path;
     case Outcome::Refused:
-      throw RuntimeFailure(failure::kBadFileName,
-                           "Bad file name: " + std::string(TrimPadding(fileId)));
+      throw RuntimeFailure(failure::kBadFileName, "Bad file name: " + std::string(TrimPadding(fileId)));
     case Outcome::Missing:
       break;
   }
-  throw RuntimeFailure(failure::kFileNotFound,
-                       "File not found: " + std::string(TrimPadding(fileId)));
+  throw RuntimeFailure(failure::kFileNotFound, "File not found: " + std::string(TrimPadding(fileId)));
 }
 
 }  // namespace platform

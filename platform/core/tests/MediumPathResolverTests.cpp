@@ -20,6 +20,9 @@ const FileIdCase kFileIds[] = {
     {"ForwardSlashes", "images/IM1", Outcome::Found, "images/im1"},
     {"PaddedWithBlank", "IMAGES\\IM1 ", Outcome::Found, "images/im1"},
     {"LinkInsideTheRoot", "ALIAS", Outcome::Found, "images/im1"},
+    {"LinkedFolderInsideTheRoot", "LINKED\\IM1", Outcome::Found, "images/im1"},
+    {"ExactCaseWinsOverVariants", "IMAGES\\im4", Outcome::Found, "images/im4"},
+    {"FirstCaseVariantInByteOrder", "IMAGES\\iM4", Outcome::Found, "images/IM4"},
     {"ParentEscape", "..\\X", Outcome::Refused, nullptr},
     {"ParentInTheMiddle", "IMAGES\\..\\IMAGES\\IM1", Outcome::Refused, nullptr},
     {"CurrentFolder", ".\\IMAGES\\IM1", Outcome::Refused, nullptr},
@@ -36,6 +39,7 @@ const FileIdCase kFileIds[] = {
     {"SymlinkedFolderOutOfTheRoot", "OUTSIDE\\SECRET", Outcome::Refused, nullptr},
     {"MissingFile", "IMAGES\\IM2", Outcome::Missing, nullptr},
     {"FolderIsNoFile", "IMAGES", Outcome::Missing, nullptr},
+    {"FileIsNoFolder", "IMAGES\\IM1\\IM1", Outcome::Missing, nullptr},
     {"DanglingLink", "DANGLING", Outcome::Missing, nullptr},
 };
 
@@ -44,22 +48,23 @@ class MediumPathResolverTest : public testing::TestWithParam<FileIdCase> {
  protected:
   void SetUp() override {
     dir_.Write("medium/images/im1", "DICM");
+    dir_.Write("medium/images/IM4", "DICM");
+    dir_.Write("medium/images/im4", "DICM");
     dir_.Write("outside/secret", "secret");
     std::filesystem::create_symlink("images/im1", dir_ / "medium/alias");
     std::filesystem::create_symlink(dir_ / "outside/secret", dir_ / "medium/secret");
     std::filesystem::create_directory_symlink(dir_ / "outside", dir_ / "medium/outside");
     std::filesystem::create_symlink("images/none", dir_ / "medium/dangling");
+    std::filesystem::create_directory_symlink("images", dir_ / "medium/linked");
   }
   TempFolder dir_;
 };
 
-TEST_P(MediumPathResolverTest, ResolvesOnlyFilesInsideTheMedium) {
-  const auto& c = GetParam();
-  const platform::MediumPathResolver resolver(dir_ / "medium");
+void ExpectOutcome(const platform::MediumPathResolver& resolver, const FileIdCase& c, const TempFolder& dir) {
   const auto found = resolver.Lookup(c.fileId);
   if (c.outcome == Outcome::Found) {
     ASSERT_TRUE(found);
-    EXPECT_EQ(*found, std::filesystem::canonical(dir_ / "medium" / c.file));
+    EXPECT_EQ(*found, std::filesystem::canonical(dir / "medium" / c.file));
     EXPECT_EQ(resolver.Get(c.fileId), *found);
     return;
   }
@@ -73,6 +78,18 @@ TEST_P(MediumPathResolverTest, ResolvesOnlyFilesInsideTheMedium) {
   }
 }
 
+TEST_P(MediumPathResolverTest, ResolvesOnlyFilesInsideTheMedium) {
+  const platform::MediumPathResolver resolver(dir_ / "medium");
+  ExpectOutcome(resolver, GetParam(), dir_);
+}
+
+// The folders a resolver has read already give the same answers.
+TEST_P(MediumPathResolverTest, AnswersAlikeAfterEveryOtherId) {
+  const platform::MediumPathResolver resolver(dir_ / "medium");
+  for (const FileIdCase& other : kFileIds) (void)resolver.Lookup(other.fileId);
+  ExpectOutcome(resolver, GetParam(), dir_);
+}
+
 INSTANTIATE_TEST_SUITE_P(MediumPathResolver, MediumPathResolverTest, testing::ValuesIn(kFileIds),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -84,6 +101,22 @@ TEST(MediumPathResolver, AMissingRootIsAPathNotFoundFailure) {
   } catch (const platform::RuntimeFailure& e) {
     EXPECT_EQ(e.Number(), platform::failure::kPathNotFound);
   }
+}
+
+// A resolver sees each folder as it first read it; a new resolver sees the
+// medium as it is now.
+TEST(MediumPathResolver, ANewResolverSeesFilesAddedAndRemoved) {
+  TempFolder dir;
+  dir.Write("medium/images/im1", "DICM");
+  const platform::MediumPathResolver before(dir / "medium");
+  ASSERT_TRUE(before.Lookup("IMAGES\\IM1"));
+  EXPECT_FALSE(before.Lookup("IMAGES\\IM2"));
+
+  dir.Write("medium/images/IM2", "DICM");
+  std::filesystem::remove(dir / "medium/images/im1");
+  const platform::MediumPathResolver after(dir / "medium");
+  EXPECT_EQ(after.Lookup("IMAGES\\IM2"), std::filesystem::canonical(dir / "medium/images/IM2"));
+  EXPECT_FALSE(after.Lookup("IMAGES\\IM1"));
 }
 
 }  // namespace

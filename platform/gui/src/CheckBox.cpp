@@ -20,13 +20,7 @@ struct CheckBoxImpl : Control::Impl {
 
 CheckBoxImpl& Self(const Control& c) { return static_cast<CheckBoxImpl&>(c.Core()); }
 
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<CheckBoxImpl>();
-  impl->parent = &parent;
-  impl->generatesClick = false;
-  return impl;
-}
+std::unique_ptr<Control::Impl> Make(Container& parent) { return MakeImpl<CheckBoxImpl>(parent, false); }
 
 }  // namespace
 

@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "GuiInternals.h"
+#include "ListItems.h"
 
 namespace platform {
 namespace {
 
-struct ComboImpl : Control::Impl {
+struct ComboItem {
+  std::string text;
+  long data = 0;
+};
+
+struct ComboImpl : Control::Impl, ListItems<ComboItem> {
   ComboStyle style = ComboStyle::DropdownCombo;
-  std::vector<std::pair<std::string, long>> items;
-  int listIndex = -1;
   QComboBox* combo = nullptr;
   bool quiet = false;
 
-  void CheckIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(items.size()))
-      throw GuiError(GuiError::InvalidPropertyValue, "Invalid list index " + std::to_string(index));
-  }
   void ShowIndex() {
     quiet = true;
     combo->setCurrentIndex(listIndex);
@@ -31,13 +31,10 @@ struct ComboImpl : Control::Impl {
 ComboImpl& Self(const Control& c) { return static_cast<ComboImpl&>(c.Core()); }
 
 std::unique_ptr<Control::Impl> Make(Container& parent, ComboStyle style) {
-  Application::Ensure();
-  auto impl = std::make_unique<ComboImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<ComboImpl>(parent, false);
   impl->style = style;
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = false;
   return impl;
 }
 
@@ -64,11 +61,7 @@ ComboBox::~ComboBox() = default;
 
 void ComboBox::AddItem(const std::string& text, int index) {
   ComboImpl& self = Self(*this);
-  const int count = static_cast<int>(self.items.size());
-  if (index < -1 || index > count) throw GuiError(GuiError::InvalidPropertyValue, "Invalid list index");
-  if (index == -1) index = count;
-  self.items.insert(self.items.begin() + index, {text, 0});
-  if (self.listIndex >= index) ++self.listIndex;
+  index = self.Insert(text, index);
   self.quiet = true;
   self.combo->insertItem(index, ToQ(text));
   self.combo->setCurrentIndex(self.listIndex);
@@ -77,10 +70,7 @@ void ComboBox::AddItem(const std::string& text, int index) {
 
 void ComboBox::RemoveItem(int index) {
   ComboImpl& self = Self(*this);
-  self.CheckIndex(index);
-  self.items.erase(self.items.begin() + index);
-  if (self.listIndex == index) self.listIndex = -1;
-  else if (self.listIndex > index) --self.listIndex;
+  self.Remove(index);
   self.quiet = true;
   self.combo->removeItem(index);
   self.combo->setCurrentIndex(self.listIndex);
@@ -89,36 +79,24 @@ void ComboBox::RemoveItem(int index) {
 
 void ComboBox::Clear() {
   ComboImpl& self = Self(*this);
-  self.items.clear();
-  self.listIndex = -1;
+  self.Clear();
   self.quiet = true;
   self.combo->clear();
   self.quiet = false;
 }
 
-int ComboBox::ListCount() const { return static_cast<int>(Self(*this).items.size()); }
-std::string ComboBox::List(int index) const {
-  const ComboImpl& self = Self(*this);
-  // Reading past the end gives an empty text, as the forms expect.
-  if (index < 0 || index >= static_cast<int>(self.items.size())) return {};
-  return self.items[index].first;
-}
+int ComboBox::ListCount() const { return Self(*this).Count(); }
+std::string ComboBox::List(int index) const { return Self(*this).Text(index); }
 void ComboBox::SetList(int index, const std::string& text) {
   ComboImpl& self = Self(*this);
   self.CheckIndex(index);
-  self.items[index].first = text;
+  self.items[index].text = text;
   self.quiet = true;
   self.combo->setItemText(index, ToQ(text));
   self.quiet = false;
 }
-long ComboBox::ItemData(int index) const {
-  Self(*this).CheckIndex(index);
-  return Self(*this).items[index].second;
-}
-void ComboBox::SetItemData(int index, long data) {
-  Self(*this).CheckIndex(index);
-  Self(*this).items[index].second = data;
-}
+long ComboBox::ItemData(int index) const { return Self(*this).Data(index); }
+void ComboBox::SetItemData(int index, long data) { Self(*this).SetData(index, data); }
 
 int ComboBox::ListIndex() const { return Self(*this).listIndex; }
 void ComboBox::SetListIndex(int index) {
@@ -133,7 +111,7 @@ void ComboBox::SetListIndex(int index) {
 std::string ComboBox::Text() const {
   const ComboImpl& self = Self(*this);
   if (self.style == ComboStyle::DropdownList)
-    return self.listIndex >= 0 ? self.items[self.listIndex].first : std::string();
+    return self.Text(self.listIndex);
   return FromQ(self.combo->currentText());
 }
 
@@ -142,7 +120,7 @@ void ComboBox::SetText(const std::string& text) {
   if (self.style == ComboStyle::DropdownList) {
     // Only an item's text can be chosen this way.
     for (std::size_t i = 0; i < self.items.size(); ++i)
-      if (self.items[i].first == text) return SetListIndex(static_cast<int>(i));
+      if (self.items[i].text == text) return SetListIndex(static_cast<int>(i));
     throw GuiError(GuiError::InvalidPropertyValue, "Text is not an item of the list: " + text);
   }
   if (FromQ(self.combo->currentText()) == text) return;

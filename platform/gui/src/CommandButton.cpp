@@ -19,11 +19,8 @@ void CommandButtonImpl::ApplyColors() {
 }
 
 std::unique_ptr<Control::Impl> MakeCommandButtonImpl(Container& parent, bool flat) {
-  Application::Ensure();
-  auto impl = std::make_unique<CommandButtonImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<CommandButtonImpl>(parent, false);  // the button's own click signal
   impl->flat = flat;
-  impl->generatesClick = false;  // the button's own click signal
   return impl;
 }
 

@@ -10,6 +10,11 @@ namespace {
 const char* kCoreProperty = "kavrinControl";
 }
 
+int CheckedBorderWidth(int pixels) {
+  if (pixels < 1 || pixels > 8192) throw GuiError(GuiError::InvalidPropertyValue, "Invalid BorderWidth");
+  return pixels;
+}
+
 Control::Impl* CoreOf(const QWidget* widget) {
   if (widget == nullptr) return nullptr;
   const QVariant v = widget->property(kCoreProperty);

@@ -18,12 +18,7 @@ struct FrameImpl : Control::Impl {
 
 FrameImpl& Self(const Control& c) { return static_cast<FrameImpl&>(c.Core()); }
 
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<FrameImpl>();
-  impl->parent = &parent;
-  return impl;
-}
+std::unique_ptr<Control::Impl> Make(Container& parent) { return MakeImpl<FrameImpl>(parent); }
 
 }  // namespace
 

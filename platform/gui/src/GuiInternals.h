@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -119,6 +120,21 @@ struct Control::Impl {
 
 // Looks up the control a widget shows; nullptr for other widgets.
 Control::Impl* CoreOf(const QWidget* widget);
+
+// The state of a new control on `parent`, once the application runs.
+// `generatesClick` is false for widgets that raise Click from their own signal
+// (or never do).
+template <class T>
+std::unique_ptr<T> MakeImpl(Container& parent, bool generatesClick = true) {
+  Application::Ensure();
+  auto impl = std::make_unique<T>();
+  impl->parent = &parent;
+  impl->generatesClick = generatesClick;
+  return impl;
+}
+
+// The width of a drawn control's border, refused outside 1..8192 pixels.
+int CheckedBorderWidth(int pixels);
 
 // A Qt widget class that hands its input to the control.
 template <class Base>

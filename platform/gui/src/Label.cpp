@@ -65,12 +65,7 @@ class LabelWidget : public EventWidget<QWidget> {
 
 LabelImpl& Self(const Control& c) { return static_cast<LabelImpl&>(c.Core()); }
 
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<LabelImpl>();
-  impl->parent = &parent;
-  return impl;
-}
+std::unique_ptr<Control::Impl> Make(Container& parent) { return MakeImpl<LabelImpl>(parent); }
 
 }  // namespace
 

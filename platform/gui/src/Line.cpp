@@ -43,18 +43,9 @@ class LineWidget : public QWidget {
 
 LineImpl& L(const Control& c) { return static_cast<LineImpl&>(c.Core()); }
 
-template <class T>
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<T>();
-  impl->parent = &parent;
-  impl->generatesClick = false;
-  return impl;
-}
-
 }  // namespace
 
-Line::Line(Container& parent) : Control(Make<LineImpl>(parent)) {
+Line::Line(Container& parent) : Control(MakeImpl<LineImpl>(parent, false)) {
   LineImpl& self = L(*this);
   self.Attach(new LineWidget(&self, parent.Client().widget));
   self.Place();
@@ -84,8 +75,7 @@ void Line::SetBorderColor(Color color) {
 }
 int Line::BorderWidth() const { return L(*this).width; }
 void Line::SetBorderWidth(int pixels) {
-  if (pixels < 1 || pixels > 8192) throw GuiError(GuiError::InvalidPropertyValue, "Invalid BorderWidth");
-  L(*this).width = pixels;
+  L(*this).width = CheckedBorderWidth(pixels);
   L(*this).Place();
 }
 

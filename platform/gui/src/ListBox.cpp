@@ -5,26 +5,22 @@
 #include <vector>
 
 #include "GuiInternals.h"
+#include "ListItems.h"
 
 namespace platform {
 namespace {
 
-struct ListImpl : Control::Impl {
-  struct Item {
-    std::string text;
-    long data = 0;
-    bool selected = false;
-  };
-  std::vector<Item> items;
-  int listIndex = -1;
+struct ListItem {
+  std::string text;
+  long data = 0;
+  bool selected = false;
+};
+
+struct ListImpl : Control::Impl, ListItems<ListItem> {
   bool multi = false;
   QListWidget* list = nullptr;
   bool quiet = false;
 
-  void CheckIndex(int index) const {
-    if (index < 0 || index >= static_cast<int>(items.size()))
-      throw GuiError(GuiError::InvalidPropertyValue, "Invalid list index " + std::to_string(index));
-  }
   void Show() {
     quiet = true;
     list->setCurrentRow(listIndex, multi ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
@@ -38,13 +34,10 @@ struct ListImpl : Control::Impl {
 ListImpl& Self(const Control& c) { return static_cast<ListImpl&>(c.Core()); }
 
 std::unique_ptr<Control::Impl> Make(Container& parent, bool multi) {
-  Application::Ensure();
-  auto impl = std::make_unique<ListImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<ListImpl>(parent, false);
   impl->multi = multi;
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = false;
   return impl;
 }
 
@@ -74,11 +67,7 @@ ListBox::~ListBox() = default;
 
 void ListBox::AddItem(const std::string& text, int index) {
   ListImpl& self = Self(*this);
-  const int count = static_cast<int>(self.items.size());
-  if (index < -1 || index > count) throw GuiError(GuiError::InvalidPropertyValue, "Invalid list index");
-  if (index == -1) index = count;
-  self.items.insert(self.items.begin() + index, ListImpl::Item{text});
-  if (self.listIndex >= index) ++self.listIndex;
+  index = self.Insert(text, index);
   self.quiet = true;
   self.list->insertItem(index, ToQ(text));
   self.quiet = false;
@@ -87,10 +76,7 @@ void ListBox::AddItem(const std::string& text, int index) {
 
 void ListBox::RemoveItem(int index) {
   ListImpl& self = Self(*this);
-  self.CheckIndex(index);
-  self.items.erase(self.items.begin() + index);
-  if (self.listIndex == index) self.listIndex = -1;
-  else if (self.listIndex > index) --self.listIndex;
+  self.Remove(index);
   self.quiet = true;
   delete self.list->takeItem(index);
   self.quiet = false;
@@ -99,33 +85,22 @@ void ListBox::RemoveItem(int index) {
 
 void ListBox::Clear() {
   ListImpl& self = Self(*this);
-  self.items.clear();
-  self.listIndex = -1;
+  self.Clear();
   self.quiet = true;
   self.list->clear();
   self.quiet = false;
 }
 
-int ListBox::ListCount() const { return static_cast<int>(Self(*this).items.size()); }
-std::string ListBox::List(int index) const {
-  const ListImpl& self = Self(*this);
-  if (index < 0 || index >= static_cast<int>(self.items.size())) return {};
-  return self.items[index].text;
-}
+int ListBox::ListCount() const { return Self(*this).Count(); }
+std::string ListBox::List(int index) const { return Self(*this).Text(index); }
 void ListBox::SetList(int index, const std::string& text) {
   ListImpl& self = Self(*this);
   self.CheckIndex(index);
   self.items[index].text = text;
   self.list->item(index)->setText(ToQ(text));
 }
-long ListBox::ItemData(int index) const {
-  Self(*this).CheckIndex(index);
-  return Self(*this).items[index].data;
-}
-void ListBox::SetItemData(int index, long data) {
-  Self(*this).CheckIndex(index);
-  Self(*this).items[index].data = data;
-}
+long ListBox::ItemData(int index) const { return Self(*this).Data(index); }
+void ListBox::SetItemData(int index, long data) { Self(*this).SetData(index, data); }
 
 int ListBox::ListIndex() const { return Self(*this).listIndex; }
 void ListBox::SetListIndex(int index) {

@@ -21,13 +21,7 @@ struct OptionImpl : Control::Impl {
 
 OptionImpl& Self(const Control& c) { return static_cast<OptionImpl&>(c.Core()); }
 
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<OptionImpl>();
-  impl->parent = &parent;
-  impl->generatesClick = false;
-  return impl;
-}
+std::unique_ptr<Control::Impl> Make(Container& parent) { return MakeImpl<OptionImpl>(parent, false); }
 
 // Sibling option buttons of one container.
 void ClearOthers(OptionImpl& chosen) {

@@ -156,12 +156,7 @@ class PictureWidget : public EventWidget<QFrame> {
   PictureBoxImpl* box_;
 };
 
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<PictureBoxImpl>();
-  impl->parent = &parent;
-  return impl;
-}
+std::unique_ptr<Control::Impl> Make(Container& parent) { return MakeImpl<PictureBoxImpl>(parent); }
 
 }  // namespace
 

@@ -50,11 +50,8 @@ class ScrollWidget : public EventWidget<QScrollBar> {
 };
 
 std::unique_ptr<Control::Impl> Make(Container& parent, Orientation orientation) {
-  Application::Ensure();
-  auto impl = std::make_unique<ScrollImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<ScrollImpl>(parent, false);
   impl->orientation = orientation;
-  impl->generatesClick = false;
   return impl;
 }
 

@@ -52,18 +52,9 @@ class ShapeWidget : public QWidget {
 
 ShapeImpl& S(const Control& c) { return static_cast<ShapeImpl&>(c.Core()); }
 
-template <class T>
-std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<T>();
-  impl->parent = &parent;
-  impl->generatesClick = false;
-  return impl;
-}
-
 }  // namespace
 
-Shape::Shape(Container& parent) : Control(Make<ShapeImpl>(parent)) {
+Shape::Shape(Container& parent) : Control(MakeImpl<ShapeImpl>(parent, false)) {
   ShapeImpl& self = S(*this);
   self.Attach(new ShapeWidget(&self, parent.Client().widget));
 }
@@ -81,8 +72,7 @@ void Shape::SetBorderColor(Color color) {
 }
 int Shape::BorderWidth() const { return S(*this).width; }
 void Shape::SetBorderWidth(int pixels) {
-  if (pixels < 1 || pixels > 8192) throw GuiError(GuiError::InvalidPropertyValue, "Invalid BorderWidth");
-  S(*this).width = pixels;
+  S(*this).width = CheckedBorderWidth(pixels);
   S(*this).widget->update();
 }
 bool Shape::FillSolid() const { return S(*this).solid; }

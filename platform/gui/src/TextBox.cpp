@@ -24,13 +24,10 @@ struct TextBoxImpl : Control::Impl {
 TextBoxImpl& Self(const Control& c) { return static_cast<TextBoxImpl&>(c.Core()); }
 
 std::unique_ptr<Control::Impl> Make(Container& parent, bool multiLine) {
-  Application::Ensure();
-  auto impl = std::make_unique<TextBoxImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<TextBoxImpl>(parent);
   impl->multiLine = multiLine;
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = true;
   return impl;
 }
 

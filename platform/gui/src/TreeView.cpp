@@ -44,12 +44,9 @@ TreeNode* NodeOf(QTreeWidgetItem* item) {
 }
 
 std::unique_ptr<Control::Impl> Make(Container& parent) {
-  Application::Ensure();
-  auto impl = std::make_unique<TreeImpl>();
-  impl->parent = &parent;
+  auto impl = MakeImpl<TreeImpl>(parent);
   impl->fore = colors::WindowText;
   impl->back = colors::WindowBackground;
-  impl->generatesClick = true;
   return impl;
 }
 

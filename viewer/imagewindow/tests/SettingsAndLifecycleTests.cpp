@@ -154,8 +154,8 @@ TEST_F(LifecycleTest, CloseDeletesOnlyTheWindowsOwnFiles) {
   for (const auto& name : others) WriteFile(Temp(name), "x");
   fs::create_directories(Temp("export/series1"));
   WriteFile(Temp("export/series1/im1.dcm"), "x");
-  state.sRefBmp = Temp("ref1").string();
-  state.sRefLargeBmp = Temp("reflarge1").string();
+  state.sRefTempName = Temp("ref1").string();
+  state.sRefLargeTempName = Temp("reflarge1").string();
   state.MaskedFiles = {Temp("masked1.dcm").string(), Temp("masked2.dcm").string()};
   state.sLastFile = Temp("opis.htm").string();
   state.CreatedFolders = {Temp("export").string()};

@@ -16,8 +16,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // A symlink at `path` is followed: the file it points to is replaced. The
 // mode of an existing file is kept; a new file gets `newFileMode` less the
 // umask. Throws RuntimeFailure on failure (the old file is then untouched).
+// With durable false the bytes are not forced to the disk first: for
+// scratch files read back at once, where a flush per file costs more than
+// the rest of the work.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         unsigned newFileMode = 0666);
+                         unsigned newFileMode = 0666, bool durable = true);
 
 // An exclusive advisory lock (flock) on a folder, held for the object's life.
 // Writers of the files in a folder take it around read-modify-write, so two

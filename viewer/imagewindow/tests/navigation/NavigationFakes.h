@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../FakeWindowView.h"
+#include "IEntryChoiceView.h"
 #include "INavigationView.h"
 #include "SeriesNavigation.h"
 
@@ -93,6 +94,33 @@ class FakeNavigationView : public INavigationView {
   int CineSpeed() const override { return speed; }
   void SetCineSpeed(int v) override { speed = v; }
   void Sleep(int ms) override { sleeps.push_back(ms); }
+};
+
+// The series list, patient choice and lookup-table controls as plain fields.
+class FakeEntryChoiceView : public IEntryChoiceView {
+ public:
+  std::vector<std::string> seriesItems;
+  int selectedSeries = -1;
+  std::function<void()> onSeriesChosen;
+  bool seriesListOpen = false;
+  bool patientChoiceShown = true;
+  bool noLut = false;
+  bool lutControlsShown = false;
+
+  void SetSeriesItems(const std::vector<std::string>& items) override {
+    seriesItems = items;
+    selectedSeries = -1;
+  }
+  int SelectedSeriesItem() const override { return selectedSeries; }
+  void SelectSeriesItem(int position) override {
+    if (position == selectedSeries) return;
+    selectedSeries = position;
+    if (onSeriesChosen) onSeriesChosen();
+  }
+  void SetSeriesListOpen(bool open) override { seriesListOpen = open; }
+  void HidePatientChoice() override { patientChoiceShown = false; }
+  bool NoLutChecked() const override { return noLut; }
+  void ShowLutControls() override { lutControlsShown = true; }
 };
 
 // Bars clamp to their range and run the handler when their value changes;

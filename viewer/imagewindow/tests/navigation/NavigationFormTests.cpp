@@ -13,11 +13,16 @@
 #include <platform/Simulate.h>
 #include <platform/Timer.h>
 
+#include <testing/Element.h>
+#include <testing/ImageWriter.h>
+
 #include "../EnvironmentScope.h"
 #include "../FakeWindowView.h"
 #include "ImageWindowNavigation.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
+#include "clsSeriesRecord.h"
+#include "clsStudyRecord.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
 #include "frmImageNew.h"
@@ -177,7 +182,7 @@ class Later {
 
 struct CineStop {
   const char* name;
-  int how;  // 0 Esc, 1 second click, 2 window closed
+  int how;  // 0 Esc, 1 second click, 2 window closed, 3 another display format
 };
 
 void PrintTo(const CineStop& c, std::ostream* os) { *os << c.name; }
@@ -192,6 +197,7 @@ TEST_P(CineOnWindow, PlaysTwentyImagesAndStops) {
     if (GetParam().how == 0) Simulate::Key(*window, KeyEscape);
     if (GetParam().how == 1) Simulate::Click(window->plcCine);
     if (GetParam().how == 2) Simulate::ChooseMenu(window->mnuExit);
+    if (GetParam().how == 3) Simulate::Click(window->Command8(2));
   });
   const auto started = std::chrono::steady_clock::now();
   Simulate::Click(window->plcCine);
@@ -203,8 +209,75 @@ TEST_P(CineOnWindow, PlaysTwentyImagesAndStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, CineOnWindow,
-                         ::testing::Values(CineStop{"Esc", 0}, CineStop{"SecondClick", 1}, CineStop{"Close", 2}),
+                         ::testing::Values(CineStop{"Esc", 0}, CineStop{"SecondClick", 1}, CineStop{"Close", 2},
+                                           CineStop{"FormatChanged", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two entries; the second has two series whose first files name their
+// protocol.
+clsDICOMPatients TwoEntries(const std::string& folder) {
+  clsDICOMPatients list;
+  for (int e = 1; e <= 2; ++e) {
+    auto study = std::make_shared<clstDICOMStudy>();
+    study->DStudy()->PatientNam = e == 1 ? "Kowalski^Jan" : "Nowak^Anna";
+    study->DStudy()->PatientID = "P" + std::to_string(e);
+    for (int s = 1; s <= e; ++s) {
+      study->AddSeriesRecord();
+      auto series = study->SeriesRecord(s);
+      series->SeriesRec()->Modality = "MR";
+      clsImageRecord record;
+      record.ObjectFile = "E" + std::to_string(e) + "S" + std::to_string(s);
+      record.ImageNumbe = "1";
+      record.NumberOfFr = "1";
+      series->InsertImageRecord(&record);
+      testing_fixtures::ImageSpec spec;
+      spec.modality = "MR";
+      spec.attributes.push_back(testing_fixtures::Text({0x0018, 0x1030}, "LO", s == 1 ? "T1 SAG" : "T2 AX"));
+      testing_fixtures::WriteImage(spec, folder + record.ObjectFile);
+    }
+    list.InsertPATDAT(study);
+  }
+  return list;
+}
+
+TEST_F(NavigatedWindow, EntryAndSeriesAreChosenFromTheirListsByProtocolName) {
+  auto list = TwoEntries(env.Temp());
+  Open(list, env.Temp());
+  auto& state = window->State();
+  state.CWindowing().Create(list);
+  navigation->Entries().RefreshID(list, env.Temp(), "", 0, 1);
+  Settle();
+  ASSERT_EQ(navigation->cmbPatients->ListCount(), 2);
+  EXPECT_FALSE(window->scrSeries.Visible()) << "one series";
+
+  Simulate::ChooseItem(*navigation->cmbPatients, 1);
+  Settle();
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), 2);
+  EXPECT_EQ(window->Caption(), "Pacjent: Nowak Anna <ID=P2>");
+  ASSERT_TRUE(window->scrSeries.Visible());
+
+  Simulate::Click(*navigation->lblSeria);
+  ASSERT_TRUE(window->cmbSeries.Visible());
+  EXPECT_FALSE(window->scrSeries.Visible());
+  ASSERT_EQ(window->cmbSeries.ListCount(), 2);
+  EXPECT_EQ(window->cmbSeries.List(0), "Ser. nr. 1 : T1 SAG");
+  EXPECT_EQ(window->cmbSeries.List(1), "Ser. nr. 2 : T2 AX");
+  EXPECT_EQ(window->cmbSeries.ListIndex(), 0);
+
+  Simulate::ChooseItem(window->cmbSeries, 1);
+  Settle();
+  EXPECT_FALSE(window->cmbSeries.Visible());
+  EXPECT_TRUE(window->scrSeries.Visible());
+  EXPECT_EQ(state.CWindowing().CurrentSeries(), 2);
+  EXPECT_TRUE(seams.Has("DispImage 0 " + env.Temp() + "E2S2")) << "the chosen series is shown";
+
+  Simulate::ChooseMenu(window->mnuDispAsOneGroup);
+  Settle();
+  EXPECT_EQ(state.Studies.size(), 1u);
+  EXPECT_EQ(state.lImagesCount, 3);
+  EXPECT_FALSE(navigation->cmbPatients->Visible());
+  EXPECT_FALSE(window->mnuDispAsOneGroup.Visible());
+}
 
 TEST_F(NavigatedWindow, CineWarnsAboutMoreThan512Images) {
   auto list = SeriesOf(513);

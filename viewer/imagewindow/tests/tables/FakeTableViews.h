@@ -9,7 +9,9 @@
 
 #include <platform/Picture.h>
 
+#include "DCMclass.h"
 #include "IPaneRenderView.h"
+#include "ViewerState.h"
 #include "LookupTables.h"
 
 namespace viewer::testing {
@@ -54,8 +56,18 @@ class FakeTablesView : public ILookupTablesView {
   void SetNoLutChecked(bool checked) override { render.noLut = checked; }
   std::string NoLutTag() const override { return noLutTag; }
   void SetNoLutTag(const std::string& tag) override { noLutTag = tag; }
+  std::vector<bool> modeClicks;
   bool ColourChecked() const override { return colour; }
+  bool GreyChecked() const override { return !colour; }
   void SetColourChecked(bool c) override { colour = c; }
+  // As the "Kolor" and "BW" handlers: a checked item changes nothing.
+  void ClickDisplayMode(bool c) override {
+    modeClicks.push_back(c);
+    if (colour == c) return;
+    colour = c;
+    if (state) state->PaneDCM(state->iActivePane).isForce16Colors(c);
+  }
+  ViewerState* state = nullptr;
   bool FullResOn() const override { return render.fullRes; }
   void PopupDisplayMenu() override { ++popups; }
   std::string Text(int number) const override { return "text" + std::to_string(number); }

@@ -254,9 +254,13 @@ TEST_F(LookupTablesTest, APaletteTurnsThePaneToColourAndCancelBackToGrey) {
   ASSERT_EQ(tables.LoadPALList(pals.string()), 2);
   Show(RampImage("CT"));
 
+  tablesView.colour = true;  // "Kolor" already checked: still switched
+  tablesView.state = &state;
   for (int32_t pick : {1, 2}) {
+    tablesView.modeClicks.clear();
     choice = pick;
     tables.mnutPAL_Click();
+    EXPECT_EQ(tablesView.modeClicks, std::vector<bool>{true});
     EXPECT_EQ(caption, "Dostępne tablice kolorów PAL");
     EXPECT_EQ(preselected, 0);
     EXPECT_EQ(state.CurrentPAL, pick);
@@ -270,7 +274,9 @@ TEST_F(LookupTablesTest, APaletteTurnsThePaneToColourAndCancelBackToGrey) {
   }
 
   choice = -1;
+  tablesView.modeClicks.clear();
   tables.mnutPAL_Click();
+  EXPECT_EQ(tablesView.modeClicks, std::vector<bool>{false});
   EXPECT_EQ(state.CurrentPAL, 0);
   EXPECT_FALSE(tablesView.colour);
   EXPECT_FALSE(state.PaneDCM(0).isForce16Colors());

@@ -1,0 +1,9 @@
+# One mouse-wheel step of the assembled image window in the 12-pane format on
+# the sample CT, against DCMTK's DicomImage loading and rendering the same 12
+# images.
+find_package(DCMTK CONFIG REQUIRED)
+kavrin_add_bench(NavigationBench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/NavigationBench.cpp
+  LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata)
+add_dependencies(NavigationBench dicomcore dcmtk kavrin_sample_disc viewer_dicomobject_data)
+target_compile_definitions(NavigationBench PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")

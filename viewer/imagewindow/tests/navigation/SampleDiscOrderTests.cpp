@@ -1,0 +1,96 @@
+// The order the assembled window shows the sample CT in: by image number,
+// the highest first unless the reverse order is chosen, with the image line
+// of the corner texts naming the image number and the count.
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+
+#include "../EnvironmentScope.h"
+#include "ImageWindowAssembly.h"
+#include "clsDICOMPatients.h"
+#include "clsImageRecord.h"
+#include "clsSeriesRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+#include "modDICOMDIR_READ.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+
+struct OrderCase {
+  const char* name;
+  const char* sortReverse;  // stored setting; "" = none stored
+  const char* firstNumber;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+const OrderCase kOrders[] = {
+    {"NothingStored", "", "20"},
+    {"Normal", "no", "20"},
+    {"Reverse", "yes", "1"},
+};
+
+struct SampleCtOrder : ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(SampleCtOrder, FirstImageAndItsCounters) {
+  const auto& c = GetParam();
+  testing::EnvironmentScope env;
+  if (*c.sortReverse) std::ofstream(env.Program() + "orvane.inf") << "[Display]\nSortReverse=" << c.sortReverse << "\n";
+  clsDICOMPatients list;
+  modDICOMDIR_READ reader;
+  const std::string disc = KAVRIN_SAMPLE_DISC;
+  ASSERT_EQ(reader.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list), 0);
+  int entry = 1, most = 0;
+  std::string ct;
+  for (int e = 1; e <= list.count(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount(); ++s) {
+      auto series = study->SeriesRecord(s);
+      if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
+    }
+  }
+  ASSERT_EQ(most, 20);
+
+  ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  auto& window = assembly.Window();
+  window.CWindowing().Create(list);
+  window.Load();
+  window.Load1(1);
+  window.SetUp();
+  assembly.RefreshID(list, disc + "/", ct, 0, entry);
+  window.Show();
+  for (int i = 0; i < 50 && !(window.State().Deferred.Empty() && !window.State().Deferred.Enabled()); ++i) {
+    Application::DoEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  auto& state = window.State();
+  EXPECT_EQ(state.lCurrImage, 1);
+  EXPECT_EQ(window.scrImages.Value(), 1);
+  auto shown = state.Studies[static_cast<size_t>(entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries())->ImageRecord(1);
+  EXPECT_EQ(shown->ImageNumbe, c.firstNumber);
+  std::string number = state.PaneDCM(0).GetImageNumber();
+  number.erase(number.find_last_not_of(' ') + 1);  // stored padded to even length
+  EXPECT_EQ(number, c.firstNumber) << "pane 0 shows that image";
+  const std::string position = assembly.Navigation().txtImageInfo->Text();
+  EXPECT_EQ(position, ImageWindowAssembly::Text(9) + "1 {ID:" + c.firstNumber + ImageWindowAssembly::Text(10) + " 20}");
+  std::string corners;
+  for (auto label : {OverlayLabel::TopLeft, OverlayLabel::TopRight, OverlayLabel::BottomLeft, OverlayLabel::BottomRight})
+    corners += assembly.Overlays().View().LabelText(0, label) + "\n";
+  EXPECT_NE(corners.find(std::string(c.firstNumber) + "/20"), std::string::npos) << corners;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, SampleCtOrder, ::testing::ValuesIn(kOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewer

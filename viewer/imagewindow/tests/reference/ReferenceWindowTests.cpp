@@ -1,0 +1,176 @@
+// The reference picture in the image window as the program assembles it,
+// offscreen on the sample disc: a CT slice shows the coronal localizer in
+// the corner of its pane with a yellow line on the slice's row.
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+#include <platform/Clipboard.h>
+#include <platform/Color.h>
+#include <platform/Screen.h>
+#include <platform/Screenshot.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+
+#include "EnvironmentScope.h"
+#include "ImageWindowAssembly.h"
+#include "clsDICOMPatients.h"
+#include "clsSeriesRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+#include "modDICOMDIR_READ.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+
+// Localizer: 512 rows of 0.7 mm from z = 178.85 down.
+int LocalizerRow(double z) { return static_cast<int>(std::nearbyint((178.85 - z) / 0.7)); }
+
+bool IsYellow(Color c) { return (c & 0xFFFFFF) == (colors::Yellow & 0xFFFFFF); }
+
+// The row of a picture where most pixels are the line's yellow, -1 when none is.
+int YellowRow(const Picture& picture) {
+  const BitmapInfo info = picture.GetObject();
+  for (int y = 0; y < info.Height; ++y) {
+    int yellow = 0;
+    for (int x = 0; x < info.Width; ++x) yellow += IsYellow(picture.PixelAt(x, y)) ? 1 : 0;
+    if (yellow > info.Width * 9 / 10) return y;
+  }
+  return -1;
+}
+
+// Runs the window's events until its deferred commands have been quiet for
+// a while: a rendering re-arms the timer for the word that follows it.
+void Settle(frmImageNew& window) {
+  int quiet = 0;
+  for (int i = 0; i < 500 && quiet < 25; ++i) {
+    Application::DoEvents();
+    const bool idle =
+        window.State().Deferred.Empty() && !window.State().Deferred.Enabled() && !window.tmrRunDelay.Enabled();
+    quiet = idle ? quiet + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+class SampleDiscWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string disc = KAVRIN_SAMPLE_DISC;
+    ASSERT_EQ(reader_.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list_), 0);
+    // The axial CT is the longest series of the disc.
+    int entry = 1, most = 0;
+    std::string ct;
+    for (int e = 1; e <= list_.count(); ++e) {
+      auto study = list_.PatientData(static_cast<int16_t>(e));
+      for (int s = 1; s <= study->SeriesCount(); ++s) {
+        auto series = study->SeriesRecord(s);
+        if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
+      }
+    }
+    ASSERT_EQ(most, 20);
+    Clipboard::SetText("copied by the user");
+    window_.CWindowing().Create(list_);
+    window_.Load();
+    window_.Load1(1);
+    window_.SetUp();
+    ASSERT_GE(assembly_.RefreshID(list_, disc + "/", ct, 0, entry), 1);
+    window_.Show();
+    window_.Move(0, 0, 15000, 10000);
+    Settle(window_);
+  }
+
+  // The z of the slice in the active pane.
+  double SliceZ() {
+    auto& state = window_.State();
+    return std::stod(state.PaneDCM(state.iActivePane).GetBedPosition());
+  }
+  // The line's row in the picture for the slice shown, from the localizer's 512 rows.
+  int PictureRow() { return static_cast<int>(std::nearbyint(LocalizerRow(SliceZ()) * window_.State().RefColumns / 512.0)); }
+
+  testing::EnvironmentScope env_;
+  clsDICOMPatients list_;
+  modDICOMDIR_READ reader_;
+  ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
+  frmImageNew& window_ = assembly_.Window();
+};
+
+TEST_F(SampleDiscWindow, CtSliceShowsTheLocalizerWithItsLineInTheCorner) {
+  auto& state = window_.State();
+  auto& picture = window_.picReferenceImg;
+  ASSERT_TRUE(state.bRefLoaded) << "the slice names the localizer";
+  EXPECT_TRUE(picture.Visible());
+  const auto& pane = window_.Picture1(0);
+  EXPECT_DOUBLE_EQ(picture.Left(), pane.Left());
+  EXPECT_DOUBLE_EQ(picture.Top() + picture.Height(), pane.Top() + pane.Height() - 45) << "in the pane's corner";
+  EXPECT_EQ(window_.lblInfo.Caption(), "") << "axial against coronal: perpendicular";
+
+  const int row = YellowRow(picture.Image());
+  EXPECT_NEAR(row, PictureRow(), 2) << "the line lies on the slice's row of the localizer";
+
+  // The same row seen on the window itself, in the corner of the pane.
+  const Screenshot shot = Screenshot::Of(window_);
+  shot.SavePng(std::string(KAVRIN_BIN_DIR) + "/reference-image.png");
+  const int left = static_cast<int>(picture.Left() / Screen::TwipsPerPixelX());
+  const int top = static_cast<int>(picture.Top() / Screen::TwipsPerPixelY());
+  int yellow = 0;
+  for (int x = 0; x < 100; ++x) yellow += IsYellow(shot.PixelAt(left + 50 + x, top + row)) ? 1 : 0;
+  EXPECT_EQ(yellow, 100) << "the screenshot shows the line";
+
+  EXPECT_EQ(Clipboard::GetText(), "copied by the user") << "opening and looking up leave the clipboard alone";
+}
+
+TEST_F(SampleDiscWindow, TheLineFollowsTheSliceShown) {
+  const double firstZ = SliceZ();
+  window_.scrImages.SetValue(20);
+  Settle(window_);
+  ASSERT_EQ(window_.State().lCurrImage, 20);
+  EXPECT_NEAR(std::fabs(SliceZ() - firstZ), 95.0, 0.01) << "the other end of the series";
+  EXPECT_NEAR(YellowRow(window_.picReferenceImg.Image()), PictureRow(), 2);
+}
+
+TEST_F(SampleDiscWindow, DoubleClickShowsTheLargeViewWithTheLine) {
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  std::string caption;
+  int row = -1;
+  responder.DriveModalForm([&](Form& form) {
+    caption = form.Caption();
+    auto& large = assembly_.Reference().LargeView();
+    row = YellowRow(large.picReference.Image());
+    form.Hide();
+  });
+  const double z = SliceZ();
+  Simulate::DoubleClick(window_.picReferenceImg);
+  EXPECT_TRUE(responder.Errors().empty());
+  char position[32];
+  std::snprintf(position, sizeof position, " Pos: %.1fmm", z);
+  EXPECT_EQ(caption, "Reference: Testowy^Jan" + std::string(position));
+  const double rows = assembly_.Reference().LargeView().picReference.ScaleHeight();
+  EXPECT_NEAR(row, LocalizerRow(z) * rows / 512.0, 3);
+  EXPECT_FALSE(window_.State().RefLargeDCM);
+}
+
+TEST_F(SampleDiscWindow, ReferenceMenuTurnsThePictureOffAndOn) {
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  responder.AnswerPopupMenu("Wyświetl obraz referencyjny");
+  Simulate::Click(*assembly_.Reference().plcRefImage);
+  EXPECT_FALSE(window_.picReferenceImg.Visible());
+  EXPECT_FALSE(window_.mnuRefImage.Checked());
+  Simulate::ChooseMenu(window_.mnuRefImage);
+  EXPECT_TRUE(window_.mnuRefImage.Checked());
+  EXPECT_TRUE(window_.picReferenceImg.Visible());
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+}  // namespace
+}  // namespace viewer
