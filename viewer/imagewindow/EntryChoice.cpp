@@ -215,6 +215,8 @@ void EntryChoice::cmbPatients_Click(int position) {
 
   if (i != tree.CurrentStudy()) {
     if (navigation_.CineStop()) navigation_.CineStop()();
+    // An image the user made the reference belongs to the entry left behind.
+    state_.bShowAsRef = false;
     tree.CurrentStudy(i);
     state_.lCurrImage = 1;
     if (tree.CurrentSeries() < 1 || state_.sSeriesInst.empty()) tree.CurrentSeries(1);
