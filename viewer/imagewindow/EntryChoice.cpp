@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "ImageSorting.h"
+#include "ResumeNext.h"
 #include "Utils.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
@@ -17,14 +18,6 @@
 namespace viewer {
 
 namespace {
-
-template <typename F>
-void Skip(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
 
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
