@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "ImageSorting.h"
+#include "ResumeNext.h"
 #include "Utils.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
@@ -17,14 +18,6 @@
 namespace viewer {
 
 namespace {
-
-template <typename F>
-void Skip(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
 
 std::string Trim(const std::string& text) {
   auto first = text.find_first_not_of(' ');
@@ -215,6 +208,8 @@ void EntryChoice::cmbPatients_Click(int position) {
 
   if (i != tree.CurrentStudy()) {
     if (navigation_.CineStop()) navigation_.CineStop()();
+    // An image the user made the reference belongs to the entry left behind.
+    state_.bShowAsRef = false;
     tree.CurrentStudy(i);
     state_.lCurrImage = 1;
     if (tree.CurrentSeries() < 1 || state_.sSeriesInst.empty()) tree.CurrentSeries(1);

@@ -6,6 +6,7 @@
 #include "Bramble_DICOM.h"
 #include "ImagePath.h"
 #include "ImageSorting.h"
+#include "ResumeNext.h"
 #include "clsImageRecord.h"
 #include "clsPatRecord.h"
 #include "clsSeriesRecord.h"
@@ -18,18 +19,6 @@
 #include "clstDICOMStudy.h"
 
 namespace viewer {
-
-namespace {
-
-template <typename F>
-void Skip(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
 
 SeriesChoice::SeriesChoice(ViewerState& state, IImageWindowView& view, INavigationView& nav, IEntryChoiceView& choice,
                            EntryChoice& entries, SeriesNavigation& navigation)

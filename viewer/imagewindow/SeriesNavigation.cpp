@@ -9,6 +9,7 @@
 
 #include "ImagePath.h"
 #include "ImageSorting.h"
+#include "ResumeNext.h"
 #include "clsImageRecord.h"
 #include "clsINI.h"
 #include "clsWin.h"
@@ -35,15 +36,6 @@ std::string Zoom(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
   return buffer;
-}
-
-// Runs one step of a handler that goes on past a failing statement.
-template <typename F>
-void Skip(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace

@@ -141,10 +141,14 @@ TEST_F(Opened, ChoosingAnotherEntryShowsItAndAProjectionStudyTakesOnePane) {
   EXPECT_TRUE(w.seams.Has("DispImage 0 /disc/P2S1I1"));
   EXPECT_EQ(w.state.sCurrFile, "/disc/P2S1I1") << "frame changes render the entry now on show";
 
+  w.state.bShowAsRef = true;
   w.seams.log.clear();
   entries.cmbPatients_Click(1);  // the entry on show again
+  EXPECT_TRUE(w.state.bShowAsRef) << "the same entry keeps its reference";
   EXPECT_FALSE(w.seams.Has("DispImage")) << "only refreshed";
   EXPECT_EQ(formats, (std::vector<int>{0, 0})) << "the format step runs again";
+  w.nav.SelectPatient(0);
+  EXPECT_FALSE(w.state.bShowAsRef) << "the reference chosen in the entry left behind is dropped";
 }
 
 TEST_F(Opened, ANewOpeningDropsTheReferenceAndTheMeasurementsOfTheLast) {
