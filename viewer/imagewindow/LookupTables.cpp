@@ -14,6 +14,7 @@
 #include "Config.h"
 #include "DCMclass.h"
 #include "PaneRenderer.h"
+#include "ResumeNext.h"
 #include "ViewerState.h"
 #include "clsFileDialogue.h"
 #include "clsWin.h"
@@ -28,14 +29,6 @@ namespace fs = std::filesystem;
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-template <typename Step>
-void Try(Step&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
 }
 
 // The table files of the folder, in name order (the extension in any case).
@@ -87,7 +80,7 @@ int32_t LookupTables::LoadList(const std::string& folder, const std::string& ext
     auto table = std::make_shared<DCMclass>();
     // A file that cannot be read gives an object without the table; it is
     // refused with a message when chosen.
-    Try([&] { table->AnalyzeDICOM(file, false, true); });
+    Skip([&] { table->AnalyzeDICOM(file, false, true); });
     tables.push_back(std::move(table));
   }
   return static_cast<int32_t>(files.size());
@@ -133,7 +126,7 @@ DCMclass& LookupTables::ActiveObject() { return state_.PaneDCM(state_.iActivePan
 
 void LookupTables::ResetAndReload(int16_t shift) {
   int16_t button = 1;
-  Try([&] { renderer_.ResetWindowAndReload(button, shift); });
+  Skip([&] { renderer_.ResetWindowAndReload(button, shift); });
 }
 
 int32_t LookupTables::Choose(const std::string& caption, const std::vector<std::string>& names, int32_t preselect) {
@@ -230,7 +223,7 @@ void LookupTables::mnutLUT_Click() {
     state_.bUseLUT = !isNoLut();
     DCMclass& object = ActiveObject();
     object.isLUTTable(true);
-    Try([&] {
+    Skip([&] {
       clsWin& record = renderer_.PaneWin(state_.iActivePane);
       record.Center = 0;
       record.Width = 0;
@@ -262,7 +255,7 @@ void LookupTables::mnutPAL_Click() {
     // "BW" first, so that "Kolor" always switches: colour display for the
     // active pane, through the palette.
     if (view_.ColourChecked()) view_.SetColourChecked(false);
-    Try([&] { view_.ClickDisplayMode(true); });
+    Skip([&] { view_.ClickDisplayMode(true); });
     ActiveObject().isForce16Colors(true);
     ResetAndReload(0);
     return;
@@ -271,7 +264,7 @@ void LookupTables::mnutPAL_Click() {
   ActiveObject().ClearAddPALtable();
   // "Kolor" first, so that "BW" always switches back to grey display.
   if (!view_.GreyChecked()) view_.SetColourChecked(true);
-  Try([&] { view_.ClickDisplayMode(false); });
+  Skip([&] { view_.ClickDisplayMode(false); });
   ResetAndReload(0);
 }
 
