@@ -76,8 +76,11 @@ std::int32_t DisplayLookup::CalcStepsLut(std::int32_t count, const std::int16_t*
   if (n < 1) return Result::InvalidArgument;
   if (g >= n) g = n - 1;
 
-  double q = lut[n - 1] * kStep;
-  if (q == 0.0) q = 15.0;
+  // Scaled by the largest entry: for a rising table that is the last one; a
+  // falling (inverting) table scaled by its last entry wrapped its levels.
+  const std::int16_t top = *std::max_element(lut, lut + n);
+  double q = top * kStep;
+  if (q <= 0.0) q = 15.0;
   const double scale = 1.0 / q;
   auto level = [scale](std::int16_t x) {
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(std::trunc(x * scale)) & 0xFF);
@@ -91,7 +94,8 @@ std::int32_t DisplayLookup::CalcStepsLut(std::int32_t count, const std::int16_t*
   }
   // Up to and including `last`: leaving the top two entries alone showed
   // whatever an earlier window had put there.
-  Fill(table, static_cast<std::int64_t>(p0) + n, last, first, last, 255);
+  Fill(table, static_cast<std::int64_t>(p0) + n, last, first, last,
+       lut[n - 1] < top ? level(lut[n - 1]) : std::uint8_t{255});
   return Result::Ok;
 }
 

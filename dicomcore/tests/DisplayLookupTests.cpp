@@ -110,10 +110,20 @@ std::vector<std::int16_t> Ramp(int count) {
   return lut;
 }
 
+std::vector<std::int16_t> FallingRamp(int count) {
+  std::vector<std::int16_t> lut(count);
+  for (int i = 0; i < count; ++i) lut[i] = static_cast<std::int16_t>(count - 1 - i);
+  return lut;
+}
+
 const LutCase kLuts[] = {
     {"Ramp4096", Ramp(4096), 0, 0, 0, Result::Ok,
      {{-32767, 0}, {0, 0}, {2048, 127}, {4095, 255}, {4096, 255}, {65534, 255}, {65535, 255}, {65536, 255}}},
-    {"LastEntryZeroScalesByFifteenth", {30, 45, 0}, 0, 0, 0, Result::Ok, {{-1, 2}, {0, 2}, {1, 3}, {2, 0}, {3, 255}}},
+    {"AllZeroScalesByFifteenth", {0, 0, 0}, 0, 0, 0, Result::Ok, {{-1, 0}, {0, 0}, {2, 0}, {3, 255}}},
+    // An inverting table: bright below, dark above, never wrapped.
+    {"FallingRamp", FallingRamp(4096), 0, 0, 0, Result::Ok,
+     {{-32767, 255}, {0, 255}, {2048, 127}, {4095, 0}, {4096, 0}, {65536, 0}}},
+    {"PeakInTheMiddle", {0, 510, 255}, 0, 0, 0, Result::Ok, {{-1, 0}, {0, 0}, {1, 255}, {2, 127}, {3, 127}}},
     {"CentreShiftMovesFiveUnits", Ramp(4096), 0, 2, 0, Result::Ok, {{-11, 0}, {-10, 0}, {2038, 127}, {4086, 255}}},
     {"WidthCutDropsTwoEntries", Ramp(4096), 0, 0, 1, Result::Ok, {{2047, 127}, {4094, 255}, {65536, 255}}},
     {"CutLeavesNothing", Ramp(4), 0, 0, 2, Result::InvalidArgument, {{0, 7}, {65536, 7}}},
