@@ -162,6 +162,14 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (work.sZoom < 1) work.sZoom = 1;
   if (work.sZoom > 5) work.sZoom = 5;
   if (!bUseFile) FileIn.clear();
+  // A later frame is rendered from the pixels the pane already holds; a pane
+  // that holds none of this file (empty, or another image: the following
+  // panes of a multi-frame image) reads it first, or it would show nothing
+  // or another image's frame.
+  if (!reload && !FileIn.empty() && frame > 1) {
+    const DCMclass& held = state_.PaneDCM(iPane);
+    if (held.GetFramesNo() < frame || held.FileName() != FileIn) reload = true;
+  }
 
   const std::string bitmapFile = pathout + ".bmp";
   if (reload) {
