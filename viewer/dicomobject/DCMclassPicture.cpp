@@ -1065,7 +1065,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     }
     if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
     if (GetCols() <= 0 || GetRows() <= 0) {
-      int16_t code = Fail(LoadCode::NoImage, "Plik DCM nie zawiera obrazu");
+      int16_t code = Fail(LoadCode::NoImage, LoadCode::NoImageText);
       noImage_ = -1;
       return code;
     }

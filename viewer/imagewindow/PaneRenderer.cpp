@@ -230,7 +230,9 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     state_.PanePicture(iPicture) = platform::Picture();
     auto& topLeft = state_.InfoTables[0];
     if (topLeft.empty()) topLeft.resize(1);
-    topLeft[0] = object.ReadStatus();
+    // A file without pixel data leaves the object's status as it was (empty
+    // on a new object, or an earlier load's); the pane says what failed now.
+    topLeft[0] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
     if (result == LoadCode::WriteFailure) {
       view_.SetWindowLabel(iPicture, view_.Text(305));
       view_.FatalBitmapFailure(fs::path(state_.sTempPrefix).parent_path().string() + "/");

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Records, DispNormaliseTest,
 struct RefusedCase {
   std::string name;
   std::function<std::string(PaneRendererTest&)> make;
-  bool hasText = true;
+  const char* text = nullptr;  // null: the object's status
 };
 
 class DispRefusedTest : public PaneRendererTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -202,8 +202,8 @@ TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
   EXPECT_TRUE(state.PanePicture(0).IsEmpty());
   EXPECT_EQ(view.labels[0], "W: xxxx C: xxxx");
   ASSERT_FALSE(state.InfoTables[0].empty());
-  EXPECT_EQ(state.InfoTables[0][0].empty(), !GetParam().hasText);
-  EXPECT_EQ(state.InfoTables[0][0], state.PaneDCM(0).ReadStatus());
+  EXPECT_FALSE(state.InfoTables[0][0].empty());
+  EXPECT_EQ(state.InfoTables[0][0], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
   EXPECT_TRUE(view.runDelay);
 }
 
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.attributes.push_back(testing_fixtures::Removed({0x7FE0, 0x0010}));
                                     return t.Write(s, "nopixels.dcm");
                                   },
-                                  false}),
+                                  "Plik DCM nie zawiera obrazu"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PaneRendererTest, MultiFrameImageSetsUpTheFrameControls) {
