@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -370,7 +371,7 @@ class DCMclass {
   std::vector<DCMElement> TagTable;
   int32_t tagCount_ = 0;
   bool tableCreated_ = false;
-  DicomDictionary TagDictionary;
+  std::shared_ptr<const DicomDictionary> TagDictionary;  // shared by all objects, read once
   bool dictionaryLoaded_ = false;
 
   std::vector<std::vector<int16_t>> FrameTable;  // one table per frame, columns x rows values
