@@ -263,6 +263,12 @@ class DCMclass {
                           clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                           bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
                           bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // The same for a frame whose pixels are xColumns x xRows, which differ
+  // from the file's after a quarter turn of the pane that supplies them.
+  int16_t dLoadPictureBMP(const std::vector<int16_t>& x, int32_t xColumns, int32_t xRows, const std::string& FileIn,
+                          const std::string& pathout, clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,
+                          bool bLoadAgainFile, bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
+                          int32_t& mHeight, bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
   // 0 decompressed copy written; 1 FileIn copied instead; -1 no FileIn.
   int16_t DeCompressOne(const std::string& FileIn, const std::string& FileOut);
   const std::string& ReadStatus() const { return status_; }
@@ -428,6 +434,8 @@ class DCMclass {
   double gamma_ = 1.0;
   bool inverse_ = false;
   int32_t orgCols_ = 0;
+  int32_t givenColumns_ = 0;  // geometry of the frame handed to the current load; 0: the file's
+  int32_t givenRows_ = 0;
   int32_t orgRows_ = 0;
   int32_t orgBitsAllocated_ = 16;
   mutable std::string lastWriteError_;
