@@ -82,9 +82,9 @@ DCMclass::DCMclass(const std::filesystem::path& dictionaryFile) {
   FillColorPalette();
   std::string grey = "MONOCHROME2";
   FillPalette(0, grey);
-  std::error_code ec;
-  if (!std::filesystem::exists(dictionaryFile, ec)) return;  // display fields stay zero
-  dictionaryLoaded_ = TagDictionary.Load(dictionaryFile);
+  TagDictionary = DicomDictionary::Shared(dictionaryFile);
+  if (!TagDictionary) return;  // display fields stay zero
+  dictionaryLoaded_ = TagDictionary->Complete();
   // Display defaults are set whatever the reading gave: a partly read
   // dictionary must not leave a zero zoom behind.
   autoZoom_ = 1.0f;
@@ -605,7 +605,8 @@ bool DCMclass::IsJPEGcompression() const {
 // --- header dump -------------------------------------------------------------------------------
 
 std::string DCMclass::LookupDictionary(std::string& name, int16_t group, int16_t element) const {
-  return TagDictionary.LookupDictionary(name, group, element);
+  if (!TagDictionary) return {};
+  return TagDictionary->LookupDictionary(name, group, element);
 }
 
 std::string DCMclass::ValueAsText(const DCMElement& record, std::string& name, std::string& vr) const {

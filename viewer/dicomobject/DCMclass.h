@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -264,6 +265,12 @@ class DCMclass {
                           clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                           bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
                           bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // The same for a frame whose pixels are xColumns x xRows, which differ
+  // from the file's after a quarter turn of the pane that supplies them.
+  int16_t dLoadPictureBMP(const std::vector<int16_t>& x, int32_t xColumns, int32_t xRows, const std::string& FileIn,
+                          const std::string& pathout, clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,
+                          bool bLoadAgainFile, bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
+                          int32_t& mHeight, bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
   // 0 decompressed copy written; 1 FileIn copied instead; -1 no FileIn.
   int16_t DeCompressOne(const std::string& FileIn, const std::string& FileOut);
   const std::string& ReadStatus() const { return status_; }
@@ -372,7 +379,7 @@ class DCMclass {
   std::vector<DCMElement> TagTable;
   int32_t tagCount_ = 0;
   bool tableCreated_ = false;
-  DicomDictionary TagDictionary;
+  std::shared_ptr<const DicomDictionary> TagDictionary;  // shared by all objects, read once
   bool dictionaryLoaded_ = false;
 
   std::vector<std::vector<int16_t>> FrameTable;  // one table per frame, columns x rows values
@@ -429,6 +436,8 @@ class DCMclass {
   double gamma_ = 1.0;
   bool inverse_ = false;
   int32_t orgCols_ = 0;
+  int32_t givenColumns_ = 0;  // geometry of the frame handed to the current load; 0: the file's
+  int32_t givenRows_ = 0;
   int32_t orgRows_ = 0;
   int32_t orgBitsAllocated_ = 16;
   mutable std::string lastWriteError_;

@@ -1094,7 +1094,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     }
     if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
     if (GetCols() <= 0 || GetRows() <= 0) {
-      int16_t code = Fail(LoadCode::NoImage, "Plik DCM nie zawiera obrazu");
+      int16_t code = Fail(LoadCode::NoImage, LoadCode::NoImageText);
       noImage_ = -1;
       return code;
     }
@@ -1148,6 +1148,13 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   const bool grey = GetPhotometric() == "MONOCHROME2" || GetPhotometric() == "MONOCHROME1";
   if (bLoadAgainFile && !FileIn.empty() && (x == nullptr || grey)) {
     UnpackPixelData(TagTable[static_cast<size_t>(k - 1)]);
+    if (x != nullptr && givenColumns_ > 0 && givenRows_ > 0) {
+      // The frame handed in is turned: the picture takes its geometry.
+      GetCols(givenColumns_);
+      GetRows(givenRows_);
+      orgCols_ = givenColumns_;
+      orgRows_ = givenRows_;
+    }
     const int32_t cols = GetCols();
     const int32_t rows = GetRows();
     if (x != nullptr) {
@@ -1277,6 +1284,21 @@ int16_t DCMclass::dLoadPicture1(const std::string& FileIn, const std::string& pa
     return LoadPicture(nullptr, FileIn, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, bLoadAgainFile, isUseLUT,
                        isMakeZoom, lPicSize, mWidth, mHeight, bSubstract, ImgCount, bLoadPixels);
   }, &DCMclass::Fail);
+}
+
+int16_t DCMclass::dLoadPictureBMP(const std::vector<int16_t>& x, int32_t xColumns, int32_t xRows,
+                                  const std::string& FileIn, const std::string& pathout, clsWin& scWin,
+                                  bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
+                                  bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
+                                  int32_t& mHeight, bool bSubstract, int16_t ImgCount, bool& bLoadPixels) {
+  givenColumns_ = xColumns;
+  givenRows_ = xRows;
+  const int16_t result = dLoadPictureBMP(x, FileIn, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, bLoadAgainFile,
+                                         isUseLUT, isMakeZoom, lPicSize, mWidth, mHeight, bSubstract, ImgCount,
+                                         bLoadPixels);
+  givenColumns_ = 0;
+  givenRows_ = 0;
+  return result;
 }
 
 int16_t DCMclass::dLoadPictureBMP(const std::vector<int16_t>& x, const std::string& FileIn,

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <system_error>
 
 namespace viewer {
 
@@ -76,7 +79,24 @@ bool DicomDictionary::Load(const std::filesystem::path& file) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (const std::string& record : Records(line)) entries_.push_back(ParseRecord(record));
   }
-  return in.eof();
+  complete_ = in.eof();
+  return complete_;
+}
+
+std::shared_ptr<const DicomDictionary> DicomDictionary::Shared(const std::filesystem::path& file) {
+  // The lock is held while a file is read, so two first requests read it
+  // once; the entries are never written after they are published.
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::shared_ptr<const DicomDictionary>> loaded;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = loaded.find(file);
+  if (found != loaded.end()) return found->second;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nullptr;
+  auto dictionary = std::make_shared<DicomDictionary>();
+  dictionary->Load(file);
+  loaded.emplace(file, dictionary);
+  return dictionary;
 }
 
 std::string DicomDictionary::LookupDictionary(std::string& name, int16_t group, int16_t element) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class DicomDictionary {
   // Reads the file; true when it was read to its end. Entries read before a
   // failure stay.
   bool Load(const std::filesystem::path& file);
+  // The dictionary of `file` for the whole process: read at the first
+  // request and never changed afterwards, so image objects on any thread
+  // share it. Null when the file does not exist; a missing file is looked
+  // for again at the next request.
+  static std::shared_ptr<const DicomDictionary> Shared(const std::filesystem::path& file);
+  // True when the file was read to its end.
+  bool Complete() const { return complete_; }
   // Builds one entry from a record of the file.
   static Entry ParseRecord(const std::string& record);
 
@@ -36,6 +44,7 @@ class DicomDictionary {
 
  private:
   std::vector<Entry> entries_;
+  bool complete_ = false;
 };
 
 }  // namespace viewer

@@ -19,6 +19,9 @@ struct LoadCode {
   static constexpr int16_t RenderFailure = -137;   // a fault inside the rendering (bad sizes, tables)
   static constexpr int16_t NotRendered = -1;       // a grey picture asked for without a bitmap
   static constexpr int32_t BitsUnsupported = 523777;  // of UnpackPixelData
+
+  // Status text of a file that holds no image.
+  static constexpr const char* NoImageText = "Plik DCM nie zawiera obrazu";
 };
 
 }  // namespace viewer

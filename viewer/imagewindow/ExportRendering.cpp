@@ -132,8 +132,9 @@ int16_t ExportRendering::Render(std::shared_ptr<DCMclass>& oDCM, int iPane, std:
     result = oDCM->dLoadPicture1(FileIn, pathout, work, true, true, frame, true, useLut, true, size, mWidth, mHeight,
                                  bSubstract, panes, loadPixels);
   } else {
-    result = oDCM->dLoadPictureBMP(pixels, FileIn, pathout, work, true, true, frame, true, useLut, true, size, mWidth,
-                                   mHeight, bSubstract, panes, loadPixels);
+    // The pane's pixels are turned with the pane; their geometry goes with them.
+    result = oDCM->dLoadPictureBMP(pixels, pane.GetOrgCols(), pane.GetOrgRows(), FileIn, pathout, work, true, true,
+                                   frame, true, useLut, true, size, mWidth, mHeight, bSubstract, panes, loadPixels);
   }
   work.Filter = filter;
 

@@ -24,6 +24,9 @@ class OverlaySeam : public IInfoOverlay {
   void PutInfo(int pane) override {
     if (target_) target_->PutInfo(pane);
   }
+  void ResetInfoTables() override {
+    if (target_) target_->ResetInfoTables();
+  }
   void SendToClipboard() override {
     if (target_) target_->SendToClipboard();
   }

@@ -17,6 +17,7 @@ class ImageOverlays : public IInfoOverlay {
         copyToClipboard_(std::move(copyToClipboard)) {}
 
   void LoadInfo2Tbl(int pane) override { tables_.LoadInfo2Tbl(pane); }
+  void ResetInfoTables() override { tables_.ResetInfoTables(); }
   void PutInfo(int pane) override { display_.PutInfo(pane); }
   void SendToClipboard() override {
     if (copyToClipboard_) copyToClipboard_();

@@ -162,6 +162,14 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (work.sZoom < 1) work.sZoom = 1;
   if (work.sZoom > 5) work.sZoom = 5;
   if (!bUseFile) FileIn.clear();
+  // A later frame is rendered from the pixels the pane already holds; a pane
+  // that holds none of this file (empty, or another image: the following
+  // panes of a multi-frame image) reads it first, or it would show nothing
+  // or another image's frame.
+  if (!reload && !FileIn.empty() && frame > 1) {
+    const DCMclass& held = state_.PaneDCM(iPane);
+    if (held.GetFramesNo() < frame || held.FileName() != FileIn) reload = true;
+  }
 
   const std::string bitmapFile = pathout + ".bmp";
   if (reload) {
@@ -222,7 +230,9 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     state_.PanePicture(iPicture) = platform::Picture();
     auto& topLeft = state_.InfoTables[0];
     if (topLeft.empty()) topLeft.resize(1);
-    topLeft[0] = object.ReadStatus();
+    // A file without pixel data leaves the object's status as it was (empty
+    // on a new object, or an earlier load's); the pane says what failed now.
+    topLeft[0] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
     if (result == LoadCode::WriteFailure) {
       view_.SetWindowLabel(iPicture, view_.Text(305));
       view_.FatalBitmapFailure(fs::path(state_.sTempPrefix).parent_path().string() + "/");

@@ -874,6 +874,7 @@ void frmImageNew::LayoutPane(int pane, bool showLabels) {
 }
 
 void frmImageNew::FillInfoTables(int pane) { Use(seams_.overlay, noOverlay_).LoadInfo2Tbl(pane); }
+void frmImageNew::ResetInfoTables() { Use(seams_.overlay, noOverlay_).ResetInfoTables(); }
 void frmImageNew::PutInfo(int pane) { Use(seams_.overlay, noOverlay_).PutInfo(pane); }
 
 void frmImageNew::FatalBitmapFailure(const std::string& tempDir) {

@@ -413,6 +413,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   bool NoLutChecked() const override { return mnuNoLUT.Checked(); }
   void LayoutPane(int pane, bool showLabels) override;
   void FillInfoTables(int pane) override;
+  void ResetInfoTables() override;
   void PutInfo(int pane) override;
   void FatalBitmapFailure(const std::string& tempDir) override;
   std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }

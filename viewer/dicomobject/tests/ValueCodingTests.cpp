@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DCMclass.h"
@@ -160,6 +163,29 @@ TEST(Dictionary, ShippedFileIsSortedForTheLookup) {
     std::string name;
     ASSERT_EQ(dictionary.LookupDictionary(name, e.group, e.element), e.VR) << e.name;
   }
+}
+
+// Image objects are made by the dozen per wheel step: the file is read once
+// per process, and what one thread published the others see whole.
+TEST(Dictionary, SharedOneIsReadOnceAndAMissingFileIsLookedForAgain) {
+  const auto file = DicomBytes::Folder() / "shared-dict.txt";
+  std::filesystem::remove(file);
+  EXPECT_EQ(DicomDictionary::Shared(file), nullptr);
+  EXPECT_FALSE(DCMclass(file).DictionaryLoaded());
+
+  std::ofstream(file) << "0008 0020 DA StudyDate\n";
+  std::vector<std::shared_ptr<const DicomDictionary>> got(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < got.size(); ++i) threads.emplace_back([&got, &file, i] { got[i] = DicomDictionary::Shared(file); });
+  for (auto& t : threads) t.join();
+  ASSERT_NE(got[0], nullptr);
+  for (const auto& d : got) EXPECT_EQ(d, got[0]);
+  EXPECT_EQ(got[0]->Size(), 1u);
+  EXPECT_TRUE(got[0]->Complete());
+
+  std::ofstream(file) << "0008 0020 DA StudyDate\n0008 0030 TM StudyTime\n";
+  EXPECT_EQ(DicomDictionary::Shared(file)->Size(), 1u);
+  EXPECT_TRUE(DCMclass(file).DictionaryLoaded());
 }
 
 // --- pixel extremes and pane fitting -------------------------------------------------

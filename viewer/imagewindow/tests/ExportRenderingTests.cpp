@@ -24,6 +24,7 @@
 #include "DCMclass.h"
 #include "EnvironmentScope.h"
 #include "ExportRendering.h"
+#include "ImageRotation.h"
 #include "FakeDisplayView.h"
 #include "FakeWindowView.h"
 #include "LoadCode.h"
@@ -259,6 +260,61 @@ TEST_F(ExportTest, ColourImageIsRenderedFromItsFile) {
   EXPECT_EQ(picture.PixelAt(20, 64), platform::Rgb(255, 0, 0));
   EXPECT_EQ(picture.PixelAt(108, 64), platform::Rgb(0, 0, 255));
 }
+
+// A picture twice as wide as high, turned in the pane before the export: the
+// export has the turned geometry and the turned pixels. Corners name where
+// the white block of the top-left corner went.
+struct TurnCase {
+  const char* name;
+  ImageRotation::Turn turn;
+  bool portrait;
+  bool blockRight;
+  bool blockBottom;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportTurnTest : public ExportTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(ExportTurnTest, TurnedPaneIsExportedTurned) {
+  const auto& c = GetParam();
+  ImageSpec spec = Halves();
+  spec.rows = kSide / 2;
+  const std::string file = Write(spec, "wide.dcm");
+  Show(file);
+  ImageRotation rotation(state, renderer, view);
+  rotation.TurnActivePane(c.turn);
+  ASSERT_EQ(state.PaneDCM(0).GetOrgCols(), c.portrait ? kSide / 2 : kSide);
+
+  clsWin record;
+  record.Copy(*state.CWindowing().CurrentWin(1, 1));
+  ASSERT_EQ(Export(file, record), LoadCode::Ok) << object->ReadStatus();
+  const platform::Picture picture = platform::Picture::Load(Bmp());
+  ASSERT_FALSE(picture.IsEmpty());
+  const int w = picture.GetObject().Width;
+  const int h = picture.GetObject().Height;
+  EXPECT_EQ(object->GetCols(), w);
+  EXPECT_EQ(object->GetRows(), h);
+  EXPECT_EQ(c.portrait ? 2 * w : w, c.portrait ? h : 2 * h) << w << " x " << h;
+
+  // The block, then the two halves: left and right columns turn into the
+  // top and bottom rows of a portrait picture.
+  EXPECT_NEAR(RedAt(picture, c.blockRight ? w - 3 : 2, c.blockBottom ? h - 3 : 2), Grey(kBlock), 3);
+  const bool leftFirst = c.turn == ImageRotation::Turn::Right;
+  if (c.portrait) {
+    EXPECT_NEAR(RedAt(picture, w / 2, h / 2 - h / 8), Grey(leftFirst ? kLeft : kRight), 3);
+    EXPECT_NEAR(RedAt(picture, w / 2, h / 2 + h / 8), Grey(leftFirst ? kRight : kLeft), 3);
+  } else {
+    EXPECT_NEAR(RedAt(picture, w / 2 - w / 8, h / 2), Grey(kRight), 3);
+    EXPECT_NEAR(RedAt(picture, w / 2 + w / 8, h / 2), Grey(kLeft), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, ExportTurnTest,
+                         ::testing::Values(TurnCase{"Right", ImageRotation::Turn::Right, true, true, false},
+                                           TurnCase{"Left", ImageRotation::Turn::Left, true, false, true},
+                                           TurnCase{"Half", ImageRotation::Turn::Half, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Stored values 0..3 across the columns. The image's own table keeps 2
 // black; through the automatic window 2 is bright.

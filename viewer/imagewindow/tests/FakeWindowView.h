@@ -225,6 +225,7 @@ class RecordingSeams : public IPaneRenderer,
   void ScrollUp(int step) override { log.push_back("ScrollUp " + std::to_string(step)); }
   void ScrollDown(int step) override { log.push_back("ScrollDown " + std::to_string(step)); }
   void LoadInfo2Tbl(int pane) override { log.push_back("LoadInfo2Tbl " + std::to_string(pane)); }
+  void ResetInfoTables() override { log.push_back("ResetInfoTables"); }
   void PutInfo(int pane) override { log.push_back("PutInfo " + std::to_string(pane)); }
   void SendToClipboard() override { log.push_back("SendToClipboard"); }
   void UnsetGraphics() override { log.push_back("UnsetGraphics"); }

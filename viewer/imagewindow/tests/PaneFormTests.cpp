@@ -12,6 +12,9 @@
 #include <platform/Application.h>
 #include <platform/Screen.h>
 #include <platform/Screenshot.h>
+#include <testing/Element.h>
+#include <testing/ImageSpec.h>
+#include <testing/ImageWriter.h>
 
 #include "EnvironmentScope.h"
 #include "FakeWindowView.h"
@@ -99,6 +102,36 @@ TEST_P(PaneFormTest, SampleCtFillsEveryPane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PaneFormTest, ::testing::Values(1, 4, 24));
+
+// The window's own tables go back to the failure texts, and line 1 says why,
+// also for a file without pixel data, whose load leaves no status text.
+TEST(PaneFormFailure, FailedLoadResetsTheTextsAndNamesTheReason) {
+  testing::EnvironmentScope env;
+  testing::RecordingSeams seams;
+  ImageWindowSeams parts;
+  parts.navigation = &seams;
+  parts.overlay = &seams;
+  parts.tools = &seams;
+  parts.output = &seams;
+  frmImageNew window(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  window.Load();
+  window.State().sTempPrefix = env.Temp() + "frmImageNew";
+
+  testing_fixtures::ImageSpec spec;
+  spec.attributes.push_back(testing_fixtures::Removed({0x7FE0, 0x0010}));
+  std::string file = env.Temp() + "nopixels.dcm";
+  testing_fixtures::WriteImage(spec, file);
+  testing::ShowOneSeries(window.State(), {file});
+  std::string pathout;
+  const Picture picture = window.DispImage(0, file, *window.CWindowing().CurrentWin(1, 1), -1, 0, -1, false, false,
+                                           true, pathout, true, true);
+
+  EXPECT_TRUE(picture.IsEmpty());
+  EXPECT_EQ(seams.Count("ResetInfoTables"), 1);
+  ASSERT_FALSE(window.State().InfoTables[0].empty());
+  EXPECT_EQ(window.State().InfoTables[0][0], "Plik DCM nie zawiera obrazu");
+  EXPECT_EQ(window.labCW(0).Caption(), "W: xxxx C: xxxx");
+}
 
 }  // namespace
 }  // namespace viewer

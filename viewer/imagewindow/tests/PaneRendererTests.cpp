@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <platform/Color.h>
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Records, DispNormaliseTest,
 struct RefusedCase {
   std::string name;
   std::function<std::string(PaneRendererTest&)> make;
-  bool hasText = true;
+  const char* text = nullptr;  // null: the object's status
 };
 
 class DispRefusedTest : public PaneRendererTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -200,8 +202,8 @@ TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
   EXPECT_TRUE(state.PanePicture(0).IsEmpty());
   EXPECT_EQ(view.labels[0], "W: xxxx C: xxxx");
   ASSERT_FALSE(state.InfoTables[0].empty());
-  EXPECT_EQ(state.InfoTables[0][0].empty(), !GetParam().hasText);
-  EXPECT_EQ(state.InfoTables[0][0], state.PaneDCM(0).ReadStatus());
+  EXPECT_FALSE(state.InfoTables[0][0].empty());
+  EXPECT_EQ(state.InfoTables[0][0], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
   EXPECT_TRUE(view.runDelay);
 }
 
@@ -220,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.attributes.push_back(testing_fixtures::Removed({0x7FE0, 0x0010}));
                                     return t.Write(s, "nopixels.dcm");
                                   },
-                                  false}),
+                                  "Plik DCM nie zawiera obrazu"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PaneRendererTest, MultiFrameImageSetsUpTheFrameControls) {
@@ -235,6 +237,76 @@ TEST_F(PaneRendererTest, MultiFrameImageSetsUpTheFrameControls) {
   EXPECT_EQ(view.largeChange, 4);
   EXPECT_EQ(state.sCurrFile, file);
 }
+
+// Frames 1 to 4 of a 12-frame image in the four panes, as the refill of the
+// following panes asks for them, each frame with a stored window of its own.
+struct FollowingFramesCase {
+  std::string name;
+  std::function<void(PaneRendererTest&, const std::string& other)> before;  // what the panes held
+};
+
+void PrintTo(const FollowingFramesCase& c, std::ostream* os) { *os << c.name; }
+
+class FollowingFramesTest : public PaneRendererTest, public ::testing::WithParamInterface<FollowingFramesCase> {
+ public:
+  static constexpr int32_t kFrameStep = 20;
+
+  static ImageSpec Frames(int32_t offset) {
+    ImageSpec s = Ct();
+    s.frames = 12;
+    s.attributes.clear();  // no window in the file: the automatic one differs from the stored ones
+    s.pixel = [offset](uint32_t frame, uint32_t row, uint32_t column, uint32_t) {
+      return static_cast<int32_t>(offset + (frame + 1) * kFrameStep + (row + column) / 16);
+    };
+    return s;
+  }
+};
+
+TEST_P(FollowingFramesTest, EachPaneShowsItsFrameWithItsStoredWindow) {
+  const std::string file = Write(Frames(0), "multi.dcm");
+  const std::string other = Write(Frames(500), "other.dcm");
+  ShowOneSeries(state, {file, other}, "12");
+  state.SetPanesCount(4);
+  GetParam().before(*this, other);
+  renderer.DispImage(0, file, *state.CWindowing().CurrentWin(1, 1), -1, -1);
+  for (int pane = 1; pane < 4; ++pane) {
+    clsWin& record = *state.CWindowing().CurrentWin(1, 1 + pane);
+    record.Center = 100 + 10 * pane;
+    record.Width = 256;
+    record.bLoaded = true;
+  }
+
+  for (int pane = 1; pane < 4; ++pane) {
+    clsWin& record = *state.CWindowing().CurrentWin(1, 1 + pane);
+    const platform::Picture picture = renderer.DispImage(pane, file, record, 1 + pane, -1);
+    ASSERT_FALSE(picture.IsEmpty()) << "pane " << pane << ": " << state.PaneDCM(pane).ReadStatus();
+    const int32_t centre = 100 + 10 * pane;
+    EXPECT_EQ(view.labels[pane], PaneRenderer::WindowCaption(256, centre, false));
+    EXPECT_EQ(record.Center, centre);
+    EXPECT_EQ(record.Width, 256);
+    // The top-left pixel of frame 1 + pane through that pane's window.
+    const int32_t stored = (1 + pane) * kFrameStep;
+    const double grey = (stored - (centre - 128)) * 255.0 / 256.0;
+    EXPECT_NEAR(platform::RedOf(picture.PixelAt(0, 0)), grey, 3) << "pane " << pane;
+  }
+
+  // The panes now hold the image: the next frames keep the object, no new read.
+  const auto held = state.SharedPaneDCM(1);
+  EXPECT_FALSE(renderer.DispImage(1, file, *state.CWindowing().CurrentWin(1, 6), 6, -1).IsEmpty());
+  EXPECT_EQ(state.SharedPaneDCM(1), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanesHeld, FollowingFramesTest,
+    ::testing::Values(FollowingFramesCase{"Nothing", [](PaneRendererTest&, const std::string&) {}},
+                      FollowingFramesCase{"AnotherImage",
+                                          [](PaneRendererTest& t, const std::string& other) {
+                                            for (int pane = 1; pane < 4; ++pane) {
+                                              t.renderer.DispImage(pane, other, *t.state.CWindowing().CurrentWin(2, 1),
+                                                                   -1, -1);
+                                            }
+                                          }}),
+    [](const auto& info) { return info.param.name; });
 
 // --- description page ------------------------------------------------------------
 
