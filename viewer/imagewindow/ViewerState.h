@@ -96,7 +96,6 @@ class ViewerState {
   // --- rendering --------------------------------------------------------------
   bool bSubstract = false;
   bool bUseLUT = false;
-  bool bHasLUT = false;
   bool bLUTActive = false;  // the image shown renders with its lookup table
   bool bRotating = false;
 
