@@ -34,9 +34,10 @@ const char* const kAxial = "1\\0\\0\\0\\1\\0";
 // corner: no turn or mirror maps it onto itself.
 ImageSpec Marker(uint16_t bits = 16, const std::string& orientation = kAxial, uint32_t frames = 1) {
   const int32_t bright = bits == 8 ? 250 : kMarker;
-  ImageSpec s = testing::WindowedImage(kRows, kColumns, "500", "1000", [bright](uint32_t, uint32_t row, uint32_t column, uint32_t) {
+  const auto marker = [bright](uint32_t, uint32_t row, uint32_t column, uint32_t) {
     return row == 0 && column == 0 ? bright : 10;
-  });
+  };
+  ImageSpec s = testing::WindowedImage(kRows, kColumns, "500", "1000", marker);
   s.frames = frames;
   s.bitsAllocated = bits;
   s.bitsStored = bits == 8 ? 8 : 12;

@@ -54,7 +54,8 @@ TEST_P(SampleCtOrder, FirstImageAndItsCounters) {
   auto& state = window.State();
   EXPECT_EQ(state.lCurrImage, 1);
   EXPECT_EQ(window.scrImages.Value(), 1);
-  auto shown = state.Studies[static_cast<size_t>(ct.entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries())->ImageRecord(1);
+  auto series = state.Studies[static_cast<size_t>(ct.entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries());
+  auto shown = series->ImageRecord(1);
   EXPECT_EQ(shown->ImageNumbe, c.firstNumber);
   std::string number = state.PaneDCM(0).GetImageNumber();
   number.erase(number.find_last_not_of(' ') + 1);  // stored padded to even length
