@@ -1,5 +1,6 @@
 #include "ImageRotation.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -23,7 +24,10 @@ void Try(Step&& step) {
 }
 
 std::string Decimal4(float value) {
-  char text[32];
+  // A decimal string cannot hold an infinity: a value too large for a float
+  // (a damaged header) is written as 0, as an unreadable one reads.
+  if (!std::isfinite(value)) value = 0.0f;
+  char text[64];  // the largest float takes 44 characters
   // A negative zero would print as "-0.0000".
   std::snprintf(text, sizeof text, "%.4f", static_cast<double>(value + 0.0f));
   return text;
@@ -68,14 +72,24 @@ std::array<float, 6> ImageRotation::TurnVector(const std::array<float, 6>& a, Tu
   // the row direction a1..a3 (increasing column) and the column direction
   // a4..a6 (increasing row). The new directions are the steps between the
   // sources of neighbouring pixels of the turned picture.
-  auto place = [&a](Index i, int axis) { return i.column * a[axis] + i.row * a[3 + axis]; };
+  // The steps are whole pixels, so only the terms that take part are added:
+  // a value that is not a cosine (a damaged header) must not wipe out the
+  // others by rounding, nor turn them into NaN (0 x infinity).
+  auto step = [&a](Index from, Index to, int axis) {
+    const int columns = to.column - from.column;
+    const int rows = to.row - from.row;
+    float value = 0.0f;
+    if (columns != 0) value += static_cast<float>(columns) * a[axis];
+    if (rows != 0) value += static_cast<float>(rows) * a[3 + axis];
+    return value;
+  };
   const Index origin = SourceOf(turn, 2, 2, 0, 0);
   const Index right = SourceOf(turn, 2, 2, 0, 1);
   const Index below = SourceOf(turn, 2, 2, 1, 0);
   std::array<float, 6> b{};
   for (int axis = 0; axis < 3; ++axis) {
-    b[axis] = place(right, axis) - place(origin, axis);
-    b[3 + axis] = place(below, axis) - place(origin, axis);
+    b[axis] = step(origin, right, axis);
+    b[3 + axis] = step(origin, below, axis);
   }
   return b;
 }

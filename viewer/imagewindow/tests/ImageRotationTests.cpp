@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,19 @@ TEST_F(ImageRotationTest, MalformedVectorKeepsWhatWasReadAndZeroForTheRest) {
             "-1.0000\\0.0000\\0.0000\\0.0000\\-1.0000\\0.0000");
   EXPECT_EQ(ImageRotation::TurnOrientation("1\\x\\0\\0\\1\\0", Turn::Half, true),
             "-1.0000\\0.0000\\0.0000\\0.0000\\0.0000\\0.0000");
+}
+
+// A damaged header: a huge component must not wipe out the small ones by
+// rounding, and a value no float holds is written as 0 (a decimal string has
+// no infinity), so a right and a left turn still give the vector back.
+TEST_F(ImageRotationTest, DamagedComponentsSurviveATurnAndBack) {
+  for (const auto& [vector, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"0.8\\0.6\\0\\17592186044416\\0\\-1", "0.8000\\0.6000\\0.0000\\17592186044416.0000\\0.0000\\-1.0000"},
+           {"0.8\\0.6\\0\\0\\0\\-1e60", "0.8000\\0.6000\\0.0000\\0.0000\\0.0000\\0.0000"},
+       }) {
+    const std::string right = ImageRotation::TurnOrientation(vector, Turn::Right, true);
+    EXPECT_EQ(ImageRotation::TurnOrientation(right, Turn::Left, true), expected) << vector;
+  }
 }
 
 TEST_F(ImageRotationTest, ImageWithoutOrientationIsStillTurned) {
