@@ -23,6 +23,12 @@ class IPaneRenderer {
     (void)pane, (void)path, (void)win, (void)frame, (void)pictureSize;
     return {};
   }
+  // Renders frame `frame` of the current multi-frame image into a following
+  // pane: the multi-frame object the pane holds stays loaded, and the record
+  // keeps its own window instead of taking the object's.
+  virtual platform::Picture DispFrame(int pane, const std::string& path, clsWin& win, int frame) {
+    return DispImage(pane, path, win, frame, -1);
+  }
   virtual void PlaceRefImage() {}
   // Looks the reference of the active pane's image up again and loads it.
   virtual void ShowRefImage() {}

@@ -21,6 +21,9 @@ class RendererSeam : public IPaneRenderer {
                               int pictureSize) override {
     return target_ ? target_->DispImage(pane, path, win, frame, pictureSize) : platform::Picture();
   }
+  platform::Picture DispFrame(int pane, const std::string& path, clsWin& win, int frame) override {
+    return target_ ? target_->DispFrame(pane, path, win, frame) : platform::Picture();
+  }
   void PlaceRefImage() override {
     if (target_) target_->PlaceRefImage();
   }

@@ -44,7 +44,9 @@ int32_t OverlayDisplay::TextColour(int pane) {
 std::string OverlayDisplay::WindowLabelText(int pane) {
   DCMclass& dcm = state_.PaneDCM(pane);
   const std::string text = "W:" + OverlayNumbers::Signed(dcm.GetWidth()) + " C:" + OverlayNumbers::Signed(dcm.GetCenter());
-  return state_.bHasLUT && state_.bUseLUT ? "LUT (" + text + ")" : text;
+  // The same rule as the full load's label: the pane's own object decides
+  // whether it renders through a table, so a reload keeps the "LUT (" form.
+  return dcm.isLUTTable() && state_.bUseLUT ? "LUT (" + text + ")" : text;
 }
 
 void OverlayDisplay::HidePass(int pane) {

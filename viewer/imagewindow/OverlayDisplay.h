@@ -49,7 +49,8 @@ class OverlayDisplay {
   std::string TopRightText() const;
   std::string BottomLeftText() const;
   std::string BottomRightText() const;
-  // "W: 400 C:-600", or "LUT (W: 400 C:-600)" while a lookup table is used.
+  // "W: 400 C:-600", or "LUT (W: 400 C:-600)" while the pane's image object
+  // holds a lookup table and tables are in use.
   std::string WindowLabelText(int pane);
   // The text colour of the pane: black when exactly one of the image's
   // inversion and the inverted-texts menu item is set.

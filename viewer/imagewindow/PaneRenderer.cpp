@@ -139,6 +139,12 @@ platform::Picture PaneRenderer::DispImage(int pane, const std::string& path, cls
   return DispImage(pane, file, win, frame, pane, pictureSize, false, state_.bSubstract, true, pathout, true, true);
 }
 
+platform::Picture PaneRenderer::DispFrame(int pane, const std::string& path, clsWin& win, int frame) {
+  std::string file = path;
+  std::string pathout;
+  return DispImage(pane, file, win, frame, pane, -1, true, state_.bSubstract, true, pathout, true, false);
+}
+
 bool PaneRenderer::ForcedColour(int pane) { return state_.PaneDCM(pane).isForce16Colors(); }
 
 platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin& scWin, int32_t lFrame, int iPicture,
@@ -162,11 +168,11 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (work.sZoom < 1) work.sZoom = 1;
   if (work.sZoom > 5) work.sZoom = 5;
   if (!bUseFile) FileIn.clear();
-  // A later frame is rendered from the pixels the pane already holds; a pane
-  // that holds none of this file (empty, or another image: the following
-  // panes of a multi-frame image) reads it first, or it would show nothing
-  // or another image's frame.
-  if (!reload && !FileIn.empty() && frame > 1) {
+  // A later frame, or any frame in frame mode, is rendered from the pixels
+  // the pane already holds; a pane that holds none of this file (empty, or
+  // another image: the following panes of a multi-frame image) reads it
+  // first, or it would show nothing or another image's frame.
+  if (!reload && !FileIn.empty() && (frame > 1 || bFrameMode)) {
     const DCMclass& held = state_.PaneDCM(iPane);
     if (held.GetFramesNo() < frame || held.FileName() != FileIn) reload = true;
   }

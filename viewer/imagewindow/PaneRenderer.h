@@ -61,6 +61,9 @@ class PaneRenderer : public IPaneRenderer {
                               bool bReload, bool bShowLabels);
   // The window shell's entry: the active-pane argument set.
   platform::Picture DispImage(int pane, const std::string& path, clsWin& win, int frame, int pictureSize) override;
+  // The refill of the following panes with frames: frame mode, labels placed
+  // hidden until the overlay texts are shown.
+  platform::Picture DispFrame(int pane, const std::string& path, clsWin& win, int frame) override;
   bool ForcedColour(int pane) override;
   // Number of descriptions in the active pane's image; throws when the value
   // is shorter than two bytes or the count does not fit 16 bits.

@@ -175,8 +175,8 @@ void SeriesNavigation::RunFrameChange() {
         renderingPane = state_.iActivePane;
       }
       // The current frame always goes to pane 0; the following frames fill the others.
-      auto picture = renderer_.DispImage(renderingPane, state_.sCurrFile, Win(state_.lCurrImage, state_.lCurrFrame),
-                                         state_.lCurrFrame, -1);
+      auto picture = renderer_.DispFrame(renderingPane, state_.sCurrFile, Win(state_.lCurrImage, state_.lCurrFrame),
+                                         state_.lCurrFrame);
       state_.PanePicture(0) = picture;
       view_.SetPanePicture(0, picture);
     });
@@ -452,7 +452,7 @@ void SeriesNavigation::PutNextImages(bool isNextFrames, int fromFrame, bool forc
       clsWin& win = Win(state_.lCurrImage, state_.lCurrFrame + i);
       if (!win.bLoaded) win.Copy(Win(state_.lCurrImage, 1));
       clsWin& record = Win(state_.lCurrImage, state_.lCurrFrame + i);
-      auto picture = renderer_.DispImage(i, path, record, frame, -1);
+      auto picture = renderer_.DispFrame(i, path, record, frame);
       state_.PanePicture(i) = picture;
       view_.SetPanePicture(i, picture);
       if (record.Width == 0) {

@@ -168,14 +168,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlayDisplayColour,
                                            ColourCase{"FrameRecord", true, false, 5, 0}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(OverlayDisplayWindowLabel, LookupTableAndNegativeCentre) {
+// The "LUT (" form needs both the pane's object rendering through its table
+// and tables in use; either alone gives the plain form.
+struct WindowLabelCase {
+  std::string name;
+  bool objectTable;
+  bool useLut;
+  std::string label;
+};
+
+void PrintTo(const WindowLabelCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlayDisplayWindowLabel : public ::testing::TestWithParam<WindowLabelCase> {};
+
+TEST_P(OverlayDisplayWindowLabel, LookupTableFormFollowsThePanesObject) {
+  const WindowLabelCase& c = GetParam();
   DisplayFixture fx;
   fx.state.PaneDCM(0).GetWidth(400);
   fx.state.PaneDCM(0).GetCenter(-600);
-  EXPECT_EQ(fx.overlays.Display().WindowLabelText(0), "W: 400 C:-600");
-  fx.state.bHasLUT = fx.state.bUseLUT = true;
-  EXPECT_EQ(fx.overlays.Display().WindowLabelText(0), "LUT (W: 400 C:-600)");
+  fx.state.PaneDCM(0).isLUTTable(c.objectTable);
+  fx.state.bUseLUT = c.useLut;
+  EXPECT_EQ(fx.overlays.Display().WindowLabelText(0), c.label);
+  fx.Fill({{"", "t"}, {}, {}, {}, {}, {}, {}});
+  fx.Put(0);
+  EXPECT_EQ(fx.view.At(0, L::WindowLabel).text, c.label) << "the show pass writes the same text";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverlayDisplayWindowLabel,
+                         ::testing::Values(WindowLabelCase{"Plain", false, false, "W: 400 C:-600"},
+                                           WindowLabelCase{"TableInUse", true, true, "LUT (W: 400 C:-600)"},
+                                           WindowLabelCase{"TableSwitchedOff", true, false, "W: 400 C:-600"},
+                                           WindowLabelCase{"NoTableOnTheObject", false, true, "W: 400 C:-600"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(OverlayDisplayScale, DrawnOnlyForAnImageWithPixelSpacing) {
   DisplayFixture fx;
