@@ -7,3 +7,5 @@ kavrin_add_bench(NavigationBench
   LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata)
 add_dependencies(NavigationBench dicomcore dcmtk kavrin_sample_disc viewer_dicomobject_data)
 target_compile_definitions(NavigationBench PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")
+# The sample CT opened as the image window's tests open it.
+target_include_directories(NavigationBench PRIVATE ${CMAKE_SOURCE_DIR}/viewer/imagewindow/tests)

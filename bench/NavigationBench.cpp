@@ -22,12 +22,8 @@
 #include "Config.h"
 #include "DisplayFormats.h"
 #include "ImageWindowAssembly.h"
+#include "SampleCt.h"
 #include "clsDICOMPatients.h"
-#include "clsImageRecord.h"
-#include "clsSeriesRecord.h"
-#include "clstDICOMSeries.h"
-#include "clstDICOMStudy.h"
-#include "modDICOMDIR_READ.h"
 
 namespace {
 
@@ -56,18 +52,8 @@ struct OpenWindow {
   bool ready = false;
 
   OpenWindow() {
-    const std::string disc = std::string(KAVRIN_SAMPLE_DISC) + "/";
-    viewer::modDICOMDIR_READ reader;
-    if (reader.ReadDICOMDIR(disc + "DICOMDIR", "DICOMDIR", list) != 0) return;
-    int entry = 1, most = 0;
-    std::string ct;
-    for (int e = 1; e <= list.count(); ++e) {
-      auto study = list.PatientData(static_cast<int16_t>(e));
-      for (int s = 1; s <= study->SeriesCount(); ++s) {
-        auto series = study->SeriesRecord(s);
-        if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
-      }
-    }
+    const auto ct = viewer::testing::SampleCt::Read(list);
+    if (ct.status != 0) return;
     const std::string program = (Scratch() / "program").string() + "/";
     const std::string temp = (Scratch() / "temp").string() + "/";
     fs::create_directories(program);
@@ -75,16 +61,11 @@ struct OpenWindow {
     viewer::Config::SetTempDir(temp);
     assembly = std::make_unique<viewer::ImageWindowAssembly>(viewer::ImageWindowSettings("KavrinLite", program, temp));
     auto& window = assembly->Window();
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    assembly->RefreshID(list, disc, ct, 0, entry);
-    window.Show();
+    ct.Open(*assembly, list);
     window.Move(0, 0, 1280 * 15, 1024 * 15);
     window.Command8_Click(viewer::DisplayFormats::PanesToFormat(kPanes));
     Settle();
-    ready = window.State().GetPanesCount() == kPanes && window.scrImages.Max() == most;
+    ready = window.State().GetPanesCount() == kPanes && window.scrImages.Max() == ct.images;
   }
   void Settle() {
     for (int i = 0; i < 20; ++i) platform::Application::DoEvents();

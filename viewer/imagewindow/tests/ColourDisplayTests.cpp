@@ -1,7 +1,6 @@
 // Grey-scale and colour display of the active pane, checked on the pixels
 // of the pane's picture: sixteen bands of sixteen display values each.
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,42 +9,28 @@
 
 #include <platform/Color.h>
 #include <platform/Picture.h>
-#include <testing/Element.h>
 #include <testing/ImageSpec.h>
-#include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
 #include "ColourDisplay.h"
 #include "DCMclass.h"
-#include "EnvironmentScope.h"
 #include "FakeDisplayView.h"
-#include "FakeWindowView.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Rgb;
-using testing::EnvironmentScope;
 using testing::FakeDisplayView;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 
 // Row r of the image holds 16 r + 8, the middle of display band r under
 // the window centre 128, width 256.
 ImageSpec Bands(uint32_t frames = 1) {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = 16;
-  s.columns = 16;
+  ImageSpec s = testing::WindowedImage(16, 16, "128", "256", [](uint32_t, uint32_t row, uint32_t, uint32_t) {
+    return static_cast<int32_t>(16 * row + 8);
+  });
   s.frames = frames;
-  s.pixel = [](uint32_t, uint32_t row, uint32_t, uint32_t) { return static_cast<int32_t>(16 * row + 8); };
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "128"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "256"));
   return s;
 }
 
@@ -64,25 +49,19 @@ platform::Color RowColour(const platform::Picture& picture, int row) {
   return picture.PixelAt(info.Width / 2, row * info.Height / 16 + 1);
 }
 
-class ColourDisplayTest : public ::testing::Test {
+class ColourDisplayTest : public testing::PaneFixture<FakeDisplayView> {
  public:
-  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+  ColourDisplayTest() : PaneFixture("colour-display") {}
 
   void ShowBands(int panes = 1, uint32_t frames = 1) {
-    file = (dir / "bands.dcm").string();
-    testing_fixtures::WriteImage(Bands(frames), file);
+    file = Write(Bands(frames), "bands.dcm");
     std::vector<std::string> files(frames > 1 ? 1 : static_cast<size_t>(panes), file);
     ShowOneSeries(state, files, std::to_string(frames));
     state.SetPanesCount(panes);
     view.ShowPicture(0, renderer.DispImage(0, file, *state.CWindowing().CurrentWin(1, 1), -1, -1));
   }
 
-  EnvironmentScope env;
-  ScratchDir dir{"colour-display"};
   std::string file;
-  ViewerState state;
-  FakeDisplayView view;
-  PaneRenderer renderer{state, view};
   ColourDisplay colour{state, renderer, view, view};
 };
 

@@ -8,32 +8,17 @@
 
 #include "DCMclass.h"
 #include "DisplayCopy.h"
+#include "FakePaneRenderView.h"
 #include "FakeWindowView.h"
-#include "IPaneRenderView.h"
 #include "ViewerState.h"
 #include "clsWin.h"
 
 namespace viewer {
 namespace {
 
+using testing::FakePaneRenderView;
 using testing::ImageOfSize;
 using testing::ShowOneSeries;
-
-class RefillView : public IPaneRenderView {
- public:
-  int refills = 0;
-  bool refillFrames = false;
-
-  platform::Picture ShownPicture(int) const override { return {}; }
-  void ShowPicture(int, const platform::Picture&) override {}
-  void SetWindowLabel(int, const std::string&) override {}
-  int ImageAreaWidth() const override { return 9000; }
-  int ImageAreaHeight() const override { return 9000; }
-  void RefillPanes(bool frames, int32_t&) override {
-    ++refills;
-    refillFrames = frames;
-  }
-};
 
 // A record whose every field differs from a new record's.
 clsWin Distinct() {
@@ -102,7 +87,7 @@ class DisplayCopyTest : public ::testing::Test {
   clsWin& Record(int32_t image, int32_t frame) { return *state.CWindowing().CurrentWin(image, frame); }
 
   ViewerState state;
-  RefillView view;
+  FakePaneRenderView view;
   DisplayCopy copy{state, view};
 };
 
@@ -113,15 +98,15 @@ TEST_P(CopyItems, CopyTheirFieldsToEveryImageOfTheSeries) {
   (copy.*GetParam().item)();
   for (int32_t image : {1, 3}) EXPECT_EQ(CopiedFields(Record(image, 1)), GetParam().fields) << image;
   EXPECT_EQ(CopiedFields(Record(2, 1)), kWindow | kZoom | kOffset | kSharpening | kRest);
-  EXPECT_EQ(view.refills, 1);
-  EXPECT_FALSE(view.refillFrames);
+  EXPECT_EQ(view.refills.size(), 1u);
+  EXPECT_FALSE(view.LastRefillByFrames());
 }
 
 TEST_P(CopyItems, WithOnePaneChangeRecordsButRefillNothing) {
   state.SetPanesCount(1);
   (copy.*GetParam().item)();
   EXPECT_EQ(CopiedFields(Record(3, 1)), GetParam().fields);
-  EXPECT_EQ(view.refills, 0);
+  EXPECT_EQ(view.refills.size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, CopyItems, ::testing::ValuesIn(kItems),
@@ -137,8 +122,8 @@ TEST_F(DisplayCopyTest, WindowOfAMultiFrameImageGoesToItsFramesOnly) {
   copy.mnuCWindow_Click();
   for (int32_t frame : {1, 3}) EXPECT_EQ(CopiedFields(Record(1, frame)), kWindow) << frame;
   EXPECT_EQ(CopiedFields(Record(2, 1)), 0);
-  EXPECT_EQ(view.refills, 1);
-  EXPECT_TRUE(view.refillFrames);
+  EXPECT_EQ(view.refills.size(), 1u);
+  EXPECT_TRUE(view.LastRefillByFrames());
 }
 
 TEST_F(DisplayCopyTest, UnreadableFrameCountFallsBackToTheImage) {
@@ -160,8 +145,8 @@ TEST_F(DisplayCopyTest, OtherItemsOnAMultiFrameImageCopyAcrossImagesAtTheCurrent
   copy.mnuCZoom_Click();
   // One image: nothing to copy to, but the panes are refilled with frames.
   EXPECT_EQ(CopiedFields(Record(1, 2)), 0);
-  EXPECT_EQ(view.refills, 1);
-  EXPECT_TRUE(view.refillFrames);
+  EXPECT_EQ(view.refills.size(), 1u);
+  EXPECT_TRUE(view.LastRefillByFrames());
 }
 
 TEST_F(DisplayCopyTest, NoStudyShownCopiesNothing) {
@@ -169,7 +154,7 @@ TEST_F(DisplayCopyTest, NoStudyShownCopiesNothing) {
   DisplayCopy emptyCopy{empty, view};
   empty.SetPanesCount(2);
   emptyCopy.mnuCAll_Click();
-  EXPECT_EQ(view.refills, 1);
+  EXPECT_EQ(view.refills.size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "EnvironmentScope.h"
 #include "FakeWindowView.h"
+#include "WindowSeams.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -47,10 +48,7 @@ class DisplaySettingsFormTest : public ::testing::Test {
  public:
   void SetUp() override {
     platform::Application::Ensure();
-    parts.navigation = &seams;
-    parts.overlay = &seams;
-    parts.tools = &seams;
-    parts.output = &seams;
+    parts = testing::SeamsOf(seams, false);
     parts.presetEditor = &editor;
     window = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
     window->Load();

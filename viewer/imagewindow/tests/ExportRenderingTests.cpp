@@ -18,29 +18,22 @@
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
 #include "Config.h"
 #include "DCMclass.h"
-#include "EnvironmentScope.h"
 #include "ExportRendering.h"
-#include "ImageRotation.h"
 #include "FakeDisplayView.h"
-#include "FakeWindowView.h"
+#include "ImageRotation.h"
 #include "LoadCode.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EnvironmentScope;
 using testing::FakeDisplayView;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 
 constexpr int kSide = 64;
 constexpr int kMatrix = 128;
@@ -51,17 +44,10 @@ constexpr int kBlock = 1900;   // 8 x 8 block in the top-left corner, white in a
 // Left and right halves of two greys and a white block at the top left, so
 // that a picture turned or mirrored on its way to the file shows.
 ImageSpec Halves() {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = kSide;
-  s.columns = kSide;
-  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) {
+  return testing::WindowedImage(kSide, kSide, "500", "1000", [](uint32_t, uint32_t row, uint32_t column, uint32_t) {
     if (row < 8 && column < 8) return kBlock;
     return column < kSide / 2 ? kLeft : kRight;
-  };
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "500"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "1000"));
-  return s;
+  });
 }
 
 // The grey of stored value v through the window centre 500, width 1000.
@@ -73,24 +59,17 @@ int Grey(int v, bool inverse = false) {
 
 int RedAt(const platform::Picture& picture, int x, int y) { return platform::RedOf(picture.PixelAt(x, y)); }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public testing::PaneFixture<FakeDisplayView> {
  public:
+  ExportTest() : PaneFixture("export-render") {}
+
   void SetUp() override {
-    state.sTempPrefix = env.Temp() + "frmImageNew";
+    PaneFixture::SetUp();
     Config::SetBMPPrintMatrix(kMatrix);
   }
 
-  std::string Write(const ImageSpec& spec, const std::string& name) {
-    const fs::path file = dir / name;
-    testing_fixtures::WriteImage(spec, file);
-    return file.string();
-  }
-
   // The pane shows the image, as it does before every export.
-  void Show(const std::string& file, const std::string& frames = "1") {
-    ShowOneSeries(state, {file}, frames);
-    view.ShowPicture(0, renderer.DispImage(0, file, *state.CWindowing().CurrentWin(1, 1), -1, -1));
-  }
+  void Show(const std::string& file, const std::string& frames = "1") { ShowFirst({file}, frames); }
 
   int16_t Export(std::string file, clsWin& record, int32_t frame = -1) {
     std::string pathout;
@@ -98,13 +77,6 @@ class ExportTest : public ::testing::Test {
                                          true, pathout, false);
   }
 
-  std::string Bmp() const { return state.sTempPrefix + ".bmp"; }
-
-  EnvironmentScope env;
-  ScratchDir dir{"export-render"};
-  ViewerState state;
-  FakeDisplayView view;
-  PaneRenderer renderer{state, view};
   ExportRendering exporter{state, view};
   std::shared_ptr<DCMclass> object;
 };

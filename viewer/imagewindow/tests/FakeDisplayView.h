@@ -3,57 +3,24 @@
 // The window's controls that the filter, export and colour handlers reach,
 // as plain values, and an image options dialog that records its calls.
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DCMclass.h"
+#include "FakePaneRenderView.h"
 #include "IDisplayMenuView.h"
 #include "IImageOptions.h"
-#include "IPaneRenderView.h"
 
 namespace viewer::testing {
 
-class FakeDisplayView : public IPaneRenderView, public IDisplayMenuView {
+class FakeDisplayView : public FakePaneRenderView, public IDisplayMenuView {
  public:
-  std::map<int, platform::Picture> shown;
-  std::map<int, int> showCount;
-  std::vector<int> infoPanes;
-  bool runDelay = true;
-  std::vector<bool> runDelayCalls;
-  bool noLut = false;
   bool expansion = true;
   bool expansionUnreadable = false;
   bool colour = false;
   bool separatorVisible = true;
   int frameBar = 1;
-  struct Refill {
-    bool frames;
-    int32_t from;
-  };
-  std::vector<Refill> refills;
-
-  // IPaneRenderView
-  platform::Picture ShownPicture(int pane) const override {
-    auto it = shown.find(pane);
-    return it == shown.end() ? platform::Picture() : it->second;
-  }
-  void ShowPicture(int pane, const platform::Picture& picture) override {
-    shown[pane] = picture;
-    ++showCount[pane];
-  }
-  void SetWindowLabel(int, const std::string&) override {}
-  int ImageAreaWidth() const override { return 9000; }
-  int ImageAreaHeight() const override { return 9000; }
-  bool NoLutChecked() const override { return noLut; }
-  void SetRunDelay(bool enabled, int) override {
-    runDelay = enabled;
-    runDelayCalls.push_back(enabled);
-  }
-  bool RunDelayEnabled() const override { return runDelay; }
-  void PutInfo(int pane) override { infoPanes.push_back(pane); }
-  void RefillPanes(bool frames, int32_t& from) override { refills.push_back({frames, from}); }
 
   // IDisplayMenuView
   bool ExpansionChecked() const override {

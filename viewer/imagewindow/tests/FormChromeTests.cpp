@@ -15,6 +15,7 @@
 
 #include "EnvironmentScope.h"
 #include "FakeWindowView.h"
+#include "WindowSeams.h"
 #include "Utils.h"
 #include "frmImageNew.h"
 #include "modRegistry.h"
@@ -55,13 +56,8 @@ std::shared_ptr<clstDICOMStudy> StudyOf(const std::vector<int>& images) {
 class WindowChromeTest : public ::testing::Test {
  protected:
   std::unique_ptr<frmImageNew> NewWindow() {
-    ImageWindowSeams parts;
-    parts.renderer = &seams;
-    parts.navigation = &seams;
-    parts.overlay = &seams;
-    parts.tools = &seams;
-    parts.output = &seams;
-    return std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    return std::make_unique<frmImageNew>(testing::SeamsOf(seams),
+                                         ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   }
 
   // What the main window does each time it opens the image window.

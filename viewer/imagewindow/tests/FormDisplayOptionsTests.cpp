@@ -24,6 +24,7 @@
 #include "EnvironmentScope.h"
 #include "FakeDisplayView.h"
 #include "FakeWindowView.h"
+#include "WindowSeams.h"
 #include "LoadCode.h"
 #include "frmImageNew.h"
 
@@ -35,11 +36,7 @@ using namespace platform;
 class DisplayOptionsFormTest : public ::testing::Test {
  public:
   void SetUp() override {
-    ImageWindowSeams parts;
-    parts.navigation = &seams;
-    parts.overlay = &seams;
-    parts.tools = &seams;
-    parts.output = &seams;
+    ImageWindowSeams parts = testing::SeamsOf(seams, false);
     parts.imageOptions = &options;
     window = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
     window->Load();

@@ -16,6 +16,7 @@
 
 #include "EnvironmentScope.h"
 #include "FakeWindowView.h"
+#include "WindowSeams.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -31,14 +32,8 @@ using testing::ShowOneSeries;
 class ImageWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<frmImageNew> NewWindow() {
-    ImageWindowSeams parts;
-    parts.renderer = &seams;
-    parts.navigation = &seams;
-    parts.overlay = &seams;
-    parts.tools = &seams;
-    parts.output = &seams;
-    auto window = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
-    return window;
+    return std::make_unique<frmImageNew>(testing::SeamsOf(seams),
+                                         ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   }
 
   void Open(frmImageNew& window) {

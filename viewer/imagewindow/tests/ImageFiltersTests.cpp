@@ -3,7 +3,6 @@
 // background, so the sharpening's effect on it is known exactly.
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,30 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <platform/ScriptedResponder.h>
-#include <testing/Element.h>
 #include <testing/ImageSpec.h>
-#include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
 #include "DCMclass.h"
-#include "EnvironmentScope.h"
 #include "FakeDisplayView.h"
-#include "FakeWindowView.h"
 #include "ImageFilters.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::EnvironmentScope;
 using testing::FakeDisplayView;
 using testing::RecordingOptions;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 
 constexpr int kSide = 16;
 constexpr int kMarkerRow = 8;
@@ -44,16 +33,9 @@ constexpr int kBackground = 100;
 constexpr int kMarker = 1000;
 
 ImageSpec Marker() {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = kSide;
-  s.columns = kSide;
-  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) {
+  return testing::WindowedImage(kSide, kSide, "500", "1000", [](uint32_t, uint32_t row, uint32_t column, uint32_t) {
     return row == kMarkerRow && column == kMarkerColumn ? kMarker : kBackground;
-  };
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "500"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "1000"));
-  return s;
+  });
 }
 
 // --- typed factors -------------------------------------------------------------
@@ -111,12 +93,13 @@ TEST(FactorText, OneDecimalWithTheSystemSeparator) {
 
 // --- the window ----------------------------------------------------------------------
 
-class ImageFiltersTest : public ::testing::Test {
+class ImageFiltersTest : public testing::PaneFixture<FakeDisplayView> {
  public:
+  ImageFiltersTest() : PaneFixture("image-filters") {}
+
   void SetUp() override {
-    state.sTempPrefix = env.Temp() + "frmImageNew";
-    file = (dir / "marker.dcm").string();
-    testing_fixtures::WriteImage(Marker(), file);
+    PaneFixture::SetUp();
+    file = Write(Marker(), "marker.dcm");
   }
 
   void ShowMarker(int panes = 1) {
@@ -127,7 +110,7 @@ class ImageFiltersTest : public ::testing::Test {
       view.ShowPicture(p, renderer.DispImage(p, file, *state.CWindowing().CurrentWin(1 + p, 1), -1, -1));
   }
 
-  clsWin& Record() { return *state.CWindowing().CurrentWin(1, 1); }
+  clsWin& Record() { return PaneFixture::Record(1, 1); }
 
   int MarkerValue(int pane = 0) {
     std::vector<int16_t> pixels;
@@ -135,12 +118,7 @@ class ImageFiltersTest : public ::testing::Test {
     return static_cast<uint16_t>(pixels.at(kMarkerRow * kSide + kMarkerColumn));
   }
 
-  EnvironmentScope env;
-  ScratchDir dir{"image-filters"};
   std::string file;
-  ViewerState state;
-  FakeDisplayView view;
-  PaneRenderer renderer{state, view};
   RecordingOptions options;
   ImageFilters filters{state, renderer, view, view, &options};
   platform::ScriptedResponder responder;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,26 +12,18 @@
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
 #include "DCMclass.h"
-#include "EnvironmentScope.h"
-#include "FakeWindowView.h"
-#include "IPaneRenderView.h"
 #include "ImageRotation.h"
 #include "OrientationLetters.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EnvironmentScope;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 using Turn = ImageRotation::Turn;
 
 constexpr int kRows = 3;
@@ -40,43 +31,18 @@ constexpr int kColumns = 5;
 constexpr int kMarker = 4000;
 const char* const kAxial = "1\\0\\0\\0\\1\\0";
 
-class FakeRotationView : public IPaneRenderView {
- public:
-  std::map<int, platform::Picture> shown;
-  std::vector<int> infoPanes;
-  bool fullRes = false;
-  bool busy = false;
-
-  platform::Picture ShownPicture(int pane) const override {
-    auto it = shown.find(pane);
-    return it == shown.end() ? platform::Picture() : it->second;
-  }
-  void ShowPicture(int pane, const platform::Picture& picture) override { shown[pane] = picture; }
-  void SetWindowLabel(int, const std::string&) override {}
-  int ImageAreaWidth() const override { return 9000; }
-  int ImageAreaHeight() const override { return 9000; }
-  bool FullResOn() const override { return fullRes; }
-  void PutInfo(int pane) override { infoPanes.push_back(pane); }
-  void SetBusy(bool on) override { busy = on; }
-};
-
 // A 5 x 3 image, dark but for one bright marker pixel in the top-left
 // corner: no turn or mirror maps it onto itself.
 ImageSpec Marker(uint16_t bits = 16, const std::string& orientation = kAxial, uint32_t frames = 1) {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = kRows;
-  s.columns = kColumns;
+  const int32_t bright = bits == 8 ? 250 : kMarker;
+  const auto marker = [bright](uint32_t, uint32_t row, uint32_t column, uint32_t) {
+    return row == 0 && column == 0 ? bright : 10;
+  };
+  ImageSpec s = testing::WindowedImage(kRows, kColumns, "500", "1000", marker);
   s.frames = frames;
   s.bitsAllocated = bits;
   s.bitsStored = bits == 8 ? 8 : 12;
-  const int32_t bright = bits == 8 ? 250 : kMarker;
-  s.pixel = [bright](uint32_t, uint32_t row, uint32_t column, uint32_t) {
-    return row == 0 && column == 0 ? bright : 10;
-  };
   if (!orientation.empty()) s.attributes.push_back(testing_fixtures::Text({0x0020, 0x0037}, "DS", orientation));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "500"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "1000"));
   return s;
 }
 
@@ -108,25 +74,17 @@ std::array<float, 3> MarkerPlace(const DCMclass& object) {
   return {dc * a[0] + dr * a[3], dc * a[1] + dr * a[4], dc * a[2] + dr * a[5]};
 }
 
-class ImageRotationTest : public ::testing::Test {
+class ImageRotationTest : public testing::PaneFixture<> {
  public:
-  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+  ImageRotationTest() : PaneFixture("rotation") {}
 
   void Show(const ImageSpec& spec, int images = 1, const std::string& frames = "1") {
-    const fs::path file = dir / "image.dcm";
-    testing_fixtures::WriteImage(spec, file);
-    ShowOneSeries(state, std::vector<std::string>(static_cast<size_t>(images), file.string()), frames);
-    view.ShowPicture(0, renderer.DispImage(0, file.string(), Record(1, 1), -1, -1));
+    const std::string file = Write(spec, "image.dcm");
+    ShowFirst(std::vector<std::string>(static_cast<size_t>(images), file), frames);
   }
 
-  clsWin& Record(int32_t image, int32_t frame) { return *state.CWindowing().CurrentWin(image, frame); }
   DCMclass& Object() { return state.PaneDCM(0); }
 
-  EnvironmentScope env;
-  ScratchDir dir{"rotation"};
-  ViewerState state;
-  FakeRotationView view;
-  PaneRenderer renderer{state, view};
   int measurementRemovals = 0;
   int resizes = 0;
   ImageRotation rotation{state, renderer, view,

@@ -2,25 +2,19 @@
 // disc: the scroll bar moves through the CT series, the panes show the
 // images and the corner texts are filled.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <platform/Application.h>
 #include <platform/Screenshot.h>
 #include <platform/Simulate.h>
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
+#include "SampleCt.h"
 #include "clsDICOMPatients.h"
-#include "clsSeriesRecord.h"
-#include "clstDICOMSeries.h"
-#include "clstDICOMStudy.h"
-#include "modDICOMDIR_READ.h"
 
 namespace viewer {
 namespace {
@@ -33,47 +27,23 @@ std::vector<std::uint8_t> Bits(const Picture& picture) {
   return bits;
 }
 
-// Lets the window's deferred commands run out.
-void Settle(frmImageNew& window) {
-  for (int i = 0; i < 100; ++i) {
-    Application::DoEvents();
-    if (window.State().Deferred.Empty() && !window.State().Deferred.Enabled()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+using testing::SampleCt;
 
 TEST(ImageWindowAssemblyTest, ScrollBarWalksTheSampleCtWithCornerTexts) {
   testing::EnvironmentScope env;
   clsDICOMPatients list;
-  modDICOMDIR_READ reader;
-  const std::string disc = KAVRIN_SAMPLE_DISC;
-  ASSERT_EQ(reader.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list), 0);
-  // The axial CT is the longest series of the disc.
-  int entry = 1, most = 0;
-  std::string ct;
-  for (int e = 1; e <= list.count(); ++e) {
-    auto study = list.PatientData(static_cast<int16_t>(e));
-    for (int s = 1; s <= study->SeriesCount(); ++s) {
-      auto series = study->SeriesRecord(s);
-      if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
-    }
-  }
-  ASSERT_FALSE(ct.empty());
+  const auto ct = SampleCt::Read(list);
+  ASSERT_EQ(ct.status, 0);
+  ASSERT_FALSE(ct.uid.empty());
 
   ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   auto& window = assembly.Window();
-  // The order the main window hands a selection over in.
-  window.CWindowing().Create(list);
-  window.Load();
-  window.Load1(1);
-  window.SetUp();
-  ASSERT_GE(assembly.RefreshID(list, disc + "/", ct, 0, entry), 1);
-  window.Show();
+  ASSERT_GE(ct.Open(assembly, list), 1);
   window.Move(0, 0, 15000, 10000);
-  Settle(window);
+  SampleCt::Settle(window);
 
   auto& state = window.State();
-  EXPECT_EQ(window.scrImages.Max(), most);
+  EXPECT_EQ(window.scrImages.Max(), ct.images);
   EXPECT_EQ(state.lCurrImage, 1);
   const auto first = Bits(window.Picture1(0).Image());
   ASSERT_FALSE(first.empty()) << "the first CT image is rendered";
@@ -83,7 +53,7 @@ TEST(ImageWindowAssemblyTest, ScrollBarWalksTheSampleCtWithCornerTexts) {
   EXPECT_TRUE(view.LabelVisible(0, OverlayLabel::TopLeft)) << "the corner texts are shown once the window settles";
 
   Simulate::Scroll(window.scrImages, ScrollAction::LineDown);
-  Settle(window);
+  SampleCt::Settle(window);
   EXPECT_EQ(state.lCurrImage, 2);
   const auto second = Bits(window.Picture1(0).Image());
   ASSERT_FALSE(second.empty());

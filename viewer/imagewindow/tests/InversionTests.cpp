@@ -1,78 +1,24 @@
 // The invert button: single image, whole series, all frames.
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <testing/Element.h>
 #include <testing/ImageSpec.h>
-#include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
 #include "DCMclass.h"
-#include "EnvironmentScope.h"
-#include "FakeWindowView.h"
-#include "IPaneRenderView.h"
 #include "Inversion.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::EnvironmentScope;
-using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
-
-class FakeInvertView : public IPaneRenderView {
- public:
-  std::map<int, platform::Picture> shown;
-  std::vector<int> infoPanes;
-  bool fullRes = false;
-  int refills = 0;
-  bool refillFrames = false;
-  std::string windowTag = "False";
-  std::vector<int> layouts;
-  int toolResets = 0;
-  int framesDrawn = 0;
-  int refPlacements = 0;
-
-  platform::Picture ShownPicture(int pane) const override {
-    auto it = shown.find(pane);
-    return it == shown.end() ? platform::Picture() : it->second;
-  }
-  void ShowPicture(int pane, const platform::Picture& picture) override { shown[pane] = picture; }
-  void SetWindowLabel(int, const std::string&) override {}
-  int ImageAreaWidth() const override { return 9000; }
-  int ImageAreaHeight() const override { return 9000; }
-  bool FullResOn() const override { return fullRes; }
-  void PutInfo(int pane) override { infoPanes.push_back(pane); }
-  void RefillPanes(bool frames, int32_t&) override {
-    ++refills;
-    refillFrames = frames;
-  }
-  void LayoutPane(int pane, bool) override { layouts.push_back(pane); }
-  std::string WindowTag() const override { return windowTag; }
-  void LeaveMeasuringTools() override { ++toolResets; }
-  void DrawPaneFrame(int, bool) override { ++framesDrawn; }
-  void PlaceRefImage() override { ++refPlacements; }
-};
 
 ImageSpec Ct(uint32_t frames = 1) {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = 32;
-  s.columns = 32;
+  ImageSpec s = testing::WindowedImage(32, 32, "600", "1200", testing::Gradient);
   s.frames = frames;
-  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return static_cast<int32_t>(row * 40 + column); };
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "600"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "1200"));
   return s;
 }
 
@@ -90,28 +36,10 @@ std::vector<int> Distinct(const std::vector<int>& panes) {
   return out;
 }
 
-class InversionTest : public ::testing::Test {
+class InversionTest : public testing::PaneFixture<> {
  public:
-  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+  InversionTest() : PaneFixture("inversion") {}
 
-  std::string Write(const ImageSpec& spec, const std::string& name) {
-    const fs::path file = dir / name;
-    testing_fixtures::WriteImage(spec, file);
-    return file.string();
-  }
-
-  void ShowFirst(const std::vector<std::string>& files, const std::string& frames = "1") {
-    ShowOneSeries(state, files, frames);
-    view.ShowPicture(0, renderer.DispImage(0, files[0], *state.CWindowing().CurrentWin(1, 1), -1, -1));
-  }
-
-  clsWin& Record(int32_t image, int32_t frame) { return *state.CWindowing().CurrentWin(image, frame); }
-
-  EnvironmentScope env;
-  ScratchDir dir{"inversion"};
-  ViewerState state;
-  FakeInvertView view;
-  PaneRenderer renderer{state, view};
   Inversion inversion{state, renderer, view};
 };
 
@@ -130,7 +58,7 @@ TEST_P(SingleButtons, InvertsTheActivePaneAndASecondClickRestoresIt) {
   const int inverted = PixelOf(view.shown[0], 10, 10);
   EXPECT_EQ(inverted, 255 - before);
   EXPECT_EQ(Distinct(view.infoPanes), std::vector<int>{0});
-  EXPECT_EQ(view.refills, 0);
+  EXPECT_EQ(view.refills.size(), 0u);
 
   inversion.plcInvert_MouseDown(GetParam());
   EXPECT_FALSE(Record(1, 1).Inverse);
@@ -166,14 +94,14 @@ TEST_F(InversionTest, RightButtonInvertsTheWholeSeries) {
   inversion.plcInvert_MouseDown(2);
   for (int32_t image = 1; image <= 3; ++image) EXPECT_TRUE(Record(image, 1).Inverse) << image;
   // One pane: the others show it when they are next displayed.
-  EXPECT_EQ(view.refills, 0);
+  EXPECT_EQ(view.refills.size(), 0u);
 
   state.SetPanesCount(4);
   view.infoPanes.clear();
   inversion.plcInvert_MouseDown(2);
   for (int32_t image = 1; image <= 3; ++image) EXPECT_FALSE(Record(image, 1).Inverse) << image;
-  EXPECT_EQ(view.refills, 1);
-  EXPECT_FALSE(view.refillFrames);
+  EXPECT_EQ(view.refills.size(), 1u);
+  EXPECT_FALSE(view.LastRefillByFrames());
   EXPECT_EQ(Distinct(view.infoPanes), (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -184,8 +112,8 @@ TEST_F(InversionTest, RightButtonOnMultiFrameInvertsEveryFrame) {
   state.SetPanesCount(2);
   inversion.plcInvert_MouseDown(2);
   for (int32_t frame = 1; frame <= 4; ++frame) EXPECT_TRUE(Record(1, frame).Inverse) << frame;
-  EXPECT_EQ(view.refills, 1);
-  EXPECT_TRUE(view.refillFrames);
+  EXPECT_EQ(view.refills.size(), 1u);
+  EXPECT_TRUE(view.LastRefillByFrames());
 }
 
 TEST_F(InversionTest, NothingHappensInTheFullResolutionView) {

@@ -18,6 +18,7 @@
 
 #include "EnvironmentScope.h"
 #include "FakeWindowView.h"
+#include "WindowSeams.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -48,12 +49,7 @@ class PaneFormTest : public ::testing::TestWithParam<int> {
 
 TEST_P(PaneFormTest, SampleCtFillsEveryPane) {
   const int panes = GetParam();
-  ImageWindowSeams parts;
-  parts.navigation = &seams;
-  parts.overlay = &seams;
-  parts.tools = &seams;
-  parts.output = &seams;
-  frmImageNew window(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  frmImageNew window(testing::SeamsOf(seams, false), ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   window.Load();
   window.Show();
   window.Move(0, 0, 15000, 10000);
@@ -108,12 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PaneFormTest, ::testing::Values(1, 4, 24));
 TEST(PaneFormFailure, FailedLoadResetsTheTextsAndNamesTheReason) {
   testing::EnvironmentScope env;
   testing::RecordingSeams seams;
-  ImageWindowSeams parts;
-  parts.navigation = &seams;
-  parts.overlay = &seams;
-  parts.tools = &seams;
-  parts.output = &seams;
-  frmImageNew window(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  frmImageNew window(testing::SeamsOf(seams, false), ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   window.Load();
   window.State().sTempPrefix = env.Temp() + "frmImageNew";
 

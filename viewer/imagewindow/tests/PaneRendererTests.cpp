@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,99 +15,25 @@
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
-#include "EnvironmentScope.h"
-#include "FakeWindowView.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
-#include "clsWin.h"
+#include "PaneFixture.h"
 
 namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::EnvironmentScope;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
-
-// The controls the renderer reaches, as plain values.
-class FakeRenderView : public IPaneRenderView {
- public:
-  std::map<int, platform::Picture> shown;
-  std::map<int, std::string> labels;
-  bool fullRes = false;
-  bool runDelay = true;
-  int framesMax = 0;
-  bool frameControlsShown = false;
-  int largeChange = 0;
-  std::string zoomText;
-  int refills = 0;
-
-  platform::Picture ShownPicture(int pane) const override {
-    auto it = shown.find(pane);
-    return it == shown.end() ? platform::Picture() : it->second;
-  }
-  void ShowPicture(int pane, const platform::Picture& picture) override { shown[pane] = picture; }
-  void SetWindowLabel(int pane, const std::string& caption) override { labels[pane] = caption; }
-  int ImageAreaWidth() const override { return 9000; }
-  int ImageAreaHeight() const override { return 9000; }
-  bool FullResOn() const override { return fullRes; }
-  void SetFrameControls(bool show, int frames, int change) override {
-    largeChange = change;
-    if (show) {
-      frameControlsShown = true;
-      framesMax = frames;
-    }
-  }
-  void HideFrameControls(int change) override {
-    largeChange = change;
-    frameControlsShown = false;
-    framesMax = 1;
-  }
-  void SetRunDelay(bool enabled, int) override { runDelay = enabled; }
-  void SetZoomText(const std::string& text) override { zoomText = text; }
-  void RefillPanes(bool, int32_t&) override { ++refills; }
-};
 
 ImageSpec Ct(const std::string& photometric = "MONOCHROME2") {
-  ImageSpec s;
-  s.modality = "CT";
-  s.rows = 64;
-  s.columns = 64;
+  ImageSpec s = testing::WindowedImage(64, 64, "40", "400", testing::Gradient);
   s.photometric = photometric;
-  s.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return static_cast<int32_t>(row * 40 + column); };
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "40"));
-  s.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "400"));
   return s;
 }
 
-class PaneRendererTest : public ::testing::Test {
+class PaneRendererTest : public testing::PaneFixture<> {
  public:
-  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
-
-  std::string Write(const ImageSpec& spec, const std::string& name) {
-    const fs::path file = dir / name;
-    testing_fixtures::WriteImage(spec, file);
-    return file.string();
-  }
-
-  // Shows a series of the given files and loads the first into pane 0.
-  platform::Picture ShowFirst(const std::vector<std::string>& files) {
-    ShowOneSeries(state, files);
-    platform::Picture picture = renderer.DispImage(0, files[0], *state.CWindowing().CurrentWin(1, 1), -1, -1);
-    view.ShowPicture(0, picture);
-    return picture;
-  }
-
-  std::string Bmp() const { return state.sTempPrefix + ".bmp"; }
-
-  EnvironmentScope env;
-  ScratchDir dir{"pane-render"};
-  ViewerState state;
-  FakeRenderView view;
-  PaneRenderer renderer{state, view};
+  PaneRendererTest() : PaneFixture("pane-render") {}
 };
 
 // --- window label -----------------------------------------------------------
@@ -525,11 +449,11 @@ TEST_F(PaneRendererTest, SeriesResetRefillsOtherPanesOnlyWithSeveralPanes) {
   int16_t button = 2, shift = 0;
   renderer.ResetWindowAndReload(button, shift);
   EXPECT_EQ(state.CWindowing().CurrentWin(2, 1)->Center, 0);
-  EXPECT_EQ(view.refills, 0);
+  EXPECT_EQ(view.refills.size(), 0u);
   state.SetPanesCount(4);
   button = 2, shift = 0;
   renderer.ResetWindowAndReload(button, shift);
-  EXPECT_EQ(view.refills, 1);
+  EXPECT_EQ(view.refills.size(), 1u);
 }
 
 }  // namespace

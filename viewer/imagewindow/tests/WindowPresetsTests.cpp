@@ -1,7 +1,6 @@
 // Window presets in the image window: loading per modality, applying one to
 // the active pane, the automatic window and the preset editor's result.
 
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -12,27 +11,16 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 
-#include <testing/Element.h>
 #include <testing/ImageSpec.h>
-#include <testing/ImageWriter.h>
-#include <testing/ScratchDir.h>
 
-#include "EnvironmentScope.h"
-#include "FakeWindowView.h"
-#include "IPaneRenderView.h"
-#include "PaneRenderer.h"
-#include "ViewerState.h"
+#include "PaneFixture.h"
 #include "WindowPresets.h"
-#include "clsWin.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::EnvironmentScope;
 using testing::ShowOneSeries;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 
 PresetList Numbered(const std::string& prefix, int16_t centre) {
   PresetList list;
@@ -89,42 +77,19 @@ class FakeMenu : public IPresetMenuView {
   void EnableWindow() override { ++enabled; }
 };
 
-class QuietView : public IPaneRenderView {
+class WindowPresetsTest : public testing::PaneFixture<> {
  public:
-  platform::Picture ShownPicture(int) const override { return {}; }
-  void ShowPicture(int, const platform::Picture&) override {}
-  void SetWindowLabel(int, const std::string&) override {}
-  int ImageAreaWidth() const override { return 6000; }
-  int ImageAreaHeight() const override { return 6000; }
-};
-
-class WindowPresetsTest : public ::testing::Test {
- public:
-  void SetUp() override { state.sTempPrefix = env.Temp() + "frmImageNew"; }
+  WindowPresetsTest() : PaneFixture("presets") { view.area = 6000; }
 
   // A series of `images` files of the modality, each shown in its pane.
   void Show(int images, const std::string& modality = "CT") {
-    ImageSpec spec;
-    spec.modality = modality;
-    spec.rows = 16;
-    spec.columns = 16;
-    spec.attributes.push_back(testing_fixtures::Text({0x0028, 0x1050}, "DS", "300"));
-    spec.attributes.push_back(testing_fixtures::Text({0x0028, 0x1051}, "DS", "700"));
-    const fs::path file = dir / "image.dcm";
-    testing_fixtures::WriteImage(spec, file);
-    ShowOneSeries(state, std::vector<std::string>(static_cast<size_t>(images), file.string()));
+    const std::string file = Write(testing::WindowedImage(16, 16, "300", "700", nullptr, modality), "image.dcm");
+    ShowOneSeries(state, std::vector<std::string>(static_cast<size_t>(images), file));
     state.Studies[0]->SeriesRecord(1)->SeriesRec()->Modality = modality;
     state.SetPanesCount(images);
-    for (int p = 0; p < images; ++p) renderer.DispImage(p, file.string(), Record(p + 1), -1, -1);
+    for (int p = 0; p < images; ++p) renderer.DispImage(p, file, Record(p + 1), -1, -1);
   }
 
-  clsWin& Record(int32_t image) { return *state.CWindowing().CurrentWin(image, 1); }
-
-  EnvironmentScope env;
-  ScratchDir dir{"presets"};
-  ViewerState state;
-  QuietView view;
-  PaneRenderer renderer{state, view};
   FakeEditor editor;
   FakeMenu menu;
   WindowPresets presets{state, renderer, menu, &editor};

@@ -69,7 +69,7 @@ class FrameRefill : public ::testing::TestWithParam<RefillCase> {
   testing::WiredWindowView view;
   testing::FakeNavigationView nav;
   testing::NavigationSeams seams;
-  testing::FakeRenderView renderView;
+  testing::FakePaneRenderView renderView;
   PaneRenderer renderer{state, renderView};
   SeriesNavigation navigation{state, view, nav, renderer, seams, seams, testing::Text};
 };
@@ -97,8 +97,8 @@ TEST_P(FrameRefill, TheLoadedImageStaysAndEachFrameKeepsItsComputedWindow) {
     // No window in the file: the record keeps the window computed from the
     // pixels, not the object's empty one.
     EXPECT_GT(record.Width, 0) << "frame " << frame;
-    EXPECT_EQ(renderView.windowLabels[pane].find("W: 0 "), std::string::npos)
-        << "frame " << frame << ": " << renderView.windowLabels[pane];
+    EXPECT_EQ(renderView.labels[pane].find("W: 0 "), std::string::npos)
+        << "frame " << frame << ": " << renderView.labels[pane];
   }
 }
 

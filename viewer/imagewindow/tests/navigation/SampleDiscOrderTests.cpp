@@ -2,23 +2,19 @@
 // the highest first unless the reverse order is chosen, with the image line
 // of the corner texts naming the image number and the count.
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include <platform/Application.h>
-
 #include "../EnvironmentScope.h"
+#include "../SampleCt.h"
 #include "ImageWindowAssembly.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
 #include "clsSeriesRecord.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
-#include "modDICOMDIR_READ.h"
 
 namespace viewer {
 namespace {
@@ -46,37 +42,20 @@ TEST_P(SampleCtOrder, FirstImageAndItsCounters) {
   testing::EnvironmentScope env;
   if (*c.sortReverse) std::ofstream(env.Program() + "orvane.inf") << "[Display]\nSortReverse=" << c.sortReverse << "\n";
   clsDICOMPatients list;
-  modDICOMDIR_READ reader;
-  const std::string disc = KAVRIN_SAMPLE_DISC;
-  ASSERT_EQ(reader.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list), 0);
-  int entry = 1, most = 0;
-  std::string ct;
-  for (int e = 1; e <= list.count(); ++e) {
-    auto study = list.PatientData(static_cast<int16_t>(e));
-    for (int s = 1; s <= study->SeriesCount(); ++s) {
-      auto series = study->SeriesRecord(s);
-      if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
-    }
-  }
-  ASSERT_EQ(most, 20);
+  const auto ct = testing::SampleCt::Read(list);
+  ASSERT_EQ(ct.status, 0);
+  ASSERT_EQ(ct.images, 20);
 
   ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   auto& window = assembly.Window();
-  window.CWindowing().Create(list);
-  window.Load();
-  window.Load1(1);
-  window.SetUp();
-  assembly.RefreshID(list, disc + "/", ct, 0, entry);
-  window.Show();
-  for (int i = 0; i < 50 && !(window.State().Deferred.Empty() && !window.State().Deferred.Enabled()); ++i) {
-    Application::DoEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ct.Open(assembly, list);
+  testing::SampleCt::Settle(window, 50);
 
   auto& state = window.State();
   EXPECT_EQ(state.lCurrImage, 1);
   EXPECT_EQ(window.scrImages.Value(), 1);
-  auto shown = state.Studies[static_cast<size_t>(entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries())->ImageRecord(1);
+  auto series = state.Studies[static_cast<size_t>(ct.entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries());
+  auto shown = series->ImageRecord(1);
   EXPECT_EQ(shown->ImageNumbe, c.firstNumber);
   std::string number = state.PaneDCM(0).GetImageNumber();
   number.erase(number.find_last_not_of(' ') + 1);  // stored padded to even length

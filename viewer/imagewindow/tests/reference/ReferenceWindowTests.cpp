@@ -21,11 +21,8 @@
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
+#include "SampleCt.h"
 #include "clsDICOMPatients.h"
-#include "clsSeriesRecord.h"
-#include "clstDICOMSeries.h"
-#include "clstDICOMStudy.h"
-#include "modDICOMDIR_READ.h"
 
 namespace viewer {
 namespace {
@@ -64,26 +61,11 @@ void Settle(frmImageNew& window) {
 class SampleDiscWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string disc = KAVRIN_SAMPLE_DISC;
-    ASSERT_EQ(reader_.ReadDICOMDIR(disc + "/DICOMDIR", "DICOMDIR", list_), 0);
-    // The axial CT is the longest series of the disc.
-    int entry = 1, most = 0;
-    std::string ct;
-    for (int e = 1; e <= list_.count(); ++e) {
-      auto study = list_.PatientData(static_cast<int16_t>(e));
-      for (int s = 1; s <= study->SeriesCount(); ++s) {
-        auto series = study->SeriesRecord(s);
-        if (series->ImagesCount() > most) entry = e, most = series->ImagesCount(), ct = series->SeriesRec()->SeriesInst;
-      }
-    }
-    ASSERT_EQ(most, 20);
+    const auto ct = testing::SampleCt::Read(list_);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_EQ(ct.images, 20);
     Clipboard::SetText("copied by the user");
-    window_.CWindowing().Create(list_);
-    window_.Load();
-    window_.Load1(1);
-    window_.SetUp();
-    ASSERT_GE(assembly_.RefreshID(list_, disc + "/", ct, 0, entry), 1);
-    window_.Show();
+    ASSERT_GE(ct.Open(assembly_, list_), 1);
     window_.Move(0, 0, 15000, 10000);
     Settle(window_);
   }
@@ -98,7 +80,6 @@ class SampleDiscWindow : public ::testing::Test {
 
   testing::EnvironmentScope env_;
   clsDICOMPatients list_;
-  modDICOMDIR_READ reader_;
   ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
   frmImageNew& window_ = assembly_.Window();
 };

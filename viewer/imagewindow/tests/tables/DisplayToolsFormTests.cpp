@@ -22,6 +22,7 @@
 
 #include "../EnvironmentScope.h"
 #include "../FakeWindowView.h"
+#include "../WindowSeams.h"
 #include "ImageWindowAssembly.h"
 #include "TableFixtures.h"
 #include "clsDICOMPatients.h"
@@ -43,13 +44,8 @@ using testing::RecordingSeams;
 class DisplayToolsForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImageWindowSeams parts;
-    parts.renderer = &seams;
-    parts.navigation = &seams;
-    parts.overlay = &seams;
-    parts.tools = &seams;
-    parts.output = &seams;
-    window = std::make_unique<frmImageNew>(parts, ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    window = std::make_unique<frmImageNew>(testing::SeamsOf(seams),
+                                           ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
     window->Load();
   }
 

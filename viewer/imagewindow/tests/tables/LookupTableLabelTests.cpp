@@ -27,7 +27,7 @@ namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeRenderView;
+using testing::FakePaneRenderView;
 using testing::FakeTablesView;
 using testing::LutSpec;
 
@@ -71,7 +71,7 @@ class SharedLabelView : public IOverlayPaneView {
 };
 
 // The render view whose PutInfo shows the overlay, as the form's does.
-class OverlayRenderView : public FakeRenderView {
+class OverlayRenderView : public FakePaneRenderView {
  public:
   std::function<void(int)> putInfo;
   void PutInfo(int pane) override {
@@ -98,7 +98,7 @@ class LookupTableLabel : public ::testing::TestWithParam<LabelCase> {
   testing_fixtures::ScratchDir dir{"lutlabel"};
   ViewerState state;
   OverlayRenderView view;
-  SharedLabelView overlayView{view.windowLabels};
+  SharedLabelView overlayView{view.labels};
   OverlayDisplay overlay{state, overlayView};
   FakeTablesView tablesView{view};
   PaneRenderer renderer{state, view};
@@ -121,10 +121,10 @@ TEST_P(LookupTableLabel, TheOverlayKeepsTheFormOfTheReload) {
   state.bUseLUT = true;
   state.PaneDCM(0).isLUTTable(true);
   view.ShowPicture(0, renderer.DispImage(0, file, *state.CWindowing().CurrentWin(1, 1), -1, -1));
-  ASSERT_EQ(view.windowLabels[0].rfind("LUT (W:", 0), 0u) << view.windowLabels[0];
+  ASSERT_EQ(view.labels[0].rfind("LUT (W:", 0), 0u) << view.labels[0];
 
   GetParam().act(tables, choice);
-  const std::string label = view.windowLabels[0];
+  const std::string label = view.labels[0];
   EXPECT_GT(overlayView.windowLabelWrites, 0) << "the overlay was shown after the reload";
   EXPECT_EQ(label.rfind(GetParam().prefix, 0), 0u) << label;
   if (GetParam().prefix == "W:") {

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EnvironmentScope;
-using testing::FakeRenderView;
+using testing::FakePaneRenderView;
 using testing::FakeTablesView;
 using testing::LutSpec;
 using testing::RampImage;
@@ -71,7 +71,7 @@ class LookupTablesTest : public ::testing::Test {
   fs::path luts = dir.Path() / "luts";
   fs::path pals = dir.Path() / "pals";
   ViewerState state;
-  FakeRenderView view;
+  FakePaneRenderView view;
   FakeTablesView tablesView{view};
   PaneRenderer renderer{state, view};
   int32_t choice = -1;
@@ -162,7 +162,7 @@ TEST_P(AppliedTables, ThePaneShowsItsValuesThroughTheChosenFile) {
   if (state.LUTEntries <= 32767) {
     EXPECT_LT(Level(2), 20);
     EXPECT_GT(Level(5), 200) << "never a black pane, whatever the entry size";
-    EXPECT_EQ(view.windowLabels[0].rfind("LUT (", 0), 0u) << view.windowLabels[0];
+    EXPECT_EQ(view.labels[0].rfind("LUT (", 0), 0u) << view.labels[0];
   } else {
     // Longer tables than the display routine takes show through the window.
     EXPECT_GT(Level(15), 0);

@@ -271,7 +271,7 @@ TEST(SubtractionRender, TheSampleRunIsSubtractedWhileTheModeIsOn) {
 
   ViewerState state;
   state.sTempPrefix = env.Temp() + "frmImageNew";
-  testing::FakeRenderView view;
+  testing::FakePaneRenderView view;
   PaneRenderer renderer{state, view};
   // The pane takes the run at its own 512 x 512, so the values stand as loaded.
   view.area = 512 * 15;
@@ -286,7 +286,7 @@ TEST(SubtractionRender, TheSampleRunIsSubtractedWhileTheModeIsOn) {
     const int32_t shown = state.PaneDCM(0).GetValueDCM(x, y, 0, 8);
     if (on) {
       // Shown through a window around 1024, not the plain frame's window.
-      EXPECT_EQ(view.windowLabels[0], "W: 256 C: 1024");
+      EXPECT_EQ(view.labels[0], "W: 256 C: 1024");
     }
     EXPECT_EQ(shown, on ? 1024 + frame[vessel] - mask[vessel] : frame[vessel]) << "mode " << on;
   }

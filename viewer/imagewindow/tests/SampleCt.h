@@ -1,0 +1,77 @@
+#pragma once
+
+// The axial CT of the sample disc in the image window as the program
+// assembles it: read from the disc's DICOMDIR, handed over the way the main
+// window hands a selection over. Needs KAVRIN_SAMPLE_DISC.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include <platform/Application.h>
+
+#include "ImageWindowAssembly.h"
+#include "clsDICOMPatients.h"
+#include "clsSeriesRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+#include "modDICOMDIR_READ.h"
+
+namespace viewer::testing {
+
+struct SampleCt {
+  int status = 0;     // what reading the DICOMDIR returned, 0 when read
+  int entry = 1;      // the study's entry in the list
+  int images = 0;     // images of the series
+  std::string uid;    // the series' instance UID, empty when none was found
+
+  // The sample disc's folder, ending in "/".
+  static std::string Disc() { return std::string(KAVRIN_SAMPLE_DISC) + "/"; }
+
+  // Reads the disc's DICOMDIR into `list` and finds the CT there: the
+  // longest series of the disc.
+  static SampleCt Read(clsDICOMPatients& list) {
+    SampleCt ct;
+    modDICOMDIR_READ reader;
+    ct.status = reader.ReadDICOMDIR(Disc() + "DICOMDIR", "DICOMDIR", list);
+    if (ct.status != 0) return ct;
+    for (int e = 1; e <= list.count(); ++e) {
+      auto study = list.PatientData(static_cast<int16_t>(e));
+      for (int s = 1; s <= study->SeriesCount(); ++s) {
+        auto series = study->SeriesRecord(s);
+        if (series->ImagesCount() > ct.images) {
+          ct.entry = e;
+          ct.images = series->ImagesCount();
+          ct.uid = series->SeriesRec()->SeriesInst;
+        }
+      }
+    }
+    return ct;
+  }
+
+  // Hands the CT to the window in the order the main window hands a
+  // selection over, and shows the window. Returns what RefreshID returns.
+  int Open(ImageWindowAssembly& assembly, clsDICOMPatients& list) const {
+    auto& window = assembly.Window();
+    window.CWindowing().Create(list);
+    window.Load();
+    window.Load1(1);
+    window.SetUp();
+    const int shown = assembly.RefreshID(list, Disc(), uid, 0, entry);
+    window.Show();
+    return shown;
+  }
+
+  // Lets the window's deferred commands run out, for at most `rounds`
+  // rounds of its events.
+  static void Settle(frmImageNew& window, int rounds = 100) {
+    for (int i = 0; i < rounds; ++i) {
+      platform::Application::DoEvents();
+      if (window.State().Deferred.Empty() && !window.State().Deferred.Enabled()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+};
+
+}  // namespace viewer::testing
