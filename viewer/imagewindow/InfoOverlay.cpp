@@ -197,6 +197,16 @@ std::vector<std::string>& InfoOverlay::Table(OverlayPlace place) {
 
 void InfoOverlay::Dim(OverlayPlace place, int upper) { Table(place).assign(static_cast<size_t>(upper) + 1, ""); }
 
+void InfoOverlay::DimAll(int leftTop, int rightTop) {
+  Dim(OverlayPlace::LT, leftTop);
+  Dim(OverlayPlace::MT, 1);
+  Dim(OverlayPlace::RT, rightTop);
+  Dim(OverlayPlace::LB, 1);
+  Dim(OverlayPlace::MB, 1);
+  Dim(OverlayPlace::RB, 1);
+  Dim(OverlayPlace::LM, 1);
+}
+
 void InfoOverlay::Grow(OverlayPlace place, int upper) {
   auto& table = Table(place);
   if (table.size() < static_cast<size_t>(upper) + 1) table.resize(static_cast<size_t>(upper) + 1);
@@ -258,13 +268,7 @@ void InfoOverlay::Dispatch(int pane, const std::string& modality) {
 }
 
 void InfoOverlay::ResetInfoTables() {
-  Dim(OverlayPlace::LT, 4);
-  Dim(OverlayPlace::MT, 1);
-  Dim(OverlayPlace::RT, 8);
-  Dim(OverlayPlace::LB, 1);
-  Dim(OverlayPlace::MB, 1);
-  Dim(OverlayPlace::RB, 1);
-  Dim(OverlayPlace::LM, 1);
+  DimAll(4, 8);
   Set(OverlayPlace::LT, 1, Text(78) + " lub zawiera tylko nagłówek");
   Set(OverlayPlace::LT, 2, "Wybierz kolejne obrazy");
 }
@@ -281,13 +285,7 @@ static std::string Line(F&& compute) {
 
 void InfoOverlay::LoadInfo2TblCT(int pane) {
   using P = OverlayPlace;
-  Dim(P::LT, 6);
-  Dim(P::MT, 1);
-  Dim(P::RT, 12);
-  Dim(P::LB, 1);
-  Dim(P::RB, 1);
-  Dim(P::MB, 1);
-  Dim(P::LM, 1);
+  DimAll(6, 12);
   if (!LabelVisible(pane)) return;
   Fill f{*this, state_.PaneDCM(pane)};
 
@@ -351,13 +349,7 @@ void InfoOverlay::LoadInfo2TblCT(int pane) {
 
 void InfoOverlay::LoadInfo2TblMR(int pane) {
   using P = OverlayPlace;
-  Dim(P::LT, 1);
-  Dim(P::MT, 1);
-  Dim(P::RT, 11);
-  Dim(P::LB, 1);
-  Dim(P::MB, 1);
-  Dim(P::RB, 1);
-  Dim(P::LM, 1);
+  DimAll(1, 11);
   if (!LabelVisible(pane)) return;
   Fill f{*this, state_.PaneDCM(pane)};
 
@@ -440,13 +432,7 @@ void InfoOverlay::LoadInfo2TblMR(int pane) {
 
 void InfoOverlay::LoadInfo2TblCR(int pane) {
   using P = OverlayPlace;
-  Dim(P::LT, 1);
-  Dim(P::MT, 1);
-  Dim(P::RT, 12);
-  Dim(P::LB, 1);
-  Dim(P::RB, 1);
-  Dim(P::MB, 1);
-  Dim(P::LM, 1);
+  DimAll(1, 12);
   if (!LabelVisible(pane)) return;
   Fill f{*this, state_.PaneDCM(pane)};
 
@@ -503,13 +489,7 @@ void InfoOverlay::LoadInfo2TblCR(int pane) {
 
 void InfoOverlay::LoadInfo2TblOther(int pane) {
   using P = OverlayPlace;
-  Dim(P::LT, 7);
-  Dim(P::MT, 1);
-  Dim(P::RT, 7);
-  Dim(P::LB, 1);
-  Dim(P::MB, 1);
-  Dim(P::RB, 1);
-  Dim(P::LM, 1);
+  DimAll(7, 7);
   if (!LabelVisible(pane)) return;
   Fill f{*this, state_.PaneDCM(pane)};
 

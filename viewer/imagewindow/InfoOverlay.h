@@ -55,6 +55,8 @@ class InfoOverlay {
   struct Fill;
   void Dispatch(int pane, const std::string& modality);
   void Dim(OverlayPlace place, int upper);
+  // Every table emptied: the top corners to the lines given, the rest to one.
+  void DimAll(int leftTop, int rightTop);
   void Grow(OverlayPlace place, int upper);
   void Set(OverlayPlace place, int line, const std::string& text);
   int Upper(OverlayPlace place);
