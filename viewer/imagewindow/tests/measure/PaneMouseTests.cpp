@@ -15,6 +15,7 @@
 #include "IMouseWorkers.h"
 #include "IPaneMouseView.h"
 #include "MeasureFakes.h"
+#include "MouseFakes.h"
 #include "PaneMeasurements.h"
 #include "PaneMouse.h"
 #include "PaneRenderer.h"
@@ -26,62 +27,8 @@ namespace {
 using testing::FakePaneRenderView;
 using testing::FakeShapes;
 using testing::FakeSurface;
-
-class RecordingWorkers : public IMouseWorkers {
- public:
-  std::vector<std::string> log;
-  void MM_Browse(int, int, int, float, float) override { log.push_back("browse"); }
-  void PrepareWindowing(int, float, float) override { log.push_back("windowing"); }
-  void MM_Windowing(int, int, int, float, float) override { log.push_back("windowing"); }
-  void MU_Windowing(int, int, int, float, float) override { log.push_back("windowing"); }
-  void MM_Zoom(int, float, float) override { log.push_back("zoom"); }
-  void MM_Move(int, float, float) override { log.push_back("pan"); }
-  void MU_Zoom(int, int, int, float, float) override { log.push_back("zoom"); }
-  void MM_Blind(int, int, int, float, float) override { log.push_back("crop"); }
-  void MU_Blind(int, int, int, float, float) override { log.push_back("crop"); }
-  void MM_Graphics(int, int, int, float, float) override { log.push_back("graphics"); }
-  void MU_Graphics(int, int, int, float, float) override { log.push_back("graphics"); }
-};
-
-class FakeMouseView : public IPaneMouseView {
- public:
-  explicit FakeMouseView(ViewerState& state) : renderer(state, renderView) {}
-
-  std::vector<std::string> log;
-  bool fullRes = false, zoom = false, pan = false;
-  std::string zoomText;
-  FakePaneRenderView renderView;
-  PaneRenderer renderer;
-  FakeSurface surface;
-
-  PaneRect PaneBox(int pane) const override { return {1000.0 * pane, 500, 4000, 4000}; }
-  int TwipsPerPixelY() const override { return 15; }
-  void DrawPaneFrame(int) override {}
-  bool FullResOn() const override { return fullRes; }
-  void LeaveFullRes() override { log.push_back("leave"); }
-  void ReferenceChanged() override {}
-  void SetZoomText(const std::string& text) override { zoomText = text; }
-  bool ZoomToolOn() const override { return zoom; }
-  bool PanToolOn() const override { return pan; }
-  void PopupPaneMenu(double, double) override { log.push_back("menu"); }
-  void StartRubberBand(double, double) override { log.push_back("crop"); }
-  void SetBusy(bool busy) override {
-    if (busy) log.push_back("reset");
-  }
-  void DoEvents() override {}
-  void ErrorBox(const std::string&, const std::string&) override { log.push_back("error"); }
-  PaneRenderer& Renderer() override { return renderer; }
-  void ShowPicture(int, const platform::Picture&) override {}
-  void SetWindowLabel(int, const std::string&) override {}
-  int FramesRange() const override { return 0; }
-  void LoadInfo2Tbl(int) override {}
-  void PutInfo(int) override {}
-  void DrawScale(int) override { log.push_back("ruler"); }
-  void HideScale(int) override { log.push_back("no-ruler"); }
-  ScrollPosition ImageBar() const override { return {1, 1, 10}; }
-  void SetImageArrowsVisible(bool, bool) override {}
-  IGraphSurface& Surface(int) override { return surface; }
-};
+using testing::FakeMouseView;
+using testing::RecordingWorkers;
 
 enum class Tool { None, Line, ROI, Cursor, Angle, Delete, Move };
 
@@ -145,7 +92,9 @@ class PaneMouseFixture {
 
   ViewerState state;
   FakeShapes shapes;
-  FakeMouseView view{state};
+  FakePaneRenderView renderView;
+  PaneRenderer renderer{state, renderView};
+  FakeMouseView view{renderer, renderView};
   RecordingWorkers workers;
   PaneMeasurements measurements{state, shapes};
   PaneMouse mouse{state, view, shapes, measurements, workers};
