@@ -1,0 +1,179 @@
+// The mouse tools in the image window as the program assembles it,
+// offscreen on the sample CT, driven by mouse events through the window
+// system: dragging with the windowing button changes the pane's window and
+// its label; measurements are drawn on the image they were made on,
+// wherever it is shown.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/Color.h>
+#include <platform/Events.h>
+#include <platform/Screenshot.h>
+#include <platform/Simulate.h>
+
+#include "Config.h"
+#include "EnvironmentScope.h"
+#include "ImageWindowAssembly.h"
+#include "SampleCt.h"
+#include "clsDICOMPatients.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+using testing::SampleCt;
+
+std::vector<std::uint8_t> Bits(const Picture& picture) {
+  std::vector<std::uint8_t> bits(picture.ByteCount());
+  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
+  return bits;
+}
+
+// Grey images never show the measurement colour (red or yellow).
+bool InColour(Color c, int32_t colour) {
+  const auto near = [](int a, int b) { return a > b - 40 && a < b + 40; };
+  const auto m = static_cast<Color>(colour);
+  return near(RedOf(c), RedOf(m)) && near(GreenOf(c), GreenOf(m)) && near(BlueOf(c), BlueOf(m));
+}
+
+class MouseFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ct = SampleCt::Read(list);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_FALSE(ct.uid.empty());
+    assembly = std::make_unique<ImageWindowAssembly>(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    ASSERT_GE(ct.Open(*assembly, list), 1);
+    Window().Move(0, 0, 15000, 10000);
+    SampleCt::Settle(Window());
+  }
+  void TearDown() override {
+    assembly.reset();
+    Config::SetWindowButton(RightButton);
+  }
+
+  frmImageNew& Window() { return assembly->Window(); }
+  ViewerState& State() { return Window().State(); }
+  clsWin& Shown(int pane = 0) { return *State().CWindowing().CurrentWin(State().lCurrImage + pane, 1); }
+
+  // A press, a move by (dx, dy) pixels and a release with the button.
+  void Drag(int button, int dx, int dy) {
+    auto& pane = Window().Picture1(0);
+    // Inside the pane, clear of the labels over it.
+    Simulate::MouseDown(pane, button, 0, 200, 200);
+    Simulate::MouseMove(pane, button, 0, 200 + dx / 2, 200 + dy / 2);
+    Simulate::MouseMove(pane, button, 0, 200 + dx, 200 + dy);
+    Simulate::MouseUp(pane, button, 0, 200 + dx, 200 + dy);
+    SampleCt::Settle(Window());
+  }
+
+  testing::EnvironmentScope env;
+  clsDICOMPatients list;
+  SampleCt ct;
+  std::unique_ptr<ImageWindowAssembly> assembly;
+};
+
+TEST_F(MouseFormTest, DraggingWithTheWindowButtonWindowsThePaneAndItsLabel) {
+  Config::SetWindowButton(RightButton);
+  const int32_t width = Shown().Width;
+  const int32_t centre = Shown().Center;
+  ASSERT_GT(width, 0) << "the first render stored the image's window";
+  const std::string label = Window().labCW(0).Caption();
+  const auto before = Bits(Window().Picture1(0).Image());
+
+  Drag(RightButton, 60, 40);
+
+  EXPECT_GT(Shown().Width, width) << "a drag to the right widens the window";
+  EXPECT_LT(Shown().Center, centre) << "a drag down lowers the centre";
+  EXPECT_EQ(State().PaneDCM(0).GetWidth(), Shown().Width);
+  EXPECT_NE(Window().labCW(0).Caption(), label);
+  EXPECT_NE(Window().labCW(0).Caption().find(std::to_string(Shown().Width)), std::string::npos)
+      << Window().labCW(0).Caption();
+  EXPECT_NE(Bits(Window().Picture1(0).Image()), before) << "the pane shows the new window";
+  EXPECT_FALSE(State().bWindowDragging);
+  Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/windowing-drag.png");
+}
+
+TEST_F(MouseFormTest, WithTheMiddleButtonConfiguredShiftRightWindowsAndAPlainMiddleDrag) {
+  Config::SetWindowButton(MiddleButton);
+  const int32_t width = Shown().Width;
+  Drag(MiddleButton, 60, 0);
+  const int32_t afterMiddle = Shown().Width;
+  EXPECT_GT(afterMiddle, width);
+
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseDown(pane, RightButton, ShiftKey, 200, 200);
+  Simulate::MouseMove(pane, RightButton, ShiftKey, 140, 200);
+  Simulate::MouseUp(pane, RightButton, ShiftKey, 140, 200);
+  SampleCt::Settle(Window());
+  EXPECT_LT(Shown().Width, afterMiddle) << "Shift with right windows whatever the button";
+}
+
+TEST_F(MouseFormTest, ALeftWindowButtonDragStartsFromItsOwnPress) {
+  Config::SetWindowButton(LeftButton);
+  // What an earlier drag left: a start point far away.
+  State().sngWinDownX = -40000;
+  State().sngWinDownY = -40000;
+  const int32_t width = Shown().Width;
+  const int32_t centre = Shown().Center;
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseDown(pane, LeftButton, 0, 200, 200);
+  const float factor = State().sngWinFactor;
+  ASSERT_GT(factor, 0);
+  Simulate::MouseMove(pane, LeftButton, 0, 230, 200);
+  Simulate::MouseUp(pane, LeftButton, 0, 230, 200);
+  SampleCt::Settle(Window());
+  const double moved = 30.0 * Window().Picture1(0).PixelsToScaleX(1);
+  EXPECT_NEAR(Shown().Width, width + moved * factor, 2.0);
+  EXPECT_EQ(Shown().Center, centre);
+}
+
+TEST_F(MouseFormTest, MeasurementsAreDrawnOnTheirImageWhereverItIsShown) {
+  Window().Command8_Click(2);  // four panes
+  SampleCt::Settle(Window());
+  ASSERT_EQ(State().GetPanesCount(), 4);
+  ASSERT_EQ(State().lCurrImage, 1);
+  auto& tree = State().CWindowing();
+  auto line = std::make_shared<clsLine>();
+  line->StudyNo = tree.CurrentStudy();
+  line->SeriesNo = tree.CurrentSeries();
+  line->ImageNo = 2;
+  line->x1 = 300;
+  line->y1 = 600;
+  line->x2 = 1500;
+  line->y2 = 600;
+  State().GraphManage().LineAdd(line);
+
+  auto lineAt = [&](int pane) { return InColour(Window().Picture1(pane).Point(900, 600), State().lActiveGColor); };
+  Simulate::Scroll(Window().scrImages, ScrollAction::LineDown);
+  SampleCt::Settle(Window());
+  ASSERT_EQ(State().lCurrImage, 2);
+  EXPECT_TRUE(lineAt(0)) << "image 2 is in the first pane now";
+  EXPECT_FALSE(lineAt(1));
+
+  Simulate::Scroll(Window().scrImages, ScrollAction::LineUp);
+  SampleCt::Settle(Window());
+  ASSERT_EQ(State().lCurrImage, 1);
+  EXPECT_FALSE(lineAt(0));
+  EXPECT_TRUE(lineAt(1)) << "and in the second pane again";
+
+  if (State().lSeriesCount > 1) {
+    const int series = Window().scrSeries.Value();
+    Window().scrSeries.SetValue(series == 1 ? 2 : 1);
+    SampleCt::Settle(Window());
+    if (State().lImagesCount >= 2) EXPECT_FALSE(lineAt(1)) << "another series' image 2 has no line";
+    Window().scrSeries.SetValue(series);
+    SampleCt::Settle(Window());
+    EXPECT_EQ(State().GraphManage().GetLinesCount(), 1);
+    EXPECT_TRUE(lineAt(State().lCurrImage == 1 ? 1 : 0)) << "back on its series the line is there";
+  }
+  Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/measurement-panes.png");
+}
+
+}  // namespace
+}  // namespace viewer
