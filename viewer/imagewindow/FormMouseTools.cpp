@@ -54,6 +54,14 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
 
 FormMouseTools::~FormMouseTools() {
   window_.CommandGraph.OnClick = nullptr;
+  for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
+                       &window_.labCW}) {
+    labels->Wire([](int, platform::Label& label) {
+      label.OnMouseDown = nullptr;
+      label.OnMouseMove = nullptr;
+      label.OnMouseUp = nullptr;
+    });
+  }
   for (int i = 0; i < ViewerState::kMaxPanes; ++i) Skip([&] { window_.Picture1(i).SetAutoRedraw(false); });
 }
 
@@ -140,6 +148,24 @@ void FormMouseTools::WireLabels() {
   for (auto* labels : {&labLine, &labROI, &labCross, &labAngle}) {
     labels->Wire([](int, platform::Label& label) {
       label.OnMouseMove = [&label](int b, int s, float x, float y) { DragLabel(label, b, s, x, y); };
+    });
+  }
+  // The texts over a pane pass the mouse on to it, so that every tool
+  // works also where a text covers the image.
+  for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
+                       &window_.labCW}) {
+    labels->Wire([this](int i, platform::Label& label) {
+      auto pass = [this, i, &label](platform::MouseHandler platform::Control::*event) {
+        return [this, i, &label, event](int b, int s, float x, float y) {
+          auto& pane = window_.Picture1(i);
+          const auto& handler = pane.*event;
+          if (handler)
+            handler(b, s, static_cast<float>(label.Left() + x), static_cast<float>(label.Top() + y));
+        };
+      };
+      label.OnMouseDown = pass(&platform::Control::OnMouseDown);
+      label.OnMouseMove = pass(&platform::Control::OnMouseMove);
+      label.OnMouseUp = pass(&platform::Control::OnMouseUp);
     });
   }
 }

@@ -114,6 +114,20 @@ TEST_F(MouseFormTest, WithTheMiddleButtonConfiguredShiftRightWindowsAndAPlainMid
   EXPECT_LT(Shown().Width, afterMiddle) << "Shift with right windows whatever the button";
 }
 
+TEST_F(MouseFormTest, APressOnTheWindowLabelWindowsAsOnTheImage) {
+  Config::SetWindowButton(RightButton);
+  auto& label = Window().labCW(0);
+  ASSERT_TRUE(label.Visible());
+  const int32_t width = Shown().Width;
+  Simulate::MouseDown(label, RightButton, 0, 5, 5);
+  EXPECT_TRUE(State().bWindowDragging);
+  EXPECT_NEAR(State().sngDownX, label.Left() + Window().Picture1(0).PixelsToScaleX(5), 1.0) << "the point in the pane's twips";
+  Simulate::MouseMove(label, RightButton, 0, 45, 5);
+  Simulate::MouseUp(label, RightButton, 0, 45, 5);
+  SampleCt::Settle(Window());
+  EXPECT_GT(Shown().Width, width);
+}
+
 TEST_F(MouseFormTest, ALeftWindowButtonDragStartsFromItsOwnPress) {
   Config::SetWindowButton(LeftButton);
   // What an earlier drag left: a start point far away.
