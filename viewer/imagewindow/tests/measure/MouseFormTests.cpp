@@ -176,6 +176,12 @@ TEST_F(MouseFormTest, MeasurementsAreDrawnOnTheirImageWhereverItIsShown) {
   EXPECT_FALSE(lineAt(0));
   EXPECT_TRUE(lineAt(1)) << "and in the second pane again";
 
+  Window().mnuHide_Click();  // the strip hidden: the same format laid out again
+  SampleCt::Settle(Window());
+  EXPECT_TRUE(lineAt(1)) << "laying the panes out again keeps the line";
+  Window().mnuHide_Click();
+  SampleCt::Settle(Window());
+
   if (State().lSeriesCount > 1) {
     const int series = Window().scrSeries.Value();
     Window().scrSeries.SetValue(series == 1 ? 2 : 1);
@@ -187,6 +193,40 @@ TEST_F(MouseFormTest, MeasurementsAreDrawnOnTheirImageWhereverItIsShown) {
     EXPECT_TRUE(lineAt(State().lCurrImage == 1 ? 1 : 0)) << "back on its series the line is there";
   }
   Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/measurement-panes.png");
+}
+
+TEST_F(MouseFormTest, AltLeftResetsTheWindowOfThePressedPanesOwnImage) {
+  Window().Command8_Click(2);  // four panes
+  SampleCt::Settle(Window());
+  auto& tree = State().CWindowing();
+  const int32_t own = tree.CurrentWin(2, 1)->Width;
+  ASSERT_GT(own, 0);
+  tree.CurrentWin(1, 1)->Width = 3333;
+  tree.CurrentWin(2, 1)->Width = 4444;
+  Simulate::Click(*assembly->MouseTools().plcLine, LeftButton);  // a tool, so that Alt+left is no browse
+  ASSERT_TRUE(State().GraphManage().isLine);
+  Simulate::MouseDown(Window().Picture1(1), LeftButton, AltKey, 100, 100);
+  Simulate::MouseUp(Window().Picture1(1), LeftButton, AltKey, 100, 100);
+  SampleCt::Settle(Window());
+  EXPECT_EQ(tree.CurrentWin(2, 1)->Width, own) << "the pressed pane's image has its own window again";
+  EXPECT_EQ(tree.CurrentWin(1, 1)->Width, 3333) << "the first pane's image keeps its window";
+}
+
+TEST_F(MouseFormTest, AMeasurementLabelFollowsALeftDragOnly) {
+  auto& label = assembly->MouseTools().labAngle(0);
+  label.SetCaption("90");
+  label.Move(1500, 1500);
+  label.SetVisible(true);
+  const double step = Window().Picture1(0).PixelsToScaleX(1);
+  Simulate::MouseDown(label, LeftButton, 0, 2, 2);
+  Simulate::MouseMove(label, LeftButton, 0, 12, 6);
+  EXPECT_NEAR(label.Left(), 1500 + 12 * step, step);
+  EXPECT_NEAR(label.Top(), 1500 + 6 * step, step);
+  const double left = label.Left();
+  Simulate::MouseMove(label, RightButton, 0, 12, 6);
+  Simulate::MouseMove(label, LeftButton, ShiftKey, 12, 6);
+  EXPECT_EQ(label.Left(), left) << "another button or a modifier leaves it";
+  Simulate::MouseUp(label, LeftButton, 0, 12, 6);
 }
 
 }  // namespace

@@ -158,6 +158,13 @@ TEST_P(PanePress, ReachesOneWorker) {
 INSTANTIATE_TEST_SUITE_P(Mouse, PanePress, ::testing::ValuesIn(kPresses),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PaneMouseTest, ShiftWithCtrlDrawsNothingOnThePane) {
+  PaneMouseFixture f({});
+  f.mouse.Picture1_MouseDown(1, L, 3, 500, 500);
+  f.mouse.Picture1_MouseDown(1, R, 3, 500, 500);
+  EXPECT_TRUE(f.view.surface.lines.empty());
+}
+
 TEST(PaneMouseTest, APressOnAPaneWithoutAnImageDoesNothing) {
   PaneMouseFixture f({});
   f.state.iActivePane = 1;
