@@ -41,19 +41,26 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   BuildButtons();
   WireLabels();
   window.CommandGraph.OnClick = [this] {
-    auto& state = window_.State();
-    state.lMenuGeometry = {static_cast<int32_t>(window_.Left()), static_cast<int32_t>(window_.Top()),
-                           static_cast<int32_t>(window_.Height()), static_cast<int32_t>(window_.Width())};
-    window_.CommandGraph.SetBackColor(platform::colors::Red);
-    const int16_t marked = tools_.SetGraphButtons();
-    window_.PopupMenu(window_.SelGraphMenu, window_.CommandGraph.Left() + window_.CommandGraph.Width(),
-                      window_.CommandGraph.Top() + window_.CommandGraph.Height(),
-                      marked >= 0 ? &window_.SelGraphItems(marked) : nullptr);
+    OpenGraphMenu(window_.CommandGraph.Left() + window_.CommandGraph.Width(),
+                  window_.CommandGraph.Top() + window_.CommandGraph.Height());
   };
+  window.mnuGraphicMeas.OnClick = [this] { OpenGraphMenu(-1, -1); };
+}
+
+// The graphic tools menu with the chosen tool's item marked; the window's
+// place is kept for after the choice.
+void FormMouseTools::OpenGraphMenu(double x, double y) {
+  auto& state = window_.State();
+  state.lMenuGeometry = {static_cast<int32_t>(window_.Left()), static_cast<int32_t>(window_.Top()),
+                         static_cast<int32_t>(window_.Height()), static_cast<int32_t>(window_.Width())};
+  window_.CommandGraph.SetBackColor(platform::colors::Red);
+  const int16_t marked = tools_.SetGraphButtons();
+  window_.PopupMenu(window_.SelGraphMenu, x, y, marked >= 0 ? &window_.SelGraphItems(marked) : nullptr);
 }
 
 FormMouseTools::~FormMouseTools() {
   window_.CommandGraph.OnClick = nullptr;
+  window_.mnuGraphicMeas.OnClick = nullptr;
   for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
                        &window_.labCW}) {
     labels->Wire([](int, platform::Label& label) {
@@ -180,6 +187,8 @@ void FormMouseTools::GraphicMenuChoice(int item) {
 void FormMouseTools::RedrawMeasurements(int pane, int32_t image) {
   auto& state = window_.State();
   if (pane < 0 || pane >= ViewerState::kMaxPanes) return;
+  // The full-resolution view shows a part of the image at another scale.
+  if (FullResOn()) return;
   // A pane of a multi-frame image shows a frame, not the image numbered by
   // its place.
   if (state.HasPaneDCM(pane) && state.PaneDCM(pane).GetFramesNo() > 1) return;

@@ -212,6 +212,28 @@ TEST_F(MouseFormTest, AltLeftResetsTheWindowOfThePressedPanesOwnImage) {
   EXPECT_EQ(tree.CurrentWin(1, 1)->Width, 3333) << "the first pane's image keeps its window";
 }
 
+TEST_F(MouseFormTest, TheFullResolutionViewShowsNoMeasurements) {
+  auto& tree = State().CWindowing();
+  auto line = std::make_shared<clsLine>();
+  line->StudyNo = tree.CurrentStudy();
+  line->SeriesNo = tree.CurrentSeries();
+  line->ImageNo = 1;
+  line->x1 = 300;
+  line->y1 = 600;
+  line->x2 = 3000;
+  line->y2 = 600;
+  State().GraphManage().LineAdd(line);
+  assembly->MouseTools().RedrawMeasurements(0, 1);
+  ASSERT_TRUE(InColour(Window().Picture1(0).Point(900, 600), State().lActiveGColor));
+  Window().plcFullRes_Click();
+  SampleCt::Settle(Window());
+  ASSERT_EQ(Window().plcFullRes.Tag(), "F");
+  EXPECT_FALSE(InColour(Window().Picture1(0).Point(900, 600), State().lActiveGColor));
+  Window().plcFullRes_Click();
+  SampleCt::Settle(Window());
+  EXPECT_TRUE(InColour(Window().Picture1(0).Point(900, 600), State().lActiveGColor)) << "back in the pane";
+}
+
 TEST_F(MouseFormTest, AMeasurementLabelFollowsALeftDragOnly) {
   auto& label = assembly->MouseTools().labAngle(0);
   label.SetCaption("90");
