@@ -136,6 +136,18 @@ void FormMouseTools::BuildButtons() {
   const std::string graphTip = window_.LanguageText(199);
   window_.CommandGraph.SetToolTipText(graphTip.empty() ? "Narzędzia graficzne" : graphTip);
 
+  plcAutoWindow = std::make_unique<platform::PictureButton>(panel);
+  plcAutoWindow->Move(120, window_.plcKeepWindow.Top() + kButtonSize + 30, kButtonSize, kButtonSize);
+  plcAutoWindow->SetCaption("A");
+  plcAutoWindow->SetToolTipText("Okno automatyczne");
+  plcAutoWindow->SetBackColor(platform::colors::ButtonFace);
+  plcAutoWindow->OnMouseDown = [this](int button, int shift, float, float) {
+    // A plain left press is the reset of the active pane alone.
+    int16_t code = static_cast<int16_t>(button == platform::LeftButton && shift == 0 ? 10 : button);
+    int16_t modifiers = static_cast<int16_t>(shift);
+    window_.ResetWindowAndReload(code, modifiers);
+  };
+
   plcLine->OnMouseUp = [this](int button, int shift, float, float) { tools_.plcLine_MouseUp(button, shift); };
   plcROI->OnClick = [this] { tools_.plcROI_Click(); };
   plcCursor->OnClick = [this] { tools_.plcCursor_Click(); };

@@ -121,6 +121,8 @@ class FormMouseTools : public IMouseTools,
   // Tool buttons of the side panel.
   std::unique_ptr<platform::PictureButton> plcLine, plcROI, plcCursor, plcAngle, plcMoveGraphics,
       plcRemoveGraphics, plcUnsetGraphics, plcHistogram, plcMoveEdit;
+  // Back to the image's own window (left) or that of the series (right).
+  std::unique_ptr<platform::PictureButton> plcAutoWindow;
 
  private:
   // The picture of one pane as the store draws on it.

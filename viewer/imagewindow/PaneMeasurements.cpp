@@ -105,6 +105,22 @@ int32_t PaneMeasurements::GetCursorValue(int pane, clsCursor& cursor, double x, 
   return CursorValue(DcmPanePixels(state_.PaneDCM(pane)), box.Width, box.Height, cursor, x, y);
 }
 
+float PaneMeasurements::PaneZoom(int pane) {
+  auto& tree = state_.CWindowing();
+  const DCMclass& image = state_.PaneDCM(pane);
+  auto record = image.GetFramesNo() > 1 ? tree.CurrentWin(state_.lCurrImage, state_.lCurrFrame + pane)
+                                        : tree.CurrentWin(state_.lCurrImage + pane, state_.lCurrFrame);
+  if (!record) return 1.0f;
+  if (record->sZoom < 1) record->sZoom = 1.0f;
+  return record->sZoom;
+}
+
+// The region's own pane, not the first one, tells by how much it was zoomed.
+float PaneMeasurements::RegionArea(int pane, float sampledArea) {
+  const float zoom = PaneZoom(pane);
+  return sampledArea / (zoom * zoom);
+}
+
 void PaneMeasurements::ShowCrossCursor(int pane, double x, double y, int32_t colour) {
   if (colour == 0) {
     shapes_.SetLineVisible(pane, ShapeLine::Line2, false);

@@ -62,6 +62,11 @@ class PaneMeasurements {
   void CalcEllipseRoiStats(int pane, float top, float left, float width, float height, float& area, float& sd,
                            clsPoint& samples, float& average);
   int32_t GetCursorValue(int pane, clsCursor& cursor, double x, double y);
+  // The zoom of what the pane shows, at least 1 (a smaller one in the record
+  // is corrected there): lengths and areas measured on the pane divide by it.
+  float PaneZoom(int pane);
+  // A region's area measured on the pane, in square millimetres of the image.
+  float RegionArea(int pane, float sampledArea);
   // The cross-hair with its value label at (x, y); colour 0 hides the arms.
   void ShowCrossCursor(int pane, double x, double y, int32_t colour);
   // Hides every live shape of all 24 panes; stored measurements stay.

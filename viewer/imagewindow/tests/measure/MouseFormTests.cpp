@@ -234,6 +234,18 @@ TEST_F(MouseFormTest, TheFullResolutionViewShowsNoMeasurements) {
   EXPECT_TRUE(InColour(Window().Picture1(0).Point(900, 600), State().lActiveGColor)) << "back in the pane";
 }
 
+TEST_F(MouseFormTest, TheAutomaticWindowButtonGivesThePaneItsOwnWindowBack) {
+  auto& tree = State().CWindowing();
+  const int32_t own = tree.CurrentWin(1, 1)->Width;
+  Drag(RightButton, 60, 40);
+  ASSERT_NE(tree.CurrentWin(1, 1)->Width, own);
+  Simulate::MouseDown(*assembly->MouseTools().plcAutoWindow, LeftButton);
+  Simulate::MouseUp(*assembly->MouseTools().plcAutoWindow, LeftButton);
+  SampleCt::Settle(Window());
+  EXPECT_EQ(tree.CurrentWin(1, 1)->Width, own);
+  EXPECT_EQ(State().PaneDCM(0).GetWidth(), own);
+}
+
 TEST_F(MouseFormTest, AMeasurementLabelFollowsALeftDragOnly) {
   auto& label = assembly->MouseTools().labAngle(0);
   label.SetCaption("90");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeWindowView.h"
 #include "MeasureFakes.h"
 #include "PaneMeasurements.h"
 #include "ViewerState.h"
@@ -194,6 +195,24 @@ TEST_P(PanePoint, MapsToAPixelAndItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Points, PanePoint, ::testing::ValuesIn(kPoints),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- zoom ------------------------------------------------------------------------------
+
+TEST(RegionAreaTest, TheRegionsOwnPaneTellsTheZoom) {
+  ViewerState state;
+  FakeShapes shapes;
+  PaneMeasurements measurements(state, shapes);
+  testing::ShowOneSeries(state, {"a", "b", "c", "d"});
+  for (int pane = 0; pane < 4; ++pane) state.SetPaneDCM(pane, testing::ImageOfSize(16, 16));
+  auto& tree = state.CWindowing();
+  tree.CurrentWin(1, 1)->sZoom = 4;
+  tree.CurrentWin(4, 1)->sZoom = 2;
+  tree.CurrentWin(2, 1)->sZoom = 0.5f;
+  EXPECT_FLOAT_EQ(measurements.RegionArea(3, 100), 25) << "pane 3 shows image 4, zoomed twice";
+  EXPECT_FLOAT_EQ(measurements.RegionArea(0, 100), 6.25f);
+  EXPECT_FLOAT_EQ(measurements.RegionArea(1, 100), 100) << "a zoom below 1 counts as 1";
+  EXPECT_FLOAT_EQ(tree.CurrentWin(2, 1)->sZoom, 1) << "and is corrected in its record";
+}
 
 // --- the cross-hair ----------------------------------------------------------------------
 
