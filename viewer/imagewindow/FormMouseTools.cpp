@@ -330,6 +330,12 @@ void FormMouseTools::StartRubberBand(double x, double y) {
   window_.ShapeBlind.ZOrder(0);
 }
 
+void FormMouseTools::CroppingEnded() {
+  platform::Screen::SetMousePointer(platform::MousePointer::Default);
+  window_.Picture1(0).SetMousePointer(platform::MousePointer::Default);
+  window_.plcBlind.SetBackColor(platform::colors::ButtonFace);
+}
+
 void FormMouseTools::SetBusy(bool busy) {
   platform::Screen::SetMousePointer(busy ? platform::MousePointer::Hourglass : platform::MousePointer::Default);
 }

@@ -201,6 +201,7 @@ class FormMouseTools : public IMouseTools,
   bool PanToolOn() const override;
   void PopupPaneMenu(double x, double y) override;
   void StartRubberBand(double x, double y) override;
+  void CroppingEnded() override;
   void SetBusy(bool busy) override;
   void DoEvents() override;
   void ErrorBox(const std::string& text, const std::string& title) override;

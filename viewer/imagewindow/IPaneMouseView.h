@@ -35,6 +35,8 @@ class IPaneMouseView {
   virtual void PopupPaneMenu(double x, double y) = 0;
   // The cropping rectangle, 60 twips square at the point of pane 0, shown.
   virtual void StartRubberBand(double x, double y) = 0;
+  // After a crop: the pointers back to the default, the crop button unlit.
+  virtual void CroppingEnded() = 0;
   virtual void SetBusy(bool busy) = 0;
   virtual void DoEvents() = 0;
   virtual void ErrorBox(const std::string& text, const std::string& title) = 0;

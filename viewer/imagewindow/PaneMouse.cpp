@@ -343,6 +343,7 @@ void PaneMouse::Picture1_MouseUp(int Index, int Button, int Shift, float X, floa
   if (!(zoom && Button == kLeft)) {
     if (Button == kLeft && state_.bBlindMode) {
       Skip([&] { workers_.MU_Blind(Index, Button, Shift, X, Y); });
+      Skip([&] { view_.CroppingEnded(); });
       return;
     }
     if (Button == kLeft && !store.isNothing) {

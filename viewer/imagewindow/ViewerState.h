@@ -186,8 +186,9 @@ class ViewerState {
   // pane: the overlay texts are not rewritten meanwhile.
   bool bWindowDragging = false;
   bool bSaveSeriesRight = false;
-  // Windowing drag: press point (after the release, the last displacement),
-  // last point, and window units per twip fixed at the press.
+  // Windowing drag: where the current step starts (the press point, moved
+  // on by every step; after the release the last displacement), the last
+  // point, and the window units per twip fixed at the press.
   float sngWinDownX = 0;
   float sngWinDownY = 0;
   float sngWinLastX = 0;

@@ -57,6 +57,7 @@ class FakeMouseView : public IPaneMouseView {
   bool PanToolOn() const override { return pan; }
   void PopupPaneMenu(double, double) override { log.push_back("menu"); }
   void StartRubberBand(double, double) override { log.push_back("crop"); }
+  void CroppingEnded() override { log.push_back("pointer"); }
   void SetBusy(bool busy) override {
     if (busy) log.push_back("reset");
   }

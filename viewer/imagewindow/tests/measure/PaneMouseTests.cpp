@@ -312,7 +312,7 @@ const ReleaseCase kReleases[] = {
     {"WindowingButtonEndsTheDrag", {}, R, 0, "windowing"},
     {"ShiftRightEndsTheDrag", {Tool::Line, 1}, R, 1, "windowing"},
     {"LeftOnZoomShowsTheRuler", {Tool::None, 2, false, false, true}, L, 0, "no-ruler"},
-    {"CropEndsTheRectangle", {Tool::Line, 2, false, true}, L, 0, "crop"},
+    {"CropEndsTheRectangleAndGivesThePointerBack", {Tool::Line, 2, false, true}, L, 0, "pointer+crop"},
     {"LeftCompletesAMeasurement", {Tool::Cursor}, L, 0, "graphics"},
     {"DeleteToolReleaseStillReachesTheCompletion", {Tool::Delete}, L, 0, "graphics"},
     {"ZoomWorkerOnAnotherButton", {Tool::None, 4, false, false, true}, R, 0, "zoom"},
