@@ -327,7 +327,11 @@ void PaneMouse::Picture1_MouseMove(int Index, int Button, int Shift, float X, fl
 // --- release --------------------------------------------------------------------
 
 void PaneMouse::Picture1_MouseUp(int Index, int Button, int Shift, float X, float Y) {
-  if (!HasImage(state_, Index)) return;
+  // Any release ends a windowing drag, wherever it was started.
+  if (!HasImage(state_, Index)) {
+    state_.bWindowDragging = false;
+    return;
+  }
   state_.isLoadedInfo = false;
   Skip([&] { view_.LoadInfo2Tbl(Index); });
   state_.bWindowDragging = false;

@@ -191,6 +191,9 @@ TEST(PaneMouseTest, TheWindowingPressStopsTheOverlayUntilTheRelease) {
   EXPECT_TRUE(f.state.bWindowDragging);
   f.mouse.Picture1_MouseUp(0, L, 0, 500, 500);
   EXPECT_FALSE(f.state.bWindowDragging) << "a release on any pane ends it";
+  f.mouse.Picture1_MouseDown(1, R, 0, 500, 500);
+  f.mouse.Picture1_MouseUp(9, R, 0, 500, 500);
+  EXPECT_FALSE(f.state.bWindowDragging) << "also on a pane without an image";
 }
 
 TEST(PaneMouseTest, DeletingAnAngleHidesItsLegs) {
