@@ -1,6 +1,10 @@
 #include "FormMouseTools.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <platform/Application.h>
+#include <platform/Paths.h>
 #include <platform/Color.h>
 #include <platform/Events.h>
 #include <platform/MousePointer.h>
@@ -35,8 +39,12 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       measurements_(window.State(), *this),
       mouse_(window.State(), *this, *this, measurements_, workers_),
       windowing_(window.State(), *this, mouse_),
-      workers_(windowing_, hooks_.workers ? *hooks_.workers : noWorkers_),
-      tools_(window.State(), *this, *this) {
+      workers_(*this, hooks_.workers ? *hooks_.workers : noWorkers_),
+      tools_(window.State(), *this, *this),
+      browse_(window.State(), window.View()),
+      zoomPan_(window.State(), *this, tools_),
+      drawing_(window.State(), *this, measurements_, mouse_, *this,
+               MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}) {
   BuildShapes();
   BuildButtons();
   WireLabels();
@@ -45,6 +53,9 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
                   window_.CommandGraph.Top() + window_.CommandGraph.Height());
   };
   window.mnuGraphicMeas.OnClick = [this] { OpenGraphMenu(-1, -1); };
+  window.plcZoom.OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcZoom_MouseDown(button); };
+  window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
+  window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
 }
 
 // The graphic tools menu with the chosen tool's item marked; the window's
@@ -61,6 +72,9 @@ void FormMouseTools::OpenGraphMenu(double x, double y) {
 FormMouseTools::~FormMouseTools() {
   window_.CommandGraph.OnClick = nullptr;
   window_.mnuGraphicMeas.OnClick = nullptr;
+  window_.plcZoom.OnMouseDown = nullptr;
+  window_.txtZoom.OnKeyDown = nullptr;
+  window_.txtZoom.OnMouseDown = nullptr;
   for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
                        &window_.labCW}) {
     labels->Wire([](int, platform::Label& label) {
@@ -158,9 +172,7 @@ void FormMouseTools::BuildButtons() {
   };
   plcUnsetGraphics->OnClick = [this] { tools_.plcUnsetGraphics_Click(); };
   plcHistogram->OnMouseDown = [this](int button, int, float, float) { PressHistogram(button); };
-  plcMoveEdit->OnMouseDown = [this](int button, int, float, float) {
-    if (button == platform::LeftButton) PressPanButton();
-  };
+  plcMoveEdit->OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcMoveEdit_MouseDown(button); };
 }
 
 void FormMouseTools::WireLabels() {
@@ -400,21 +412,8 @@ void FormMouseTools::SetButtonColour(ToolButton button, int32_t colour) {
   ButtonOf(button)->SetBackColor(static_cast<platform::Color>(colour));
 }
 
-// The zoom and pan tools themselves come with their drags; until then their
-// buttons only switch them, so that choosing a measurement tool turns them off.
-void FormMouseTools::PressZoomButton() {
-  const bool on = window_.plcZoom.Tag().empty();
-  if (on) tools_.plcUnsetGraphics_Click();
-  window_.plcZoom.SetTag(on ? "R" : "");
-  window_.plcZoom.SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
-}
-
-void FormMouseTools::PressPanButton() {
-  const bool on = plcMoveEdit->Tag().empty();
-  if (on) tools_.plcUnsetGraphics_Click();
-  plcMoveEdit->SetTag(on ? "R" : "");
-  plcMoveEdit->SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
-}
+void FormMouseTools::PressZoomButton() { zoomPan_.plcZoom_MouseDown(platform::LeftButton); }
+void FormMouseTools::PressPanButton() { zoomPan_.plcMoveEdit_MouseDown(platform::LeftButton); }
 
 void FormMouseTools::FocusSeriesBar() {
   if (window_.scrSeries.Visible() && window_.Frame1.Visible() && window_.Visible()) window_.scrSeries.SetFocus();
@@ -429,5 +428,60 @@ void FormMouseTools::RefillFollowingPanes() {
 void FormMouseTools::PressHistogram(int button) {
   if (hooks_.pressHistogram) hooks_.pressHistogram(button);
 }
+
+}  // namespace viewer
+
+namespace viewer {
+
+// --- IZoomPanView --------------------------------------------------------------------------
+
+void FormMouseTools::SetZoomTool(bool on) {
+  window_.plcZoom.SetTag(on ? "R" : "");
+  window_.plcZoom.SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
+}
+
+void FormMouseTools::SetPanTool(bool on) {
+  plcMoveEdit->SetTag(on ? "R" : "");
+  plcMoveEdit->SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
+}
+
+std::string FormMouseTools::ZoomText() const { return window_.txtZoom.Text(); }
+void FormMouseTools::SetZoomBoxVisible(bool visible) {
+  window_.txtZoom.SetVisible(visible);
+  if (visible) window_.txtZoom.ZOrder(0);
+}
+
+void FormMouseTools::SelectZoomText(bool focus) {
+  auto& box = window_.txtZoom;
+  if (focus && box.Visible() && window_.Visible()) Skip([&] { box.SetFocus(); });
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+void FormMouseTools::SetPanePointer(int pane, PanePointer pointer) {
+  if (pane < 0 || pane >= ViewerState::kMaxPanes) return;
+  auto& box = window_.Picture1(pane);
+  if (pointer == PanePointer::Default) {
+    box.SetMousePointer(platform::MousePointer::Default);
+    return;
+  }
+  // The program's own pointer when it is installed beside it.
+  const std::string icon = platform::ProgramFolder() + (pointer == PanePointer::Zoom ? "/zoom.ico" : "/hand.ico");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(icon, ec)) {
+    box.SetMouseIcon(icon);
+    box.SetMousePointer(platform::MousePointer::Custom);
+  } else {
+    box.SetMousePointer(platform::MousePointer::SizeAll);
+  }
+}
+
+// --- IMeasurementDrawingView ------------------------------------------------------------------
+
+void FormMouseTools::CriticalBox(const std::string& text, const std::string& title) {
+  platform::MsgBox(text, platform::OkOnly | platform::Critical, title);
+}
+
+std::string FormMouseTools::LanguageText(int number) const { return window_.LanguageText(number); }
 
 }  // namespace viewer
