@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cmath>
+
 #include <platform/Application.h>
+#include <platform/FileDialog.h>
 #include <platform/Paths.h>
 #include <platform/Color.h>
 #include <platform/Events.h>
@@ -14,6 +17,7 @@
 #include "DCMclass.h"
 #include "ResumeNext.h"
 #include "ViewerState.h"
+#include "frmHistogram.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -44,7 +48,8 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       browse_(window.State(), window.View()),
       zoomPan_(window.State(), *this, tools_),
       drawing_(window.State(), *this, measurements_, mouse_, *this,
-               MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}) {
+               MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}),
+      histogram_(window.State(), *this) {
   BuildShapes();
   BuildButtons();
   WireLabels();
@@ -426,7 +431,10 @@ void FormMouseTools::RefillFollowingPanes() {
 }
 
 void FormMouseTools::PressHistogram(int button) {
-  if (hooks_.pressHistogram) hooks_.pressHistogram(button);
+  if (hooks_.pressHistogram)
+    hooks_.pressHistogram(button);
+  else
+    histogram_.plcHistogram_MouseDown(button);
 }
 
 }  // namespace viewer
@@ -483,5 +491,42 @@ void FormMouseTools::CriticalBox(const std::string& text, const std::string& tit
 }
 
 std::string FormMouseTools::LanguageText(int number) const { return window_.LanguageText(number); }
+
+}  // namespace viewer
+
+namespace viewer {
+
+// --- IHistogramView ----------------------------------------------------------------------------
+
+void FormMouseTools::SaveGeometry() {
+  auto& state = window_.State();
+  state.lSavedTop = static_cast<int32_t>(std::nearbyint(window_.Top()));
+  state.lSavedLeft = static_cast<int32_t>(std::nearbyint(window_.Left()));
+  state.lSavedWidth = static_cast<int32_t>(std::nearbyint(window_.Width()));
+  state.lSavedHeight = static_cast<int32_t>(std::nearbyint(window_.Height()));
+}
+
+std::optional<std::string> FormMouseTools::AskExportFile(const std::string& title, const std::string& folder,
+                                                         const std::string& filter, const std::string& name) {
+  platform::FileDialogRequest request;
+  request.Kind = platform::FileDialogKind::Save;
+  request.Title = title;
+  request.InitDir = folder;
+  request.Filter = filter;
+  request.FileName = name;
+  request.FileMustExist = false;
+  return platform::ShowFileDialog(request);
+}
+
+void FormMouseTools::SetStatusText(const std::string& text) { window_.lblInfo.SetCaption(text); }
+
+void FormMouseTools::ShowChart(const HistogramTable& table) {
+  frmHistogram chart;
+  chart.Load();
+  chart.GetPixTab(table);
+  chart.Move(window_.Left() + 600, window_.Top() + 600);
+  chart.Show(platform::ShowMode::Modal);
+  chart.Unload();
+}
 
 }  // namespace viewer

@@ -17,6 +17,7 @@
 #include "IMouseWorkers.h"
 #include "IPaneMouseView.h"
 #include "BrowseDrag.h"
+#include "HistogramButton.h"
 #include "MeasurementDrawing.h"
 #include "MeasurementTools.h"
 #include "PaneMeasurements.h"
@@ -74,7 +75,7 @@ struct MouseToolHooks {
   std::function<void()> referenceChanged;
   // The panes after the active one filled again, reloaded.
   std::function<void()> refillFollowingPanes;
-  // The histogram button pressed with a button.
+  // The histogram button pressed with a button; none: the window's own.
   std::function<void(int button)> pressHistogram;
   // The cropping drag, which the window does not build itself. None: that
   // drag does nothing.
@@ -91,7 +92,8 @@ class FormMouseTools : public IMouseTools,
                        private IPaneMouseView,
                        private IToolButtonsView,
                        private IZoomPanView,
-                       private IMeasurementDrawingView {
+                       private IMeasurementDrawingView,
+                       private IHistogramView {
  public:
   FormMouseTools(frmImageNew& window, MouseToolHooks hooks = {});
   ~FormMouseTools() override;
@@ -103,6 +105,7 @@ class FormMouseTools : public IMouseTools,
   ZoomPanTools& ZoomPan() { return zoomPan_; }
   BrowseDrag& Browse() { return browse_; }
   MeasurementDrawing& Drawing() { return drawing_; }
+  HistogramButton& Histogram() { return histogram_; }
   IMeasurementShapes& Shapes() { return *this; }
 
   // IMouseTools
@@ -248,6 +251,13 @@ class FormMouseTools : public IMouseTools,
   void CriticalBox(const std::string& text, const std::string& title) override;
   std::string LanguageText(int number) const override;
 
+  // IHistogramView
+  void SaveGeometry() override;
+  std::optional<std::string> AskExportFile(const std::string& title, const std::string& folder,
+                                           const std::string& filter, const std::string& name) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowChart(const HistogramTable& table) override;
+
   platform::Line& LineOf(int pane, ShapeLine line) const;
   platform::Label& LabelOf(int pane, ShapeLabel label) const;
   platform::PictureButton* ButtonOf(ToolButton button) const;
@@ -268,6 +278,7 @@ class FormMouseTools : public IMouseTools,
   BrowseDrag browse_;
   ZoomPanTools zoomPan_;
   MeasurementDrawing drawing_;
+  HistogramButton histogram_;
 };
 
 }  // namespace viewer
