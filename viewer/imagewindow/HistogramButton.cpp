@@ -40,7 +40,9 @@ std::vector<ProfileRow> HistogramButton::Profile(const PanePixels& pixels, int32
                                                  int32_t y2) {
   std::vector<ProfileRow> rows;
   auto add = [&](int32_t x, int32_t y) {
-    const int32_t v = x < 0 || y < 0 ? PanePixels::kOutside : pixels.Value(x, y);
+    // A point past the right edge would read the next row's pixels.
+    const bool inside = x >= 0 && y >= 0 && x < pixels.Columns() && y < pixels.Rows();
+    const int32_t v = inside ? pixels.Value(x, y) : PanePixels::kOutside;
     if (v == PanePixels::kOutside) throw std::out_of_range("profile point outside the image");
     rows.push_back({x, y, v + pixels.Offset()});
   };
