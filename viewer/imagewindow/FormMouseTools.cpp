@@ -49,7 +49,8 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       zoomPan_(window.State(), *this, tools_),
       drawing_(window.State(), *this, measurements_, mouse_, *this,
                MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}),
-      histogram_(window.State(), *this) {
+      histogram_(window.State(), *this),
+      auxButtons_(window.State(), *this, hooks_.magnifier, hooks_.manualWindow) {
   BuildShapes();
   BuildButtons();
   WireLabels();
@@ -61,6 +62,7 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   window.plcZoom.OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcZoom_MouseDown(button); };
   window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
   window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
+  window.mnuWHand.OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
 }
 
 // The graphic tools menu with the chosen tool's item marked; the window's
@@ -80,6 +82,7 @@ FormMouseTools::~FormMouseTools() {
   window_.plcZoom.OnMouseDown = nullptr;
   window_.txtZoom.OnKeyDown = nullptr;
   window_.txtZoom.OnMouseDown = nullptr;
+  window_.mnuWHand.OnClick = nullptr;
   for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
                        &window_.labCW}) {
     labels->Wire([](int, platform::Label& label) {
@@ -166,6 +169,19 @@ void FormMouseTools::BuildButtons() {
     int16_t modifiers = static_cast<int16_t>(shift);
     window_.ResetWindowAndReload(code, modifiers);
   };
+
+  plcZoomGlass = std::make_unique<platform::PictureButton>(panel);
+  plcZoomGlass->Move(120 + kButtonSize + 30, plcAutoWindow->Top(), kButtonSize, kButtonSize);
+  plcZoomGlass->SetCaption("Z");
+  plcZoomGlass->SetToolTipText("Lupa");
+  plcZoomGlass->SetBackColor(platform::colors::ButtonFace);
+  plcZoomGlass->OnClick = [this] { auxButtons_.plcZoomGlass_Click(); };
+  plcSetWindowing = std::make_unique<platform::PictureButton>(panel);
+  plcSetWindowing->Move(120 + 2 * (kButtonSize + 30), plcAutoWindow->Top(), kButtonSize, kButtonSize);
+  plcSetWindowing->SetCaption("W");
+  plcSetWindowing->SetToolTipText("Ręczne ustawienie okna");
+  plcSetWindowing->SetBackColor(platform::colors::ButtonFace);
+  plcSetWindowing->OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
 
   plcLine->OnMouseUp = [this](int button, int shift, float, float) { tools_.plcLine_MouseUp(button, shift); };
   plcROI->OnClick = [this] { tools_.plcROI_Click(); };
@@ -527,6 +543,17 @@ void FormMouseTools::ShowChart(const HistogramTable& table) {
   chart.Move(window_.Left() + 600, window_.Top() + 600);
   chart.Show(platform::ShowMode::Modal);
   chart.Unload();
+}
+
+}  // namespace viewer
+
+namespace viewer {
+
+void FormMouseTools::WindowRect(double& top, double& left, double& height, double& width) const {
+  top = window_.Top();
+  left = window_.Left();
+  height = window_.Height();
+  width = window_.Width();
 }
 
 }  // namespace viewer

@@ -16,6 +16,7 @@
 #include "IMouseTools.h"
 #include "IMouseWorkers.h"
 #include "IPaneMouseView.h"
+#include "AuxWindowButtons.h"
 #include "BrowseDrag.h"
 #include "HistogramButton.h"
 #include "MeasurementDrawing.h"
@@ -80,6 +81,10 @@ struct MouseToolHooks {
   // The cropping drag, which the window does not build itself. None: that
   // drag does nothing.
   IMouseWorkers* workers = nullptr;
+  // The magnifier and the manual window dialog; none: their buttons only
+  // keep the window's place.
+  IMagnifierWindow* magnifier = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
 };
 
 // The mouse tools plugged into an image window: adds the measurement
@@ -93,7 +98,8 @@ class FormMouseTools : public IMouseTools,
                        private IToolButtonsView,
                        private IZoomPanView,
                        private IMeasurementDrawingView,
-                       private IHistogramView {
+                       private IHistogramView,
+                       private IAuxButtonsView {
  public:
   FormMouseTools(frmImageNew& window, MouseToolHooks hooks = {});
   ~FormMouseTools() override;
@@ -106,6 +112,7 @@ class FormMouseTools : public IMouseTools,
   BrowseDrag& Browse() { return browse_; }
   MeasurementDrawing& Drawing() { return drawing_; }
   HistogramButton& Histogram() { return histogram_; }
+  AuxWindowButtons& AuxButtons() { return auxButtons_; }
   IMeasurementShapes& Shapes() { return *this; }
 
   // IMouseTools
@@ -134,6 +141,8 @@ class FormMouseTools : public IMouseTools,
       plcRemoveGraphics, plcUnsetGraphics, plcHistogram, plcMoveEdit;
   // Back to the image's own window (left) or that of the series (right).
   std::unique_ptr<platform::PictureButton> plcAutoWindow;
+  // The magnifier and the manual window dialog.
+  std::unique_ptr<platform::PictureButton> plcZoomGlass, plcSetWindowing;
 
  private:
   // The picture of one pane as the store draws on it.
@@ -258,6 +267,9 @@ class FormMouseTools : public IMouseTools,
   void SetStatusText(const std::string& text) override;
   void ShowChart(const HistogramTable& table) override;
 
+  // IAuxButtonsView
+  void WindowRect(double& top, double& left, double& height, double& width) const override;
+
   platform::Line& LineOf(int pane, ShapeLine line) const;
   platform::Label& LabelOf(int pane, ShapeLabel label) const;
   platform::PictureButton* ButtonOf(ToolButton button) const;
@@ -279,6 +291,7 @@ class FormMouseTools : public IMouseTools,
   ZoomPanTools zoomPan_;
   MeasurementDrawing drawing_;
   HistogramButton histogram_;
+  AuxWindowButtons auxButtons_;
 };
 
 }  // namespace viewer
