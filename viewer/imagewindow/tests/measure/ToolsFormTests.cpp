@@ -2,6 +2,7 @@
 // program assembles it, offscreen on the sample CT, driven by mouse events
 // through the window system.
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -104,6 +105,11 @@ TEST_F(ToolsFormTest, AnUpwardDragWithTheZoomToolEnlargesTheImage) {
   Window().txtZoom.SetText("1,5");
   Simulate::Key(Window().txtZoom, KeyReturn);
   EXPECT_FLOAT_EQ(Shown().sZoom, 1.5f);
+
+  // The wheel steps the factor by a tenth through the zoom box.
+  Simulate::Wheel(Window(), 120);
+  SampleCt::Settle(Window());
+  EXPECT_NEAR(std::abs(Shown().sZoom - 1.5f), 0.1f, 1e-5);
 
   Simulate::MouseDown(Window().plcZoom, RightButton);
   EXPECT_FLOAT_EQ(Shown().sZoom, 1.0f);
