@@ -42,6 +42,11 @@ std::optional<PaneLayout::Arrangement> PaneLayout::ArrangementOf(int panes) {
   }
 }
 
+double PaneLayout::HeightReserve(int panes, int twipsPerPixelY) {
+  auto arrangement = ArrangementOf(panes);
+  return RoundTwips((arrangement ? arrangement->ReservePixels : kOnePaneReservePixels) * twipsPerPixelY);
+}
+
 PaneLayout::PaneLayout(ViewerState& state, IImageWindowView& view, IMouseTools& tools, IPaneRenderer& renderer)
     : state_(state), view_(view), tools_(tools), renderer_(renderer) {}
 
