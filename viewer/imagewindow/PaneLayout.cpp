@@ -185,6 +185,8 @@ void PaneLayout::FormResize() {
     state_.lLayoutWidth = state_.lSavedWidth;
     state_.lLayoutHeight = state_.lSavedHeight;
     DrawRulers();
+    // Whatever an opening rendered was fitted to the old size.
+    state_.bStudyJustOpened = false;
     if (!windowTagTrue) {
       state_.Deferred.AppendUnlessLast("PICREFRESH");
       state_.Deferred.Arm(DeferredCommands::kFirstDelayMs);

@@ -35,12 +35,17 @@ struct Kind {
   const char* folder;  // the series' folder on the sample disc
   int columns;
   int rows;
+  const char* matrix;  // CT, MR and CR name the rows first, other modalities the columns
 };
 
 const Kind kKinds[] = {
-    {"Ct16Bit", "CTAX", 512, 512},        {"Mr12Bit", "/MR/", 256, 256},      {"CrMonochrome1", "/CR/", 1024, 1024},
-    {"CrPortrait", "CRVOI", 512, 640},    {"UsRgb", "USRGB", 640, 480},       {"UsPalette", "USPAL", 256, 256},
-    {"Xa8BitFrames", "/XA/", 512, 512},
+    {"Ct16Bit", "CTAX", 512, 512, "512 x 512"},
+    {"Mr12Bit", "/MR/", 256, 256, "256 x 256"},
+    {"CrMonochrome1", "/CR/", 1024, 1024, "1024 x 1024"},
+    {"CrPortrait", "CRVOI", 512, 640, "640 x 512"},
+    {"UsRgb", "USRGB", 640, 480, "640 x 480"},
+    {"UsPalette", "USPAL", 256, 256, "256 x 256"},
+    {"Xa8BitFrames", "/XA/", 512, 512, "512 x 512"},
 };
 
 // Window sizes in pixels and the display format: a large and a small one-pane
@@ -145,9 +150,11 @@ TEST_P(PaneFittingTest, PictureFitsItsPaneBeforeAndAfterAResize) {
   window.Load();
   window.Load1(1);
   window.SetUp();
+  // The window stays open between displays: it is laid out at its size
+  // before the images come.
+  window.Show();
   Resize(window, c.size);
   ASSERT_GE(assembly.RefreshID(list, SampleCt::Disc(), uid, 0, entry), 1);
-  window.Show();
   SampleCt::Settle(window);
   if (c.size.format != 0) {
     window.Command8_Click(c.size.format);
@@ -155,7 +162,7 @@ TEST_P(PaneFittingTest, PictureFitsItsPaneBeforeAndAfterAResize) {
   }
   ExpectFitted(window, c.kind, "opened");
 
-  const std::string matrix = std::to_string(c.kind.rows) + " x " + std::to_string(c.kind.columns);
+  const std::string matrix = c.kind.matrix;
   EXPECT_NE(assembly.Overlays().View().LabelText(0, OverlayLabel::TopLeft).find(matrix), std::string::npos)
       << assembly.Overlays().View().LabelText(0, OverlayLabel::TopLeft);
 
