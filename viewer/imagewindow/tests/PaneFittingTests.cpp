@@ -16,6 +16,7 @@
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
+#include "ImagePath.h"
 #include "SampleCt.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
@@ -177,6 +178,53 @@ TEST_P(PaneFittingTest, PictureFitsItsPaneBeforeAndAfterAResize) {
 INSTANTIATE_TEST_SUITE_P(SampleKinds, PaneFittingTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                            return std::string(info.param.kind.name) + "_" + info.param.size.name;
+                         });
+
+// A multi-pane format shows the current image and those that follow it at
+// once, one per pane, the panes in reading order.
+class FormatFillTest : public ::testing::TestWithParam<int> {
+ protected:
+  testing::EnvironmentScope env;
+};
+
+TEST_P(FormatFillTest, EveryPaneHoldsItsImageInSeriesOrder) {
+  const int format = GetParam();
+  clsDICOMPatients list;
+  const auto ct = SampleCt::Read(list);
+  ASSERT_EQ(ct.status, 0);
+  ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  auto& window = assembly.Window();
+  ASSERT_GE(ct.Open(assembly, list), 1);
+  window.Move(0, 0, 1024 * Screen::TwipsPerPixelX(), 768 * Screen::TwipsPerPixelY());
+  SampleCt::Settle(window);
+
+  window.Command8_Click(format);
+  // No deferred command runs: the choice itself fills the panes.
+  auto& state = window.State();
+  const int panes = DisplayFormats::FormatToPanes(format);
+  ASSERT_EQ(state.GetPanesCount(), panes);
+  auto series = state.LookupCurrentSeries();
+  ASSERT_TRUE(series);
+  ASSERT_GE(series->ImagesCount(), state.lCurrImage + panes - 1);
+  for (int p = 0; p < panes; ++p) {
+    SCOPED_TRACE("pane " + std::to_string(p));
+    EXPECT_TRUE(window.Picture1(p).Visible());
+    EXPECT_FALSE(window.Picture1(p).Picture().IsEmpty());
+    EXPECT_EQ(state.PaneDCM(p).FileName(), ImageFilePath(*series->ImageRecord(state.lCurrImage + p), state.MainPath));
+    if (p == 0) continue;
+    const auto& before = window.Picture1(p - 1);
+    const auto& pane = window.Picture1(p);
+    if (pane.Top() == before.Top())
+      EXPECT_GE(pane.Left(), before.Left() + before.Width()) << "right of the pane before it";
+    else
+      EXPECT_GE(pane.Top(), before.Top() + before.Height()) << "on the row below";
+  }
+  for (int p = panes; p < frmImageNew::kPanes; ++p) EXPECT_FALSE(window.Picture1(p).Visible()) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoFourNine, FormatFillTest, ::testing::Values(1, 2, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(DisplayFormats::FormatToPanes(info.param)) + "Panes";
                          });
 
 }  // namespace
