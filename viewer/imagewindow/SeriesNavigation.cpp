@@ -239,7 +239,10 @@ void SeriesNavigation::RunPicRefresh() {
       state_.iActivePane = static_cast<int16_t>(p);
       Skip([&] {
         const int image = state_.lCurrImage + p;
-        auto picture = renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame), -1, -1);
+        // A multi-frame image stays at the frame on show.
+        auto picture = state_.PaneDCM(p).GetFramesNo() > 1 && state_.lCurrFrame > 1
+                           ? renderer_.DispFrame(p, PathOf(image), Win(image, state_.lCurrFrame), state_.lCurrFrame)
+                           : renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame), -1, -1);
         state_.PanePicture(p) = picture;
         view_.SetPanePicture(p, picture);
       });
