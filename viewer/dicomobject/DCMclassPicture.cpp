@@ -915,7 +915,8 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
           "DCMdecodeRGB");
     const bool us = GetModality() == "US";
     if (lPicSize <= 0) lPicSize = cols;
-    const int32_t fitted = FittedColourColumns(lPicSize);
+    // The stored width itself keeps every column.
+    const int32_t fitted = lPicSize == cols ? Round4(cols) : FittedColourColumns(lPicSize);
     if (us || fitted != cols) {
       FitColourPicture(cols, rows, fitted);
       stride = cols;
@@ -986,7 +987,7 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
                                           ColorBytes_.data(), rows, cols, stride),
           "DCMdecodePalette");
     // Fitted to the pane like every other picture.
-    if (lPicSize > 0 && FittedColourColumns(lPicSize) != cols) {
+    if (lPicSize > 0 && lPicSize != cols) {
       FitColourPicture(cols, rows, FittedColourColumns(lPicSize));
       stride = cols;
     }
