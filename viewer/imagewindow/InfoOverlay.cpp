@@ -89,8 +89,6 @@ struct InfoOverlay::Fill {
     return Trim(dcm.GetTagValue1(static_cast<int16_t>(group), static_cast<int16_t>(element), "string", true, -1));
   }
   bool Given(uint16_t group, uint16_t element) const { return !Tag(group, element).empty(); }
-  // A US attribute as a whole number; none when absent, -1 when present but empty.
-
   std::string Fixed(double value, int decimals) const { return owner.numbers_.Fixed(value, decimals); }
   std::string Text(int n) const { return owner.Text(n); }
 
