@@ -543,9 +543,11 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
       const double slope = GetRescaleSlope();
       double modalityCentre = (R(c) - offset) * slope + RescaleIntercept();
       double modalityWidth = R(w) * std::fabs(slope);
-      if (R(c) == GetCenterA() && R(w) == GetWidthA()) {
-        modalityCentre = FileWindowValue(0x1050);
-        modalityWidth = FileWindowValue(0x1051);
+      const double fileCentre = FileWindowValue(0x1050);
+      const double fileWidth = FileWindowValue(0x1051);
+      if (R(c) == GetCenterA() && R(w) == GetWidthA() && std::isfinite(fileCentre) && std::isfinite(fileWidth)) {
+        modalityCentre = fileCentre;
+        modalityWidth = fileWidth;
       }
       FillLinearWindow(table, modalityCentre, modalityWidth, slope, RescaleIntercept(), conversionOffset);
     } else {
