@@ -398,9 +398,11 @@ struct FixtureLoad {
   std::string file;
   int16_t code = 0;
 
-  FixtureLoad(const ImageSpec& spec, int32_t frame) {
+  // `convert` rewrites the written file before the load.
+  FixtureLoad(const ImageSpec& spec, int32_t frame, const std::function<void(const std::string&)>& convert = nullptr) {
     file = (dir / "in.dcm").string();
     testing_fixtures::WriteImage(spec, file);
+    if (convert) convert(file);
     code = LoadFile(object, file, (dir / "pane").string(), win, frame, false, false, spec.columns).code;
   }
 };
@@ -444,7 +446,17 @@ struct ColourCase {
   std::function<ImageSpec()> make;
   int32_t frame;
   int maxDifference;  // YBR: DCMTK centres the colour differences on 127.5 and truncates
+  bool rleRoundTrip = false;  // compressed and decompressed again by DCMTK's RLE tools
 };
+
+// The file as DCMTK's RLE tools leave it after compressing and decompressing.
+void RleRoundTrip(const std::string& file) {
+  const std::string rle = file + ".rle";
+  auto run = testing_fixtures::RunTool({"dcmcrle", file, rle});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testing_fixtures::RunTool({"dcmdrle", rle, file});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
 
 const ColourCase kColours[] = {
     {"Rgb16", [] { return ColourSpec("RGB", 16, 16, 1); }, 1, 0},
@@ -458,6 +470,8 @@ const ColourCase kColours[] = {
     {"Rgb16Stored12", [] { return ColourSpec("RGB", 16, 12, 1); }, 1, 0},
     {"Rgb16MultiFrameFirst", [] { return ColourSpec("RGB", 16, 16, 3); }, 1, 0},
     {"Rgb16MultiFrameThird", [] { return ColourSpec("RGB", 16, 16, 3); }, 3, 0},
+    {"Rgb16DecodedRle", [] { return ColourSpec("RGB", 16, 16, 1); }, 1, 0, true},
+    {"Rgb16DecodedRleMultiFrame", [] { return ColourSpec("RGB", 16, 16, 2); }, 2, 0, true},
     {"Rgb8", [] { return ColourSpec("RGB", 8, 8, 1); }, 1, 0},
     {"YbrFull422", [] { return Ybr422Spec(1); }, 1, 2},
     {"YbrFull422MultiFrameSecond", [] { return Ybr422Spec(2); }, 2, 2},
@@ -476,7 +490,7 @@ class DcmtkColour : public ::testing::TestWithParam<ColourCase> {};
 TEST_P(DcmtkColour, DrawsTheColoursDcmtkDraws) {
   const ColourCase& c = GetParam();
   const ImageSpec spec = c.make();
-  FixtureLoad load(spec, c.frame);
+  FixtureLoad load(spec, c.frame, c.rleRoundTrip ? RleRoundTrip : nullptr);
   ASSERT_EQ(load.code, 0) << load.object.ReadStatus();
   ASSERT_TRUE(load.object.IsColorBitmap());
   QImage ours(QString::fromStdString((load.dir / "pane.bmp").string()));
