@@ -285,13 +285,13 @@ int16_t DicomFileParser::Parse(Source& source, std::vector<DCMElement>& table, i
 DicomFileParser::FileSource::FileSource(const std::filesystem::path& path) {
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) throw std::runtime_error("cannot open " + path.string());
+  // The source buffers for itself; stdio's buffer would only copy twice.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   if (std::fseek(file_, 0, SEEK_END) != 0) {
     std::fclose(file_);
     throw std::runtime_error("cannot size " + path.string());
   }
   size_ = ftello(file_);
-  // The source buffers for itself; stdio's buffer would only copy twice.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 DicomFileParser::FileSource::~FileSource() {
