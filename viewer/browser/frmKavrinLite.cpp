@@ -98,6 +98,10 @@ void frmKavrinLite::WireHandlers() {
   mnuExit.OnClick = [this] { mnuExit_Click(); };
   mnuHelp.OnClick = [this] { mnuHelp_Click(); };
   mnuInfo.OnClick = [this] { mnuInfo_Click(); };
+  // The item carries the display button's caption, and a user takes it for it.
+  mnuDispImages.OnClick = [this] {
+    if (plcDispImages.Enabled()) plcDispImages_Click();
+  };
 }
 
 void frmKavrinLite::Form_Load() {

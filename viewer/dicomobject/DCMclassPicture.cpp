@@ -797,7 +797,7 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
   }
   if (bits == 8) {
     if (ColourSamples::IsRgbModel(photometric)) return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
-    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP);
+    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP, lPicSize);
     // 8-bit grey runs (XA) are subtracted like the wider ones.
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, mask,
                       true);
@@ -974,31 +974,39 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
           "DCMdecodeRGB");
     const bool us = GetModality() == "US";
     if (lPicSize <= 0) lPicSize = cols;
-    const int32_t t = Round4(lPicSize);
-    if (us || t != cols) {
-      const int32_t s2 = Round4(lPicSize);
-      const double ratio = us ? static_cast<double>(t) / cols : static_cast<double>(lPicSize) / cols;
-      const int32_t newRows = R(rows * ratio);
-      if (us || cols != lPicSize) {
-        std::vector<uint8_t> resized;
-        ResizeRgb(ColorPixels_, resized, rows, cols, s2, newRows, -1);
-        ColorPixels_ = std::move(resized);
-      }
-      rows = newRows;
-      cols = lPicSize;
-      if (cols % 4 != 0) cols = Round4(cols);
+    // The stored width itself keeps every column.
+    const int32_t fitted = lPicSize == cols ? Round4(cols) : FittedColourColumns(lPicSize);
+    if (us || fitted != cols) {
+      FitColourPicture(cols, rows, fitted);
       stride = cols;
-      GetCols(cols);
-      GetRows(rows);
     }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
-int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP) {
-  const int32_t cols = GetCols();
-  const int32_t rows = GetRows();
+int32_t DCMclass::FittedColourColumns(int32_t lPicSize) {
+  // A colour row here is a whole number of 4-pixel groups; rounding down
+  // keeps a fitted picture inside its pane.
+  return std::max<int32_t>(4, lPicSize - lPicSize % 4);
+}
+
+void DCMclass::FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted) {
+  const int32_t newRows = std::max<int32_t>(1, R(rows * (static_cast<double>(fitted) / cols)));
+  std::vector<uint8_t> resized;
+  ResizeRgb(ColorPixels_, resized, rows, cols, fitted, newRows, -1);
+  ColorPixels_ = std::move(resized);
+  cols = fitted;
+  rows = newRows;
+  GetCols(cols);
+  GetRows(rows);
+}
+
+int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize) {
+  // Decoding always starts from the stored size; a picture fitted before
+  // has left its own size in the header.
+  int32_t cols = orgCols_;
+  int32_t rows = orgRows_;
   // One 256-entry channel per descriptor, indexed by the stored byte and
   // scaled to 8 bits; tables of 8 and 16 bits are both accepted.
   auto channel = [this](uint16_t descriptor, uint16_t data) {
@@ -1030,13 +1038,18 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
   std::vector<int32_t> blue = channel(0x1103, 0x1203);
   colourBitmap_ = true;
   fixedWindow_ = true;
-  const int32_t stride = Round4(cols);
+  int32_t stride = Round4(cols);
   ColorPixels_.assign(Pixels(stride, rows) * 3, 0);
   if (Convert2BMP) {
     if (ColorBytes_.size() < Pixels(cols, rows)) ColorBytes_.resize(Pixels(cols, rows), 0);
     Check(PixelRoutines::DCMdecodePalette(ColorPixels_.data(), blue.data(), green.data(), red.data(),
                                           ColorBytes_.data(), rows, cols, stride),
           "DCMdecodePalette");
+    // Fitted to the pane like every other picture.
+    if (lPicSize > 0 && lPicSize != cols) {
+      FitColourPicture(cols, rows, FittedColourColumns(lPicSize));
+      stride = cols;
+    }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);

@@ -851,7 +851,10 @@ void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
 }
 
 int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }
-int frmImageNew::ImageAreaHeight() const { return static_cast<int>(Height() - 720 - picMenu.Height()); }
+int frmImageNew::ImageAreaHeight() const {
+  return static_cast<int>(Height() - 720 - picMenu.Height() -
+                          PaneLayout::HeightReserve(state_.GetPanesCount(), TwipsPerPixelY()));
+}
 
 void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
   scrFrames.SetLargeChange(largeChange);

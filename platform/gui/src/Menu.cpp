@@ -42,8 +42,9 @@ struct Menu::Impl {
   void ApplyCaption() {
     const bool separator = caption == "-";
     action->setSeparator(separator);
+    // A separator with text is drawn as a section title: the "-" would show.
     // The forms mark access keys with "&" as Qt does.
-    action->setText(ToQ(caption));
+    action->setText(separator ? QString() : ToQ(caption));
   }
 };
 
