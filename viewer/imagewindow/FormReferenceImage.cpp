@@ -5,6 +5,7 @@
 #include <platform/ScaleMode.h>
 #include <platform/Screen.h>
 
+#include "ToolIcons.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -49,6 +50,7 @@ FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& i
   plcRefImage->Move(window.plcInvert.Left() + window.plcInvert.Width() + 30, window.plcInvert.Top(),
                     window.plcInvert.Width(), window.plcInvert.Height());
   plcRefImage->SetToolTipText(caption(142, "Obraz referencyjny"));
+  plcRefImage->SetPicture(ToolIcons::Of(ToolIcons::Icon::Reference));
 
   mnuRefmnu = std::make_unique<platform::Menu>(window, caption(127, "Obraz referencyjny"));
   mnuRefmnu->SetVisible(false);
