@@ -103,6 +103,11 @@ void FormReferenceImage::MoveRefPicture(double left, double top) {
   window_.picReferenceImg.ZOrder(0);
 }
 
+void FormReferenceImage::SetRefPictureSide(double side) {
+  window_.picReferenceImg.SetWidth(side);
+  window_.picReferenceImg.SetHeight(side);
+}
+
 bool FormReferenceImage::RefPictureVisible() const { return window_.picReferenceImg.Visible(); }
 
 void FormReferenceImage::SetRefPictureVisible(bool visible) {
@@ -149,6 +154,11 @@ void FormReferenceImage::PopupRefMenu() {
 // --- the rest of the window -----------------------------------------------------------------
 
 PaneRect FormReferenceImage::FirstPane() const { return BoxOf(window_.Picture1(0)); }
+std::optional<PaneRect> FormReferenceImage::FirstPaneWindowText() const {
+  const auto& label = window_.labCW(0);
+  if (!label.Visible() || label.Caption().empty()) return std::nullopt;
+  return BoxOf(label);
+}
 PaneRect FormReferenceImage::ToolPanelBox() const { return BoxOf(window_.Picture3); }
 bool FormReferenceImage::NavigationFrameVisible() const { return window_.Frame1.Visible(); }
 bool FormReferenceImage::FullResOn() const { return window_.plcFullRes.Tag() == "F"; }
