@@ -233,6 +233,7 @@ void frmImageNew::WireHandlers() {
   mnuExit.OnClick = [this] { mnuExit_Click(); };
   mnuInfo.OnClick = [this] { mnuInfo_Click(); };
   mnuOffPatData.OnClick = [this] { mnuOffPatData_Click(); };
+  mnuDispDinv.OnClick = [this] { mnuDispDinv_Click(); };
   CommandMPR.OnClick = [this] { CommandMPR_Click(); };
   mnuHideGraphics.OnClick = [this] { mnuHideGraphics_Click(); };
   mnuHide.OnClick = [this] { mnuHide_Click(); };
@@ -698,6 +699,13 @@ void frmImageNew::mnuOffPatData_Click() {
     overlay.PutInfo(i);
   }
   SetBusy(false);
+}
+
+void frmImageNew::mnuDispDinv_Click() {
+  if (fullRes_.IsOn()) return;
+  mnuDispDinv.SetChecked(!mnuDispDinv.Checked());
+  state_.isLoadedInfo = false;
+  Use(seams_.overlay, noOverlay_).PutInfo(state_.iActivePane);
 }
 
 void frmImageNew::CommandMPR_Click() {

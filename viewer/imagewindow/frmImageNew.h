@@ -147,6 +147,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void mnuExit_Click() { plcOK_Click(); }
   void mnuInfo_Click();
   void mnuOffPatData_Click();
+  // The print option of inverted texts; the screen keeps its texts readable.
+  void mnuDispDinv_Click();
   void CommandMPR_Click();
   void Command8_Click(int index) { formats_.Command8_Click(index); }
   void SelectionMenu_Click(int position) { formats_.SelectionMenu_Click(position); }
@@ -387,6 +389,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void SetPanelHiddenChecked(bool checked) override { mnuHideGraphics.SetChecked(checked); }
   void SetPanelMenuCaption(int textNumber) override { ApplyText(mnuHideGraphics, textNumber); }
   void SetStripMenuCaption(int textNumber) override { ApplyText(mnuHide, textNumber); }
+  void SetStripHiddenChecked(bool checked) override { mnuHide.SetChecked(checked); }
 
   // IPaneChromeView
   PaneRect PaneBox(int pane) const override { return Pane(pane); }
