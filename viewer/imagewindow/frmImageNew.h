@@ -131,6 +131,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
     bool stretch = false;
   };
   void SetToolStrip(std::vector<StripControl> controls);
+  const std::vector<StripControl>& ToolStrip() const { return strip_; }
   // Lays the strip out for the window's width; the strip grows by a row
   // where the window is too narrow for one.
   void ArrangeToolStrip();

@@ -66,6 +66,8 @@ void CommandButton::SetPicture(const Picture& picture) {
   button->setIconSize(image.size());
 }
 
+bool CommandButton::HasPicture() const { return !Self(*this).button->icon().isNull(); }
+
 double CommandButton::FittingWidth() const {
   QPushButton* button = Self(*this).button;
   button->ensurePolished();
