@@ -343,6 +343,29 @@ void Draw(Canvas& c, ToolIcons::Icon icon) {
       c.Arc(8, 8, 6.5, 0, 360, Red);
       c.Line(4, 4, 12, 12, Red);
       break;
+    case I::Histogram: {
+      const int heights[] = {2, 5, 9, 12, 10, 6, 4};
+      for (int k = 0; k < 7; ++k) c.Fill(1 + 2 * k, 14 - heights[k], 2 + 2 * k, 14, Blue);
+      c.Line(0, 15, 15, 15, Black);
+      break;
+    }
+    case I::Pan:
+      Image(c, 1, 1, 14, 14);
+      c.Line(8, 3, 8, 12, White);
+      c.Line(3, 8, 12, 8, White);
+      c.Head(8, 3, 3, 2, White);
+      c.Head(8, 12, 1, 2, White);
+      c.Head(3, 8, 2, 2, White);
+      c.Head(12, 8, 0, 2, White);
+      break;
+    case I::AutoWindow:
+      // A grey wedge with an "A".
+      for (int x = 0; x < N; ++x) c.Line(x, 10, x, 15, x < 5 ? Black : (x < 10 ? Grey : White));
+      c.Box(0, 10, 15, 15, Black);
+      c.Line(3, 8, 7, 0, Blue);
+      c.Line(7, 0, 11, 8, Blue);
+      c.Line(5, 5, 9, 5, Blue);
+      break;
   }
 }
 

@@ -171,6 +171,11 @@ TEST_F(SmallWindow, PictureButtonsAndIconMenusHavePicturesAndTips) {
   for (int i = 0; i < 2; ++i)
     for (auto* arrows : {&window_.plcSer, &window_.plcIMG, &window_.plcFrm}) buttons.push_back(&(*arrows)(i));
   for (int i = 0; i < DisplayFormats::kFormats; ++i) buttons.push_back(&window_.Command8(i));
+  auto& mouse = assembly_.MouseTools();
+  for (auto* tool : {&mouse.plcLine, &mouse.plcROI, &mouse.plcCursor, &mouse.plcAngle, &mouse.plcMoveGraphics,
+                     &mouse.plcRemoveGraphics, &mouse.plcUnsetGraphics, &mouse.plcHistogram, &mouse.plcMoveEdit,
+                     &mouse.plcAutoWindow})
+    buttons.push_back(tool->get());
   // The list of tips, for a person to read beside the strip's screenshot.
   std::ofstream tips(std::string(KAVRIN_BIN_DIR) + "/image-window-tool-tips.txt");
   for (PictureButton* b : buttons) {
