@@ -18,8 +18,9 @@ namespace viewer {
 namespace {
 
 constexpr double kButtonSize = 360;
-// Where the measurement buttons sit on the side panel.
-constexpr double kButtonsTop = 5700;
+// Where the measurement buttons sit on the side panel: below its turn and
+// mirror buttons.
+constexpr double kButtonsTop = 6060;
 
 // A label whose button state is exactly the left button, with no modifier,
 // follows the pointer: x and y are measured from its own top-left corner.

@@ -187,6 +187,25 @@ TEST_F(SmallWindow, PictureButtonsAndIconMenusHavePicturesAndTips) {
     for (int i = 0; i < items->Count(); ++i) EXPECT_TRUE((*items)(i).HasPicture()) << (*items)(i).Caption();
 }
 
+TEST_F(SmallWindow, NoButtonOfTheToolPanelCoversAnother) {
+  auto& mouse = assembly_.MouseTools();
+  std::vector<const Control*> panel = {&window_.CommandMPR,         &window_.plcKeepWindow,  &window_.plcRotateLeft,
+                                       &window_.plcRotateRight,     &window_.plcRotate180,   &window_.plcMirrorHorizontal,
+                                       &window_.plcMirrorVertical};
+  for (auto* tool : {&mouse.plcLine, &mouse.plcROI, &mouse.plcCursor, &mouse.plcAngle, &mouse.plcMoveGraphics,
+                     &mouse.plcRemoveGraphics, &mouse.plcUnsetGraphics, &mouse.plcHistogram, &mouse.plcMoveEdit,
+                     &mouse.plcAutoWindow})
+    panel.push_back(tool->get());
+  for (size_t i = 0; i < panel.size(); ++i)
+    for (size_t j = i + 1; j < panel.size(); ++j) {
+      const Control& a = *panel[i];
+      const Control& b = *panel[j];
+      const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                         a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+      EXPECT_TRUE(apart) << a.ToolTipText() << " / " << b.ToolTipText();
+    }
+}
+
 TEST_F(SmallWindow, MprButtonTellsWhyItDoesNothing) {
   ScriptedResponder responder;
   ResponderScope scope(responder);
