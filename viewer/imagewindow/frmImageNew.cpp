@@ -151,7 +151,10 @@ void frmImageNew::BuildControls() {
       x += 270;
     }
   }
-  lblInfo.Move(x + 60, 180, 3000, kLabelHeight);
+  // Two lines, so that the longer notes (the reference warning) show whole
+  // in the width the strip leaves.
+  lblInfo.Move(x + 60, 180, 3000, 2 * kLabelHeight);
+  lblInfo.SetWordWrap(true);
   plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
   plcVOI.Move(x + 3120 + kFormatButtonSize + 30, 120, kFormatButtonSize, kFormatButtonSize);
   ShapeBlind.SetVisible(false);

@@ -3,6 +3,7 @@
 // picture in the pane's corner and the texts of every pane.
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/PictureBox.h>
 #include <platform/Screen.h>
 #include <platform/Services.h>
 #include <platform/Screenshot.h>
@@ -156,6 +158,13 @@ TEST_F(SmallWindow, EveryStripControlIsInsideTheWindowAndNoneCoversAnother) {
     }
   }
   EXPECT_GE(window_.Picture1(0).Top(), window_.picMenu.Height()) << "the panes start below the strip";
+  // The longest note of the strip shows whole in the room the strip leaves it.
+  const std::string note = "Obrazy nie są prostopadłe do siebie. Obraz linii na topogramie może być zafałszowany";
+  PictureBox ruler(window_);
+  ruler.SetVisible(false);
+  ruler.SetFont(window_.lblInfo.Font());
+  const double lines = std::ceil(ruler.TextWidth(note) / window_.lblInfo.Width());
+  EXPECT_LE(lines * ruler.TextHeight("Ag"), window_.lblInfo.Height() + 15) << "the note is cut off";
   EXPECT_GE(window_.Picture3.Top(), window_.picMenu.Height()) << "the tool panel starts below the strip";
   Screenshot::Of(window_.picMenu).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-tool-strip.png");
 }
