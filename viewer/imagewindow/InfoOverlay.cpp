@@ -125,13 +125,17 @@ struct InfoOverlay::Fill {
     const std::string name = Unpad(dcm.GetPatName());
     const std::string tested = Trim(cleanBeforeTest ? Clean(name) : name);
     if (tested.empty()) return {};
-    if (owner.sources_.patientDataHidden && owner.sources_.patientDataHidden()) return " ";
+    if (PatientHidden()) return " ";
     return Trim(Clean(name));
   }
-  std::string IdLine() const { return "ID: " + Trim(dcm.GetPatID()); }
+  // Switching patient data off blanks every line that names the patient;
+  // the blank keeps the lines below where they were.
+  bool PatientHidden() const { return owner.sources_.patientDataHidden && owner.sources_.patientDataHidden(); }
+  std::string IdLine() const { return PatientHidden() ? " " : "ID: " + Trim(dcm.GetPatID()); }
   std::string BirthLine() const {
     const std::string birth = Trim(dcm.GetPatDOB());
     if (birth.empty()) return {};
+    if (PatientHidden()) return " ";
     // Without an age the line starts with the date itself.
     const std::string age = Utils::StripLeadingZeros(Tag(0x0010, 0x1010));
     return (age.empty() ? std::string() : age + " ") + DayMonthYear(birth);

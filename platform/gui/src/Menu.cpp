@@ -138,6 +138,7 @@ bool Menu::IsSeparator() const { return impl_->caption == "-"; }
 void Menu::SetPicture(const Picture& picture) {
   impl_->action->setIcon(picture.IsEmpty() ? QIcon() : QIcon(QPixmap::fromImage(ToDisplayImage(picture))));
 }
+bool Menu::HasPicture() const { return !impl_->action->icon().isNull(); }
 int Menu::Index() const { return impl_->index; }
 void Menu::SetIndex(int index) { impl_->index = index; }
 Menu* Menu::Parent() const { return impl_->parent; }

@@ -121,6 +121,19 @@ TEST_F(HandOverTest, InvertingSelectsEveryUncheckedPatientAndTwiceRestores) {
   EXPECT_EQ(selected.PatientData(2), form.State().AllPatients.PatientData(1001));
 }
 
+// The menu item and the strip button do one job.
+TEST_F(HandOverTest, SelectAllMenuItemInvertsLikeItsButton) {
+  frmKavrinLite form({nullptr, nullptr, nullptr}, [] {}, prog_);
+  FillModel(form.State().AllPatients, 3, 1);
+  form.Tree().Fill();
+  form.PatView.Node("p0002").SetChecked(true);
+  platform::Simulate::ChooseMenu(form.mnuSelectAll);
+  EXPECT_TRUE(form.PatView.Node("p0001").Checked());
+  EXPECT_FALSE(form.PatView.Node("p0002").Checked());
+  EXPECT_TRUE(form.PatView.Node("p0003").Checked());
+  EXPECT_EQ(DICOM::SelectedPatients().count(), 2);
+}
+
 TEST_F(HandOverTest, DoubleClickShowsAnImagesHeaderAndOpensOtherNodes) {
   testing::FakeImageWindow image;
   testing::FakeHeaderDump header;
@@ -204,7 +217,7 @@ TEST_P(NoLutTest, LookupTablesOffOnlyWhenTheFileSaysYes) {
 INSTANTIATE_TEST_SUITE_P(NoLut, NoLutTest, ::testing::ValuesIn(kNoLuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscRefreshesBeforeLeaving) {
+TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscOnlyRefreshes) {
   testing::FakeThumbnailWindow thumbnails;
   int exits = 0;
   frmKavrinLite form({nullptr, &thumbnails, nullptr}, [&exits] { ++exits; }, prog_);
@@ -224,7 +237,7 @@ TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscRefreshesBeforeLeaving)
   EXPECT_EQ(thumbnails.unloads, 1);
   key = platform::KeyEscape;
   form.Form_KeyDown(key, 0);
-  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(exits, 0);
 }
 
 struct ReReadCase {
