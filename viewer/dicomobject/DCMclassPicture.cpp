@@ -540,22 +540,25 @@ void DCMclass::FillBitmapHeader(int32_t width, int32_t rows, bool is24) {
 
 int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uint8_t>& bitmap, bool is24) {
   try {
-    auto head = header_.Bytes();
-    std::string bytes(head.begin(), head.end());
-    size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
+    const auto head = header_.Bytes();
+    const size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
     const std::vector<uint8_t>& pixels = is24 ? ColorPixels_ : bitmap;
-    if (!is24) {
-      for (uint32_t entry : palette_) {
-        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
-      }
+    std::array<uint8_t, 4 * 256> palette{};
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      for (size_t k = 0; k < 4; ++k) palette[4 * i + k] = static_cast<uint8_t>((palette_[i] >> (8 * k)) & 0xFF);
     }
     // The file holds exactly what its header announces.
-    size_t have = std::min(image, pixels.size());
-    bytes.append(reinterpret_cast<const char*>(pixels.data()), have);
-    bytes.append(image - have, '\0');
+    const size_t have = std::min(image, pixels.size());
+    const std::string padding(image - have, '\0');
+    auto view = [](const uint8_t* data, size_t size) {
+      return std::string_view(reinterpret_cast<const char*>(data), size);
+    };
+    const std::string_view pieces[] = {view(head.data(), head.size()),
+                                       is24 ? std::string_view() : view(palette.data(), palette.size()),
+                                       view(pixels.data(), have), padding};
     // Pictures are read back at once; a flush to the disk per pane would
     // cost more than rendering it.
-    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600, false);
+    platform::WriteFileAtomically(platform::ToSlashes(path), pieces, 0600, false);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;
