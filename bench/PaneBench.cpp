@@ -10,6 +10,7 @@
 // - the peak memory of loading a 4096 x 4096 image, against its raw pixel size.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,9 +133,13 @@ bench::Pair FirstImage(const std::string& what, const std::string& file) {
   pair.goal = 2.0;
   pair.prepare = [=] {
     *window = std::make_unique<Window>(file);
+    // The first load of the process, JPEG files decoded for the first time.
+    const auto start = std::chrono::steady_clock::now();
     const platform::BitmapInfo info = (*window)->Show(file).GetObject();
+    const double cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     *size = Size{info.Width, info.Height};
-    std::printf("%s: picture %dx%d\n", what.c_str(), size->width, size->height);
+    std::printf("%s: picture %dx%d, first load of the process %.3f ms\n", what.c_str(), size->width, size->height,
+                cold);
   };
   pair.ours = [=] { (*window)->Show(file); };
   pair.theirs = [=] { DcmtkFirstImage(file, *size); };

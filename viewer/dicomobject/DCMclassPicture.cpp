@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include <unistd.h>
 
@@ -106,6 +109,66 @@ std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
   static int counter = 0;
   auto name = target.filename().string() + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   return target.parent_path() / name;
+}
+
+// What a file was when it was last seen: its size and the time it was
+// written; none when it cannot be read.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file(platform::ToSlashes(path));
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  stamp.written = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+// The decompressed copies of JPEG-coded files made in this process, by the
+// copy's path: a later load of the same unchanged file reads its copy again
+// instead of decoding the file a second time.
+class DecodedCopies {
+ public:
+  bool Holds(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = copies_.find(copy);
+    if (found == copies_.end() || found->second.source != source) return false;
+    return StampOf(source) == found->second.sourceStamp && StampOf(copy) == found->second.copyStamp;
+  }
+  void Remember(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto sourceStamp = StampOf(source);
+    const auto copyStamp = StampOf(copy);
+    if (!sourceStamp || !copyStamp) {
+      copies_.erase(copy);
+      return;
+    }
+    copies_[copy] = Entry{source, *sourceStamp, *copyStamp};
+  }
+  void Forget(const std::string& copy) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    copies_.erase(copy);
+  }
+
+ private:
+  struct Entry {
+    std::string source;
+    FileStamp sourceStamp;
+    FileStamp copyStamp;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> copies_;
+};
+
+DecodedCopies& Decoded() {
+  static DecodedCopies copies;
+  return copies;
 }
 
 }  // namespace
@@ -1103,7 +1166,10 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     }
     if (IsJPEGcompression()) {
       const std::string copy = pathout + ".dcm";
-      DeCompressOne(FileIn, copy);
+      if (!Decoded().Holds(copy, FileIn)) {
+        Decoded().Forget(copy);
+        if (DeCompressOne(FileIn, copy) == 0) Decoded().Remember(copy, FileIn);
+      }
       // A copy that is still compressed could only show noise.
       if (ParseDICOMFile(copy, TagTable, bLoadPixels, true) != ParseCode::Ok || IsJPEGcompression() ||
           GetCols() <= 0 || GetRows() <= 0) {
