@@ -383,6 +383,14 @@ int32_t DCMclass::DCM_FilterRun(const std::vector<int16_t>& tin, std::vector<int
 // --- pixel data ----------------------------------------------------------------------
 
 int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
+  int32_t working = -1;
+  const int32_t result = UnpackFrames(pixelData, working);
+  if (working >= 0) WorkingTable_ = FrameTable[static_cast<size_t>(working)];
+  return result;
+}
+
+int32_t DCMclass::UnpackFrames(const DCMElement& pixelData, int32_t& working) {
+  working = -1;
   const int16_t bits = GetBitsAllocated();
   if (bits != 8 && bits != 12 && bits != 16) return LoadCode::BitsUnsupported;
   const int64_t cols = GetCols();
@@ -401,25 +409,38 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   // Bytes of the value from `offset` on, at most `count`; the rest stays zero.
   auto available = [&v](size_t offset, size_t count) { return offset >= v.size() ? 0 : std::min(count, v.size() - offset); };
 
+  // Each frame is made from its bytes in one pass; only a short value's
+  // missing tail is filled with zeros.
   if (bits == 16) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px * 2;
-      size_t bytes = available(offset, px * 2) & ~size_t{1};
-      if (bytes > 0) std::memcpy(FrameTable[static_cast<size_t>(i)].data(), v.data() + offset, bytes);
+      const size_t offset = static_cast<size_t>(i) * px * 2;
+      const size_t bytes = available(offset, px * 2) & ~size_t{1};
+      auto& frame = FrameTable[static_cast<size_t>(i)];
+      frame.reserve(px);
+      // The value holds little-endian words at even offsets of a fresh
+      // allocation: they are copied as they stand.
+      const auto* words = reinterpret_cast<const int16_t*>(v.data() + offset);
+      frame.assign(words, words + bytes / 2);
+      frame.resize(px);
     }
-    WorkingTable_ = FrameTable.front();
+    working = 0;
     return 0;
   }
   if (bits == 8 && (photometric == "MONOCHROME2" || photometric == "MONOCHROME1")) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px;
-      size_t bytes = available(offset, px);
+      const size_t offset = static_cast<size_t>(i) * px;
+      const size_t bytes = available(offset, px);
       auto& frame = FrameTable[static_cast<size_t>(i)];
-      for (size_t k = 0; k < bytes; ++k) frame[k] = v[offset + k];
+      frame.reserve(px);
+      frame.assign(v.begin() + static_cast<std::ptrdiff_t>(offset),
+                   v.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+      frame.resize(px);
     }
-    WorkingTable_ = FrameTable.front();
+    working = 0;
     GetBitsAllocated(16);
     return 0;
   }
@@ -448,7 +469,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
       PixelRoutines::DCMloadTab12(FrameTable[static_cast<size_t>(i)].data(), static_cast<int32_t>(cols),
                                   static_cast<int32_t>(rows), chunk.data(), 0);
     }
-    WorkingTable_ = FrameTable.back();
+    working = n - 1;
     return 0;
   }
   return 0;
@@ -501,9 +522,17 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
   if (bitmapWidth >= 1) stride = bitmapWidth;
   // A narrower stride would write rows over each other and past the end.
   if (stride < cols) stride = cols;
-  // Every pixel byte is written below; only the row padding needs clearing.
-  if (colour || out.size() != static_cast<size_t>(stride) * rows || stride != cols) {
+  // Every pixel byte of a grey picture is written below; only the row
+  // padding needs clearing.
+  if (colour) {
     out.assign(static_cast<size_t>(stride) * rows, 0);
+  } else {
+    out.resize(static_cast<size_t>(stride) * rows);
+    if (stride != cols) {
+      for (int64_t r = 0; r < rows; ++r) {
+        std::memset(out.data() + r * stride + cols, 0, static_cast<size_t>(stride - cols));
+      }
+    }
   }
 
   if (colour) {
@@ -656,7 +685,14 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
   int32_t nr = R(static_cast<double>(factor) * rows);
   size_t n = Pixels(nc, nr);
   if (filter == -1) filter = GetFilterType();
-  std::vector<int16_t> out(n, 0);
+  // The resampler refuses no other argument here: refused before the
+  // destination changes, the caller keeps its table.
+  if (filter < 0) RenderFault("DCMResizeFilterMono refused its arguments");
+  // Every value of the result is written below: a destination apart from
+  // the source takes it in place, keeping the room it already has.
+  std::vector<int16_t> separate;
+  std::vector<int16_t>& out = &destination == &source ? separate : destination;
+  out.resize(n);
   if (nc == cols && nr == rows) {
     std::copy_n(source.begin(), n, out.begin());
   } else {
@@ -664,7 +700,7 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
                                              PixelRepresentation()),
           "DCMResizeFilterMono");
   }
-  destination = std::move(out);
+  if (&out == &separate) destination = std::move(separate);
   cols = nc;
   rows = nr;
 }
@@ -820,6 +856,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   displayScale_ = 1.0;
   if (FrameNo < 1) RenderFault("frame number below 1");
   float savedZoom = 1.0f;
+  const std::vector<int16_t>* fromFrame = nullptr;
   auto automaticWindow = [this]() {
     int32_t hi = FindMax();
     int32_t lo = FindMin();
@@ -872,17 +909,29 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     if (!keep) {
       GetCols(orgCols_);
       GetRows(orgRows_);
-      WorkingTable_ = Frame(FrameNo);
+      // The frame itself is the source below; it is copied only where the
+      // picture keeps its size, so a resized picture costs no full copy.
+      fromFrame = &Frame(FrameNo);
     }
     if (otherEightBit && width_ == 0) automaticWindow();
   }
-  if (!Convert2BMP) return otherEightBit ? 0 : -1;
+  // The table the picture is made from: the working table, or the frame
+  // it has not been copied from yet.
+  auto takeFrame = [&] {
+    if (fromFrame != nullptr) WorkingTable_ = *fromFrame;
+    fromFrame = nullptr;
+  };
+  if (!Convert2BMP) {
+    takeFrame();
+    return otherEightBit ? 0 : -1;
+  }
+  const std::vector<int16_t>& source = fromFrame != nullptr ? *fromFrame : WorkingTable_;
 
-  // An empty copy stands for the working table itself: pan and zoom left it as it was.
+  // An empty copy stands for the source itself: pan and zoom left it as it was.
   std::vector<int16_t> copy;
   const int32_t c0 = GetCols();
   const int32_t r0 = GetRows();
-  int32_t zoomed = ZoomPan(WorkingTable_, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
+  int32_t zoomed = ZoomPan(source, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
   // A pan that changed the table's size cannot stand for the picture.
   if (!copy.empty() && copy.size() != Pixels(c0, r0)) {
     copy.clear();
@@ -894,15 +943,21 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(c0);
     GetRows(r0);
     WorkingTable_ = std::move(copy);
+    fromFrame = nullptr;
   } else if (static_cast<float>(lPicSize) == static_cast<float>(c0)) {
-    if (!copy.empty()) WorkingTable_ = std::move(copy);
+    if (!copy.empty()) {
+      WorkingTable_ = std::move(copy);
+      fromFrame = nullptr;
+    }
+    takeFrame();
     pixelZoom_ = savedZoom;
   } else if ((isMakeZoom && lPicSize >= 0) ||
              (isMakeZoom && lPicSize < 0 && c0 < 1024 && r0 < 1024 && expansion_)) {
     const double ratio = lPicSize >= 0 ? static_cast<double>(lPicSize) / c0 : 1024.0 / c0;
     int32_t nc = c0;
     int32_t nr = r0;
-    ResizeMono(copy.empty() ? WorkingTable_ : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    ResizeMono(copy.empty() ? source : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    fromFrame = nullptr;
     // The pixel size per bitmap pixel is computed from the stored spacing,
     // never written back, so a second rendering does not divide it again.
     displayScale_ = ratio;
@@ -911,6 +966,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(nc);
     GetRows(nr);
   }
+  takeFrame();
   if (scWin.Center != 0 || scWin.Width != 0) {
     center_ = scWin.Center;
     width_ = scWin.Width;
@@ -1216,7 +1272,12 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   if (k == 0) return LoadCode::NoPixelData;
   const bool grey = GetPhotometric() == "MONOCHROME2" || GetPhotometric() == "MONOCHROME1";
   if (bLoadAgainFile && !FileIn.empty() && (x == nullptr || grey)) {
-    UnpackPixelData(TagTable[static_cast<size_t>(k - 1)]);
+    // The renderer takes the working table from the frame it shows; a copy
+    // of the first frame made here would only be thrown away. The previous
+    // file's table goes now rather than after the new frames are made.
+    int32_t working = -1;
+    std::vector<int16_t>().swap(WorkingTable_);
+    UnpackFrames(TagTable[static_cast<size_t>(k - 1)], working);
     if (x != nullptr && givenColumns_ > 0 && givenRows_ > 0) {
       // The frame handed in is turned: the picture takes its geometry.
       GetCols(givenColumns_);
