@@ -1,5 +1,6 @@
 #include <bench/Paired.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <exception>
 #include <string>
 
@@ -68,7 +71,36 @@ std::string Value(const std::string& arg, const char* key) {
   return arg.rfind(prefix, 0) == 0 ? arg.substr(prefix.size()) : std::string();
 }
 
+int Wait(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+std::string SelfPath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+int RunProcess(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return -1;
+  std::vector<std::string> copy = arguments;
+  std::vector<char*> raw;
+  for (std::string& a : copy) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int failed = posix_spawnp(&child, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed != 0 ? -1 : Wait(child);
+}
 
 double Median(std::vector<double> times) {
   if (times.empty()) return 0;
@@ -113,10 +145,7 @@ int RunPairs(int argc, char** argv, const std::vector<Pair>& pairs) {
       ++failed;
       continue;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    if (Wait(child) != 0) ++failed;
   }
   return failed == 0 ? 0 : 1;
 }

@@ -33,4 +33,12 @@ int RunPairs(int argc, char** argv, const std::vector<Pair>& pairs);
 // The median of the times (milliseconds); 0 for none.
 double Median(std::vector<double> times);
 
+// Runs a program (found on PATH when the name has no "/") with its output
+// thrown away and waits for it; its exit code, or -1 when it could not run
+// or was killed.
+int RunProcess(const std::vector<std::string>& arguments);
+
+// The running bench's own executable, for rounds that must start a process.
+std::string SelfPath();
+
 }  // namespace bench
