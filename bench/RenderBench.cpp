@@ -119,6 +119,9 @@ bench::Pair Rewindow(const std::string& what, std::string (*makeFile)(), int32_t
     held->image->setWindow(c, width);
     if (held->image->getOutputData(8) == nullptr) throw std::runtime_error("DCMTK gave no output");
   };
+  pair.report = [what](double ours, double) {
+    if (ours > 0) std::printf("%s: %.0f per second (goal >= 30)\n", what.c_str(), 1000.0 / ours);
+  };
   return pair;
 }
 
