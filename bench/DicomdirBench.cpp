@@ -2,8 +2,9 @@
 // (parse, walk, every File ID through the medium path resolver and looked
 // for on the medium), each comparison in a process of its own, ours and the
 // reference alternating:
-// - once per new process, as the program reads it once per start, against
-//   DCMTK's dcmdump -q reading the same file as a process;
+// - once per new process, the file dropped from the page cache first, as
+//   the program reads it once per start, against DCMTK's dcmdump -q reading
+//   the same file as a process;
 // - in one process, a new reader each round, against DCMTK's DcmDicomDir
 //   loading the file and walking its record tree.
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <dcmtk/dcmdata/dcdicdir.h>
@@ -87,12 +89,23 @@ unsigned long CountImages(DcmDirectoryRecord& record) {
 
 std::string DicomdirPath() { return (Disc() / "DICOMDIR").string(); }
 
+// Drops the file's pages from the page cache, so that a round reads it from
+// the disc as the program's one read after a start does.
+void Evict(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 bench::Pair InNewProcess() {
   bench::Pair pair;
-  pair.what = "read DICOMDIR of " + std::to_string(kRecords) + " image records in a new process, files looked for";
+  pair.what = "read DICOMDIR of " + std::to_string(kRecords) + " image records cold in a new process, files looked for";
   pair.reference = "dcmdump";
   pair.iterations = 11;
   pair.prepare = [] { Disc(); };
+  pair.beforeRound = [] { Evict(DicomdirPath()); };
   pair.ours = [] {
     if (bench::RunProcess({bench::SelfPath(), "--read-once=" + DicomdirPath()}) != 0) {
       throw std::runtime_error("the reading process failed");

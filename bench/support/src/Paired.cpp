@@ -19,7 +19,8 @@ extern char** environ;
 namespace bench {
 namespace {
 
-double TimeOne(const std::function<void()>& run) {
+double TimeOne(const Pair& pair, const std::function<void()>& run) {
+  if (pair.beforeRound) pair.beforeRound();
   const auto start = std::chrono::steady_clock::now();
   run();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -32,8 +33,8 @@ int RunOne(const Pair& pair, int iterations) {
     if (!pair.ours || !pair.theirs) return 0;
     // A first round of each side loads what a process loads once
     // (dictionaries, code pages); it is shown but not compared.
-    const double firstOurs = TimeOne(pair.ours);
-    const double firstTheirs = TimeOne(pair.theirs);
+    const double firstOurs = TimeOne(pair, pair.ours);
+    const double firstTheirs = TimeOne(pair, pair.theirs);
     std::printf("%s: first round ours %.3f ms, %s %.3f ms\n", pair.what.c_str(), firstOurs, pair.reference.c_str(),
                 firstTheirs);
     std::vector<double> ours;
@@ -42,11 +43,11 @@ int RunOne(const Pair& pair, int iterations) {
       // Which side goes first changes every round: neither always finds
       // the caches the other left.
       if (i % 2 == 0) {
-        ours.push_back(TimeOne(pair.ours));
-        theirs.push_back(TimeOne(pair.theirs));
+        ours.push_back(TimeOne(pair, pair.ours));
+        theirs.push_back(TimeOne(pair, pair.theirs));
       } else {
-        theirs.push_back(TimeOne(pair.theirs));
-        ours.push_back(TimeOne(pair.ours));
+        theirs.push_back(TimeOne(pair, pair.theirs));
+        ours.push_back(TimeOne(pair, pair.ours));
       }
     }
     const double a = Median(ours);

@@ -17,6 +17,7 @@ struct Pair {
   std::function<void()> prepare;  // untimed, once, before the first round
   std::function<void()> ours;     // one round; throws to report a failure
   std::function<void()> theirs;   // without both sides only `prepare` runs
+  std::function<void()> beforeRound;  // untimed, before every round of either side
   // Extra lines printed after the ratio, given the medians in milliseconds.
   std::function<void(double ours, double theirs)> report;
 };
