@@ -15,6 +15,7 @@ struct PictureBoxImpl : Control::Impl {
   Container::ClientArea client;
   platform::Picture picture;
   std::uint64_t pictureGeneration = 0;
+  Color composedBack = 0;  // the back colour under the persistent image
   QImage persistent;  // back colour, picture and drawing made with AutoRedraw
   QImage screen;      // what the box shows
   bool autoRedraw = false;
@@ -58,6 +59,7 @@ struct PictureBoxImpl : Control::Impl {
   // Back colour and picture: what Cls goes back to.
   void Compose() {
     const QSize size = Inside();
+    composedBack = back;
     if (!picture.IsEmpty() && picture.Core()->image.size() == size) {
       // A picture that fills the box covers the back colour: converted once,
       // it is the image, with no fill and no second copy.
@@ -120,7 +122,8 @@ struct PictureBoxImpl : Control::Impl {
   }
 
   void ApplyColors() override {
-    if (persistent.isNull()) return;
+    // A new pen colour keeps what is drawn; only a new back colour repaints.
+    if (persistent.isNull() || back == composedBack) return;
     Compose();
     if (widget) widget->update();
   }
