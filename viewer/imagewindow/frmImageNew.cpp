@@ -12,6 +12,7 @@
 #include "Config.h"
 #include "SettingText.h"
 #include "SmallServices.h"
+#include "StartTrace.h"
 #include "ToolIcons.h"
 #include "ToolStripLayout.h"
 
@@ -280,6 +281,7 @@ void frmImageNew::WireHandlers() {
     p.OnMouseDown = [this, i](int b, int s, float x, float y) { PaneMouseDown(i, b, s, x, y); };
     p.OnMouseMove = [this, i](int b, int s, float x, float y) { PaneMouseMove(i, b, s, x, y); };
     p.OnMouseUp = [this, i](int b, int s, float x, float y) { PaneMouseUp(i, b, s, x, y); };
+    p.OnPaint = [&p] { StartTrace::PanePainted(!p.Picture().IsEmpty()); };
   });
 
   state_.Deferred.OnTimerChange = [this](bool enabled, int interval) {
