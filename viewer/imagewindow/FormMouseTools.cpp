@@ -65,6 +65,8 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
   window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
   window.mnuWHand.OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
+  // The zoom box belongs to the zoom tool and shows only while it is on.
+  window.txtZoom.SetVisible(ZoomToolOn());
 }
 
 // The graphic tools menu with the chosen tool's item marked; the window's
@@ -175,13 +177,15 @@ void FormMouseTools::BuildButtons() {
   };
 
   plcZoomGlass = std::make_unique<platform::PictureButton>(panel);
-  plcZoomGlass->Move(120 + kButtonSize + 30, plcAutoWindow->Top(), kButtonSize, kButtonSize);
+  // A row of their own below the measurement buttons.
+  const double auxTop = kButtonsTop + 2 * (kButtonSize + 30);
+  plcZoomGlass->Move(120, auxTop, kButtonSize, kButtonSize);
   plcZoomGlass->SetCaption("Z");
   plcZoomGlass->SetToolTipText("Lupa");
   plcZoomGlass->SetBackColor(platform::colors::ButtonFace);
   plcZoomGlass->OnClick = [this] { auxButtons_.plcZoomGlass_Click(); };
   plcSetWindowing = std::make_unique<platform::PictureButton>(panel);
-  plcSetWindowing->Move(120 + 2 * (kButtonSize + 30), plcAutoWindow->Top(), kButtonSize, kButtonSize);
+  plcSetWindowing->Move(120 + kButtonSize + 30, auxTop, kButtonSize, kButtonSize);
   plcSetWindowing->SetCaption("W");
   plcSetWindowing->SetToolTipText("Ręczne ustawienie okna");
   plcSetWindowing->SetBackColor(platform::colors::ButtonFace);
