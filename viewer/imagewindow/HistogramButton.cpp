@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kLeft = 1;
 constexpr int kAllZeros = 277;
+constexpr int64_t kMostBins = 1 << 20;
 
 int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
@@ -83,6 +84,9 @@ HistogramTable HistogramButton::RegionHistogram(const std::vector<int32_t>& valu
   if (values.empty()) return table;
   const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
   const int32_t smallest = *lowest;
+  // Pixels are stored in at most 16 bits: a wider span is no image's and is
+  // refused rather than allocated.
+  if (int64_t{*highest} - smallest >= kMostBins) throw std::length_error("region values too far apart");
   table.FirstX = smallest;
   // Counted in 32 bits: a region may hold many pixels of one value.
   table.Entries.assign(static_cast<size_t>(int64_t{*highest} - smallest + 1), 0);
