@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ TEST(HistogramData, RegionValuesCountedFromTheSmallest) {
   many.push_back(-7);
   const HistogramTable wide = HistogramButton::RegionHistogram(many);
   EXPECT_EQ(wide.Entries, (std::vector<int32_t>{1, 0, 40000})) << "counts beyond 16 bits";
+  EXPECT_THROW(HistogramButton::RegionHistogram({-2000000000, 2000000000}), std::length_error)
+      << "no image has such a span: nothing is allocated for it";
 }
 
 TEST(HistogramData, PixelSizesInTheHeaderByTheirSize) {

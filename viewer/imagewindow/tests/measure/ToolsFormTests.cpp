@@ -2,8 +2,12 @@
 // program assembles it, offscreen on the sample CT, driven by mouse events
 // through the window system.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 
 #include <platform/Events.h>
 #include <platform/KeyCode.h>
+#include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 
 #include "Config.h"
@@ -139,6 +144,44 @@ TEST_F(ToolsFormTest, ADownwardDragWithNoToolBrowsesTheSeries) {
   Drag(pane, LeftButton, 200, 10, 200, 10 + height / 4);
   EXPECT_GT(Window().scrImages.Value(), first);
   EXPECT_EQ(State().lCurrImage, Window().scrImages.Value());
+}
+
+TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseUp(*Tools().plcLine, LeftButton);
+  Drag(pane, LeftButton, 20, 150, 220, 150);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  std::string caption;
+  responder.DriveModalForm([&](Form& form) {
+    caption = form.Caption();
+    Simulate::Key(form, KeyEscape);
+  });
+  Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
+  // The pixel size of the picture the pane shows: 0.7 mm over its fitting.
+  const float size = State().PaneDCM(0).GetPixelSizeX();
+  EXPECT_NEAR(size * State().PaneDCM(0).GetCols(), 0.7 * 512, 0.5);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.3f", static_cast<double>(size));
+  EXPECT_EQ(caption, std::string("Histogram / Xs = ") + shown + "mm , Ys = " + shown + "mm /");
+
+  const std::string file = env.Temp() + "profile.txt";
+  responder.AnswerFileDialog(file);
+  Simulate::MouseDown(*Tools().plcHistogram, RightButton);
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors()[0];
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string header = "Rozmiar piksela\tx=\t" + HistogramButton::SizeText(size, '.') +
+                             "\tmm\r\nRozmiar piksela\ty=\t" + HistogramButton::SizeText(size, '.') +
+                             "\tmm\r\nX\tY\tValue\r\n";
+  EXPECT_EQ(text.str().substr(0, header.size()), header);
+  const auto rows = State().GraphManage().Lines()[0];
+  const std::string written = text.str();
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3 + std::abs(rows->dcmX2 - rows->dcmX1) + 1)
+      << "a row a pixel along the line";
 }
 
 }  // namespace
