@@ -461,10 +461,6 @@ void FormMouseTools::PressHistogram(int button) {
     histogram_.plcHistogram_MouseDown(button);
 }
 
-}  // namespace viewer
-
-namespace viewer {
-
 // --- IZoomPanView --------------------------------------------------------------------------
 
 void FormMouseTools::SetZoomTool(bool on) {
@@ -516,10 +512,6 @@ void FormMouseTools::CriticalBox(const std::string& text, const std::string& tit
 
 std::string FormMouseTools::LanguageText(int number) const { return window_.LanguageText(number); }
 
-}  // namespace viewer
-
-namespace viewer {
-
 // --- IHistogramView ----------------------------------------------------------------------------
 
 void FormMouseTools::SaveGeometry() {
@@ -552,10 +544,6 @@ void FormMouseTools::ShowChart(const HistogramTable& table) {
   chart.Show(platform::ShowMode::Modal);
   chart.Unload();
 }
-
-}  // namespace viewer
-
-namespace viewer {
 
 void FormMouseTools::WindowRect(double& top, double& left, double& height, double& width) const {
   top = window_.Top();
