@@ -273,6 +273,9 @@ void SeriesNavigation::ImageChanged(int value) {
       SetZoomTextFrom(win);
     });
     view_.DoEvents();
+    // A change that came in while messages were let through has shown a
+    // later image and done the rest: this one is out of date.
+    if (view_.Bar(NavBar::Images).Value != value) return;
     Skip([&] { ShowImageInPane(value); });
     Skip([&] { SetZoomTextFrom(Win(state_.lCurrImage, state_.lCurrFrame)); });
   }
@@ -519,7 +522,12 @@ void SeriesNavigation::ShowSeriesWhole(int firstImage) {
   ImageSorting::SortByNumber(state_, state_.bSortReverse, true);
   nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
   if (view_.Bar(NavBar::Images).Value != state_.lCurrImage) {
-    view_.SetBarValue(NavBar::Images, state_.lCurrImage);
+    // The pane still shows an image of the series left: the bar's change
+    // must find the image new to show it.
+    const int first = state_.lCurrImage;
+    state_.lCurrImage = 0;
+    view_.SetBarValue(NavBar::Images, first);
+    if (state_.lCurrImage == 0) state_.lCurrImage = first;
   } else {
     Skip([&] { overlay_.LoadInfo2Tbl(state_.iActivePane); });
     view_.SetBusy(true);
