@@ -376,7 +376,16 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
     Picture1(i).SetVisible(false);
   }
   step = 9;
-  viewSettings_.LoadViewSettings();
+  {
+    // The display format and the filter reset render the active pane. The
+    // entries still held are those of the last opening, while the display
+    // tree was already rebuilt for the next: their windows would land in the
+    // next entries' records. They stay for the counts below.
+    auto kept = std::move(state_.Studies);
+    state_.Studies.clear();
+    viewSettings_.LoadViewSettings();
+    state_.Studies = std::move(kept);
+  }
   state_.SetPanesCount(paneCount);
   step = 10;
   Try([&] {

@@ -14,11 +14,14 @@
 #include <platform/Simulate.h>
 
 #include "EnvironmentScope.h"
+#include "DCMclass.h"
 #include "ImageWindowAssembly.h"
+#include "PaneRenderer.h"
 #include "SampleCt.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
 #include "clsStudyRecord.h"
+#include "clsWin.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
 
@@ -113,6 +116,77 @@ TEST_F(SampleDiscTour, EveryImageShowsAPicture) {
     }
   }
   EXPECT_GE(shown, 36) << "the disc's images";
+}
+
+// The window an image comes with: what a fresh image object shows for it.
+std::string OwnWindow(const std::string& file, const std::string& temp) {
+  DCMclass object;
+  clsWin record;
+  bool useLut = false, loadPixels = true;
+  int32_t size = -1, width = 10000, height = 10000;
+  object.dLoadPicture1(file, temp + "own", record, true, true, 1, true, useLut, true, size, width, height, false, 1,
+                       loadPixels);
+  return PaneRenderer::WindowCaption(object.GetWidth(), object.GetCenter(), false);
+}
+
+struct Stop {
+  int entry, series, image;
+};
+
+// Orders in which a user meets the images: each image must show its own
+// window whatever was shown before it.
+TEST_F(SampleDiscTour, EveryImageOpensWithItsOwnWindowWhateverCameBefore) {
+  std::vector<Stop> stops;
+  for (int e = 1; e <= list.count(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount(); ++s)
+      for (int i = 1; i <= study->SeriesRecord(s)->ImagesCount(); ++i) stops.push_back({e, s, i});
+  }
+  std::vector<Stop> backwards(stops.rbegin(), stops.rend());
+  // Each entry's last image, then the next entry's first: the windows of
+  // one patient meet the next patient's images.
+  std::vector<Stop> hopping;
+  for (size_t k = 0; k < stops.size(); ++k)
+    if (k + 1 == stops.size() || stops[k + 1].entry != stops[k].entry || stops[k + 1].series != stops[k].series)
+      hopping.push_back(stops[k]);
+  for (const auto& order : {stops, backwards, hopping, stops}) {
+    for (const Stop& stop : order) {
+      ChooseEntry(stop.entry);
+      ChooseSeries(stop.series);
+      ChooseImage(stop.image);
+      const std::string label = window.labCW(0).Caption();
+      if (label.rfind("LUT (", 0) == 0) continue;
+      EXPECT_EQ(label, OwnWindow(window.State().sCurrFile, env.Temp())) << Where();
+    }
+  }
+}
+
+// The main window hands each patient over anew, as the tree's selection.
+TEST_F(SampleDiscTour, APatientHandedOverAfterAnotherShowsItsOwnWindows) {
+  for (int from = 1; from <= list.count(); ++from) {
+    for (int to = 1; to <= list.count(); ++to) {
+      if (to == from) continue;
+      for (int e : {from, to}) {
+        clsDICOMPatients one;
+        one.InsertPATDAT(list.PatientData(static_cast<int16_t>(e)));
+        window.CWindowing().Create(one);
+        window.Load1(1);
+        window.SetUp();
+        assembly.RefreshID(one, SampleCt::Disc(), "", 0, 1);
+        SampleCt::Settle(window);
+        // Through every series, so that the last window shown is a late one.
+        for (int s = 1; s <= window.State().lSeriesCount; ++s) {
+          ChooseSeries(s);
+          for (int i : {1, Shown()->ImagesCount()}) {
+            ChooseImage(i);
+            const std::string label = window.labCW(0).Caption();
+            if (label.rfind("LUT (", 0) != 0)
+              EXPECT_EQ(label, OwnWindow(window.State().sCurrFile, env.Temp())) << "after entry " << from << ": " << Where();
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SampleDiscTour, FramesOfTheAngiographyRunShowPictures) {
