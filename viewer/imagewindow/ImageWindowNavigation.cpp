@@ -179,7 +179,8 @@ void ImageWindowNavigation::SetBarMax(NavBar bar, int max) { BarOf(bar).SetMax(s
 void ImageWindowNavigation::SetSeriesBarEnabled(bool enabled) { window_->scrSeries.SetEnabled(enabled); }
 bool ImageWindowNavigation::ImageBarVisible() const { return window_->scrImages.Visible(); }
 void ImageWindowNavigation::FocusImageBar() {
-  if (window_->Visible()) window_->scrImages.SetFocus();
+  // The bar sits in the navigation frame, which is often hidden.
+  if (window_->scrImages.CanTakeFocus()) window_->scrImages.SetFocus();
 }
 void ImageWindowNavigation::SetImageStepVisible(bool visible) {
   window_->scrImages.SetVisible(visible);

@@ -513,6 +513,12 @@ void SeriesNavigation::ShowSeries(int mode, int firstImage) {
 
 void SeriesNavigation::ShowSeriesWhole(int firstImage) {
   state_.lCurrImage = firstImage == -1 ? 1 : firstImage;
+  // A series starts at its first frame too: the frame bar of the image left
+  // would name a frame the new one is not shown at.
+  state_.lCurrFrame = 1;
+  state_.iSuppressEvents = 1;
+  Skip([&] { view_.SetBarValue(NavBar::Frames, 1); });
+  state_.iSuppressEvents = 0;
   auto series = CurrentSeries();
   state_.lImagesCount = series->ImagesCount();
   ShowImageStep(state_.lImagesCount);

@@ -256,7 +256,7 @@ void frmImageNew::WireHandlers() {
 ImageRotation::Hooks frmImageNew::RotationHooks() {
   return {[this] { Use(seams_.tools, noTools_).DeleteAllGraphics(); },
           [this] {
-            if (IsLoaded() && Visible() && scrImages.Visible()) scrImages.SetFocus();
+            if (IsLoaded() && scrImages.CanTakeFocus()) scrImages.SetFocus();
           },
           [this] { Form_Resize(); }, [this] { DoEvents(); }};
 }
@@ -828,7 +828,8 @@ void frmImageNew::SetNavigationArrows(bool nextFrame, bool prevFrame, bool nextI
 }
 
 void frmImageNew::FocusSeriesBar() {
-  if (IsLoaded() && Visible()) scrSeries.SetFocus();
+  // The bar sits in the navigation frame, which is often hidden.
+  if (IsLoaded() && scrSeries.CanTakeFocus()) scrSeries.SetFocus();
 }
 
 void frmImageNew::SetStatusText(int textNumber) {

@@ -294,5 +294,23 @@ TEST_F(NavigatedWindow, CineWarnsAboutMoreThan512Images) {
   EXPECT_FALSE(seams.Has("DispImage"));
 }
 
+// The navigation frame is hidden while the user wheels, steps and plays
+// through the images: the bars it holds cannot take the focus then, and
+// asking them must not end an event handler in a failure.
+TEST_F(NavigatedWindow, WheelKeysAndSeriesRaiseNoFailureWithTheNavigationFrameHidden) {
+  auto list = SeriesOf(6);
+  Open(list, env.Temp());
+  window->Frame1.SetVisible(false);
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) Simulate::Wheel(window->Picture1(0), -120);
+  Simulate::Key(*window, KeyUp);
+  Simulate::Key(*window, KeyEnd);
+  Simulate::Key(*window, KeyHome);
+  Settle();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(window->State().lCurrImage, 1);
+  EXPECT_EQ(errors.find("unhandled failure"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace viewer

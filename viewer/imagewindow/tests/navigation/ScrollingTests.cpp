@@ -258,5 +258,22 @@ TEST(Series, AnotherSeriesIsShownFromItsFirstImageWhereverTheBarStood) {
   EXPECT_EQ(w.Renders().front(), "0 /disc/s2i8 -1");
 }
 
+TEST(Series, AnotherSeriesStartsAtItsFirstFrame) {
+  NavigationWindow w({{{"1"}, "10"}, {{"1"}, "10"}});
+  w.state.SetPaneDCM(0, testing::ImageOfSize(8, 8, 10));
+  w.navigation.ShowSeries(0, -1);
+  w.view.frames = {1, 1, 10};
+  w.state.sCurrFile = "/disc/s1i1";
+  w.view.SetBarValue(NavBar::Frames, 10);
+  w.RunQueue();
+  ASSERT_EQ(w.state.lCurrFrame, 10);
+  w.view.SetBarValue(NavBar::Series, 2);
+  w.RunQueue();
+  EXPECT_EQ(w.state.lCurrFrame, 1);
+  EXPECT_EQ(w.view.frames.Value, 1);
+  w.navigation.ScrollDown(1);
+  EXPECT_EQ(w.view.frames.Value, 2) << "the wheel steps the frames of the new run";
+}
+
 }  // namespace
 }  // namespace viewer
