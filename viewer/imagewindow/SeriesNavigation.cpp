@@ -10,6 +10,7 @@
 #include "ImagePath.h"
 #include "ImageSorting.h"
 #include "ResumeNext.h"
+#include "SettingText.h"
 #include "clsImageRecord.h"
 #include "clsINI.h"
 #include "clsWin.h"
@@ -84,9 +85,8 @@ int SeriesNavigation::RecordFrames(int image, bool& blank) {
   std::string text = Trim(series->ImageRecord(image)->NumberOfFr);
   blank = text.empty();
   if (blank) return 0;
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') throw std::invalid_argument("frame count is no number: " + text);
+  double value = 0;
+  if (!SettingText::ParseNumber(text, value)) throw std::invalid_argument("frame count is no number: " + text);
   return static_cast<int>(std::nearbyint(value));
 }
 
@@ -342,9 +342,11 @@ namespace {
 
 double ParseZoom(std::string text) {
   std::replace(text.begin(), text.end(), ',', '.');
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() ? 1.0 : value;
+  const char* begin = text.data();
+  while (*begin == ' ') ++begin;
+  double value = 1.0;
+  SettingText::ReadNumber(begin, text.data() + text.size(), value);
+  return value;
 }
 
 }  // namespace
@@ -525,7 +527,7 @@ void SeriesNavigation::ShowSeriesWhole(int firstImage) {
   const int panes = state_.GetPanesCount();
   const int page = panes > 1 ? panes : 8;
   view_.SetBarLargeChange(FramesCount() <= 1 ? NavBar::Images : NavBar::Frames, page);
-  ImageSorting::SortByNumber(state_, state_.bSortReverse, true);
+  SortOrSay();
   nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
   if (view_.Bar(NavBar::Images).Value != state_.lCurrImage) {
     // The pane still shows an image of the series left: the bar's change
@@ -597,26 +599,49 @@ void SeriesNavigation::ShowCurrentImage() {
 
 // --- sorting --------------------------------------------------------------------
 
+bool SeriesNavigation::SortOrSay() {
+  try {
+    return ImageSorting::SortByNumber(state_, state_.bSortReverse, true);
+  } catch (const std::exception& failure) {
+    nav_.ShowMessage(failure.what(), "SortByNumber", false);
+    return false;
+  }
+}
+
 void SeriesNavigation::SortImages() {
-  if (!ImageSorting::SortByNumber(state_, state_.bSortReverse, true)) return;
-  nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
-  if (view_.Bar(NavBar::Images).Value != 1) view_.SetBarValue(NavBar::Images, 1);
+  if (!SortOrSay()) return;
+  // The series starts again at its first image; the bar's change shows it,
+  // and must find it new to do so.
   state_.lCurrImage = 1;
+  nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
+  if (view_.Bar(NavBar::Images).Value != 1) {
+    state_.lCurrImage = 0;
+    view_.SetBarValue(NavBar::Images, 1);
+    if (state_.lCurrImage == 0) state_.lCurrImage = 1;
+  }
+}
+
+void SeriesNavigation::SortCurrentSeriesByNumber() {
+  // The panes keep what they show until the next step through the series.
+  try {
+    auto series = CurrentSeries();
+    ImageSorting::SortByWholeNumber(*series);
+  } catch (const std::exception&) {
+  }
 }
 
 void SeriesNavigation::ToggleSortReverse(const std::string& iniFile) {
   state_.bSortReverse = !state_.bSortReverse;
   nav_.SetSortReverseChecked(state_.bSortReverse);
   Skip([&] { clsINI().SaveToINI("Display", "SortReverse", state_.bSortReverse ? "yes" : "no", iniFile, ""); });
-  Skip([&] { ImageSorting::SortByNumber(state_, state_.bSortReverse, true); });
-  if (view_.Bar(NavBar::Images).Value == 1) {
-    state_.lCurrImage = 1;
+  const bool atFirst = view_.Bar(NavBar::Images).Value == 1;
+  // Away from the first image the bar's move to it shows the new first image.
+  SortImages();
+  state_.lCurrImage = 1;
+  if (atFirst) {
+    Skip([&] { state_.sCurrFile = PathOf(1); });
     ShowSeries(1, -1);
   } else {
-    // The bar's change shows the new first image; it shows nothing when the
-    // current image already reads 1.
-    view_.SetBarValue(NavBar::Images, 1);
-    state_.lCurrImage = 1;
     view_.DoEvents();
   }
   Skip([&] {

@@ -321,6 +321,7 @@ void frmImageNew::Form_Load() {
   lifecycle_.Load(Config::TempDir());
   mnuDispOnImage.SetChecked(state_.bRefInCorner);
   mnuRefImage.SetChecked(state_.bShowReference);
+  ckSetSort.SetChecked(state_.bSortReverse);
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
   try {
     state_.SetPanesCount(1);
@@ -503,7 +504,7 @@ void frmImageNew::ShowSeriesGroup(bool visible) {
 void frmImageNew::ShowImageGroup(bool visible) {
   scrImages.SetVisible(visible);
   txtImageInfo.SetVisible(visible);
-  mnuSortInBackOrder.SetVisible(visible);
+  ckSetSort.SetVisible(visible);
   plcIMG(0).SetVisible(visible);
   plcIMG(1).SetVisible(visible);
   Label3.SetVisible(visible);
