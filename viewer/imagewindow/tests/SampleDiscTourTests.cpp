@@ -189,6 +189,31 @@ TEST_F(SampleDiscTour, APatientHandedOverAfterAnotherShowsItsOwnWindows) {
   }
 }
 
+TEST_F(SampleDiscTour, OneGroupReachesEveryImageOfTheDisc) {
+  int total = 0;
+  for (int e = 1; e <= list.count(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount(); ++s) total += study->SeriesRecord(s)->ImagesCount();
+  }
+  // From the middle of the disc's longest series.
+  ChooseSeries(2);
+  ASSERT_EQ(Shown()->ImagesCount(), 20);
+  ChooseImage(5);
+  Simulate::ChooseMenu(window.mnuDispAsOneGroup);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.State().lImagesCount, total);
+  EXPECT_EQ(window.scrImages.Max(), total);
+  EXPECT_EQ(window.scrImages.Value(), 1);
+  EXPECT_EQ(window.State().lCurrImage, 1);
+  EXPECT_NE(assembly.Navigation().txtImageInfo->Text().find("1 {ID:"), std::string::npos)
+      << assembly.Navigation().txtImageInfo->Text();
+  for (int i : {2, total - 1, total}) {
+    ChooseImage(i);
+    EXPECT_EQ(window.State().lCurrImage, i);
+    ExpectPicture();
+  }
+}
+
 TEST_F(SampleDiscTour, FramesOfTheAngiographyRunShowPictures) {
   int entry = 0, series = 0;
   for (int e = 1; e <= list.count() && entry == 0; ++e) {

@@ -372,5 +372,37 @@ TEST_F(NavigatedWindow, ASortMenuOfOneImageIsHidden) {
   EXPECT_FALSE(window->ckSetSort.Visible());
 }
 
+// The keys never take the image bar past the series' last image.
+struct EdgeKeyCase {
+  const char* name;
+  int images;
+  int key;
+  int want;
+};
+
+void PrintTo(const EdgeKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class EdgeKeys : public NavigatedWindow, public ::testing::WithParamInterface<EdgeKeyCase> {};
+
+TEST_P(EdgeKeys, StayWithinTheSeries) {
+  const auto& c = GetParam();
+  auto list = SeriesOf(c.images);
+  Open(list, env.Temp());
+  for (int press = 0; press < 3; ++press) Simulate::Key(*window, c.key);
+  Settle();
+  auto& state = window->State();
+  EXPECT_EQ(state.lCurrImage, c.want);
+  EXPECT_EQ(window->scrImages.Value(), c.want);
+  EXPECT_LE(window->scrImages.Max(), std::max(1, c.images));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EdgeKeys,
+                         ::testing::Values(EdgeKeyCase{"EndOnOneImage", 1, KeyEnd, 1},
+                                           EdgeKeyCase{"RightOnOneImage", 1, KeyRight, 1},
+                                           EdgeKeyCase{"DownOnOneImage", 1, KeyDown, 1},
+                                           EdgeKeyCase{"EndOnFour", 4, KeyEnd, 4},
+                                           EdgeKeyCase{"DownPastTheLast", 2, KeyDown, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer
