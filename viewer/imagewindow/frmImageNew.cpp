@@ -348,6 +348,9 @@ void frmImageNew::Load1(int32_t mode) {
   } catch (const std::exception& failure) {
     platform::MsgBox(failure.what(), platform::OkOnly, "Load1/ iErr = " + std::to_string(step));
   }
+  // Until the new entries are shown, a deferred word would render an image
+  // of the last ones into the rebuilt display tree.
+  state_.Deferred.SetEnabled(false);
 }
 
 namespace {

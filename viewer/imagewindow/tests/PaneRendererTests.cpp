@@ -125,9 +125,9 @@ TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
   EXPECT_TRUE(picture.IsEmpty());
   EXPECT_TRUE(state.PanePicture(0).IsEmpty());
   EXPECT_EQ(view.labels[0], "W: xxxx C: xxxx");
-  ASSERT_FALSE(state.InfoTables[0].empty());
-  EXPECT_FALSE(state.InfoTables[0][0].empty());
-  EXPECT_EQ(state.InfoTables[0][0], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
+  ASSERT_GE(state.InfoTables[0].size(), 2u) << "line 1 of the top-left table";
+  EXPECT_FALSE(state.InfoTables[0][1].empty());
+  EXPECT_EQ(state.InfoTables[0][1], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
   EXPECT_TRUE(view.runDelay);
 }
 

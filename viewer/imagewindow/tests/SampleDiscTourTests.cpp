@@ -4,6 +4,8 @@
 // folder: each pane must hold a real picture with its own window.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <platform/Simulate.h>
+#include <testing/ImageSpec.h>
+#include <testing/ImageWriter.h>
 
 #include "EnvironmentScope.h"
 #include "DCMclass.h"
@@ -212,6 +216,52 @@ TEST_F(SampleDiscTour, OneGroupReachesEveryImageOfTheDisc) {
     EXPECT_EQ(window.State().lCurrImage, i);
     ExpectPicture();
   }
+}
+
+// A JPEG file that cannot be decoded says so in its pane and shows no
+// picture, through the whole road of the window.
+TEST(BrokenJpegInTheWindow, ShowsTheFailureNotABlackPicture) {
+  ::viewer::testing::EnvironmentScope env;
+  testing_fixtures::ImageSpec spec;
+  spec.modality = "CT";
+  spec.rows = spec.columns = 32;
+  spec.transferSyntax = testing_fixtures::TransferSyntax::JpegLossless;
+  const std::string folder = env.Temp() + "disc/";
+  testing_fixtures::WriteImage(spec, folder + "IM1");
+  {
+    std::fstream file(folder + "IM1", std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const auto start = bytes.find("\xFF\xD8");
+    ASSERT_NE(start, std::string::npos);
+    file.seekp(static_cast<std::streamoff>(start + 2));
+    const std::string noise(std::min<size_t>(64, bytes.size() - start - 4), '\x5A');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  auto study = std::make_shared<clstDICOMStudy>();
+  study->AddSeriesRecord();
+  clsImageRecord record;
+  record.ObjectFile = "IM1";
+  record.ImageNumbe = "1";
+  record.NumberOfFr = "1";
+  study->SeriesRecord(1)->InsertImageRecord(&record);
+  clsDICOMPatients list;
+  list.InsertPATDAT(study);
+
+  ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  auto& window = assembly.Window();
+  window.Move(0, 0, 15000, 10000);
+  window.CWindowing().Create(list);
+  window.Load();
+  window.Load1(1);
+  window.SetUp();
+  assembly.RefreshID(list, folder, "", 0, 1);
+  window.Show();
+  SampleCt::Settle(window);
+  EXPECT_TRUE(window.Picture1(0).Picture().IsEmpty()) << "no picture of the undecoded data";
+  EXPECT_LE(GreyLevels(window.Picture1(0).Image()), 1u) << "the pane's own background only";
+  EXPECT_EQ(window.labCW(0).Caption(), "W: xxxx C: xxxx");
+  EXPECT_EQ(assembly.Overlays().View().LabelText(0, OverlayLabel::TopLeft).find("Plik DCM skompresowany"), 0u)
+      << assembly.Overlays().View().LabelText(0, OverlayLabel::TopLeft);
 }
 
 TEST_F(SampleDiscTour, FramesOfTheAngiographyRunShowPictures) {
