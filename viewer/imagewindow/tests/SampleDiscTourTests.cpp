@@ -281,6 +281,17 @@ TEST_F(SampleDiscTour, FramesOfTheAngiographyRunShowPictures) {
     EXPECT_EQ(window.State().lCurrFrame, frame);
     ExpectPicture();
   }
+  // The wheel steps the run's frames, from the first to the last and back.
+  Simulate::Wheel(window.Picture1(0), 120, CtrlKey);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.State().lCurrFrame, 1);
+  Simulate::Wheel(window.Picture1(0), -120);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.State().lCurrFrame, 2);
+  ExpectPicture();
+  Simulate::Wheel(window.Picture1(0), -120, CtrlKey);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.State().lCurrFrame, 10);
 }
 
 }  // namespace
