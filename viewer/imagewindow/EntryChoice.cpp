@@ -157,6 +157,8 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
 void EntryChoice::ResetForNewStudies() {
   state_.ResetReference();
   if (tools_) Skip([&] { tools_->DeleteAllGraphics(); });
+  // Measurements belong to the studies they were made on.
+  state_.GraphManage().ClearAll();
   // Only a computed-radiography image in pane 0 renders with its own table.
   auto& image = state_.PaneDCM(0);
   const bool noLut = choice_ && choice_->NoLutChecked();

@@ -16,6 +16,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
   seams_.overlay = &overlay_;
+  seams_.tools = &tools_;
   seams_.text = &ImageWindowAssembly::Text;
   // The navigation keeps its own copy of the seams, so both seams must be
   // in place before it is built; they reach the window's parts once it is.
@@ -34,10 +35,17 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   overlay_.Attach(&overlays_->Overlays());
   reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile, &ImageWindowAssembly::Text);
   window_->mnuOFFData.OnClick = [this] { overlays_->Overlays().mnuOFFData_Click(); };
+  MouseToolHooks hooks;
+  hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
+  hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
+  mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
+  tools_.Attach(mouseTools_.get());
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  tools_.Attach(nullptr);
+  mouseTools_.reset();
   reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);

@@ -674,6 +674,12 @@ PaneRect frmImageNew::Pane(int pane) const {
   return {p.Left(), p.Top(), p.Width(), p.Height()};
 }
 
+// Measurements belong to their image: each new picture of it shows them.
+void frmImageNew::SetPanePicture(int pane, const platform::Picture& picture) {
+  Picture1(pane).SetPicture(picture);
+  if (!picture.IsEmpty()) maskingTools_.RedrawMeasurements(pane, state_.lCurrImage + pane);
+}
+
 // A pane cannot take a negative size; it keeps the one it has.
 void frmImageNew::SetPaneWidth(int pane, double width) {
   if (width >= 0) Picture1(pane).SetWidth(width);

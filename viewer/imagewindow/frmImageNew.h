@@ -340,7 +340,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   int PaneScaleWidthPixels(int pane) const override;
   int PaneScaleHeightPixels(int pane) const override;
   void SetPaneVisible(int pane, bool visible) override { Picture1(pane).SetVisible(visible); }
-  void SetPanePicture(int pane, const platform::Picture& picture) override { Picture1(pane).SetPicture(picture); }
+  void SetPanePicture(int pane, const platform::Picture& picture) override;
   void RefreshPane(int pane) override { Picture1(pane).Refresh(); }
   void SetPaneLabelsVisible(int pane, bool visible) override;
   void ClearPaneLabels(int pane) override;
@@ -421,6 +421,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void FatalBitmapFailure(const std::string& tempDir) override;
   std::string Text(int number) const override { return seams_.text ? seams_.text(number) : std::string(); }
   void RefillPanes(bool frames, int32_t& fromFrame) override;
+  void RedrawMeasurements(int pane, int32_t image) override { maskingTools_.RedrawMeasurements(pane, image); }
   void FocusSeriesBarIfShown() override;
   void PlaceRefImage() override;
   void LeaveMeasuringTools() override;
