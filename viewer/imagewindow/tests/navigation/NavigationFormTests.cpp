@@ -307,6 +307,11 @@ TEST_F(NavigatedWindow, WheelKeysAndSeriesRaiseNoFailureWithTheNavigationFrameHi
   Simulate::Key(*window, KeyEnd);
   Simulate::Key(*window, KeyHome);
   Settle();
+  {
+    Later stop(*window, 300, [&] { Simulate::Key(*window, KeyEscape); });
+    Simulate::Click(window->plcCine);
+  }
+  Settle();
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(window->State().lCurrImage, 1);
   EXPECT_EQ(errors.find("unhandled failure"), std::string::npos) << errors;
