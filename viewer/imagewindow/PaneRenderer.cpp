@@ -357,14 +357,17 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
     object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, 0, false, false, state_.lCurrFrame,
                        state_.bUseLUT, record.Gamma, record.offsetX, record.offsetY, record.sZoom, frameSource,
                        zoomAndPan, subtraction);
-    // Whole rows of the pane bitmap, never more than the bitmap holds.
+    // Whole rows of the pane bitmap, never more than the bitmap holds. The
+    // buffer is kept from step to step of a drag: every byte handed on is
+    // written by the copy.
     const size_t size = static_cast<size_t>(info.WidthBytes) * static_cast<size_t>(info.Height);
-    std::vector<uint8_t> bits(size);
+    paneBits_.resize(size);
     const int32_t copied =
-        size > 0 ? object.SetBitmapBitsA(bits.data(), static_cast<int32_t>(size), object.GetBitsAllocated()) : 0;
+        size > 0 ? object.SetBitmapBitsA(paneBits_.data(), static_cast<int32_t>(size), object.GetBitsAllocated())
+                 : 0;
     object.isThruMemory(false);
     if (copied > 0) {
-      shown.SetBitmapBits(bits.data(), static_cast<size_t>(copied));
+      shown.SetBitmapBits(paneBits_.data(), static_cast<size_t>(copied));
       return shown;
     }
   }
