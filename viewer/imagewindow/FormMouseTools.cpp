@@ -65,6 +65,14 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
   window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
   window.mnuWHand.OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
+  auto caption = [&window](int number, const char* fallback) {
+    const std::string text = window.LanguageText(number);
+    return text.empty() ? std::string(fallback) : text;
+  };
+  mnuZ1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(225, "Powiększenie"), &window.mnuEnhancement);
+  mnuM1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(226, "Przesuwanie"), &window.mnuEnhancement);
+  mnuZ1->OnClick = [this] { tools_.mnuZ1_Click(); };
+  mnuM1->OnClick = [this] { tools_.mnuM1_Click(); };
   // The zoom box belongs to the zoom tool and shows only while it is on.
   window.txtZoom.SetVisible(ZoomToolOn());
 }

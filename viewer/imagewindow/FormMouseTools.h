@@ -7,6 +7,7 @@
 #include <platform/ControlArray.h>
 #include <platform/Label.h>
 #include <platform/Line.h>
+#include <platform/Menu.h>
 #include <platform/PictureBox.h>
 #include <platform/PictureButton.h>
 #include <platform/Shape.h>
@@ -143,6 +144,8 @@ class FormMouseTools : public IMouseTools,
   std::unique_ptr<platform::PictureButton> plcAutoWindow;
   // The magnifier and the manual window dialog.
   std::unique_ptr<platform::PictureButton> plcZoomGlass, plcSetWindowing;
+  // "Powiększenie" and "Przesuwanie" of the pane menu's "Obróbka".
+  std::unique_ptr<platform::Menu> mnuZ1, mnuM1;
 
  private:
   // The picture of one pane as the store draws on it.

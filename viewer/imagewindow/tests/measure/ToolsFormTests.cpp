@@ -121,6 +121,16 @@ TEST_F(ToolsFormTest, AnUpwardDragWithTheZoomToolEnlargesTheImage) {
   EXPECT_TRUE(Window().plcZoom.Tag().empty());
 }
 
+TEST_F(ToolsFormTest, TheMenuItemsSwitchTheZoomAndPanToolsAsTheirButtons) {
+  Simulate::ChooseMenu(*Tools().mnuZ1);
+  EXPECT_EQ(Window().plcZoom.Tag(), "R");
+  Simulate::ChooseMenu(*Tools().mnuM1);
+  EXPECT_TRUE(Window().plcZoom.Tag().empty());
+  EXPECT_EQ(Tools().plcMoveEdit->Tag(), "R");
+  Simulate::ChooseMenu(*Tools().mnuM1);
+  EXPECT_TRUE(Tools().plcMoveEdit->Tag().empty());
+}
+
 TEST_F(ToolsFormTest, APanDragShiftsTheImageAndARightPressCentresItAgain) {
   auto& pane = Window().Picture1(0);
   Simulate::MouseDown(*Tools().plcMoveEdit, LeftButton);
