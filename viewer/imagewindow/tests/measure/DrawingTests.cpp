@@ -39,15 +39,13 @@ constexpr double kPane = 7680;  // twips each way
 
 class DrawingFixture : public testing::PaneFixture<FakePaneRenderView> {
  public:
-  DrawingFixture() : PaneFixture("measurement-drawing") {
-    shapes.pane = {0, 0, kPane, kPane};
-    view.area = 32 * 15;  // the image area holds the image pixel for pixel
-  }
+  DrawingFixture() : PaneFixture("measurement-drawing") { shapes.pane = {0, 0, kPane, kPane}; }
 
-  // A 32 x 32 image of one value with the modality and pixel spacing given
-  // ("" for none), shown in pane 0.
-  void Load(const std::string& modality, const std::string& spacing, int32_t value = 100) {
-    auto spec = testing::WindowedImage(32, 32, "40", "400", [value](uint32_t, uint32_t, uint32_t, uint32_t) {
+  // A square image of one value with the modality and pixel spacing given
+  // ("" for none), shown in pane 0 pixel for pixel.
+  void Load(const std::string& modality, const std::string& spacing, int32_t value = 100, uint16_t size = 32) {
+    view.area = size * 15;
+    auto spec = testing::WindowedImage(size, size, "40", "400", [value](uint32_t, uint32_t, uint32_t, uint32_t) {
       return value;
     }, modality);
     // Elements go into the file in the order given.
@@ -92,6 +90,7 @@ class DrawingFixture : public testing::PaneFixture<FakePaneRenderView> {
 
 struct LineCase {
   const char* name;
+  uint16_t size;                // columns and rows of the image
   const char* spacing;          // Pixel Spacing, "" for none
   float zoom;
   const char* showPixels;       // the INI key's value; nullptr: no key
@@ -99,20 +98,23 @@ struct LineCase {
   const char* caption;          // the stored caption
 };
 
-// A line across the whole pane: 32 pixels of the image.
+// A line across the whole pane, which shows the whole image.
 const LineCase kLines[] = {
-    {"HalfMillimetre", "0.5\\0.5", 1, nullptr, "16.00mm", "16.0mm"},
-    {"HalfMillimetreAtZoomTwo", "0.5\\0.5", 2, nullptr, "8.00mm", "8.0mm"},
-    {"NoSpacingShowPixels", "", 1, "1", "32.00pixels", "32.0pixels"},
-    {"NoSpacingPixelsNotShown", "", 1, "0", "32.00pixels", ""},
-    {"NoSpacingNoKey", "", 1, nullptr, "32.00pixels", ""},
+    {"HalfMillimetre", 32, "0.5\\0.5", 1, nullptr, "16.00mm", "16.0mm"},
+    {"HalfMillimetreAtZoomTwo", 32, "0.5\\0.5", 2, nullptr, "8.00mm", "8.0mm"},
+    {"CtOf512HalfMillimetre", 512, "0.5\\0.5", 1, nullptr, "256.00mm", "256.0mm"},
+    {"CtOf512HalfMillimetreAtZoomTwo", 512, "0.5\\0.5", 2, nullptr, "128.00mm", "128.0mm"},
+    {"CtOf512NoSpacingShowPixels", 512, "", 1, "1", "512.00pixels", "512.0pixels"},
+    {"NoSpacingShowPixels", 32, "", 1, "1", "32.00pixels", "32.0pixels"},
+    {"NoSpacingPixelsNotShown", 32, "", 1, "0", "32.00pixels", ""},
+    {"NoSpacingNoKey", 32, "", 1, nullptr, "32.00pixels", ""},
 };
 
 class LineLength : public DrawingFixture, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineLength, ByPixelSpacingZoomAndShowPixels) {
   const LineCase& c = GetParam();
-  Load("CT", c.spacing);
+  Load("CT", c.spacing, 100, c.size);
   if (c.showPixels) clsINI().SaveToINI("Display", "ShowPixels", c.showPixels, viewerIni, "");
   Record(1).sZoom = c.zoom;
   Tool(&clsGraphManage::isLine);
