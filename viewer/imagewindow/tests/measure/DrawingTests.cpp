@@ -130,8 +130,9 @@ TEST_P(LineLength, ByPixelSpacingZoomAndShowPixels) {
   EXPECT_FALSE(shapes.panes[0].labelShown[ShapeLabel::labLine]) << "the live label goes";
   EXPECT_FALSE(shapes.panes[0].lineShown[ShapeLine::Line1]);
   EXPECT_EQ(mouseView.surface.lines.size(), 1u) << "the stored line is drawn on the pane";
-  if (!c.showPixels && std::string(c.spacing).empty())
+  if (!c.showPixels && std::string(c.spacing).empty()) {
     EXPECT_NE(IniText(viewerIni).find("ShowPixels="), std::string::npos) << "the missing key is written back";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineLength, ::testing::ValuesIn(kLines),
@@ -313,7 +314,9 @@ TEST_P(RegionCaption, DecimalsFromTheSuitesIniAndAnAreaOnlyWithASpacing) {
   EXPECT_EQ(caption.substr(0, caption.find("\r\n")), c.average);
   EXPECT_EQ(caption.find(" Ar:") != std::string::npos, c.area) << caption;
   EXPECT_EQ(caption.substr(caption.rfind("\r\n") + 2), c.sd);
-  if (!c.decimalPoint) EXPECT_NE(IniText(suiteIni).find("DecimalPoint=1"), std::string::npos);
+  if (!c.decimalPoint) {
+    EXPECT_NE(IniText(suiteIni).find("DecimalPoint=1"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, RegionCaption, ::testing::ValuesIn(kRegions),

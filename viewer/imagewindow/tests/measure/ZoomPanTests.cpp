@@ -214,7 +214,9 @@ TEST_P(ZoomDrag, StepsInTenthsPastAThirtiethOfThePane) {
   for (float y : c.moves) zoomPan.MM_Zoom(0, 3000, y);
   EXPECT_NEAR(Record(1).sZoom, c.factor, 1e-5);
   EXPECT_FLOAT_EQ(state.sngDownY, c.lastY);
-  if (c.factor != c.start) EXPECT_EQ(zoomView.zoomText, ZoomPanTools::ZoomText(Record(1).sZoom));
+  if (c.factor != c.start) {
+    EXPECT_EQ(zoomView.zoomText, ZoomPanTools::ZoomText(Record(1).sZoom));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ZoomDrag, ::testing::ValuesIn(kZoomSteps),
