@@ -6,8 +6,9 @@ target_include_directories(kavrin_testing_fuzz INTERFACE ${CMAKE_CURRENT_SOURCE_
 # Once every folder is read, the fuzz targets are known (kavrin_add_fuzzer
 # lists them). Then:
 # - with KAVRIN_FUZZ, every library of this tree that a target links, directly
-#   or through other libraries, is compiled with coverage feedback; a library
-#   with only AddressSanitizer hides its branches from the fuzzer;
+#   or through other libraries, or loads by name at run time (named by
+#   add_dependencies), is compiled with coverage feedback; a library with only
+#   AddressSanitizer hides its branches from the fuzzer;
 # - the target "fuzzers" builds them all, and fuzzers.txt in the build folder
 #   lists each with its seed folders for scripts/fuzz.
 
@@ -42,6 +43,16 @@ function(kavrin_fuzz_link_closure target out)
     if(usage)
       list(APPEND links ${usage})
     endif()
+    # Libraries bound by name at run time are named by add_dependencies.
+    get_target_property(manual ${current} MANUALLY_ADDED_DEPENDENCIES)
+    foreach(item ${manual})
+      if(TARGET ${item})
+        get_target_property(manualType ${item} TYPE)
+        if(manualType MATCHES "_LIBRARY$")
+          list(APPEND links ${item})
+        endif()
+      endif()
+    endforeach()
     foreach(item ${links})
       # $<LINK_ONLY:x>, $<BUILD_INTERFACE:x>, $<TARGET_NAME_IF_EXISTS:x> name x.
       string(REGEX REPLACE "^\\$<(LINK_ONLY|BUILD_INTERFACE|TARGET_NAME_IF_EXISTS):(.*)>$" "\\2" item "${item}")

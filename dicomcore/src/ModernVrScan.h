@@ -16,7 +16,7 @@ class ModernVrScan {
     BrokenVr,    // a Part 10 file in an explicit-VR syntax with bytes where a
                  // VR belongs (CTN refuses it, and leaks on the way), or with
                  // compressed fragments that run past the file or never end
-                 // (CTN crashes on them)
+                 // (CTN crashes on them, in a data set without preamble too)
   };
   static Verdict Scan(const std::string& path);
 };
