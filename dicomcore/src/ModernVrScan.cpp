@@ -102,7 +102,7 @@ class Walker {
       if (Word(item, bigEndian) != 0xFFFE) return false;
       const std::uint16_t element = Word(item + 2, bigEndian);
       const std::uint32_t length = Long(item + 4, bigEndian);
-      if (element == 0xE0DD) return true;
+      if (element == 0xE0DD) return length == 0;  // CTN crashes on any other
       if (element != 0xE000 || length == kUndefinedLength) return false;
       if (static_cast<std::int64_t>(in_.tellg()) + length > size_) return false;
       in_.seekg(length, std::ios::cur);

@@ -154,6 +154,15 @@ const BadFileCase kBadFiles[] = {
        bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
        WriteBytes(path, bytes);
      }},
+    {"CompressedFragmentsEndingInADelimiterWithALength",
+     [](const std::string&, const std::string& path) {
+       ImageSpec spec;
+       spec.transferSyntax = TransferSyntax::JpegLossless;
+       testing_fixtures::WriteImage(spec, path);
+       std::string bytes = ReadBytes(path);
+       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\xDD\xE0\x3B\x00\x00\x00", 8));
+       WriteBytes(path, bytes);
+     }},
     {"CompressedFragmentRunningPastABareDataSet",
      [](const std::string&, const std::string& path) {
        ImageSpec spec;
