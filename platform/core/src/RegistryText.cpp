@@ -234,7 +234,9 @@ std::string RegistryText::NewLineEnd() const {
 
 void RegistryText::InsertLine(std::size_t at, std::string text) {
   const std::string end = NewLineEnd();
+  // A last line without a line end gets one; so does one ending in "\r" alone.
   if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = end;
+  if (at > 0 && lines_[at - 1].end == "\r") lines_[at - 1].end = "\r\n";
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), end});
 }
 
