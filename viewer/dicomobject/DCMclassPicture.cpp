@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "ColourSamples.h"
 #include "Config.h"
 #include "DCMclass.h"
 #include "DicomFileParser.h"
@@ -35,6 +36,7 @@ constexpr double kTwipsPerPixel = 15.0;
 // as a single-precision number widened to double.
 constexpr double kWindowFactor = 0.7999999970197678;
 constexpr int16_t kEmptySide = 64;
+constexpr const char* kDeflatedText = "Plik skompresowany metodą Deflate - nie obsługiwane";
 // Larger tables than this are taken for lying headers, not pictures.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
@@ -77,21 +79,35 @@ uint32_t LittleWord(const std::vector<uint8_t>& v, size_t i) {
 }
 
 // The linear window of the DICOM grey pipeline, as DCMTK and every other
-// viewer show it: values up to the lower edge black, above the upper edge
-// white, and the ramp between truncated to 8 bits. `table` points at value 0.
-void FillLinearWindow(uint8_t* table, int32_t centre, int32_t width) {
-  const double w1 = std::max(width, 1) - 1.0;
+// viewer show it, over modality values m = slope * stored + intercept, held
+// as whole numbers (cut toward zero, as DCMTK holds them): values up to the
+// lower edge black, above the upper edge white, and the ramp between
+// truncated to 8 bits. `table` points at stored value 0, moved by `shift`.
+void FillLinearWindow(uint8_t* table, double centre, double width, double slope, double intercept, int32_t shift) {
+  const double w1 = std::max(width - 1.0, 0.0);
   const double lower = centre - 0.5 - w1 / 2.0;
   const double upper = centre - 0.5 + w1 / 2.0;
-  const int64_t firstRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(lower)) + 1, kLutFirst, kLutLast + 1);
-  const int64_t lastRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(upper)), kLutFirst - 1, kLutLast);
-  std::memset(table + kLutFirst, 0, static_cast<size_t>(firstRamp - kLutFirst));
-  for (int64_t v = firstRamp; v <= lastRamp; ++v) {
-    const double y = ((static_cast<double>(v) - (centre - 0.5)) / w1 + 0.5) * 255.0;
-    table[v] = static_cast<uint8_t>(std::clamp(y, 0.0, 255.0));
-  }
-  const int64_t white = std::max(lastRamp + 1, firstRamp);
-  if (white <= kLutLast) std::memset(table + white, 255, static_cast<size_t>(kLutLast - white + 1));
+  auto level = [&](int64_t index) -> uint8_t {
+    const double m = std::trunc(static_cast<double>(index - shift) * slope + intercept);
+    if (m <= lower) return 0;
+    if (m > upper) return 255;
+    return static_cast<uint8_t>(std::clamp(((m - (centre - 0.5)) / w1 + 0.5) * 255.0, 0.0, 255.0));
+  };
+  // Outside the edges (widened by more than the whole-number cut moves a
+  // value) every entry has the level of the table's end on its side; only
+  // the ramp is computed entry by entry.
+  double a = (lower - intercept) / slope + shift;
+  double b = (upper - intercept) / slope + shift;
+  if (a > b) std::swap(a, b);
+  const double margin = 2.0 + 1.0 / std::fabs(slope);
+  const double from = std::clamp(std::floor(a) - margin, static_cast<double>(kLutFirst), kLutLast + 1.0);
+  const double to = std::clamp(std::ceil(b) + margin, kLutFirst - 1.0, static_cast<double>(kLutLast));
+  const auto first = static_cast<int64_t>(from);
+  const auto last = static_cast<int64_t>(to);
+  std::memset(table + kLutFirst, level(kLutFirst), static_cast<size_t>(first - kLutFirst));
+  for (int64_t v = first; v <= last; ++v) table[v] = level(v);
+  const int64_t rest = std::max(last + 1, first);
+  if (rest <= kLutLast) std::memset(table + rest, level(kLutLast), static_cast<size_t>(kLutLast - rest + 1));
 }
 
 bool FileExists(const std::string& path) {
@@ -330,7 +346,8 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   const std::string photometric = GetPhotometric();
   // Frames the value really holds: a Number of Frames above that would only
   // allocate empty tables.
-  const size_t frameBytes = bits == 16 ? px * 2 : bits == 12 ? 3 * (px / 2) : photometric == "RGB" ? px * 3 : px;
+  const size_t colourBytes = ColourSamples::FrameBytes(photometric, bits, px);
+  const size_t frameBytes = colourBytes > 0 ? colourBytes : bits == 16 ? px * 2 : bits == 12 ? 3 * (px / 2) : px;
   const int64_t held = frameBytes == 0 ? 1 : std::max<int64_t>(1, (v.size() + frameBytes - 1) / frameBytes);
   const int32_t n = static_cast<int32_t>(std::min<int64_t>(std::max(frameCount_, 1), held));
   frameCount_ = n;
@@ -338,6 +355,33 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   // Bytes of the value from `offset` on, at most `count`; the rest stays zero.
   auto available = [&v](size_t offset, size_t count) { return offset >= v.size() ? 0 : std::min(count, v.size() - offset); };
 
+  const bool wideRgb = bits == 16 && photometric == "RGB";
+  const bool ybr = bits == 8 && colourBytes > 0 && photometric != "RGB";
+  if (wideRgb || ybr) {
+    // Wide RGB and YBR samples become 8-bit RGB, so the picture is drawn
+    // (and turned, cropped and re-windowed) like any 8-bit RGB image.
+    ColorFrames_.assign(static_cast<size_t>(n), std::vector<uint8_t>(px * 3, 0));
+    std::vector<uint8_t> stored(colourBytes, 0);
+    for (int32_t i = 0; i < n; ++i) {
+      size_t offset = static_cast<size_t>(i) * colourBytes;
+      std::fill(stored.begin(), stored.end(), 0);
+      size_t bytes = available(offset, colourBytes);
+      if (bytes > 0) std::memcpy(stored.data(), v.data() + offset, bytes);
+      uint8_t* out = ColorFrames_[static_cast<size_t>(i)].data();
+      if (bits == 16) {
+        ColourSamples::Narrow16(stored.data(), px * 3, GetBitsStored(), out);
+      } else if (photometric == "YBR_FULL") {
+        ColourSamples::YbrFullToRgb(stored.data(), px, GetPlannarConfig() == 1, out);
+      } else {
+        ColourSamples::YbrFull422ToRgb(stored.data(), px, out);
+      }
+    }
+    ColorBytes_ = ColorFrames_.front();
+    colourPlanar_ = photometric == "RGB" ? GetPlannarConfig() : 0;
+    FrameTable.clear();
+    GetBitsAllocated(8);
+    return 0;
+  }
   if (bits == 16) {
     FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
     for (int32_t i = 0; i < n; ++i) {
@@ -369,6 +413,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
       if (bytes > 0) std::memcpy(ColorFrames_[static_cast<size_t>(i)].data(), v.data() + offset, bytes);
     }
     ColorBytes_ = ColorFrames_.front();
+    colourPlanar_ = GetPlannarConfig();
     // Grey tables of an earlier picture must not stand in for this one.
     FrameTable.clear();
     return 0;
@@ -492,7 +537,19 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
     if (c + w / 2.0 > kLutLast) c = R(65535 - w / 2.0);
     if (gamma == 1.0 || !(gamma > 0.0)) {
       conversionOffset = PixelRepresentation() != 0 ? 1 : 0;
-      FillLinearWindow(table, R(c) - offset + conversionOffset, R(w));
+      // The window applies to modality values. The file's own window is
+      // taken as stored there, any other from the stored units it is given
+      // in, so nothing is rounded before the table.
+      const double slope = GetRescaleSlope();
+      double modalityCentre = (R(c) - offset) * slope + RescaleIntercept();
+      double modalityWidth = R(w) * std::fabs(slope);
+      const double fileCentre = FileWindowValue(0x1050);
+      const double fileWidth = FileWindowValue(0x1051);
+      if (R(c) == GetCenterA() && R(w) == GetWidthA() && std::isfinite(fileCentre) && std::isfinite(fileWidth)) {
+        modalityCentre = fileCentre;
+        modalityWidth = fileWidth;
+      }
+      FillLinearWindow(table, modalityCentre, modalityWidth, slope, RescaleIntercept(), conversionOffset);
     } else {
       PixelRoutines::CalcSteps(R(c), R(w), table, kLutFirst, kLutLast, flag, gamma, offset);
     }
@@ -730,14 +787,17 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
     lutTable_ = false;
   }
   const int16_t bits = GetBitsAllocated();
+  const std::string photometric = GetPhotometric();
   if (bits == 12 || bits == 16) {
+    // Colour samples are 8-bit once unpacked; wider ones were never unpacked
+    // and must not be drawn as a grey picture of interleaved samples.
+    if (ColourSamples::IsRgbModel(photometric)) RenderFault("colour samples not unpacked");
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, isUseLUT, lPicSize, keep,
                       mask, false);
   }
   if (bits == 8) {
-    const std::string photometric = GetPhotometric();
-    if (photometric == "RGB") return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
-    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP);
+    if (ColourSamples::IsRgbModel(photometric)) return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
+    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP, lPicSize);
     // 8-bit grey runs (XA) are subtracted like the wider ones.
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, mask,
                       true);
@@ -910,36 +970,43 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
       ColorBytes_ = ColorFrames_[static_cast<size_t>(frame - 1)];
     }
     if (ColorBytes_.size() < Pixels(cols, rows) * 3) ColorBytes_.resize(Pixels(cols, rows) * 3, 0);
-    Check(PixelRoutines::DCMdecodeRGB(ColorPixels_.data(), ColorBytes_.data(), rows, cols, stride,
-                                      GetPlannarConfig()),
+    Check(PixelRoutines::DCMdecodeRGB(ColorPixels_.data(), ColorBytes_.data(), rows, cols, stride, colourPlanar_),
           "DCMdecodeRGB");
     const bool us = GetModality() == "US";
     if (lPicSize <= 0) lPicSize = cols;
-    const int32_t t = Round4(lPicSize);
-    if (us || t != cols) {
-      const int32_t s2 = Round4(lPicSize);
-      const double ratio = us ? static_cast<double>(t) / cols : static_cast<double>(lPicSize) / cols;
-      const int32_t newRows = R(rows * ratio);
-      if (us || cols != lPicSize) {
-        std::vector<uint8_t> resized;
-        ResizeRgb(ColorPixels_, resized, rows, cols, s2, newRows, -1);
-        ColorPixels_ = std::move(resized);
-      }
-      rows = newRows;
-      cols = lPicSize;
-      if (cols % 4 != 0) cols = Round4(cols);
+    // The stored width itself keeps every column.
+    const int32_t fitted = lPicSize == cols ? Round4(cols) : FittedColourColumns(lPicSize);
+    if (us || fitted != cols) {
+      FitColourPicture(cols, rows, fitted);
       stride = cols;
-      GetCols(cols);
-      GetRows(rows);
     }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
-int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP) {
-  const int32_t cols = GetCols();
-  const int32_t rows = GetRows();
+int32_t DCMclass::FittedColourColumns(int32_t lPicSize) {
+  // A colour row here is a whole number of 4-pixel groups; rounding down
+  // keeps a fitted picture inside its pane.
+  return std::max<int32_t>(4, lPicSize - lPicSize % 4);
+}
+
+void DCMclass::FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted) {
+  const int32_t newRows = std::max<int32_t>(1, R(rows * (static_cast<double>(fitted) / cols)));
+  std::vector<uint8_t> resized;
+  ResizeRgb(ColorPixels_, resized, rows, cols, fitted, newRows, -1);
+  ColorPixels_ = std::move(resized);
+  cols = fitted;
+  rows = newRows;
+  GetCols(cols);
+  GetRows(rows);
+}
+
+int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize) {
+  // Decoding always starts from the stored size; a picture fitted before
+  // has left its own size in the header.
+  int32_t cols = orgCols_;
+  int32_t rows = orgRows_;
   // One 256-entry channel per descriptor, indexed by the stored byte and
   // scaled to 8 bits; tables of 8 and 16 bits are both accepted.
   auto channel = [this](uint16_t descriptor, uint16_t data) {
@@ -971,13 +1038,18 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
   std::vector<int32_t> blue = channel(0x1103, 0x1203);
   colourBitmap_ = true;
   fixedWindow_ = true;
-  const int32_t stride = Round4(cols);
+  int32_t stride = Round4(cols);
   ColorPixels_.assign(Pixels(stride, rows) * 3, 0);
   if (Convert2BMP) {
     if (ColorBytes_.size() < Pixels(cols, rows)) ColorBytes_.resize(Pixels(cols, rows), 0);
     Check(PixelRoutines::DCMdecodePalette(ColorPixels_.data(), blue.data(), green.data(), red.data(),
                                           ColorBytes_.data(), rows, cols, stride),
           "DCMdecodePalette");
+    // Fitted to the pane like every other picture.
+    if (lPicSize > 0 && lPicSize != cols) {
+      FitColourPicture(cols, rows, FittedColourColumns(lPicSize));
+      stride = cols;
+    }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
@@ -1074,6 +1146,33 @@ int16_t DCMclass::DeCompressOne(const std::string& FileIn, const std::string& Fi
   }
 }
 
+bool DCMclass::IsDeflated() const {
+  std::string uid = RawText(0x0002, 0x0010);
+  while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' ')) uid.pop_back();
+  return ElementCodec::Trim(uid) == "1.2.840.10008.1.2.1.99";
+}
+
+int16_t DCMclass::RefuseUnsupportedPixels() {
+  const int16_t bits = GetBitsAllocated();
+  if (bits != 8 && bits != 12 && bits != 16) {
+    return Fail(LoadCode::UnsupportedBits, "Plik DCM zawiera obraz " + std::to_string(bits) + "-bitowy - nieobsługiwane");
+  }
+  const std::string photometric = GetPhotometric();
+  const bool grey = photometric == "MONOCHROME2" || photometric == "MONOCHROME1";
+  const bool colour = ColourSamples::IsRgbModel(photometric) || photometric == "PALETTE COLOR";
+  // Wide samples are unpacked for RGB only; YBR and palette indices are 8-bit.
+  const bool colourDepth = photometric == "RGB" ? bits != 12 : bits == 8;
+  // A grey picture of another name is still drawn as grey; samples of an
+  // unknown colour model, or 8-bit ones nothing unpacks, would show noise.
+  const bool unknown = !grey && !colour && (bits == 8 || Value16(0x0028, 0x0002) > 1);
+  if (unknown || (colour && photometric != "PALETTE COLOR" && !colourDepth)) {
+    std::string text = "Plik DCM zawiera obraz w formacie " + photometric;
+    if (colour) text += " (" + std::to_string(bits) + " bitów)";
+    return Fail(LoadCode::UnsupportedPhotometric, text + " - nieobsługiwane");
+  }
+  return 0;
+}
+
 int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& FileIn, const std::string& pathout,
                               clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                               bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
@@ -1085,6 +1184,8 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   if (bLoadAgainFile && !FileIn.empty()) {
     if (ParseDICOMFile(FileIn, TagTable, false, bLoadPixels) != ParseCode::Ok) {
       noImage_ = 0;
+      // A deflated data set reads as nonsense; its meta group still names it.
+      if (IsDeflated()) return Fail(LoadCode::Deflated, kDeflatedText);
       return Fail(LoadCode::ReadFailure, "Błąd odczytu pliku DCM");
     }
     // The transfer syntax comes first: the data set of a big-endian file
@@ -1093,10 +1194,17 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
       return Fail(LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane");
     }
     if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
+    if (IsDeflated()) return Fail(LoadCode::Deflated, kDeflatedText);
     if (GetCols() <= 0 || GetRows() <= 0) {
       int16_t code = Fail(LoadCode::NoImage, LoadCode::NoImageText);
       noImage_ = -1;
       return code;
+    }
+    // Pixel data stored as it stands in a depth or colour model the object
+    // cannot unpack is named, before its length makes it pass for compressed.
+    const int32_t stored = FindPixelData();
+    if (stored != 0 && TagTable[static_cast<size_t>(stored - 1)].length32 != -1) {
+      if (const int16_t refused = RefuseUnsupportedPixels(); refused != 0) return refused;
     }
     if (IsJPEGcompression()) {
       const std::string copy = pathout + ".dcm";
@@ -1106,6 +1214,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
           GetCols() <= 0 || GetRows() <= 0) {
         return Fail(LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem");
       }
+      if (const int16_t refused = RefuseUnsupportedPixels(); refused != 0) return refused;
     }
     frameCount_ = GetFramesNo();
     fileCenter_ = GetCenterA();

@@ -225,17 +225,24 @@ void SeriesNavigation::ShowImageStep(int imagesCount) {
 }
 
 void SeriesNavigation::RunPicRefresh() {
+  const int panes = state_.GetPanesCount();
   if (state_.bStudyJustOpened) {
     // The opening has rendered its panes itself.
     state_.bStudyJustOpened = false;
+  } else if (panes > 1 && state_.PaneDCM(0).GetFramesNo() > 1) {
+    // The panes show frames of the one image: refilled as frames, not as
+    // the images that follow it.
+    Skip([&] { PutNextImages(true, state_.lCurrFrame, true); });
   } else {
     const int16_t active = state_.iActivePane;
-    const int panes = state_.GetPanesCount();
     for (int p = 0; p < panes; ++p) {
       state_.iActivePane = static_cast<int16_t>(p);
       Skip([&] {
         const int image = state_.lCurrImage + p;
-        auto picture = renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame), -1, -1);
+        // A multi-frame image stays at the frame on show.
+        auto picture = state_.PaneDCM(p).GetFramesNo() > 1 && state_.lCurrFrame > 1
+                           ? renderer_.DispFrame(p, PathOf(image), Win(image, state_.lCurrFrame), state_.lCurrFrame)
+                           : renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame), -1, -1);
         state_.PanePicture(p) = picture;
         view_.SetPanePicture(p, picture);
       });

@@ -15,6 +15,7 @@ struct PictureBoxImpl : Control::Impl {
   Container::ClientArea client;
   platform::Picture picture;
   std::uint64_t pictureGeneration = 0;
+  Color composedBack = 0;  // the back colour under the persistent image
   QImage persistent;  // back colour, picture and drawing made with AutoRedraw
   QImage screen;      // what the box shows
   bool autoRedraw = false;
@@ -59,6 +60,7 @@ struct PictureBoxImpl : Control::Impl {
   void Compose() {
     persistent = QImage(Inside(), QImage::Format_RGB32);
     persistent.fill(ToQColor(back));
+    composedBack = back;
     if (!picture.IsEmpty()) {
       QPainter p(&persistent);
       p.drawImage(0, 0, ToDisplayImage(picture));
@@ -113,7 +115,8 @@ struct PictureBoxImpl : Control::Impl {
   }
 
   void ApplyColors() override {
-    if (persistent.isNull()) return;
+    // A new pen colour keeps what is drawn; only a new back colour repaints.
+    if (persistent.isNull() || back == composedBack) return;
     Compose();
     if (widget) widget->update();
   }

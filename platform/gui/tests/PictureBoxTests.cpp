@@ -66,6 +66,9 @@ const PersistCase kPersist[] = {
     {"AutoRedrawGoneAfterCls", true, [](PictureBox& p) { p.Cls(); }, false},
     {"AutoRedrawSurvivesGrowing", true, [](PictureBox& p) { p.SetWidth(3000); }, true},
     {"NewPictureReplacesDrawing", true, [](PictureBox& p) { p.SetPicture(Picture::Create24Bit(5, 5)); }, false},
+    {"AutoRedrawSurvivesANewPenColour", true, [](PictureBox& p) { p.SetForeColor(colors::Yellow); }, true},
+    {"PlainDrawingSurvivesANewPenColour", false, [](PictureBox& p) { p.SetForeColor(colors::Yellow); }, true},
+    {"NewBackColourRepaints", true, [](PictureBox& p) { p.SetBackColor(colors::Blue); }, false},
 };
 
 class DrawingPersistence : public ::testing::TestWithParam<PersistCase> {};

@@ -302,6 +302,65 @@ TEST(RgbPicture, InversionAppliesWithoutResampling) {
   EXPECT_EQ(qGreen(pixel), 245);
 }
 
+// A colour picture fitted to a pane width: never wider than the pane (its
+// rows are whole groups of 4 pixels), at the image's aspect, in its colours.
+struct ColourFitCase {
+  const char* name;
+  const char* photometric;
+  const char* modality;
+  int32_t picSize;
+  int expectedWidth;
+  int expectedHeight;
+};
+
+const ColourFitCase kColourFits[] = {
+    {"PaletteEnlarged", "PALETTE COLOR", "US", 64, 64, 32},
+    {"PaletteEnlargedToAnOddWidth", "PALETTE COLOR", "US", 50, 48, 24},
+    {"PaletteReduced", "PALETTE COLOR", "US", 8, 8, 4},
+    {"PaletteAtItsOwnSize", "PALETTE COLOR", "US", 16, 16, 8},
+    {"RgbEnlargedToAnOddWidth", "RGB", "OT", 50, 48, 24},
+    {"UsRgbEnlargedToAnOddWidth", "RGB", "US", 50, 48, 24},
+};
+
+void PrintTo(const ColourFitCase& c, std::ostream* os) { *os << c.name; }
+
+class ColourFit : public ::testing::TestWithParam<ColourFitCase> {};
+
+TEST_P(ColourFit, PictureFitsTheWidthAndKeepsItsColours) {
+  const ColourFitCase& c = GetParam();
+  ImageSpec s;
+  s.modality = c.modality;
+  s.rows = 8;
+  s.columns = 16;
+  s.bitsAllocated = s.bitsStored = 8;
+  s.photometric = c.photometric;
+  const bool palette = std::string(c.photometric) == "PALETTE COLOR";
+  s.samplesPerPixel = palette ? 1 : 3;
+  // One colour all over: red 200, green 10, blue 10.
+  s.pixel = [palette](uint32_t, uint32_t, uint32_t, uint32_t sample) { return palette ? 7 : sample == 0 ? 200 : 10; };
+  if (palette) {
+    for (uint16_t d : {uint16_t{0x1101}, uint16_t{0x1102}, uint16_t{0x1103}}) {
+      s.attributes.push_back(Words({0x0028, d}, {256, 0, 8}));
+    }
+    s.attributes.push_back(Words({0x0028, 0x1201}, std::vector<uint16_t>(256, 200), "OW"));
+    s.attributes.push_back(Words({0x0028, 0x1202}, std::vector<uint16_t>(256, 10), "OW"));
+    s.attributes.push_back(Words({0x0028, 0x1203}, std::vector<uint16_t>(256, 10), "OW"));
+  }
+  Picture p(s, c.picSize);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  QImage image(QString::fromStdString(p.pathout() + ".bmp"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), c.expectedWidth);
+  EXPECT_EQ(image.height(), c.expectedHeight);
+  EXPECT_EQ(p.object.GetOrgCols(), 16) << "the image's own size stays recorded";
+  const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+  EXPECT_EQ(qRed(middle), 200);
+  EXPECT_EQ(qGreen(middle), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ColourFit, ::testing::ValuesIn(kColourFits),
+                         [](const ::testing::TestParamInfo<ColourFitCase>& i) { return std::string(i.param.name); });
+
 // --- palettes of grey pictures -------------------------------------------------------------------
 
 TEST(ExtraPalette, OnlyTheEntriesItHoldsAreReplaced) {
