@@ -366,6 +366,9 @@ class DCMclass {
                       clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                       bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
                       bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // UnpackPixelData without the working table; `working` is the frame
+  // index the working table takes from them, -1 for none.
+  int32_t UnpackFrames(const DCMElement& pixelData, int32_t& working);
   void ResetToEmpty();
   bool IsDeflated() const;
   // Fails the load with a text naming a bit depth or colour model that

@@ -151,6 +151,60 @@ TEST(Unpacking, FramesBeyondThePixelDataAreNotMade) {
   EXPECT_EQ(p.object.dLoadPictureN(p.pathout(), win, true, true, 2, false, true, 5, false), LoadCode::NotReFrame);
 }
 
+// The working table after a load holds the picture being shown, whichever
+// road the load takes to it, and never the table of an earlier file.
+struct WorkingCase {
+  const char* name;
+  int32_t picSize;   // 0: the image's own width
+  int32_t frame;
+  bool earlierFile;  // the object loaded a larger file first
+  size_t size;
+  int16_t first, last;
+};
+
+const WorkingCase kWorking[] = {
+    {"OwnSize", 0, 1, false, 20, 0, 19},
+    {"OwnSizeAfterALargerFile", 0, 1, true, 20, 0, 19},
+    {"FittedTwiceAsWide", 10, 1, false, 80, 0, 19},
+    {"FittedAfterALargerFile", 10, 1, true, 80, 0, 19},
+    {"LaterFrame", 0, 3, false, 20, 200, 219},
+};
+
+class WorkingTableAfterLoad : public ::testing::TestWithParam<WorkingCase> {};
+
+TEST_P(WorkingTableAfterLoad, HoldsThePictureShown) {
+  const WorkingCase& c = GetParam();
+  ImageSpec spec = Grey16(4, 5);
+  spec.frames = 3;
+  ScratchDir dir("working");
+  const fs::path file = dir / "in.dcm";
+  DCMclass object;
+  auto load = [&](int32_t picSize) {
+    bool lut = false;
+    bool pixels = true;
+    int32_t w = 0;
+    int32_t h = 0;
+    clsWin win;
+    return object.dLoadPicture1(file.string(), (dir / "pane").string(), win, true, true, c.frame, true, lut,
+                                true, picSize, w, h, false, 1, pixels);
+  };
+  if (c.earlierFile) {
+    ImageSpec larger = Grey16(8, 9);
+    larger.pixel = [](uint32_t, uint32_t, uint32_t, uint32_t) { return 1000; };
+    testing_fixtures::WriteImage(larger, file);
+    ASSERT_EQ(load(9), 0);
+  }
+  testing_fixtures::WriteImage(spec, file);
+  ASSERT_EQ(load(c.picSize > 0 ? c.picSize : 5), 0) << object.ReadStatus();
+  const std::vector<int16_t>& table = object.WorkingTable();
+  ASSERT_EQ(table.size(), c.size);
+  EXPECT_EQ(table.front(), c.first);
+  EXPECT_EQ(table.back(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WorkingTableAfterLoad, ::testing::ValuesIn(kWorking),
+                         [](const ::testing::TestParamInfo<WorkingCase>& i) { return std::string(i.param.name); });
+
 TEST(PixelAccess, EdgesOfTheWorkingTable) {
   Picture p(Grey16(4, 5));
   ASSERT_EQ(p.code(), 0);
