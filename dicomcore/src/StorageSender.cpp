@@ -163,6 +163,14 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
 
   FileCollector collector;
   for (const auto& path : paths) collector.Add(path);
+  if (collector.Files().empty()) {
+    // Empty folders: nothing was sent, which the caller must not take for
+    // success.
+    for (const auto& path : paths) {
+      DiagnosticSink::Report(Format("Nie udało się otworzyć pliku %s.\n", path, 0), "sendImageSet");
+    }
+    return Result::SendFileNotOpened;
+  }
   CtnAssociation association;
   std::string currentKey;
   std::int32_t counter = 0;
@@ -177,6 +185,8 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
     StoreOutcome outcome = StoreOneObject(association, parameters, file);
     if (outcome.condition != CtnCondition::SrvNormal) {
       ClearCtnConditions();
+      // The peer would not answer a release after a failed exchange.
+      association.End(false);
       return static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) return Result::PeerFailureStatus;
@@ -211,8 +221,8 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
   for (const auto& path : given) collector.Add(path);
   FailedPathWriter failed(paths, capacity);
 
-  auto forget = [&] {
-    kept.association.Release();
+  auto forget = [&](bool exchangeWorked) {
+    kept.association.End(exchangeWorked);
     kept.key.clear();
     kept.parameters.ClearContexts();
     kept.network.Drop();
@@ -231,7 +241,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
     if (!EnsureAssociation(kept.network, kept.parameters, kept.association, kept.key, file, node)) {
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();
-      forget();
+      forget(true);
       return Result::SendKeptAssociationFailed;
     }
     StoreOutcome outcome = StoreOneObject(kept.association, kept.parameters, file);
@@ -239,7 +249,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
       ClearCtnConditions();
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();
-      forget();
+      forget(false);
       return -static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) {
@@ -251,7 +261,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
     if (progress != nullptr) progress(counter, total);
   }
   count = failed.Count();
-  if (closeAfter) forget();
+  if (closeAfter) forget(true);
   return Result::Ok;
 }
 

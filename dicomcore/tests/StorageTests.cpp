@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,12 +186,69 @@ TEST_P(RefusedSendTest, NothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, RefusedSendTest, testing::ValuesIn(kRefused), CaseName());
 
-TEST_F(StorageTest, NothingToSendMakesNoAssociation) {
-  fs::create_directories(scratch_ / "empty");
-  EXPECT_EQ(Result::Ok, SendSeriesOf({}));
-  EXPECT_EQ(Result::Ok, SendSeriesOf({scratch_ / "empty"}));
+// Nothing sent is never a success, and no association is made for it.
+struct NothingToSendCase {
+  const char* name;
+  std::function<std::int32_t(const std::string& port, const fs::path& scratch)> send;
+  std::int32_t expected;
+};
+
+std::int32_t SeriesOf(const std::string& port, const std::vector<fs::path>& paths, std::int32_t count) {
+  auto buffer = PathBuffer(paths);
+  return SendSeries(kHost, port.c_str(), kOurTitle, "STORESCP", count, buffer.data(), nullptr);
+}
+
+fs::path EmptyFolder(const fs::path& scratch) {
+  fs::create_directories(scratch / "empty" / "inner");
+  return scratch / "empty";
+}
+
+const NothingToSendCase kNothingToSend[] = {
+    {"SeriesCountZero", [](const std::string& port, const fs::path&) { return SeriesOf(port, {}, 0); },
+     Result::SendBadArguments},
+    {"SeriesCountNegative",
+     [](const std::string& port, const fs::path& scratch) { return SeriesOf(port, {EmptyFolder(scratch)}, -1); },
+     Result::SendBadArguments},
+    {"SeriesCountNegativeInLowBits",
+     [](const std::string& port, const fs::path& scratch) {
+       return SeriesOf(port, {EmptyFolder(scratch)}, 0x1FFFF);
+     },
+     Result::SendBadArguments},
+    {"SeriesNullPaths",
+     [](const std::string& port, const fs::path&) {
+       return SendSeries(kHost, port.c_str(), kOurTitle, "STORESCP", 1, nullptr, nullptr);
+     },
+     Result::SendBadArguments},
+    {"SeriesOfEmptyFolders",
+     [](const std::string& port, const fs::path& scratch) { return SeriesOf(port, {EmptyFolder(scratch)}, 1); },
+     Result::SendFileNotOpened},
+    {"FileOfEmptyFolder",
+     [](const std::string& port, const fs::path& scratch) {
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", EmptyFolder(scratch).c_str());
+     },
+     Result::SendFileNotOpened},
+    {"FileOfFolderWithoutDicom",
+     [](const std::string& port, const fs::path& scratch) {
+       fs::create_directories(scratch / "text");
+       std::ofstream(scratch / "text" / "readme.txt") << "no DICOM here\n";
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", (scratch / "text").c_str());
+     },
+     Result::SendFileNotOpened},
+    {"FileNullPath",
+     [](const std::string& port, const fs::path&) {
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", nullptr);
+     },
+     Result::SendBadArguments},
+};
+
+class NothingToSendTest : public StorageTest, public testing::WithParamInterface<NothingToSendCase> {};
+
+TEST_P(NothingToSendTest, IsAFailureWithoutAssociation) {
+  EXPECT_EQ(GetParam().expected, GetParam().send(peer_.PortText(), scratch_.Path()));
   EXPECT_EQ(0, peer_.CountAssociations());
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NothingToSendTest, testing::ValuesIn(kNothingToSend), CaseName());
 
 TEST_F(StorageTest, MissingFileStopsTheSeries) {
   auto files = WriteSeries(scratch_ / "stop", 1);
