@@ -201,6 +201,20 @@ std::vector<AssociationParameters::ProposedContext> AssociationParameters::Propo
   return contexts;
 }
 
+std::string AssociationParameters::AcceptedSyntax(const std::string& sopClass) const {
+  auto lock = CtnRuntime::Lock();
+  LST_HEAD* list = impl_->block.acceptedPresentationContext;
+  if (list == nullptr) return {};
+  auto* context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Head(&list));
+  if (context != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(context));
+  for (; context != nullptr; context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Next(&list))) {
+    if (context->result == DUL_PRESENTATION_ACCEPT && sopClass == context->abstractSyntax) {
+      return context->acceptedTransferSyntax;
+    }
+  }
+  return {};
+}
+
 void* AssociationParameters::Block() const { return &impl_->block; }
 
 // ---- CtnAssociation ---------------------------------------------------------

@@ -94,6 +94,8 @@ class AssociationParameters {
     int role;
   };
   std::vector<ProposedContext> Proposed() const;
+  // The transfer syntax the peer accepted for a class; empty when none.
+  std::string AcceptedSyntax(const std::string& sopClass) const;
 
   void* Block() const;
 

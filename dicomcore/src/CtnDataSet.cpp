@@ -4,6 +4,7 @@
 #include <ctn/lst.h>
 #include <ctn/dicom_objects.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -263,6 +264,39 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
     visit(listed);
     cond = DCM_GetNextElement(&obj, &e);
   }
+  (void)COND_PopCondition(TRUE);
+}
+
+namespace {
+void SwapFloatsOf(DCM_OBJECT* obj, int depth) {
+  if (obj == nullptr || depth > 32) return;
+  DCM_ELEMENT* e = nullptr;
+  CONDITION cond = DCM_GetFirstElement(&obj, &e);
+  while (cond == DCM_NORMAL && e != nullptr) {
+    if (e->representation == DCM_SQ) {
+      LST_HEAD* items = e->d.sq;
+      auto* item = items == nullptr ? nullptr : reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&items));
+      if (item != nullptr) (void)LST_Position(&items, reinterpret_cast<LST_NODE*>(item));
+      for (; item != nullptr; item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&items))) {
+        SwapFloatsOf(item->object, depth + 1);
+      }
+    } else if (e->d.ot != nullptr && e->length != DCM_UNSPECIFIEDLENGTH) {
+      const std::size_t unit = e->representation == DCM_FD ? 8
+                               : e->representation == DCM_FL || e->representation == DCM_OF ? 4
+                                                                                           : 0;
+      auto* bytes = static_cast<std::uint8_t*>(e->d.ot);
+      for (std::size_t at = 0; unit != 0 && at + unit <= e->length; at += unit) {
+        std::reverse(bytes + at, bytes + at + unit);
+      }
+    }
+    cond = DCM_GetNextElement(&obj, &e);
+  }
+}
+}  // namespace
+
+void CtnDataSet::SwapFloatValues() {
+  auto lock = CtnRuntime::Lock();
+  SwapFloatsOf(Handle(handle_), 0);
   (void)COND_PopCondition(TRUE);
 }
 

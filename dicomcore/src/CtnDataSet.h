@@ -87,6 +87,11 @@ class CtnDataSet {
   Condition Size(std::uint32_t& size) const;
   // Every element in the data set's order.
   void ForEach(const std::function<void(const ListedElement&)>& visit) const;
+  // Reverses the byte order of every FL, FD and OF value held in memory, in
+  // items too. CTN brings the integers of a big-endian file into the
+  // machine's order but leaves these as they stood in the file, and writes
+  // them back unchanged in whatever byte order it encodes.
+  void SwapFloatValues();
 
  private:
   CtnDataSet(void* handle, bool owned) : handle_(handle), owned_(owned) {}

@@ -21,6 +21,7 @@ namespace dicomcore {
 namespace {
 
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
+constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
 constexpr std::size_t kUidWidth = 64;
 
 // The senders' diagnostic texts: a path, then a number (%x).
@@ -36,6 +37,7 @@ struct PreparedFile {
   std::string sopClass;
   std::string instanceUid;
   std::vector<std::string> syntaxes;
+  bool bigEndian = false;  // the file's floating-point values are big-endian in memory
   std::int32_t failure = 0;  // 0 when ready
 };
 
@@ -64,6 +66,7 @@ PreparedFile Prepare(const std::string& path, const std::vector<std::string>& ex
   auto fileSyntax = LookupTextWithin(*file.dataSet, 0x0002, 0x0010, kUidWidth);
   if (fileSyntax) {
     file.syntaxes = ProposedSyntaxes(*fileSyntax, exportList);
+    file.bigEndian = *fileSyntax == kExplicitBig;
     // The meta group describes the file, not the message.
     std::uint32_t removed = file.dataSet->RemoveGroup(0x0002);
     if (removed != CtnCondition::DcmNormal) {
@@ -104,6 +107,10 @@ bool EnsureAssociation(CtnNetwork& network, AssociationParameters& parameters, C
 }
 
 StoreOutcome StoreOneObject(CtnAssociation& association, AssociationParameters& parameters, PreparedFile& file) {
+  // CTN writes floating-point values as they stand in memory: they must be in
+  // the byte order the peer accepted.
+  const bool wireBig = parameters.AcceptedSyntax(file.sopClass) == kExplicitBig;
+  if (file.bigEndian != wireBig) file.dataSet->SwapFloatValues();
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0010));
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0020));
   return association.Store(parameters, file.sopClass, file.instanceUid, *file.dataSet);
