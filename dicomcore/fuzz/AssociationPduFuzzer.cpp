@@ -27,7 +27,7 @@ using dicomcore::PduGate;
 // (an unexpected command, a status it does not know); that is its own code.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:newElementItem\nleak:readFile1\nleak:DCM_CreateObject\nleak:LST_Create\nleak:LST_Enqueue\n"
-         "leak:DCM_ImportStream\nleak:MSG_ParseCommand\nleak:parseAssociate\nleak:CTN_MALLOC\n";
+         "leak:DCM_ImportStream\nleak:MSG_ParseCommand\nleak:parseAssociate\nleak:UTL_ExpandToPointerArray\n";
 }
 
 namespace {

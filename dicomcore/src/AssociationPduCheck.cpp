@@ -18,6 +18,7 @@ constexpr std::size_t kAcceptFixed = 68;
 // implementation version name into 16 and a NUL.
 constexpr std::size_t kUidMax = 64;
 constexpr std::size_t kVersionNameMax = 16;
+constexpr std::uint32_t kSmallestPeerPdu = 1024;
 
 std::uint16_t Be16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] << 8 | at[1]); }
 std::uint32_t Be32(const std::uint8_t* at) {
@@ -70,7 +71,9 @@ bool PresentationContext(const std::uint8_t* value, std::size_t length,
 bool UserInformation(const std::uint8_t* value, std::size_t length) {
   return Items(value, value + length, [](std::uint8_t type, const std::uint8_t* sub, std::size_t size) {
     switch (type) {
-      case 0x51:  // maximum length
+      case 0x51:  // maximum length: CTN cuts our messages to it and never
+                  // ends on a tiny one; 0 means no limit
+        return size == 4 && (Be32(sub) == 0 || Be32(sub) >= kSmallestPeerPdu);
       case 0x53:  // asynchronous operations window
         return size == 4;
       case 0x52:  // implementation class UID

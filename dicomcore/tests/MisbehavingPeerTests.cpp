@@ -40,6 +40,7 @@ const PeerCase kPeers[] = {
     {"WrongPduType", FailingMode::WrongPduType, Stage::Association, false},
     {"PduLengthMax", FailingMode::PduLengthMax, Stage::Association, false},
     {"SubItemLongerThanItem", FailingMode::SubItemOverflow, Stage::Association, false},
+    {"MaximumLengthSix", FailingMode::TinyMaxLength, Stage::Association, false},
     {"AcceptedThenSilent", FailingMode::AcceptSilent, Stage::Exchange, true},
     {"ClosedAfterRequest", FailingMode::CloseAfterRequest, Stage::Exchange, false},
     {"ClosedMidTransfer", FailingMode::CloseMidTransfer, Stage::Exchange, false},

@@ -94,7 +94,7 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // An A-ASSOCIATE-AC for the request: every context accepted with its first
 // syntax; `extra` goes in front of the presentation contexts.
-Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstContext) {
+Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstContext, std::uint32_t maxLength = 16384) {
   Bytes body(request.begin(), request.begin() + 68);
   body.insert(body.end(), extra.begin(), extra.end());
   Bytes context = Item(0x10, Text("1.2.840.10008.3.1.1.1"));
@@ -120,9 +120,9 @@ Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstCon
     }
     at += 4 + length;
   }
-  Bytes maxLength;
-  PutBe32(maxLength, 16384);
-  Bytes user = Item(0x51, maxLength);
+  Bytes maxLengthValue;
+  PutBe32(maxLengthValue, maxLength);
+  Bytes user = Item(0x51, maxLengthValue);
   Bytes uid = Item(0x52, Text("1.2.826.0.1.3680043.9.7777"));
   Bytes version = Item(0x55, Text("RAWPEER"));
   user.insert(user.end(), uid.begin(), uid.end());
@@ -235,8 +235,9 @@ void ServeRaw(int descriptor, const std::string& mode) {
     // An accepted context whose transfer syntax sub-item claims 0x7FFF bytes.
     extra = {0x21, 0, 0, 8, 1, 0, 0, 0, 0x40, 0, 0x7F, 0xFF};
   }
-  WriteAll(descriptor, AcceptFor(request, extra, context));
-  if (mode == "sub-item-overflow" || mode == "accept-silent") {
+  // A maximum length of 6 leaves no room for any PDV.
+  WriteAll(descriptor, AcceptFor(request, extra, context, mode == "tiny-max-length" ? 6 : 16384));
+  if (mode == "sub-item-overflow" || mode == "accept-silent" || mode == "tiny-max-length") {
     HoldUntilClosed(descriptor);
     return;
   }
@@ -256,7 +257,7 @@ bool IsRawMode(const std::string& mode) {
   static const char* const kRaw[] = {"close-on-associate", "wrong-pdu-type",   "pdu-length-max",
                                      "sub-item-overflow",  "accept-silent",    "close-mid-transfer",
                                      "close-after-request", "undefined-length-command", "truncated-element",
-                                     "garbage-pdv",        "huge-pdv"};
+                                     "garbage-pdv",        "huge-pdv",         "tiny-max-length"};
   for (const char* raw : kRaw)
     if (mode == raw) return true;
   return false;

@@ -265,7 +265,8 @@ FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
                                        "undefined-length-command",
                                        "truncated-element",
                                        "garbage-pdv",
-                                       "huge-pdv"};
+                                       "huge-pdv",
+                                       "tiny-max-length"};
   process_ = std::make_unique<PeerProcess>(
       PeerBinary("kavrin_failing_peer"),
       std::vector<std::string>{kModes[static_cast<int>(mode)], std::to_string(port), std::to_string(status)}, port);

@@ -125,6 +125,7 @@ enum class FailingMode {
   TruncatedElement,        // replies with a command element longer than its PDV
   GarbagePdv,              // replies with a PDV of an unknown context and bad control bits
   HugePdv,                 // replies with a PDV length of 0x7FFFFFF0
+  TinyMaxLength,           // accepts with a maximum PDU length of 6
 };
 
 class FailingPeer {
