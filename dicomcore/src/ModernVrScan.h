@@ -17,6 +17,8 @@ class ModernVrScan {
                  // VR belongs (CTN refuses it, and leaks on the way), or with
                  // compressed fragments that run past the file or never end
                  // (CTN crashes on them)
+    Deflated,    // a Part 10 file in Deflated Explicit VR Little Endian,
+                 // whose data set CTN cannot inflate
   };
   static Verdict Scan(const std::string& path);
 };

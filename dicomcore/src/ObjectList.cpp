@@ -91,6 +91,15 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
   switch (ModernVrScan::Scan(path)) {
     case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;
     case ModernVrScan::Verdict::BrokenVr: return -15;  // no option set could open it
+    case ModernVrScan::Verdict::Deflated: {
+      char reason[1200];
+      std::snprintf(reason, sizeof reason,
+                    "Nie udało się otworzyć pliku %s: dane skompresowane metodą deflate "
+                    "(1.2.840.10008.1.2.1.99), których CTN nie odczytuje.\n",
+                    path.c_str());
+      DiagnosticSink::Report(reason, "OpenWithOptionSets");
+      return -15;
+    }
     case ModernVrScan::Verdict::Readable: break;
   }
   char status[1024];

@@ -234,6 +234,15 @@ const NothingToSendCase kNothingToSend[] = {
        return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", (scratch / "text").c_str());
      },
      Result::SendFileNotOpened},
+    // CTN cannot inflate a deflated data set: the file is refused unopened.
+    {"FileDeflated",
+     [](const std::string& port, const fs::path& scratch) {
+       auto files = WriteSeries(scratch / "plain", 1);
+       const fs::path deflated = scratch / "deflated.dcm";
+       if (RunTool({"dcmconv", "+td", files[0].string(), deflated.string()}).exitCode != 0) return -999;
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", deflated.c_str());
+     },
+     Result::SendFileNotOpened},
     {"FileNullPath",
      [](const std::string& port, const fs::path&) {
        return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", nullptr);
