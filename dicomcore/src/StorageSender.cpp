@@ -192,8 +192,9 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
     StoreOutcome outcome = StoreOneObject(association, parameters, file);
     if (outcome.condition != CtnCondition::SrvNormal) {
       ClearCtnConditions();
-      // The peer would not answer a release after a failed exchange.
-      association.End(false);
+      // A class the association does not carry leaves it sound; after any
+      // other failure the peer would not answer a release.
+      association.End(outcome.condition == CtnCondition::ServiceNotInAssociation);
       return static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) return Result::PeerFailureStatus;
@@ -256,7 +257,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
       ClearCtnConditions();
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();
-      forget(false);
+      forget(outcome.condition == CtnCondition::ServiceNotInAssociation);
       return -static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) {
