@@ -61,25 +61,28 @@ struct Family {
   std::int32_t rejected;
   std::int32_t association;
   std::int32_t exchange;
+  // The same call to a sound storescp works afterwards (the others have no
+  // sound peer here: an echo shows the library is ready).
+  bool againOnStoreScp = false;
 };
 
 constexpr std::int32_t kAnyCondition = 0;
 
 const Family kFamilies[] = {
     {"Echo", [](const std::string& port, const auto&) { return CEcho1(kHost, port.c_str(), kOurTitle, "ANY"); },
-     Result::EchoRejected, Result::EchoFailed, Result::EchoFailed},
+     Result::EchoRejected, Result::EchoFailed, Result::EchoFailed, true},
     {"Send",
      [](const std::string& port, const auto& files) {
        return SendFile1(kHost, port.c_str(), kOurTitle, "ANY", files[0].c_str());
      },
-     Result::SendAssociationFailed, Result::SendAssociationFailed, kAnyCondition},
+     Result::SendAssociationFailed, Result::SendAssociationFailed, kAnyCondition, true},
     {"Series",
      [](const std::string& port, const auto& files) {
        auto buffer = PathBuffer(files);
        return SendSeries(kHost, port.c_str(), kOurTitle, "ANY", static_cast<std::int32_t>(files.size()),
                          buffer.data(), nullptr);
      },
-     Result::SendAssociationFailed, Result::SendAssociationFailed, kAnyCondition},
+     Result::SendAssociationFailed, Result::SendAssociationFailed, kAnyCondition, true},
     {"Query",
      [](const std::string& port, const auto&) {
        return PatientQuery(kHost, port.c_str(), kOurTitle, "ANY", "", "", nullptr, 1);
@@ -90,6 +93,12 @@ const Family kFamilies[] = {
        return QueryMoveSeriesCallback(kHost, port.c_str(), kOurTitle, "ANY", "DEST", "1.2.3", NoteResponse, 2);
      },
      Result::MoveAssociationFailed, Result::MoveAssociationFailed, Result::MoveExchangeFailed},
+    // The study level passes CTN's condition on.
+    {"MoveStudy",
+     [](const std::string& port, const auto&) {
+       return QueryMoveStudyCallback(kHost, port.c_str(), kOurTitle, "ANY", "DEST", "1.2.3", NoteResponse, 2);
+     },
+     Result::MoveAssociationFailed, Result::MoveAssociationFailed, kAnyCondition},
 };
 
 struct MisbehavingCase {
@@ -156,7 +165,11 @@ TEST_P(MisbehavingPeerTest, FailsAtOnceAndTheNextCallWorks) {
   }
 
   unsetenv("DICOMCORE_TIMEOUT");
-  EXPECT_EQ(Result::Ok, CEcho1(kHost, good_->PortText().c_str(), kOurTitle, "STORESCP"));
+  if (c.family->againOnStoreScp) {
+    EXPECT_EQ(Result::Ok, c.family->call(good_->PortText(), files_));
+  } else {
+    EXPECT_EQ(Result::Ok, CEcho1(kHost, good_->PortText().c_str(), kOurTitle, "STORESCP"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, MisbehavingPeerTest, testing::ValuesIn(AllCases()), CaseName());
