@@ -129,7 +129,7 @@ Verdict Data(const std::uint8_t* body, std::size_t length,
     if (length - at < 4) return Verdict::BadStructure;
     const std::uint32_t item = Be32(body + at);
     at += 4;
-    // Each PDV holds its context, its control byte and at least no value.
+    // Each PDV holds at least its context and its control byte.
     if (item < 2 || item > length - at) return Verdict::BadStructure;
     const std::uint8_t context = body[at];
     const std::uint8_t control = body[at + 1];

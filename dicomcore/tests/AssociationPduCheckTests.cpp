@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Pdus, PduCheckTest, testing::ValuesIn(PduCases()),
 
 // ---- the gate ----------------------------------------------------------------
 
-// The peer: what it sends, read in pieces of at most `chunk` bytes; what we
+// The peer: what it sends, handed over five bytes at a time; what we
 // send is kept.
 class Script final : public PduGate::Transport {
  public:
