@@ -452,11 +452,18 @@ int32_t DCMclass::GetOffset() const {
   try {
     std::string text = ElementCodec::RemoveBlanks(RawText(0x0028, 0x1052));
     if (text.empty()) text = "0";
-    int32_t i = ElementCodec::RoundToInt32(ElementCodec::NumericValue(text));
-    return ElementCodec::RoundToInt32(static_cast<float>(i) / GetRescaleSlope());
+    // Rounded once, after the division: a rounded intercept divided by a
+    // slope other than 1 is off by up to half a unit more.
+    return ElementCodec::RoundToInt32(ElementCodec::NumericValue(text) / GetRescaleSlope());
   } catch (const std::overflow_error&) {
     return 0;
   }
+}
+
+double DCMclass::RescaleIntercept() const {
+  const std::string text = ElementCodec::RemoveBlanks(RawText(0x0028, 0x1052));
+  const double intercept = ElementCodec::NumericValue(text);
+  return std::isfinite(intercept) ? intercept : 0.0;
 }
 
 void DCMclass::GetOffset(int32_t offset) { SetValueByVR(TagTable, 0x0028, 0x1052, std::to_string(offset), "DS", 1); }
@@ -480,15 +487,19 @@ void DCMclass::WriteUS(uint16_t element, int32_t value) {
 void DCMclass::GetRows(int32_t rows) { WriteUS(0x0010, rows); }
 void DCMclass::GetCols(int32_t cols) { WriteUS(0x0011, cols); }
 
-int32_t DCMclass::StoredWindow(uint16_t element) const {
+double DCMclass::FileWindowValue(uint16_t element) const {
   std::string text = RawText(0x0028, element);
   if (text.empty()) text = "0";
   if (text.find('\\') != std::string::npos) {
     text = secondWindow_ ? text.substr(text.rfind('\\') + 1) : text.substr(0, text.find('\\'));
   }
+  return ElementCodec::NumericValue(text);
+}
+
+int32_t DCMclass::StoredWindow(uint16_t element) const {
   try {
-    int32_t i = ElementCodec::RoundToInt32(ElementCodec::NumericValue(text));
-    return ElementCodec::RoundToInt32(static_cast<float>(i) / GetRescaleSlope());
+    // Rounded once, in stored units (see GetOffset).
+    return ElementCodec::RoundToInt32(FileWindowValue(element) / GetRescaleSlope());
   } catch (const std::overflow_error&) {
     return 0;
   }

@@ -331,6 +331,8 @@ class DCMclass {
   float SpacingValue(uint16_t group, bool second) const;
   void WriteSpacing(float value, bool second);
   int32_t StoredWindow(uint16_t element) const;
+  double FileWindowValue(uint16_t element) const;  // the file's centre or width, unrounded
+  double RescaleIntercept() const;                 // unrounded, 0 when absent
   float ExposureSeconds() const;  // Exposure Time in seconds, 1 when absent
   void WriteUS(uint16_t element, int32_t value);
   std::string TransferSyntaxCut() const;
@@ -351,7 +353,11 @@ class DCMclass {
                      bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT, int32_t lPicSize, bool keep,
                      int32_t mask, bool otherEightBit);
   int16_t RenderRgb(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, int32_t lPicSize);
-  int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP);
+  int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize);
+  // Width of a colour picture fitted to lPicSize pixels, and the resampling
+  // of ColorPixels_ (decoded at cols x rows) to it.
+  static int32_t FittedColourColumns(int32_t lPicSize);
+  void FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted);
   int16_t DecodeOverlayPlane(int32_t overlayNo);
   int16_t ClearOverlay();  // -1: no overlay to draw
   int16_t FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride, bool Save2BMP);
@@ -360,7 +366,14 @@ class DCMclass {
                       clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                       bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
                       bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // UnpackPixelData without the working table; `working` is the frame
+  // index the working table takes from them, -1 for none.
+  int32_t UnpackFrames(const DCMElement& pixelData, int32_t& working);
   void ResetToEmpty();
+  bool IsDeflated() const;
+  // Fails the load with a text naming a bit depth or colour model that
+  // cannot be drawn; 0 when the pixels can be.
+  int16_t RefuseUnsupportedPixels();
   int16_t Fail(int16_t code, const std::string& status);
   int32_t ZoomPan(const std::vector<int16_t>& source, std::vector<int16_t>& destination, int32_t offsetX,
                   int32_t offsetY, float sZoom, float pictureZoom, bool zoomFlag);
@@ -387,6 +400,7 @@ class DCMclass {
   std::vector<int16_t> WorkingTable_;
   std::vector<uint8_t> ColorBytes_;
   std::vector<std::vector<uint8_t>> ColorFrames_;
+  int16_t colourPlanar_ = 0;  // planar configuration of the unpacked colour samples
   std::vector<uint8_t> LoadBitmap_;
   std::vector<uint8_t> WindowBitmap_;
   std::vector<uint8_t> ColorPixels_;

@@ -9,9 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include <unistd.h>
 
+#include "ColourSamples.h"
 #include "Config.h"
 #include "DCMclass.h"
 #include "DicomFileParser.h"
@@ -35,6 +39,7 @@ constexpr double kTwipsPerPixel = 15.0;
 // as a single-precision number widened to double.
 constexpr double kWindowFactor = 0.7999999970197678;
 constexpr int16_t kEmptySide = 64;
+constexpr const char* kDeflatedText = "Plik skompresowany metodą Deflate - nie obsługiwane";
 // Larger tables than this are taken for lying headers, not pictures.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
@@ -77,21 +82,35 @@ uint32_t LittleWord(const std::vector<uint8_t>& v, size_t i) {
 }
 
 // The linear window of the DICOM grey pipeline, as DCMTK and every other
-// viewer show it: values up to the lower edge black, above the upper edge
-// white, and the ramp between truncated to 8 bits. `table` points at value 0.
-void FillLinearWindow(uint8_t* table, int32_t centre, int32_t width) {
-  const double w1 = std::max(width, 1) - 1.0;
+// viewer show it, over modality values m = slope * stored + intercept, held
+// as whole numbers (cut toward zero, as DCMTK holds them): values up to the
+// lower edge black, above the upper edge white, and the ramp between
+// truncated to 8 bits. `table` points at stored value 0, moved by `shift`.
+void FillLinearWindow(uint8_t* table, double centre, double width, double slope, double intercept, int32_t shift) {
+  const double w1 = std::max(width - 1.0, 0.0);
   const double lower = centre - 0.5 - w1 / 2.0;
   const double upper = centre - 0.5 + w1 / 2.0;
-  const int64_t firstRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(lower)) + 1, kLutFirst, kLutLast + 1);
-  const int64_t lastRamp = std::clamp<int64_t>(static_cast<int64_t>(std::floor(upper)), kLutFirst - 1, kLutLast);
-  std::memset(table + kLutFirst, 0, static_cast<size_t>(firstRamp - kLutFirst));
-  for (int64_t v = firstRamp; v <= lastRamp; ++v) {
-    const double y = ((static_cast<double>(v) - (centre - 0.5)) / w1 + 0.5) * 255.0;
-    table[v] = static_cast<uint8_t>(std::clamp(y, 0.0, 255.0));
-  }
-  const int64_t white = std::max(lastRamp + 1, firstRamp);
-  if (white <= kLutLast) std::memset(table + white, 255, static_cast<size_t>(kLutLast - white + 1));
+  auto level = [&](int64_t index) -> uint8_t {
+    const double m = std::trunc(static_cast<double>(index - shift) * slope + intercept);
+    if (m <= lower) return 0;
+    if (m > upper) return 255;
+    return static_cast<uint8_t>(std::clamp(((m - (centre - 0.5)) / w1 + 0.5) * 255.0, 0.0, 255.0));
+  };
+  // Outside the edges (widened by more than the whole-number cut moves a
+  // value) every entry has the level of the table's end on its side; only
+  // the ramp is computed entry by entry.
+  double a = (lower - intercept) / slope + shift;
+  double b = (upper - intercept) / slope + shift;
+  if (a > b) std::swap(a, b);
+  const double margin = 2.0 + 1.0 / std::fabs(slope);
+  const double from = std::clamp(std::floor(a) - margin, static_cast<double>(kLutFirst), kLutLast + 1.0);
+  const double to = std::clamp(std::ceil(b) + margin, kLutFirst - 1.0, static_cast<double>(kLutLast));
+  const auto first = static_cast<int64_t>(from);
+  const auto last = static_cast<int64_t>(to);
+  std::memset(table + kLutFirst, level(kLutFirst), static_cast<size_t>(first - kLutFirst));
+  for (int64_t v = first; v <= last; ++v) table[v] = level(v);
+  const int64_t rest = std::max(last + 1, first);
+  if (rest <= kLutLast) std::memset(table + rest, level(kLutLast), static_cast<size_t>(kLutLast - rest + 1));
 }
 
 bool FileExists(const std::string& path) {
@@ -106,6 +125,66 @@ std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
   static int counter = 0;
   auto name = target.filename().string() + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   return target.parent_path() / name;
+}
+
+// What a file was when it was last seen: its size and the time it was
+// written; none when it cannot be read.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file(platform::ToSlashes(path));
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  stamp.written = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+// The decompressed copies of JPEG-coded files made in this process, by the
+// copy's path: a later load of the same unchanged file reads its copy again
+// instead of decoding the file a second time.
+class DecodedCopies {
+ public:
+  bool Holds(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = copies_.find(copy);
+    if (found == copies_.end() || found->second.source != source) return false;
+    return StampOf(source) == found->second.sourceStamp && StampOf(copy) == found->second.copyStamp;
+  }
+  void Remember(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto sourceStamp = StampOf(source);
+    const auto copyStamp = StampOf(copy);
+    if (!sourceStamp || !copyStamp) {
+      copies_.erase(copy);
+      return;
+    }
+    copies_[copy] = Entry{source, *sourceStamp, *copyStamp};
+  }
+  void Forget(const std::string& copy) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    copies_.erase(copy);
+  }
+
+ private:
+  struct Entry {
+    std::string source;
+    FileStamp sourceStamp;
+    FileStamp copyStamp;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> copies_;
+};
+
+DecodedCopies& Decoded() {
+  static DecodedCopies copies;
+  return copies;
 }
 
 }  // namespace
@@ -320,6 +399,14 @@ int32_t DCMclass::DCM_FilterRun(const std::vector<int16_t>& tin, std::vector<int
 // --- pixel data ----------------------------------------------------------------------
 
 int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
+  int32_t working = -1;
+  const int32_t result = UnpackFrames(pixelData, working);
+  if (working >= 0) WorkingTable_ = FrameTable[static_cast<size_t>(working)];
+  return result;
+}
+
+int32_t DCMclass::UnpackFrames(const DCMElement& pixelData, int32_t& working) {
+  working = -1;
   const int16_t bits = GetBitsAllocated();
   if (bits != 8 && bits != 12 && bits != 16) return LoadCode::BitsUnsupported;
   const int64_t cols = GetCols();
@@ -330,7 +417,8 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   const std::string photometric = GetPhotometric();
   // Frames the value really holds: a Number of Frames above that would only
   // allocate empty tables.
-  const size_t frameBytes = bits == 16 ? px * 2 : bits == 12 ? 3 * (px / 2) : photometric == "RGB" ? px * 3 : px;
+  const size_t colourBytes = ColourSamples::FrameBytes(photometric, bits, px);
+  const size_t frameBytes = colourBytes > 0 ? colourBytes : bits == 16 ? px * 2 : bits == 12 ? 3 * (px / 2) : px;
   const int64_t held = frameBytes == 0 ? 1 : std::max<int64_t>(1, (v.size() + frameBytes - 1) / frameBytes);
   const int32_t n = static_cast<int32_t>(std::min<int64_t>(std::max(frameCount_, 1), held));
   frameCount_ = n;
@@ -338,25 +426,65 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
   // Bytes of the value from `offset` on, at most `count`; the rest stays zero.
   auto available = [&v](size_t offset, size_t count) { return offset >= v.size() ? 0 : std::min(count, v.size() - offset); };
 
-  if (bits == 16) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+  const bool wideRgb = bits == 16 && photometric == "RGB";
+  const bool ybr = bits == 8 && colourBytes > 0 && photometric != "RGB";
+  if (wideRgb || ybr) {
+    // Wide RGB and YBR samples become 8-bit RGB, so the picture is drawn
+    // (and turned, cropped and re-windowed) like any 8-bit RGB image.
+    ColorFrames_.assign(static_cast<size_t>(n), std::vector<uint8_t>(px * 3, 0));
+    std::vector<uint8_t> stored(colourBytes, 0);
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px * 2;
-      size_t bytes = available(offset, px * 2) & ~size_t{1};
-      if (bytes > 0) std::memcpy(FrameTable[static_cast<size_t>(i)].data(), v.data() + offset, bytes);
+      size_t offset = static_cast<size_t>(i) * colourBytes;
+      std::fill(stored.begin(), stored.end(), 0);
+      size_t bytes = available(offset, colourBytes);
+      if (bytes > 0) std::memcpy(stored.data(), v.data() + offset, bytes);
+      uint8_t* out = ColorFrames_[static_cast<size_t>(i)].data();
+      if (bits == 16) {
+        ColourSamples::Narrow16(stored.data(), px * 3, GetBitsStored(), out);
+      } else if (photometric == "YBR_FULL") {
+        ColourSamples::YbrFullToRgb(stored.data(), px, GetPlannarConfig() == 1, out);
+      } else {
+        ColourSamples::YbrFull422ToRgb(stored.data(), px, out);
+      }
     }
-    WorkingTable_ = FrameTable.front();
+    ColorBytes_ = ColorFrames_.front();
+    colourPlanar_ = photometric == "RGB" ? GetPlannarConfig() : 0;
+    FrameTable.clear();
+    GetBitsAllocated(8);
+    return 0;
+  }
+  // Each frame is made from its bytes in one pass; only a short value's
+  // missing tail is filled with zeros.
+  if (bits == 16) {
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      const size_t offset = static_cast<size_t>(i) * px * 2;
+      const size_t bytes = available(offset, px * 2) & ~size_t{1};
+      auto& frame = FrameTable[static_cast<size_t>(i)];
+      frame.reserve(px);
+      // The value holds little-endian words at even offsets of a fresh
+      // allocation: they are copied as they stand.
+      const auto* words = reinterpret_cast<const int16_t*>(v.data() + offset);
+      frame.assign(words, words + bytes / 2);
+      frame.resize(px);
+    }
+    working = 0;
     return 0;
   }
   if (bits == 8 && (photometric == "MONOCHROME2" || photometric == "MONOCHROME1")) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px;
-      size_t bytes = available(offset, px);
+      const size_t offset = static_cast<size_t>(i) * px;
+      const size_t bytes = available(offset, px);
       auto& frame = FrameTable[static_cast<size_t>(i)];
-      for (size_t k = 0; k < bytes; ++k) frame[k] = v[offset + k];
+      frame.reserve(px);
+      frame.assign(v.begin() + static_cast<std::ptrdiff_t>(offset),
+                   v.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+      frame.resize(px);
     }
-    WorkingTable_ = FrameTable.front();
+    working = 0;
     GetBitsAllocated(16);
     return 0;
   }
@@ -369,6 +497,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
       if (bytes > 0) std::memcpy(ColorFrames_[static_cast<size_t>(i)].data(), v.data() + offset, bytes);
     }
     ColorBytes_ = ColorFrames_.front();
+    colourPlanar_ = GetPlannarConfig();
     // Grey tables of an earlier picture must not stand in for this one.
     FrameTable.clear();
     return 0;
@@ -385,7 +514,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
       PixelRoutines::DCMloadTab12(FrameTable[static_cast<size_t>(i)].data(), static_cast<int32_t>(cols),
                                   static_cast<int32_t>(rows), chunk.data(), 0);
     }
-    WorkingTable_ = FrameTable.back();
+    working = n - 1;
     return 0;
   }
   return 0;
@@ -438,9 +567,17 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
   if (bitmapWidth >= 1) stride = bitmapWidth;
   // A narrower stride would write rows over each other and past the end.
   if (stride < cols) stride = cols;
-  // Every pixel byte is written below; only the row padding needs clearing.
-  if (colour || out.size() != static_cast<size_t>(stride) * rows || stride != cols) {
+  // Every pixel byte of a grey picture is written below; only the row
+  // padding needs clearing.
+  if (colour) {
     out.assign(static_cast<size_t>(stride) * rows, 0);
+  } else {
+    out.resize(static_cast<size_t>(stride) * rows);
+    if (stride != cols) {
+      for (int64_t r = 0; r < rows; ++r) {
+        std::memset(out.data() + r * stride + cols, 0, static_cast<size_t>(stride - cols));
+      }
+    }
   }
 
   if (colour) {
@@ -492,7 +629,19 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
     if (c + w / 2.0 > kLutLast) c = R(65535 - w / 2.0);
     if (gamma == 1.0 || !(gamma > 0.0)) {
       conversionOffset = PixelRepresentation() != 0 ? 1 : 0;
-      FillLinearWindow(table, R(c) - offset + conversionOffset, R(w));
+      // The window applies to modality values. The file's own window is
+      // taken as stored there, any other from the stored units it is given
+      // in, so nothing is rounded before the table.
+      const double slope = GetRescaleSlope();
+      double modalityCentre = (R(c) - offset) * slope + RescaleIntercept();
+      double modalityWidth = R(w) * std::fabs(slope);
+      const double fileCentre = FileWindowValue(0x1050);
+      const double fileWidth = FileWindowValue(0x1051);
+      if (R(c) == GetCenterA() && R(w) == GetWidthA() && std::isfinite(fileCentre) && std::isfinite(fileWidth)) {
+        modalityCentre = fileCentre;
+        modalityWidth = fileWidth;
+      }
+      FillLinearWindow(table, modalityCentre, modalityWidth, slope, RescaleIntercept(), conversionOffset);
     } else {
       PixelRoutines::CalcSteps(R(c), R(w), table, kLutFirst, kLutLast, flag, gamma, offset);
     }
@@ -540,22 +689,25 @@ void DCMclass::FillBitmapHeader(int32_t width, int32_t rows, bool is24) {
 
 int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uint8_t>& bitmap, bool is24) {
   try {
-    auto head = header_.Bytes();
-    std::string bytes(head.begin(), head.end());
-    size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
+    const auto head = header_.Bytes();
+    const size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
     const std::vector<uint8_t>& pixels = is24 ? ColorPixels_ : bitmap;
-    if (!is24) {
-      for (uint32_t entry : palette_) {
-        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
-      }
+    std::array<uint8_t, 4 * 256> palette{};
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      for (size_t k = 0; k < 4; ++k) palette[4 * i + k] = static_cast<uint8_t>((palette_[i] >> (8 * k)) & 0xFF);
     }
     // The file holds exactly what its header announces.
-    size_t have = std::min(image, pixels.size());
-    bytes.append(reinterpret_cast<const char*>(pixels.data()), have);
-    bytes.append(image - have, '\0');
+    const size_t have = std::min(image, pixels.size());
+    const std::string padding(image - have, '\0');
+    auto view = [](const uint8_t* data, size_t size) {
+      return std::string_view(reinterpret_cast<const char*>(data), size);
+    };
+    const std::string_view pieces[] = {view(head.data(), head.size()),
+                                       is24 ? std::string_view() : view(palette.data(), palette.size()),
+                                       view(pixels.data(), have), padding};
     // Pictures are read back at once; a flush to the disk per pane would
     // cost more than rendering it.
-    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600, false);
+    platform::WriteFileAtomically(platform::ToSlashes(path), pieces, 0600, false);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;
@@ -590,7 +742,14 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
   int32_t nr = R(static_cast<double>(factor) * rows);
   size_t n = Pixels(nc, nr);
   if (filter == -1) filter = GetFilterType();
-  std::vector<int16_t> out(n, 0);
+  // The resampler refuses no other argument here: refused before the
+  // destination changes, the caller keeps its table.
+  if (filter < 0) RenderFault("DCMResizeFilterMono refused its arguments");
+  // Every value of the result is written below: a destination apart from
+  // the source takes it in place, keeping the room it already has.
+  std::vector<int16_t> separate;
+  std::vector<int16_t>& out = &destination == &source ? separate : destination;
+  out.resize(n);
   if (nc == cols && nr == rows) {
     std::copy_n(source.begin(), n, out.begin());
   } else {
@@ -598,7 +757,7 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
                                              PixelRepresentation()),
           "DCMResizeFilterMono");
   }
-  destination = std::move(out);
+  if (&out == &separate) destination = std::move(separate);
   cols = nc;
   rows = nr;
 }
@@ -730,14 +889,17 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
     lutTable_ = false;
   }
   const int16_t bits = GetBitsAllocated();
+  const std::string photometric = GetPhotometric();
   if (bits == 12 || bits == 16) {
+    // Colour samples are 8-bit once unpacked; wider ones were never unpacked
+    // and must not be drawn as a grey picture of interleaved samples.
+    if (ColourSamples::IsRgbModel(photometric)) RenderFault("colour samples not unpacked");
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, isUseLUT, lPicSize, keep,
                       mask, false);
   }
   if (bits == 8) {
-    const std::string photometric = GetPhotometric();
-    if (photometric == "RGB") return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
-    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP);
+    if (ColourSamples::IsRgbModel(photometric)) return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
+    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP, lPicSize);
     // 8-bit grey runs (XA) are subtracted like the wider ones.
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, mask,
                       true);
@@ -754,6 +916,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   displayScale_ = 1.0;
   if (FrameNo < 1) RenderFault("frame number below 1");
   float savedZoom = 1.0f;
+  const std::vector<int16_t>* fromFrame = nullptr;
   auto automaticWindow = [this]() {
     int32_t hi = FindMax();
     int32_t lo = FindMin();
@@ -806,17 +969,29 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     if (!keep) {
       GetCols(orgCols_);
       GetRows(orgRows_);
-      WorkingTable_ = Frame(FrameNo);
+      // The frame itself is the source below; it is copied only where the
+      // picture keeps its size, so a resized picture costs no full copy.
+      fromFrame = &Frame(FrameNo);
     }
     if (otherEightBit && width_ == 0) automaticWindow();
   }
-  if (!Convert2BMP) return otherEightBit ? 0 : -1;
+  // The table the picture is made from: the working table, or the frame
+  // it has not been copied from yet.
+  auto takeFrame = [&] {
+    if (fromFrame != nullptr) WorkingTable_ = *fromFrame;
+    fromFrame = nullptr;
+  };
+  if (!Convert2BMP) {
+    takeFrame();
+    return otherEightBit ? 0 : -1;
+  }
+  const std::vector<int16_t>& source = fromFrame != nullptr ? *fromFrame : WorkingTable_;
 
-  // An empty copy stands for the working table itself: pan and zoom left it as it was.
+  // An empty copy stands for the source itself: pan and zoom left it as it was.
   std::vector<int16_t> copy;
   const int32_t c0 = GetCols();
   const int32_t r0 = GetRows();
-  int32_t zoomed = ZoomPan(WorkingTable_, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
+  int32_t zoomed = ZoomPan(source, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
   // A pan that changed the table's size cannot stand for the picture.
   if (!copy.empty() && copy.size() != Pixels(c0, r0)) {
     copy.clear();
@@ -828,15 +1003,21 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(c0);
     GetRows(r0);
     WorkingTable_ = std::move(copy);
+    fromFrame = nullptr;
   } else if (static_cast<float>(lPicSize) == static_cast<float>(c0)) {
-    if (!copy.empty()) WorkingTable_ = std::move(copy);
+    if (!copy.empty()) {
+      WorkingTable_ = std::move(copy);
+      fromFrame = nullptr;
+    }
+    takeFrame();
     pixelZoom_ = savedZoom;
   } else if ((isMakeZoom && lPicSize >= 0) ||
              (isMakeZoom && lPicSize < 0 && c0 < 1024 && r0 < 1024 && expansion_)) {
     const double ratio = lPicSize >= 0 ? static_cast<double>(lPicSize) / c0 : 1024.0 / c0;
     int32_t nc = c0;
     int32_t nr = r0;
-    ResizeMono(copy.empty() ? WorkingTable_ : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    ResizeMono(copy.empty() ? source : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    fromFrame = nullptr;
     // The pixel size per bitmap pixel is computed from the stored spacing,
     // never written back, so a second rendering does not divide it again.
     displayScale_ = ratio;
@@ -845,6 +1026,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(nc);
     GetRows(nr);
   }
+  takeFrame();
   if (scWin.Center != 0 || scWin.Width != 0) {
     center_ = scWin.Center;
     width_ = scWin.Width;
@@ -910,36 +1092,43 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
       ColorBytes_ = ColorFrames_[static_cast<size_t>(frame - 1)];
     }
     if (ColorBytes_.size() < Pixels(cols, rows) * 3) ColorBytes_.resize(Pixels(cols, rows) * 3, 0);
-    Check(PixelRoutines::DCMdecodeRGB(ColorPixels_.data(), ColorBytes_.data(), rows, cols, stride,
-                                      GetPlannarConfig()),
+    Check(PixelRoutines::DCMdecodeRGB(ColorPixels_.data(), ColorBytes_.data(), rows, cols, stride, colourPlanar_),
           "DCMdecodeRGB");
     const bool us = GetModality() == "US";
     if (lPicSize <= 0) lPicSize = cols;
-    const int32_t t = Round4(lPicSize);
-    if (us || t != cols) {
-      const int32_t s2 = Round4(lPicSize);
-      const double ratio = us ? static_cast<double>(t) / cols : static_cast<double>(lPicSize) / cols;
-      const int32_t newRows = R(rows * ratio);
-      if (us || cols != lPicSize) {
-        std::vector<uint8_t> resized;
-        ResizeRgb(ColorPixels_, resized, rows, cols, s2, newRows, -1);
-        ColorPixels_ = std::move(resized);
-      }
-      rows = newRows;
-      cols = lPicSize;
-      if (cols % 4 != 0) cols = Round4(cols);
+    // The stored width itself keeps every column.
+    const int32_t fitted = lPicSize == cols ? Round4(cols) : FittedColourColumns(lPicSize);
+    if (us || fitted != cols) {
+      FitColourPicture(cols, rows, fitted);
       stride = cols;
-      GetCols(cols);
-      GetRows(rows);
     }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
-int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP) {
-  const int32_t cols = GetCols();
-  const int32_t rows = GetRows();
+int32_t DCMclass::FittedColourColumns(int32_t lPicSize) {
+  // A colour row here is a whole number of 4-pixel groups; rounding down
+  // keeps a fitted picture inside its pane.
+  return std::max<int32_t>(4, lPicSize - lPicSize % 4);
+}
+
+void DCMclass::FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted) {
+  const int32_t newRows = std::max<int32_t>(1, R(rows * (static_cast<double>(fitted) / cols)));
+  std::vector<uint8_t> resized;
+  ResizeRgb(ColorPixels_, resized, rows, cols, fitted, newRows, -1);
+  ColorPixels_ = std::move(resized);
+  cols = fitted;
+  rows = newRows;
+  GetCols(cols);
+  GetRows(rows);
+}
+
+int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize) {
+  // Decoding always starts from the stored size; a picture fitted before
+  // has left its own size in the header.
+  int32_t cols = orgCols_;
+  int32_t rows = orgRows_;
   // One 256-entry channel per descriptor, indexed by the stored byte and
   // scaled to 8 bits; tables of 8 and 16 bits are both accepted.
   auto channel = [this](uint16_t descriptor, uint16_t data) {
@@ -971,13 +1160,18 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
   std::vector<int32_t> blue = channel(0x1103, 0x1203);
   colourBitmap_ = true;
   fixedWindow_ = true;
-  const int32_t stride = Round4(cols);
+  int32_t stride = Round4(cols);
   ColorPixels_.assign(Pixels(stride, rows) * 3, 0);
   if (Convert2BMP) {
     if (ColorBytes_.size() < Pixels(cols, rows)) ColorBytes_.resize(Pixels(cols, rows), 0);
     Check(PixelRoutines::DCMdecodePalette(ColorPixels_.data(), blue.data(), green.data(), red.data(),
                                           ColorBytes_.data(), rows, cols, stride),
           "DCMdecodePalette");
+    // Fitted to the pane like every other picture.
+    if (lPicSize > 0 && lPicSize != cols) {
+      FitColourPicture(cols, rows, FittedColourColumns(lPicSize));
+      stride = cols;
+    }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
@@ -1074,6 +1268,33 @@ int16_t DCMclass::DeCompressOne(const std::string& FileIn, const std::string& Fi
   }
 }
 
+bool DCMclass::IsDeflated() const {
+  std::string uid = RawText(0x0002, 0x0010);
+  while (!uid.empty() && (uid.back() == '\0' || uid.back() == ' ')) uid.pop_back();
+  return ElementCodec::Trim(uid) == "1.2.840.10008.1.2.1.99";
+}
+
+int16_t DCMclass::RefuseUnsupportedPixels() {
+  const int16_t bits = GetBitsAllocated();
+  if (bits != 8 && bits != 12 && bits != 16) {
+    return Fail(LoadCode::UnsupportedBits, "Plik DCM zawiera obraz " + std::to_string(bits) + "-bitowy - nieobsługiwane");
+  }
+  const std::string photometric = GetPhotometric();
+  const bool grey = photometric == "MONOCHROME2" || photometric == "MONOCHROME1";
+  const bool colour = ColourSamples::IsRgbModel(photometric) || photometric == "PALETTE COLOR";
+  // Wide samples are unpacked for RGB only; YBR and palette indices are 8-bit.
+  const bool colourDepth = photometric == "RGB" ? bits != 12 : bits == 8;
+  // A grey picture of another name is still drawn as grey; samples of an
+  // unknown colour model, or 8-bit ones nothing unpacks, would show noise.
+  const bool unknown = !grey && !colour && (bits == 8 || Value16(0x0028, 0x0002) > 1);
+  if (unknown || (colour && photometric != "PALETTE COLOR" && !colourDepth)) {
+    std::string text = "Plik DCM zawiera obraz w formacie " + photometric;
+    if (colour) text += " (" + std::to_string(bits) + " bitów)";
+    return Fail(LoadCode::UnsupportedPhotometric, text + " - nieobsługiwane");
+  }
+  return 0;
+}
+
 int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& FileIn, const std::string& pathout,
                               clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                               bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
@@ -1085,6 +1306,8 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   if (bLoadAgainFile && !FileIn.empty()) {
     if (ParseDICOMFile(FileIn, TagTable, false, bLoadPixels) != ParseCode::Ok) {
       noImage_ = 0;
+      // A deflated data set reads as nonsense; its meta group still names it.
+      if (IsDeflated()) return Fail(LoadCode::Deflated, kDeflatedText);
       return Fail(LoadCode::ReadFailure, "Błąd odczytu pliku DCM");
     }
     // The transfer syntax comes first: the data set of a big-endian file
@@ -1093,19 +1316,30 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
       return Fail(LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane");
     }
     if (isRLE()) return Fail(LoadCode::Rle, "Plik skompresowany metodą RLE - nie obsługiwane");
+    if (IsDeflated()) return Fail(LoadCode::Deflated, kDeflatedText);
     if (GetCols() <= 0 || GetRows() <= 0) {
       int16_t code = Fail(LoadCode::NoImage, LoadCode::NoImageText);
       noImage_ = -1;
       return code;
     }
+    // Pixel data stored as it stands in a depth or colour model the object
+    // cannot unpack is named, before its length makes it pass for compressed.
+    const int32_t stored = FindPixelData();
+    if (stored != 0 && TagTable[static_cast<size_t>(stored - 1)].length32 != -1) {
+      if (const int16_t refused = RefuseUnsupportedPixels(); refused != 0) return refused;
+    }
     if (IsJPEGcompression()) {
       const std::string copy = pathout + ".dcm";
-      DeCompressOne(FileIn, copy);
+      if (!Decoded().Holds(copy, FileIn)) {
+        Decoded().Forget(copy);
+        if (DeCompressOne(FileIn, copy) == 0) Decoded().Remember(copy, FileIn);
+      }
       // A copy that is still compressed could only show noise.
       if (ParseDICOMFile(copy, TagTable, bLoadPixels, true) != ParseCode::Ok || IsJPEGcompression() ||
           GetCols() <= 0 || GetRows() <= 0) {
         return Fail(LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem");
       }
+      if (const int16_t refused = RefuseUnsupportedPixels(); refused != 0) return refused;
     }
     frameCount_ = GetFramesNo();
     fileCenter_ = GetCenterA();
@@ -1147,7 +1381,12 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   if (k == 0) return LoadCode::NoPixelData;
   const bool grey = GetPhotometric() == "MONOCHROME2" || GetPhotometric() == "MONOCHROME1";
   if (bLoadAgainFile && !FileIn.empty() && (x == nullptr || grey)) {
-    UnpackPixelData(TagTable[static_cast<size_t>(k - 1)]);
+    // The renderer takes the working table from the frame it shows; a copy
+    // of the first frame made here would only be thrown away. The previous
+    // file's table goes now rather than after the new frames are made.
+    int32_t working = -1;
+    std::vector<int16_t>().swap(WorkingTable_);
+    UnpackFrames(TagTable[static_cast<size_t>(k - 1)], working);
     if (x != nullptr && givenColumns_ > 0 && givenRows_ > 0) {
       // The frame handed in is turned: the picture takes its geometry.
       GetCols(givenColumns_);

@@ -285,6 +285,8 @@ int16_t DicomFileParser::Parse(Source& source, std::vector<DCMElement>& table, i
 DicomFileParser::FileSource::FileSource(const std::filesystem::path& path) {
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) throw std::runtime_error("cannot open " + path.string());
+  // The source buffers for itself; stdio's buffer would only copy twice.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   if (std::fseek(file_, 0, SEEK_END) != 0) {
     std::fclose(file_);
     throw std::runtime_error("cannot size " + path.string());
@@ -296,13 +298,42 @@ DicomFileParser::FileSource::~FileSource() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void DicomFileParser::FileSource::ReadAt(int64_t offset, size_t n, uint8_t* out) {
+  if (filePos_ != offset && fseeko(file_, offset, SEEK_SET) != 0) {
+    filePos_ = -1;
+    throw std::runtime_error("seek error");
+  }
+  if (std::fread(out, 1, n, file_) != n) {
+    filePos_ = -1;
+    throw std::runtime_error("read error");
+  }
+  filePos_ = offset + static_cast<int64_t>(n);
+}
+
 void DicomFileParser::FileSource::Read(int64_t pos1, size_t count, uint8_t* out) {
   std::memset(out, 0, count);
   if (pos1 < 1 || pos1 > size_) return;
-  size_t available = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), size_ - pos1 + 1));
-  if (fseeko(file_, pos1 - 1, SEEK_SET) != 0 || std::fread(out, 1, available, file_) != available) {
-    throw std::runtime_error("read error");
+  const int64_t offset = pos1 - 1;
+  const size_t available = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), size_ - offset));
+  const int64_t bufferEnd = bufferStart_ + static_cast<int64_t>(buffer_.size());
+  if (offset >= bufferStart_ && offset + static_cast<int64_t>(available) <= bufferEnd) {
+    std::memcpy(out, buffer_.data() + (offset - bufferStart_), available);
+    return;
   }
+  // Large values (pixel data) go straight to their destination.
+  if (available >= kBufferSize) {
+    ReadAt(offset, available, out);
+    return;
+  }
+  buffer_.resize(static_cast<size_t>(std::min<int64_t>(kBufferSize, size_ - offset)));
+  bufferStart_ = offset;
+  try {
+    ReadAt(offset, buffer_.size(), buffer_.data());
+  } catch (...) {
+    buffer_.clear();
+    throw;
+  }
+  std::memcpy(out, buffer_.data(), available);
 }
 
 void DicomFileParser::MemorySource::Read(int64_t pos1, size_t count, uint8_t* out) {

@@ -25,6 +25,9 @@ class DicomFileParser {
     virtual void Read(int64_t pos1, size_t count, uint8_t* out) = 0;  // pos1 is 1-based
   };
 
+  // Reads through a buffer of its own: the parser asks for a few bytes at a
+  // time, mostly one after the other and sometimes a step back, and a file
+  // of many small elements must not cost a seek for each of them.
   class FileSource : public Source {
    public:
     explicit FileSource(const std::filesystem::path& path);  // throws when it cannot be opened
@@ -35,8 +38,15 @@ class DicomFileParser {
     void Read(int64_t pos1, size_t count, uint8_t* out) override;
 
    private:
+    static constexpr size_t kBufferSize = 64 * 1024;
+    // Reads n bytes at a 0-based offset, seeking only when the file is elsewhere.
+    void ReadAt(int64_t offset, size_t n, uint8_t* out);
+
     std::FILE* file_ = nullptr;
     int64_t size_ = 0;
+    int64_t filePos_ = -1;  // where the next fread starts; -1 unknown
+    std::vector<uint8_t> buffer_;
+    int64_t bufferStart_ = 0;  // file offset of buffer_[0]
   };
 
   class MemorySource : public Source {

@@ -15,6 +15,9 @@ struct LoadCode {
   static constexpr int16_t Rle = -63;
   static constexpr int16_t ReadFailure = -102;
   static constexpr int16_t NoImage = -103;
+  static constexpr int16_t UnsupportedBits = -104;         // Bits Allocated other than 8, 12, 16
+  static constexpr int16_t UnsupportedPhotometric = -105;  // a colour model the object cannot draw
+  static constexpr int16_t Deflated = -106;                // deflated transfer syntax
   static constexpr int16_t WriteFailure = -136;    // the bitmap file could not be written
   static constexpr int16_t RenderFailure = -137;   // a fault inside the rendering (bad sizes, tables)
   static constexpr int16_t NotRendered = -1;       // a grey picture asked for without a bitmap

@@ -124,7 +124,9 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
     AddFrameRecords(record);
   });
   view_.RefreshPane(0);
-  state_.bStudyJustOpened = true;
+  // A refresh queued before this rendering would only repeat it; one queued
+  // later (a resize) must run.
+  state_.bStudyJustOpened = state_.Deferred.Contains("PICREFRESH");
   view_.DoEvents();
 
   if (!seriesInst.empty()) {
@@ -157,6 +159,8 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
 void EntryChoice::ResetForNewStudies() {
   state_.ResetReference();
   if (tools_) Skip([&] { tools_->DeleteAllGraphics(); });
+  // Measurements belong to the studies they were made on.
+  state_.GraphManage().ClearAll();
   // Only a computed-radiography image in pane 0 renders with its own table.
   auto& image = state_.PaneDCM(0);
   const bool noLut = choice_ && choice_->NoLutChecked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace viewer {
 
 // What the window asks of the mouse tools and measurements. The defaults do
@@ -29,6 +31,8 @@ class IMouseTools {
   virtual void MouseUp(int pane, int button, int shift, float x, float y) {
     (void)pane, (void)button, (void)shift, (void)x, (void)y;
   }
+  // Draws the stored measurements of `image` on a pane that now shows it.
+  virtual void RedrawMeasurements(int pane, int32_t image) { (void)pane, (void)image; }
 };
 
 }  // namespace viewer

@@ -16,6 +16,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
   seams_.overlay = &overlay_;
+  seams_.tools = &tools_;
   seams_.text = &ImageWindowAssembly::Text;
   // The navigation keeps its own copy of the seams, so both seams must be
   // in place before it is built; they reach the window's parts once it is.
@@ -34,10 +35,38 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   overlay_.Attach(&overlays_->Overlays());
   reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile, &ImageWindowAssembly::Text);
   window_->mnuOFFData.OnClick = [this] { overlays_->Overlays().mnuOFFData_Click(); };
+  MouseToolHooks hooks;
+  hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
+  hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
+  mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
+  tools_.Attach(mouseTools_.get());
+  ArrangeToolStrip();
+}
+
+void ImageWindowAssembly::ArrangeToolStrip() {
+  frmImageNew& w = *window_;
+  ImageWindowNavigation& nav = *navigation_;
+  std::vector<frmImageNew::StripControl> strip;
+  for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&w.Command8(i), 0});
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
+           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, &w.plcOK})
+    strip.push_back({c, 1});
+  // Each level's label stands before its pair of arrows.
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           nav.Label1.get(), nav.Label2.get(), &w.plcSer(0), &w.plcSer(1), nav.Label3.get(), &w.plcIMG(0),
+           &w.plcIMG(1), nav.Label4.get(), &w.plcFrm(0), &w.plcFrm(1)})
+    strip.push_back({c, 2});
+  strip.push_back({&w.txtZoom, 3});
+  strip.push_back({nav.Frame2.get(), 3});
+  strip.push_back({&w.lblInfo, 4, true});
+  w.SetToolStrip(std::move(strip));
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  tools_.Attach(nullptr);
+  mouseTools_.reset();
   reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
 #include "IPaneRenderer.h"
@@ -62,6 +63,7 @@ class ImageWindowAssembly {
   ImageWindowNavigation& Navigation() { return *navigation_; }
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
+  FormMouseTools& MouseTools() { return *mouseTools_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -71,13 +73,19 @@ class ImageWindowAssembly {
   static std::string Text(int number);
 
  private:
+  // The tool strip holds controls of the window, the navigation and the
+  // reference picture.
+  void ArrangeToolStrip();
+
   RendererSeam renderer_;
   OverlaySeam overlay_;
+  MouseToolsSeam tools_;
   ImageWindowSeams seams_;
   std::unique_ptr<ImageWindowNavigation> navigation_;
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormMouseTools> mouseTools_;
 };
 
 }  // namespace viewer

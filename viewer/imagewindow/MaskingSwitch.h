@@ -78,6 +78,7 @@ class MaskingTools : public IMouseTools {
   void MouseUp(int pane, int button, int shift, float x, float y) override {
     tools_.MouseUp(pane, button, shift, x, y);
   }
+  void RedrawMeasurements(int pane, int32_t image) override { tools_.RedrawMeasurements(pane, image); }
 
  private:
   IMouseTools& tools_;

@@ -14,6 +14,11 @@ clsWindowing& ViewerState::CWindowing() {
   return *windowing_;
 }
 
+clsGraphManage& ViewerState::GraphManage() {
+  if (!graphManage_) graphManage_ = std::make_unique<clsGraphManage>();
+  return *graphManage_;
+}
+
 void ViewerState::CheckPane(int pane) const {
   if (pane < 0 || pane >= kMaxPanes) throw std::out_of_range("no pane " + std::to_string(pane));
 }

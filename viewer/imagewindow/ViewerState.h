@@ -10,6 +10,7 @@
 
 #include "DCMclass.h"
 #include "DeferredCommands.h"
+#include "clsGraphManage.h"
 #include "clsFullRes.h"
 #include "clsWindowing.h"
 #include "clstDICOMStudy.h"
@@ -173,12 +174,38 @@ class ViewerState {
   // --- mouse tools --------------------------------------------------------------
   bool bBlindMode = false;
   int16_t iBlindStep = 0;
+  // The files the cropping tool saved in this opening; deleted at close.
   std::vector<std::string> MaskedFiles;
+  std::vector<std::string>& BlindFiles() { return MaskedFiles; }
+  // The pane point of the last press (twips), moved on by the pan, zoom and
+  // full-resolution drags.
   float sngDownX = 0;
   float sngDownY = 0;
   bool bMeasureBusy = false;
-  bool bWindowDragging = false;  // the window is being dragged with the mouse
+  // From a press with the windowing button until the next release on a
+  // pane: the overlay texts are not rewritten meanwhile.
+  bool bWindowDragging = false;
   bool bSaveSeriesRight = false;
+  // Windowing drag: where the current step starts (the press point, moved
+  // on by every step; after the release the last displacement), the last
+  // point, and the window units per twip fixed at the press.
+  float sngWinDownX = 0;
+  float sngWinDownY = 0;
+  float sngWinLastX = 0;
+  float sngWinLastY = 0;
+  float sngWinFactor = 0;
+  // Browsing drag: last point (twips) and the series and image steps.
+  int32_t lBrowseLastX = 0;
+  int32_t lBrowseLastY = 0;
+  float sngBrowseFactorX = 0;
+  float sngBrowseFactorY = 0;
+  // The first finished line of the opening shows the X-ray warning.
+  bool bLineWarningDone = false;
+  // Left, top, height and width of the window while the graphic tools menu
+  // is open.
+  std::array<int32_t, 4> lMenuGeometry{};
+  // The finished measurements and the tool flags, made on first use.
+  clsGraphManage& GraphManage();
 
   // --- cine -------------------------------------------------------------------------
   std::vector<platform::Picture> CinePictures;
@@ -207,6 +234,7 @@ class ViewerState {
   std::shared_ptr<DCMclass> refDCM_;
 
   std::shared_ptr<clsWindowing> windowing_;
+  std::unique_ptr<clsGraphManage> graphManage_;
   std::array<std::shared_ptr<DCMclass>, kMaxPanes> paneDCM_;
   std::array<platform::Picture, kMaxPanes> panePicture_;
 };

@@ -28,6 +28,7 @@ WindowLifecycle::WindowLifecycle(ViewerState& state, const ImageWindowSettings& 
 void WindowLifecycle::Load(const std::string& tempFolder) {
   tempFolder_ = tempFolder;
   state_.bMeasureBusy = false;
+  state_.bLineWarningDone = false;
   char* end = nullptr;
   const char* hundred = "100.00";
   double value = std::strtod(hundred, &end);

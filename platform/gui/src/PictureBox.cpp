@@ -15,6 +15,7 @@ struct PictureBoxImpl : Control::Impl {
   Container::ClientArea client;
   platform::Picture picture;
   std::uint64_t pictureGeneration = 0;
+  Color composedBack = 0;  // the back colour under the persistent image
   QImage persistent;  // back colour, picture and drawing made with AutoRedraw
   QImage screen;      // what the box shows
   bool autoRedraw = false;
@@ -57,11 +58,19 @@ struct PictureBoxImpl : Control::Impl {
 
   // Back colour and picture: what Cls goes back to.
   void Compose() {
-    persistent = QImage(Inside(), QImage::Format_RGB32);
-    persistent.fill(ToQColor(back));
-    if (!picture.IsEmpty()) {
-      QPainter p(&persistent);
-      p.drawImage(0, 0, ToDisplayImage(picture));
+    const QSize size = Inside();
+    composedBack = back;
+    if (!picture.IsEmpty() && picture.Core()->image.size() == size) {
+      // A picture that fills the box covers the back colour: converted once,
+      // it is the image, with no fill and no second copy.
+      persistent = ToDisplayImage(picture);
+    } else {
+      persistent = QImage(size, QImage::Format_RGB32);
+      persistent.fill(ToQColor(back));
+      if (!picture.IsEmpty()) {
+        QPainter p(&persistent);
+        p.drawImage(0, 0, ToDisplayImage(picture));
+      }
     }
     pictureGeneration = picture.Generation();
     screen = persistent;
@@ -113,7 +122,8 @@ struct PictureBoxImpl : Control::Impl {
   }
 
   void ApplyColors() override {
-    if (persistent.isNull()) return;
+    // A new pen colour keeps what is drawn; only a new back colour repaints.
+    if (persistent.isNull() || back == composedBack) return;
     Compose();
     if (widget) widget->update();
   }

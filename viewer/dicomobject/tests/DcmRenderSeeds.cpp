@@ -41,6 +41,15 @@ int main(int argc, char** argv) {
   frames.frames = 3;
   seeds.emplace_back("frames8.dcm", frames);
   seeds.emplace_back("rgb.dcm", Small(8, "RGB", 3));
+  ImageSpec rgb16 = Small(16, "RGB", 3);
+  rgb16.frames = 2;
+  seeds.emplace_back("rgb16.dcm", rgb16);
+  ImageSpec ybr = Small(8, "YBR_FULL", 3);
+  ybr.planarConfiguration = 1;
+  seeds.emplace_back("ybrfull.dcm", ybr);
+  ImageSpec ybr422 = Small(8, "YBR_FULL_422", 3);
+  ybr422.rawPixelData.assign(6 * 10 * 2, 0x81);
+  seeds.emplace_back("ybr422.dcm", ybr422);
   ImageSpec palette = Small(8, "PALETTE COLOR");
   for (uint16_t d : {uint16_t{0x1101}, uint16_t{0x1102}, uint16_t{0x1103}}) {
     palette.attributes.push_back(Words({0x0028, d}, {4, 0, 16}));

@@ -311,5 +311,73 @@ TEST(ParserFile, PixelsSkippedAreZeroAndLoadedAreRead) {
   EXPECT_EQ(bytes, std::vector<uint8_t>(4, 0x11));
 }
 
+// A file is read through a buffer of its own; whatever the file's shape, the
+// records must be those read from the same bytes in memory.
+struct SourceCase {
+  const char* name;
+  std::function<std::string()> bytes;
+};
+
+// Values of sizes that put element edges at every place in the buffer.
+std::string ManySmallElements(size_t count) {
+  B file;
+  file.Meta(kTsExplicit);
+  for (size_t i = 0; i < count; ++i) file.Add(B::Explicit(0x0009, 0x1000 + static_cast<uint16_t>(i % 16), "LO", Text(1 + i % 9, static_cast<char>('a' + i % 26))));
+  return file.Bytes();
+}
+
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + i / 251);
+  return s;
+}
+
+const SourceCase kSources[] = {
+    {"ManySmallElements", [] { return ManySmallElements(30000); }},
+    {"TrailingZeros", [] { return ManySmallElements(3) + std::string(200 * 1000, '\0'); }},
+    {"LargeValueBetweenSmallOnes",
+     [] {
+       return ManySmallElements(7000) + B::Explicit(0x7FE0, 0x0010, "OB", Pattern(200 * 1000 + 2)) +
+              B::Explicit(0x0009, 0x2000, "LO", "after");
+     }},
+    {"ValueOfTheBufferSizeAtAnOddPlace",
+     [] { return ManySmallElements(1) + B::Explicit(0x7FE1, 0x0010, "OB", Pattern(65536)) + ManySmallElements(2).substr(132); }},
+    {"LastValuePastTheEnd",
+     [] {
+       std::string bytes = ManySmallElements(9000) + B::Explicit(0x0009, 0x3000, "OB", Pattern(70000));
+       return bytes.substr(0, bytes.size() - 1000);
+     }},
+};
+
+class FileSourceTable : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(FileSourceTable, ReadsWhatMemoryReads) {
+  const std::string bytes = GetParam().bytes();
+  const auto file = B().Add(bytes).Write(std::string(GetParam().name) + ".dcm");
+  for (bool exitOnFailure : {false, true}) {
+    SCOPED_TRACE(exitOnFailure ? "stopping on failure" : "going on");
+    DicomFileParser::MemorySource memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    DicomFileParser::FileSource disc(file);
+    std::vector<DCMElement> expected, actual;
+    int32_t expectedCount = 0, actualCount = 0;
+    const int16_t expectedCode = DicomFileParser::Parse(memory, expected, expectedCount, exitOnFailure, true);
+    EXPECT_EQ(DicomFileParser::Parse(disc, actual, actualCount, exitOnFailure, true), expectedCode);
+    ASSERT_EQ(actualCount, expectedCount);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+      const DCMElement& a = actual[i];
+      const DCMElement& e = expected[i];
+      ASSERT_TRUE(a.grupa == e.grupa && a.element == e.element && a.VR == e.VR && a.length16 == e.length16 &&
+                  a.length32 == e.length32 && a.value == e.value && a.form == e.form &&
+                  a.totalLength == e.totalLength && a.sequenceEnd == e.sequenceEnd && a.depth == e.depth &&
+                  a.fileOffset == e.fileOffset)
+          << "record " << i + 1 << " at " << e.fileOffset;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parser, FileSourceTable, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer

@@ -71,6 +71,11 @@ const AttributeCase kAttributeCases[] = {
      [](DCMclass& d) { return I(d.GetWidthA()); }, "800"},
     {"OffsetIntercept", {{0x0028, 0x1052, "-1024 "}}, [](DCMclass& d) { return I(d.GetOffset()); }, "-1024"},
     {"OffsetAbsent", {kModality}, [](DCMclass& d) { return I(d.GetOffset()); }, "0"},
+    // Rounded once, after the division by the slope.
+    {"OffsetFractionalInterceptOverSlope", {{0x0028, 0x1052, "2.6 "}, {0x0028, 0x1053, "2 "}},
+     [](DCMclass& d) { return I(d.GetOffset()); }, "1"},
+    {"WindowFractionalCentreOverSlope", {{0x0028, 0x1050, "40.6 "}, {0x0028, 0x1053, "0.684 "}},
+     [](DCMclass& d) { return I(d.GetCenterA()); }, "59"},
     {"FramesAbsent", {kModality}, [](DCMclass& d) { return I(d.GetFramesNo()); }, "1"},
     {"FramesZero", {{0x0028, 0x0008, "0 "}}, [](DCMclass& d) { return I(d.GetFramesNo()); }, "1"},
     {"FramesNoNumber", {{0x0028, 0x0008, "XY"}}, [](DCMclass& d) { return I(d.GetFramesNo()); }, "1"},

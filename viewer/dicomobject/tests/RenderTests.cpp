@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
+#include <testing/ToolRun.h>
 
 #include <platform/RegistryStore.h>
 
@@ -158,6 +162,36 @@ using testing_fixtures::Removed;
 using testing_fixtures::Text;
 using testing_fixtures::Words;
 
+// Pixel data of another depth, as it stands in the file.
+void ChangeDepth(ImageSpec& s, uint16_t bits, size_t bytes) {
+  s.rawPixelData.assign(bytes + (bytes & 1), 0x5A);
+  s.attributes.push_back(Words({0x0028, 0x0100}, {bits}));
+  s.attributes.push_back(Words({0x0028, 0x0101}, {bits}));
+  s.attributes.push_back(Words({0x0028, 0x0102}, {static_cast<uint16_t>(bits - 1)}));
+}
+
+void Colour(ImageSpec& s, const std::string& photometric) {
+  s.photometric = photometric;
+  s.samplesPerPixel = 3;
+  s.bitsAllocated = 8;
+  s.bitsStored = 8;
+}
+
+// The same file in the deflated transfer syntax, written by DCMTK.
+void Deflate(std::vector<uint8_t>& bytes) {
+  ScratchDir dir("deflate");
+  const fs::path in = dir / "in.dcm";
+  const fs::path out = dir / "out.dcm";
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                            static_cast<std::streamsize>(bytes.size()));
+  const auto run = testing_fixtures::RunTool({"dcmconv", "+td", in.string(), out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream file(out, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  const std::string uid = "1.2.840.10008.1.2.1.99";
+  ASSERT_NE(std::search(bytes.begin(), bytes.end(), uid.begin(), uid.end()), bytes.end());
+}
+
 const RefusedCase kRefused[] = {
     {"BigEndian", [](ImageSpec& s) { s.transferSyntax = testing_fixtures::TransferSyntax::ExplicitBig; }, nullptr,
      LoadCode::BigEndian, "Plik DCM jest kodowany w formacie BigEndian - nieobsługiwane"},
@@ -181,7 +215,27 @@ const RefusedCase kRefused[] = {
      },
      nullptr, LoadCode::RenderFailure, "Błąd odczytu pliku DCM"},
     {"BitsAllocated32", [](ImageSpec& s) { s.attributes.push_back(Words({0x0028, 0x0100}, {32})); }, nullptr,
-     LoadCode::NotRendered, "Błąd odczytu pliku DCM"},
+     LoadCode::UnsupportedBits, "Plik DCM zawiera obraz 32-bitowy - nieobsługiwane"},
+    {"Bits32WithItsData", [](ImageSpec& s) { ChangeDepth(s, 32, s.rows * s.columns * 4); }, nullptr,
+     LoadCode::UnsupportedBits, "Plik DCM zawiera obraz 32-bitowy - nieobsługiwane"},
+    // Eight pixels a byte: the short value must not pass for compressed data.
+    {"OneBit", [](ImageSpec& s) { ChangeDepth(s, 1, s.rows * s.columns / 8); }, nullptr, LoadCode::UnsupportedBits,
+     "Plik DCM zawiera obraz 1-bitowy - nieobsługiwane"},
+    {"Deflated", nullptr, Deflate, LoadCode::Deflated, "Plik skompresowany metodą Deflate - nie obsługiwane"},
+    {"YbrFull422Wide",
+     [](ImageSpec& s) {
+       Colour(s, "YBR_FULL_422");
+       ChangeDepth(s, 16, s.rows * s.columns * 4);
+     },
+     nullptr, LoadCode::UnsupportedPhotometric,
+     "Plik DCM zawiera obraz w formacie YBR_FULL_422 (16 bitów) - nieobsługiwane"},
+    {"Cmyk",
+     [](ImageSpec& s) {
+       Colour(s, "CMYK");
+       s.samplesPerPixel = 4;
+       s.bitsAllocated = s.bitsStored = 8;
+     },
+     nullptr, LoadCode::UnsupportedPhotometric, "Plik DCM zawiera obraz w formacie CMYK - nieobsługiwane"},
 };
 
 class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
@@ -335,6 +389,273 @@ TEST_P(DcmtkWindow, AgreesWithinAGreyLevelOrTwo) {
 
 INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// --- fixtures drawn as DCMTK draws them -----------------------------------------------------
+
+// Writes the spec's file and loads it at its own size, as a pane would.
+struct FixtureLoad {
+  ScratchDir dir{"fixture"};
+  DCMclass object;
+  clsWin win;
+  std::string file;
+  int16_t code = 0;
+
+  // `convert` rewrites the written file before the load.
+  FixtureLoad(const ImageSpec& spec, int32_t frame, const std::function<void(const std::string&)>& convert = nullptr) {
+    file = (dir / "in.dcm").string();
+    testing_fixtures::WriteImage(spec, file);
+    if (convert) convert(file);
+    code = LoadFile(object, file, (dir / "pane").string(), win, frame, false, false, spec.columns).code;
+  }
+};
+
+// Samples that differ from pixel to pixel and from channel to channel over
+// the whole stored range.
+int32_t Scattered(uint32_t frame, uint32_t row, uint32_t column, uint32_t sample, int32_t range) {
+  const int64_t k = int64_t{frame} * 977 + int64_t{row} * 7919 + int64_t{column} * 104729 + int64_t{sample} * 30011;
+  return static_cast<int32_t>((k * 2654435761LL) % range);
+}
+
+ImageSpec ColourSpec(const std::string& photometric, uint16_t bits, uint16_t stored, uint32_t frames) {
+  ImageSpec s;
+  s.rows = 5;
+  s.columns = 12;  // a multiple of 4: colour pictures of other widths are resampled
+  s.photometric = photometric;
+  s.samplesPerPixel = 3;
+  s.bitsAllocated = bits;
+  s.bitsStored = stored;
+  s.frames = frames;
+  s.pixel = [stored](uint32_t f, uint32_t r, uint32_t c, uint32_t k) { return Scattered(f, r, c, k, 1 << stored); };
+  return s;
+}
+
+// YBR_FULL_422 as the file holds it: Y1 Y2 Cb Cr for each pair of pixels.
+ImageSpec Ybr422Spec(uint32_t frames) {
+  ImageSpec s = ColourSpec("YBR_FULL_422", 8, 8, frames);
+  const size_t pixels = size_t{s.rows} * s.columns;
+  for (uint32_t f = 0; f < frames; ++f) {
+    for (size_t p = 0; p < pixels; p += 2) {
+      for (uint32_t k = 0; k < 4; ++k) {
+        s.rawPixelData.push_back(static_cast<uint8_t>(Scattered(f, static_cast<uint32_t>(p), 1, k, 256)));
+      }
+    }
+  }
+  return s;
+}
+
+struct ColourCase {
+  const char* name;
+  std::function<ImageSpec()> make;
+  int32_t frame;
+  int maxDifference;  // YBR: DCMTK centres the colour differences on 127.5 and truncates
+  bool rleRoundTrip = false;  // compressed and decompressed again by DCMTK's RLE tools
+};
+
+// The file as DCMTK's RLE tools leave it after compressing and decompressing.
+void RleRoundTrip(const std::string& file) {
+  const std::string rle = file + ".rle";
+  auto run = testing_fixtures::RunTool({"dcmcrle", file, rle});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  run = testing_fixtures::RunTool({"dcmdrle", rle, file});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+const ColourCase kColours[] = {
+    {"Rgb16", [] { return ColourSpec("RGB", 16, 16, 1); }, 1, 0},
+    {"Rgb16Planar",
+     [] {
+       ImageSpec s = ColourSpec("RGB", 16, 16, 1);
+       s.planarConfiguration = 1;
+       return s;
+     },
+     1, 0},
+    {"Rgb16Stored12", [] { return ColourSpec("RGB", 16, 12, 1); }, 1, 0},
+    {"Rgb16MultiFrameFirst", [] { return ColourSpec("RGB", 16, 16, 3); }, 1, 0},
+    {"Rgb16MultiFrameThird", [] { return ColourSpec("RGB", 16, 16, 3); }, 3, 0},
+    {"Rgb16DecodedRle", [] { return ColourSpec("RGB", 16, 16, 1); }, 1, 0, true},
+    {"Rgb16DecodedRleMultiFrame", [] { return ColourSpec("RGB", 16, 16, 2); }, 2, 0, true},
+    {"Rgb8", [] { return ColourSpec("RGB", 8, 8, 1); }, 1, 0},
+    {"YbrFull422", [] { return Ybr422Spec(1); }, 1, 2},
+    {"YbrFull422MultiFrameSecond", [] { return Ybr422Spec(2); }, 2, 2},
+    {"YbrFull", [] { return ColourSpec("YBR_FULL", 8, 8, 1); }, 1, 2},
+    {"YbrFullPlanar",
+     [] {
+       ImageSpec s = ColourSpec("YBR_FULL", 8, 8, 1);
+       s.planarConfiguration = 1;
+       return s;
+     },
+     1, 2},
+};
+
+class DcmtkColour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(DcmtkColour, DrawsTheColoursDcmtkDraws) {
+  const ColourCase& c = GetParam();
+  const ImageSpec spec = c.make();
+  FixtureLoad load(spec, c.frame, c.rleRoundTrip ? RleRoundTrip : nullptr);
+  ASSERT_EQ(load.code, 0) << load.object.ReadStatus();
+  ASSERT_TRUE(load.object.IsColorBitmap());
+  QImage ours(QString::fromStdString((load.dir / "pane.bmp").string()));
+  ASSERT_EQ(ours.size(), QSize(spec.columns, spec.rows));
+
+  DicomImage theirs(load.file.c_str(), CIF_UsePartialAccessToPixelData, static_cast<unsigned long>(c.frame - 1), 1);
+  ASSERT_EQ(theirs.getStatus(), EIS_Normal);
+  ASSERT_FALSE(theirs.isMonochrome());
+  const auto* rgb = static_cast<const uint8_t*>(theirs.getOutputData(8, 0, 0));
+  ASSERT_NE(rgb, nullptr);
+  std::map<int, size_t> histogram;
+  int worst = 0;
+  for (int y = 0; y < spec.rows; ++y)
+    for (int x = 0; x < spec.columns; ++x) {
+      const QRgb p = ours.pixel(x, y);
+      const int mine[3] = {qRed(p), qGreen(p), qBlue(p)};
+      for (int k = 0; k < 3; ++k) {
+        int d = mine[k] - rgb[(static_cast<size_t>(y) * spec.columns + x) * 3 + k];
+        histogram[d]++;
+        worst = std::max(worst, std::abs(d));
+      }
+    }
+  std::string report;
+  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
+  std::printf("[ %s ] ours - dcmtk, difference:samples%s\n", c.name, report.c_str());
+  EXPECT_LE(worst, c.maxDifference) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkColour, ::testing::ValuesIn(kColours),
+                         [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+// Windows given in modality units over rescaled values: the file's window,
+// taken as the pane's, against DCMTK's window of the same values.
+struct RescaleCase {
+  const char* name;
+  uint16_t bits;
+  const char* slope;
+  const char* intercept;
+  const char* centre;
+  const char* width;
+};
+
+const RescaleCase kRescales[] = {
+    {"Slope32_12On8Bits", 8, "32.12", "-1024", "3000", "5000"},
+    {"Slope32_12NarrowWindow", 8, "32.12", "0", "2011", "700"},
+    {"Slope0_684On8Bits", 8, "0.684", "7.3", "90", "120"},
+    {"Slope0_684On16Bits", 16, "0.684", "-1024.4", "-300.5", "901"},
+    {"SlopeOneFractionalIntercept", 16, "1", "-1023.5", "40", "400"},
+};
+
+class DcmtkRescaledWindow : public ::testing::TestWithParam<RescaleCase> {};
+
+TEST_P(DcmtkRescaledWindow, AgreesWithinAGreyLevel) {
+  const RescaleCase& c = GetParam();
+  ImageSpec spec;
+  spec.modality = "CT";
+  spec.rows = 16;
+  spec.columns = 16;
+  spec.bitsAllocated = c.bits;
+  spec.bitsStored = c.bits == 8 ? 8 : 12;
+  spec.pixel = [&spec](uint32_t, uint32_t r, uint32_t col, uint32_t) {
+    return static_cast<int32_t>((r * 16 + col) * ((1 << spec.bitsStored) - 1) / 255);
+  };
+  spec.attributes = {Text({0x0028, 0x1053}, c.slope), Text({0x0028, 0x1052}, c.intercept),
+                     Text({0x0028, 0x1050}, c.centre), Text({0x0028, 0x1051}, c.width)};
+  FixtureLoad load(spec, 1);
+  ASSERT_EQ(load.code, 0) << load.object.ReadStatus();
+  ASSERT_EQ(load.object.GetCols(), 16);
+  const std::vector<uint8_t> ours = ShownGreys(load.object);
+
+  DicomImage image(load.file.c_str());
+  ASSERT_EQ(image.getStatus(), EIS_Normal);
+  ASSERT_TRUE(image.setWindow(std::stod(c.centre), std::stod(c.width)));
+  const auto* theirs = static_cast<const uint8_t*>(image.getOutputData(8, 0));
+  ASSERT_NE(theirs, nullptr);
+  std::map<int, size_t> histogram;
+  int worst = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
+    histogram[d]++;
+    worst = std::max(worst, std::abs(d));
+  }
+  std::string report;
+  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
+  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
+  EXPECT_LE(worst, 1) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkRescaledWindow, ::testing::ValuesIn(kRescales),
+                         [](const ::testing::TestParamInfo<RescaleCase>& info) { return std::string(info.param.name); });
+
+// A JPEG-coded file is decoded once: a later load of the same unchanged file
+// reads the decompressed copy again, and any change to the file or to the
+// copy has it decoded anew, so a pane never shows a stale picture.
+namespace decoded_copy {
+
+enum class Between { Nothing, FileReplaced, CopyRemoved, CopyDamaged };
+
+struct DecodedCase {
+  const char* name;
+  Between between;
+  bool decodedAgain;
+  const char* secondPicture;  // file id of the picture the second load must show
+};
+
+const DecodedCase kDecodedCases[] = {
+    {"UnchangedFileReadsItsCopy", Between::Nothing, false, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+    {"ReplacedFileIsDecodedAgain", Between::FileReplaced, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0002"},
+    {"RemovedCopyIsDecodedAgain", Between::CopyRemoved, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+    {"DamagedCopyIsDecodedAgain", Between::CopyDamaged, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+};
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bitmap file of a load of `file` into a new object.
+std::string Picture(const std::string& file, const fs::path& pathout) {
+  DCMclass object;
+  clsWin win;
+  const Load load = LoadFile(object, file, pathout.string(), win);
+  EXPECT_EQ(load.code, 0) << object.ReadStatus();
+  return FileBytes(pathout.string() + ".bmp");
+}
+
+class DecodedCopy : public ::testing::TestWithParam<DecodedCase> {};
+
+TEST_P(DecodedCopy, LaterLoadsShowTheFileAsItIsNow) {
+  const DecodedCase& c = GetParam();
+  ScratchDir dir("decoded-copy");
+  const fs::path file = dir / "in.dcm";
+  const fs::path pathout = dir / "p";
+  const fs::path copy = dir / "p.dcm";
+  fs::copy_file(kDisc / "DICOM/PAT1/STUDY1/CTJPLL/IM0001", file);
+  Picture(file.string(), pathout);
+  ASSERT_TRUE(fs::exists(copy));
+  struct stat before {};
+  ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+
+  switch (c.between) {
+    case Between::Nothing: break;
+    case Between::FileReplaced:
+      fs::copy_file(kDisc / "DICOM/PAT1/STUDY1/CTJPLL/IM0002", file, fs::copy_options::overwrite_existing);
+      break;
+    case Between::CopyRemoved: fs::remove(copy); break;
+    case Between::CopyDamaged: std::ofstream(copy, std::ios::binary | std::ios::trunc) << "DICM"; break;
+  }
+  const std::string second = Picture(file.string(), pathout);
+  // The expected picture comes from a load that decodes on its own.
+  const std::string expected = Picture((kDisc / c.secondPicture).string(), dir / "fresh");
+  EXPECT_EQ(second, expected);
+  EXPECT_FALSE(second.empty());
+  struct stat after {};
+  ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+  // A decode writes a new file beside the old copy and renames it over it.
+  if (!c.decodedAgain) EXPECT_EQ(after.st_ino, before.st_ino) << "the unchanged file was decoded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodedCopy, ::testing::ValuesIn(kDecodedCases),
+                         [](const ::testing::TestParamInfo<DecodedCase>& info) { return info.param.name; });
+
+}  // namespace decoded_copy
 
 }  // namespace
 }  // namespace viewer
