@@ -268,7 +268,9 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
 }
 
 namespace {
-void SwapFloatsOf(DCM_OBJECT* obj, int depth) {
+// Calls `visit` for every element that is not a sequence, in items too.
+template <class Visit>
+void VisitValues(DCM_OBJECT* obj, int depth, Visit& visit) {
   if (obj == nullptr || depth > 32) return;
   DCM_ELEMENT* e = nullptr;
   CONDITION cond = DCM_GetFirstElement(&obj, &e);
@@ -278,16 +280,10 @@ void SwapFloatsOf(DCM_OBJECT* obj, int depth) {
       auto* item = items == nullptr ? nullptr : reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&items));
       if (item != nullptr) (void)LST_Position(&items, reinterpret_cast<LST_NODE*>(item));
       for (; item != nullptr; item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&items))) {
-        SwapFloatsOf(item->object, depth + 1);
+        VisitValues(item->object, depth + 1, visit);
       }
-    } else if (e->d.ot != nullptr && e->length != DCM_UNSPECIFIEDLENGTH) {
-      const std::size_t unit = e->representation == DCM_FD ? 8
-                               : e->representation == DCM_FL || e->representation == DCM_OF ? 4
-                                                                                           : 0;
-      auto* bytes = static_cast<std::uint8_t*>(e->d.ot);
-      for (std::size_t at = 0; unit != 0 && at + unit <= e->length; at += unit) {
-        std::reverse(bytes + at, bytes + at + unit);
-      }
+    } else {
+      visit(*e);
     }
     cond = DCM_GetNextElement(&obj, &e);
   }
@@ -296,8 +292,25 @@ void SwapFloatsOf(DCM_OBJECT* obj, int depth) {
 
 void CtnDataSet::SwapFloatValues() {
   auto lock = CtnRuntime::Lock();
-  SwapFloatsOf(Handle(handle_), 0);
+  auto swap = [](DCM_ELEMENT& e) {
+    if (e.d.ot == nullptr || e.length == DCM_UNSPECIFIEDLENGTH) return;
+    const std::size_t unit = e.representation == DCM_FD                                 ? 8
+                             : e.representation == DCM_FL || e.representation == DCM_OF ? 4
+                                                                                          : 0;
+    auto* bytes = static_cast<std::uint8_t*>(e.d.ot);
+    for (std::size_t at = 0; unit != 0 && at + unit <= e.length; at += unit) std::reverse(bytes + at, bytes + at + unit);
+  };
+  VisitValues(Handle(handle_), 0, swap);
   (void)COND_PopCondition(TRUE);
+}
+
+bool CtnDataSet::HasOtherFloat() const {
+  auto lock = CtnRuntime::Lock();
+  bool found = false;
+  auto look = [&](const DCM_ELEMENT& e) { found = found || e.representation == DCM_OF; };
+  VisitValues(Handle(handle_), 0, look);
+  (void)COND_PopCondition(TRUE);
+  return found;
 }
 
 Condition LookupDictionary(std::uint32_t tag, DictionaryEntry& entry) {

@@ -92,6 +92,10 @@ class CtnDataSet {
   // machine's order but leaves these as they stood in the file, and writes
   // them back unchanged in whatever byte order it encodes.
   void SwapFloatValues();
+  // True when an OF element stands anywhere in the data set. CTN writes OF
+  // with the short explicit-VR header, which misplaces everything after it;
+  // only implicit VR carries it whole.
+  bool HasOtherFloat() const;
 
  private:
   CtnDataSet(void* handle, bool owned) : handle_(handle), owned_(owned) {}

@@ -67,6 +67,7 @@ PreparedFile Prepare(const std::string& path, const std::vector<std::string>& ex
   if (fileSyntax) {
     file.syntaxes = ProposedSyntaxes(*fileSyntax, exportList);
     file.bigEndian = *fileSyntax == kExplicitBig;
+    if (!IsNotNativeSyntax(*fileSyntax) && file.dataSet->HasOtherFloat()) file.syntaxes = {kImplicitLittle};
     // The meta group describes the file, not the message.
     std::uint32_t removed = file.dataSet->RemoveGroup(0x0002);
     if (removed != CtnCondition::DcmNormal) {

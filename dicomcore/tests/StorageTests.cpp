@@ -389,9 +389,8 @@ const BinaryValueCase kBinaryValues[] = {
     {"FD", Text(Tag{0x0018, 0x9087}, "FD", "1000.5")},
     {"AT", Text(Tag{0x0020, 0x9165}, "AT", "(0018,9087)")},
     {"OW", Words(Tag{0x0028, 0x1201}, {1, 0x0203, 0xFFFF, 0x8000}, "OW")},
-    // CTN writes OF with a short explicit-VR header; in implicit VR its value
-    // still arrives whole.
-    {"OF", Text(Tag{0x0018, 0x1638}, "OF", "0.5\\1.25\\-3.5"), "+xi", "1.2.840.10008.1.2"},
+    // OF goes in implicit VR only, whatever the peer prefers.
+    {"OF", Text(Tag{0x0018, 0x1638}, "OF", "0.5\\1.25\\-3.5"), "+xe", "1.2.840.10008.1.2"},
     {"PrivateFD", Text(Tag{0x0019, 0x1001}, "FD", "2.5\\-1000.125")},
     {"PrivateFL", Text(Tag{0x0019, 0x1002}, "FL", "3.75")},
     // The other way round, and big endian kept as it is.
