@@ -88,9 +88,8 @@ class CtnDataSet {
   // Every element in the data set's order.
   void ForEach(const std::function<void(const ListedElement&)>& visit) const;
   // Reverses the byte order of every FL, FD and OF value held in memory, in
-  // items too. CTN brings the integers of a big-endian file into the
-  // machine's order but leaves these as they stood in the file, and writes
-  // them back unchanged in whatever byte order it encodes.
+  // items too. CTN leaves these as they stood in a big-endian file, and
+  // writes them unchanged in whatever byte order it encodes.
   void SwapFloatValues();
   // True when an OF element stands anywhere in the data set. CTN writes OF
   // with the short explicit-VR header, which misplaces everything after it;

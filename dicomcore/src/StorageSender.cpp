@@ -37,7 +37,6 @@ struct PreparedFile {
   std::string sopClass;
   std::string instanceUid;
   std::vector<std::string> syntaxes;
-  bool bigEndian = false;  // the file's floating-point values are big-endian in memory
   std::int32_t failure = 0;  // 0 when ready
 };
 
@@ -66,7 +65,6 @@ PreparedFile Prepare(const std::string& path, const std::vector<std::string>& ex
   auto fileSyntax = LookupTextWithin(*file.dataSet, 0x0002, 0x0010, kUidWidth);
   if (fileSyntax) {
     file.syntaxes = ProposedSyntaxes(*fileSyntax, exportList);
-    file.bigEndian = *fileSyntax == kExplicitBig;
     if (!IsNotNativeSyntax(*fileSyntax) && file.dataSet->HasOtherFloat()) file.syntaxes = {kImplicitLittle};
     // The meta group describes the file, not the message.
     std::uint32_t removed = file.dataSet->RemoveGroup(0x0002);
@@ -108,10 +106,9 @@ bool EnsureAssociation(CtnNetwork& network, AssociationParameters& parameters, C
 }
 
 StoreOutcome StoreOneObject(CtnAssociation& association, AssociationParameters& parameters, PreparedFile& file) {
-  // CTN writes floating-point values as they stand in memory: they must be in
-  // the byte order the peer accepted.
-  const bool wireBig = parameters.AcceptedSyntax(file.sopClass) == kExplicitBig;
-  if (file.bigEndian != wireBig) file.dataSet->SwapFloatValues();
+  // CTN writes floating-point values as they stand in memory (the machine's
+  // order): a peer that takes big endian needs them turned.
+  if (parameters.AcceptedSyntax(file.sopClass) == kExplicitBig) file.dataSet->SwapFloatValues();
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0010));
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0020));
   return association.Store(parameters, file.sopClass, file.instanceUid, *file.dataSet);
