@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -19,6 +20,11 @@ std::string MakeFolder() {
   if (raw == nullptr) std::abort();
   std::fwrite("\x01\x00\x02\x00\x03\x00\x04\x00", 1, 8, raw);
   std::fclose(raw);
+  static std::string made = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(made, ignored);
+  });
   return folder;
 }
 
