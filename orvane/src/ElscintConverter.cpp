@@ -392,6 +392,13 @@ int ElscintCTDir2DCM(const char* path, const char* bad, const char* results, boo
       fs::remove(file, moveError);
     } else {
       fs::rename(file, badFolder / file.filename(), moveError);
+      // A folder for failed files on another file system takes a copy.
+      if (moveError == std::errc::cross_device_link) {
+        moveError.clear();
+        if (fs::copy_file(file, badFolder / file.filename(), fs::copy_options::overwrite_existing, moveError)) {
+          fs::remove(file, moveError);
+        }
+      }
     }
     if (moveError) OUTPUTDEBUGSTRING("[ElscintCTDir2DCM] - cannot tidy %s: %s", file.c_str(), moveError.message().c_str());
   }

@@ -4,6 +4,8 @@
 
 #include "TestFolder.h"
 
+#include <testing/ToolRun.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +83,22 @@ TEST_F(OrexTest, RowsAreReversedAndAttributesSet) {
   for (const auto& uid : {out.Text(0x0008, 0x0018), out.Text(0x0020, 0x000D), out.Text(0x0020, 0x000E)}) {
     EXPECT_EQ(uid.find(' '), std::string::npos) << uid;
   }
+}
+
+TEST_F(OrexTest, SavedFileReadsInDcmdump) {
+  WriteStatus(3, 2);
+  WriteRaw(3, 2);
+  ElementList out;
+  ASSERT_EQ(Convert(out), kOk);
+  const std::string file = folder_.File("cr.dcm");
+  ASSERT_EQ(out.Save(file), kOk);
+  const auto dump = testing_fixtures::RunTool({"dcmdump", "-q", "-Un", file});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find("(0008,0018) UI [" + std::string(out.Text(0x0008, 0x0018).c_str()) + "]"),
+            std::string::npos)
+      << dump.out;
+  EXPECT_NE(dump.out.find("(0028,0010) US 3"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("(7fe0,0010) OW 0004\\0005\\0002"), std::string::npos) << dump.out;
 }
 
 TEST_F(OrexTest, ProgressPerChunk) {
