@@ -7,6 +7,7 @@
 
 #include "AppInfo.h"
 #include "DICOM.h"
+#include "FormOutput.h"
 #include "IImageWindow.h"
 #include "ImageWindowAssembly.h"
 #include "SystemMessage.h"
@@ -42,6 +43,7 @@ class ImageWindowHandOver : public viewer::IImageWindow {
   viewer::frmSetWindowing presetEditor_;
   viewer::ImageWindowAssembly assembly_{{}, &presetEditor_};
   viewer::frmImageNew& window_ = assembly_.Window();
+  viewer::FormOutput output_{assembly_};
 };
 
 std::string CommandLine(int argc, char** argv) {

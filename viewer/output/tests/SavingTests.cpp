@@ -1,0 +1,190 @@
+// Saving pictures and videos from the image window as its user does: the
+// button or the keys, the save dialogue answered with a typed name, then
+// the files read back.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/Events.h>
+#include <platform/Picture.h>
+
+#include "Config.h"
+#include <platform/KeyCode.h>
+#include <platform/Services.h>
+
+#include "ImagePath.h"
+#include "OutputWindowFixture.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::OutputWindow;
+
+std::string Magic(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char b[4] = {};
+  in.read(b, 4);
+  if (b[0] == 'B' && b[1] == 'M') return "BMP";
+  if (static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8) return "JPEG";
+  if (std::string(b, 4) == "RIFF") return "RIFF";
+  return "?";
+}
+
+// Nearly white pixels in the top left corner, where the CT shows air and the
+// data texts stand.
+int WhiteInTopLeft(const platform::Picture& picture) {
+  const auto info = picture.GetObject();
+  int white = 0;
+  for (int y = 0; y < info.Height / 6; ++y)
+    for (int x = 0; x < info.Width / 4; ++x) {
+      const uint32_t c = picture.PixelAt(x, y) & 0xFFFFFF;
+      if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200) ++white;
+    }
+  return white;
+}
+
+struct ImageCase {
+  const char* name;
+  bool jpegChosen;
+  const char* typed;
+  const char* written;
+  const char* magic;
+};
+
+const ImageCase kImages[] = {
+    {"BmpChosen", false, "scan", "scan.bmp", "BMP"},
+    {"JpegChosen", true, "scan", "scan.jpg", "JPEG"},
+    {"JpegChosenOverBmpName", true, "scan.bmp", "scan.jpg", "JPEG"},
+    {"BmpChosenOverJpgName", false, "scan.JPG", "scan.bmp", "BMP"},
+};
+
+class SaveImage : public OutputWindow, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
+  const auto& c = GetParam();
+  Config::SetAddJPEGorBMP(c.jpegChosen);
+  responder.AnswerFileDialog(Out(c.typed));
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{c.written});
+  const std::string file = Out(c.written);
+  EXPECT_EQ(Magic(file), c.magic);
+  const platform::Picture saved = platform::Picture::Load(file);
+  ASSERT_FALSE(saved.IsEmpty());
+  EXPECT_EQ(saved.GetObject().Width, Config::BMPPrintMatrix());
+  const int withTexts = WhiteInTopLeft(saved);
+  EXPECT_GT(withTexts, 50) << "the data texts are burnt in";
+
+  // Without data texts the corner stays dark.
+  window.mnuOFFData.SetChecked(true);
+  responder.AnswerFileDialog(Out("plain"));
+  output.plcSaveBMPImage->OnClick();
+  const std::string plain = Out(std::string("plain") + (c.jpegChosen ? ".jpg" : ".bmp"));
+  const platform::Picture bare = platform::Picture::Load(plain);
+  ASSERT_FALSE(bare.IsEmpty());
+  EXPECT_LT(WhiteInTopLeft(bare), withTexts / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SaveImage, ::testing::ValuesIn(kImages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputWindow, KeysOpenTheSaveDialogueAndTheHelp) {
+  responder.AnswerFileDialog(std::nullopt);
+  responder.AnswerFileDialog(std::nullopt);
+  int key = 'S';
+  window.OnKeyDown(key, platform::CtrlKey);
+  key = 'S';
+  window.OnKeyDown(key, platform::CtrlKey | platform::ShiftKey);
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[0].What, platform::ScriptedResponder::Kind::FileDialog);
+  EXPECT_TRUE(FilesIn(out).empty()) << "a cancelled dialogue writes nothing";
+
+  key = platform::KeyF1;
+  window.OnKeyDown(key, 0);
+  EXPECT_TRUE(opened.empty()) << "no help page in the program folder: nothing opens";
+  std::ofstream(env.Program() + "Viewer.htm") << "<html></html>";
+  key = platform::KeyF1;
+  window.OnKeyDown(key, 0);
+  output.mnuOpis->PerformClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{env.Program() + "Viewer.htm", env.Program() + "Viewer.htm"}));
+  EXPECT_FALSE(window.mnuHelp.Visible());
+}
+
+TEST_F(OutputWindow, AFailedWriteIsToldAndLeavesNoFile) {
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("missing-folder/scan"));
+  responder.AnswerMessageBox(platform::Ok);
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[1].What, platform::ScriptedResponder::Kind::MessageBox);
+  EXPECT_NE(responder.Asked()[1].Prompt.find("scan.bmp"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Out("missing-folder")));
+}
+
+std::shared_ptr<clstDICOMSeries> ShownSeries(frmImageNew& window) {
+  return window.State().LookupCurrentSeries();
+}
+
+TEST_F(OutputWindow, SeriesFilesAreNumberedPerImage) {
+  Config::SetAddJPEGorBMP(false);
+  const int images = ShownSeries(window)->ImagesCount();
+  responder.AnswerFileDialog(Out("scan.bmp"));
+  const std::string caption = window.Caption();
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+
+  const auto& tree = window.State().CWindowing();
+  const std::string stem = "scan_" + PictureNames::TwoDigits(tree.CurrentStudy()) + "_" +
+                           PictureNames::TwoDigits(tree.CurrentSeries()) + "_";
+  std::vector<std::string> expected;
+  for (int i = 1; i <= images; ++i) expected.push_back(stem + std::to_string(i) + ".bmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(out), expected);
+  for (const auto& name : expected) EXPECT_EQ(Magic(Out(name)), "BMP") << name;
+  EXPECT_EQ(window.Caption(), caption);
+  EXPECT_TRUE(window.Enabled());
+  EXPECT_EQ(window.State().lCurrImage, 1);
+}
+
+TEST_F(OutputWindow, TheRightButtonMakesOneVideoOfTheSeriesAndRemovesItsFrames) {
+  const int images = ShownSeries(window)->ImagesCount();
+  Config::SetAddJPEGorBMP(true);
+  responder.AnswerFileDialog(Out("film.avi"));
+  output.plcSaveSeries->OnMouseUp(2, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+  EXPECT_TRUE(Config::AddJPEGorBMP()) << "the video's dialogue leaves the picture type alone";
+  EXPECT_FALSE(output.Saving().bSaveAsAvi);
+
+  ASSERT_EQ(FilesIn(out), std::vector<std::string>{"film.avi"});
+  const std::string video = Out("film.avi");
+  ASSERT_EQ(Magic(video), "RIFF");
+  std::ifstream in(video, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // avih: total frames at 16 and width at 32 bytes into its body.
+  const auto avih = std::search(bytes.begin(), bytes.end(), std::begin("avih"), std::end("avih") - 1);
+  ASSERT_NE(avih, bytes.end());
+  auto u32 = [&](std::ptrdiff_t at) {
+    const auto p = avih + 8 + at;
+    return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+  };
+  EXPECT_EQ(u32(16), static_cast<uint32_t>(images));
+  EXPECT_EQ(u32(32), static_cast<uint32_t>(Config::BMPAVIMatrix()));
+  EXPECT_TRUE(FilesIn(env.Temp(), "avi").empty()) << "the frames' bitmaps are gone";
+}
+
+}  // namespace
+}  // namespace viewer
