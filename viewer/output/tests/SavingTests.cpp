@@ -40,13 +40,13 @@ std::string Magic(const std::string& path) {
   return "?";
 }
 
-// Nearly white pixels in the top left corner, where the CT shows air and the
-// data texts stand.
-int WhiteInTopLeft(const platform::Picture& picture) {
+// Nearly white pixels in a band of the top sixth, from x0 to x1 (fractions of
+// the width), where the CT shows air and the data texts stand.
+int WhiteAtTop(const platform::Picture& picture, double x0, double x1) {
   const auto info = picture.GetObject();
   int white = 0;
   for (int y = 0; y < info.Height / 6; ++y)
-    for (int x = 0; x < info.Width / 4; ++x) {
+    for (int x = static_cast<int>(info.Width * x0); x < static_cast<int>(info.Width * x1); ++x) {
       const uint32_t c = picture.PixelAt(x, y) & 0xFFFFFF;
       if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200) ++white;
     }
@@ -84,8 +84,11 @@ TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
   const platform::Picture saved = platform::Picture::Load(file);
   ASSERT_FALSE(saved.IsEmpty());
   EXPECT_EQ(saved.GetObject().Width, Config::BMPPrintMatrix());
-  const int withTexts = WhiteInTopLeft(saved);
+  const int withTexts = WhiteAtTop(saved, 0, 0.25);
   EXPECT_GT(withTexts, 50) << "the data texts are burnt in";
+  // The right-hand texts end at the right edge, whole: most of them stand
+  // left of the last 30 pixels.
+  EXPECT_GT(WhiteAtTop(saved, 0.75, 0.975), 4 * WhiteAtTop(saved, 0.975, 1.0)) << "texts at the right edge are whole";
 
   // Without data texts the corner stays dark.
   window.mnuOFFData.SetChecked(true);
@@ -94,7 +97,7 @@ TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
   const std::string plain = Out(std::string("plain") + (c.jpegChosen ? ".jpg" : ".bmp"));
   const platform::Picture bare = platform::Picture::Load(plain);
   ASSERT_FALSE(bare.IsEmpty());
-  EXPECT_LT(WhiteInTopLeft(bare), withTexts / 4);
+  EXPECT_LT(WhiteAtTop(bare, 0, 0.25), withTexts / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SaveImage, ::testing::ValuesIn(kImages),
