@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictureFilter = "Bitmapa (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg";
-constexpr const char* kVideoFilter = "Film AVI (*.avi)|*.avi";
+constexpr const char* kPictureFilter = "Bitmapa|*.bmp|JPEG|*.jpg";
+constexpr const char* kVideoFilter = "Film AVI|*.avi";
 constexpr const char* kLastFolderSection = "BMPPath";
 
 void RemoveFile(const std::string& path) {

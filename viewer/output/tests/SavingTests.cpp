@@ -145,6 +145,7 @@ TEST_F(OutputWindow, SeriesFilesAreNumberedPerImage) {
   const int images = ShownSeries(window)->ImagesCount();
   responder.AnswerFileDialog(Out("scan.bmp"));
   const std::string caption = window.Caption();
+  const bool dicomPrint = window.mnuDICOMPrint.Enabled();
   output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
   ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
   ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
@@ -159,6 +160,7 @@ TEST_F(OutputWindow, SeriesFilesAreNumberedPerImage) {
   for (const auto& name : expected) EXPECT_EQ(Magic(Out(name)), "BMP") << name;
   EXPECT_EQ(window.Caption(), caption);
   EXPECT_TRUE(window.Enabled());
+  EXPECT_EQ(window.mnuDICOMPrint.Enabled(), dicomPrint) << "the keys keep their meaning after the save";
   EXPECT_EQ(window.State().lCurrImage, 1);
 }
 
