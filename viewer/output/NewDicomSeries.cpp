@@ -82,7 +82,10 @@ void WriteCopy(const std::string& source, const std::string& target, int32_t ser
     Replace(data, 0x0028, 0x1050, std::to_string(window.Center));
     Replace(data, 0x0028, 0x1051, std::to_string(window.Width));
   }
-  Replace(data, 0x0008, 0x0018, Utils::GenerateUID(seriesIndex, image));
+  const std::string sopUid = Utils::GenerateUID(seriesIndex, image);
+  Replace(data, 0x0008, 0x0018, sopUid);
+  // The file's meta header names the instance too; both must agree.
+  Replace(data, 0x0002, 0x0003, sopUid);
   if (filter != 0 && data.Filter(filter, gaussLevel) < 0) throw std::runtime_error("filtr nie został zastosowany");
   const int32_t saved = data.SaveFile1(target, 4);
   if (saved < 0 || !IsFile(target)) {

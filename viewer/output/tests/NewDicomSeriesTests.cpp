@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using testing::OutputWindow;
 
 struct Header {
-  std::string sopUid, seriesUid, studyUid, seriesNumber, centre, width;
+  std::string sopUid, seriesUid, studyUid, seriesNumber, centre, width, mediaSopUid;
 };
 
 Header Read(const std::string& file) {
@@ -41,8 +41,11 @@ Header Read(const std::string& file) {
     data.findAndGetOFStringArray(key, value);
     return std::string(value.c_str());
   };
+  OFString media;
+  format.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPInstanceUID, media);
   return {text(DCM_SOPInstanceUID), text(DCM_SeriesInstanceUID), text(DCM_StudyInstanceUID),
-          text(DCM_SeriesNumber),   text(DCM_WindowCenter),      text(DCM_WindowWidth)};
+          text(DCM_SeriesNumber),   text(DCM_WindowCenter),      text(DCM_WindowWidth),
+          media.c_str()};
 }
 
 class NewSeries : public OutputWindow {
@@ -86,6 +89,7 @@ TEST_F(NewSeries, CopiesEveryImageWithNewUidsAndTheDisplayedWindow) {
     EXPECT_TRUE(file.starts_with(outcome.folder));
     const Header h = Read(file);
     sopUids.insert(h.sopUid);
+    EXPECT_EQ(h.mediaSopUid, h.sopUid) << "the meta header names the new instance";
     EXPECT_EQ(h.seriesUid, outcome.seriesUid);
     EXPECT_NE(h.seriesUid, original.seriesUid);
     EXPECT_EQ(h.studyUid, original.studyUid);
