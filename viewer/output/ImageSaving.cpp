@@ -291,16 +291,19 @@ void ImageSaving::SaveSeries() {
         clsWin work = DisplayRecord(tree, image, i);
         ScaleOffsets(work);
         state.PaneDCM(0).isThruMemory(false);
+        // The frame's texts are those of the frame saved.
+        state.lCurrFrame = i;
         clsWin shown;
         shown.Copy(work);
         window_.Renderer().DispImage(0, file, shown, i, -1);
         const auto picture = RenderPicture(0, file, work, i, width, object);
         if (!picture) return;
-        state.lCurrFrame = i;
         window_.SetCaption(progress);
         if (!write(*picture, i)) return;
         platform::DoEvents();
       }
+      // The window stays at the last frame, which pane 0 shows.
+      if (window_.scrFrames.Max() >= frames) window_.scrFrames.SetValue(frames);
     } else {
       const int count = series->ImagesCount();
       for (int i = 1; i <= count; ++i) {

@@ -191,5 +191,50 @@ TEST_F(OutputWindow, TheRightButtonMakesOneVideoOfTheSeriesAndRemovesItsFrames) 
   EXPECT_TRUE(FilesIn(env.Temp(), "avi").empty()) << "the frames' bitmaps are gone";
 }
 
+// Finds and shows a multi-frame image of the disc; false when there is none.
+bool ShowMultiFrameImage(ImageWindowAssembly& assembly) {
+  frmImageNew& window = assembly.Window();
+  const int entries = assembly.Navigation().cmbPatients->ListCount();
+  for (int e = entries - 1; e >= 0; --e) {
+    assembly.Navigation().cmbPatients->SetListIndex(e);
+    testing::SampleCt::Settle(window);
+    for (int s = window.scrSeries.Min(); s <= window.scrSeries.Max(); ++s) {
+      if (window.scrSeries.Value() != s) window.scrSeries.SetValue(s);
+      testing::SampleCt::Settle(window);
+      if (window.State().PaneDCM(0).GetFramesNo() > 1) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(OutputWindow, TheFramesOfAMultiFrameImageAreSavedEachWithItsOwnTexts) {
+  ASSERT_TRUE(ShowMultiFrameImage(assembly)) << "the sample disc holds a multi-frame image";
+  const int frames = window.State().PaneDCM(0).GetFramesNo();
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("frames"));
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  const auto& tree = window.State().CWindowing();
+  const std::string stem = "frames_" + PictureNames::TwoDigits(tree.CurrentStudy()) + "_" +
+                           PictureNames::TwoDigits(tree.CurrentSeries()) + "_";
+  ASSERT_EQ(FilesIn(out).size(), static_cast<size_t>(frames));
+  EXPECT_EQ(window.State().lCurrFrame, frames) << "the window stays at the last frame";
+
+  // Each frame's file is the picture a save of that frame alone gives.
+  for (int frame : {2, frames}) {
+    window.scrFrames.SetValue(frame);
+    testing::SampleCt::Settle(window);
+    ASSERT_EQ(window.State().lCurrFrame, frame);
+    const std::string single = (env.root / ("single" + std::to_string(frame))).string();
+    responder.AnswerFileDialog(single);
+    output.plcSaveBMPImage->OnClick();
+    std::ifstream a(single + ".bmp", std::ios::binary), b(Out(stem + std::to_string(frame) + ".bmp"), std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_TRUE(bytesA == bytesB) << "frame " << frame;
+  }
+}
+
 }  // namespace
 }  // namespace viewer
