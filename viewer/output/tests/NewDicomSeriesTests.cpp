@@ -172,5 +172,45 @@ TEST_F(NewSeries, TheButtonAsksThenShowsTheNewSeries) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+std::string TransferSyntax(const std::string& file) {
+  DcmFileFormat format;
+  if (format.loadFile(file.c_str()).bad()) return {};
+  OFString syntax;
+  format.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, syntax);
+  return syntax.c_str();
+}
+
+bool IsJpeg(const std::string& syntax) { return syntax.rfind("1.2.840.10008.1.2.4.", 0) == 0; }
+
+TEST_F(NewSeries, JpegCodedSourcesBecomeUncompressedCopies) {
+  auto& state = window.State();
+  // Finds a series of the disc whose first image is JPEG-coded.
+  bool found = false;
+  const int entries = assembly.Navigation().cmbPatients->ListCount();
+  for (int e = entries - 1; e >= 0 && !found; --e) {
+    assembly.Navigation().cmbPatients->SetListIndex(e);
+    testing::SampleCt::Settle(window);
+    for (int s = window.scrSeries.Min(); s <= window.scrSeries.Max() && !found; ++s) {
+      if (window.scrSeries.Value() != s) window.scrSeries.SetValue(s);
+      testing::SampleCt::Settle(window);
+      auto series = state.LookupCurrentSeries();
+      found = series && IsJpeg(TransferSyntax(ImageFilePath(*series->ImageRecord(1), state.MainPath)));
+    }
+  }
+  ASSERT_TRUE(found) << "the sample disc holds JPEG-coded images";
+  const auto outcome = NewDicomSeries::Make(state);
+  ASSERT_GT(outcome.saved, 0);
+  EXPECT_TRUE(outcome.skipped.empty()) << outcome.skipped.front();
+  const auto names = FilesIn(outcome.folder);
+  EXPECT_EQ(names.size(), static_cast<size_t>(outcome.saved)) << "no decompressed intermediate remains";
+  for (const auto& name : names) {
+    const std::string file = (fs::path(outcome.folder) / name).string();
+    const std::string syntax = TransferSyntax(file);
+    EXPECT_FALSE(syntax.empty()) << name;
+    EXPECT_FALSE(IsJpeg(syntax)) << name << " " << syntax;
+    EXPECT_EQ(Read(file).seriesUid, outcome.seriesUid);
+  }
+}
+
 }  // namespace
 }  // namespace viewer
