@@ -192,7 +192,11 @@ void ImageSaving::plcSaveBMPImage_Click() {
     OnExit pointer([&] { window_.SetMousePointer(platform::MousePointer::Default); });
 
     const int pane = state.iActivePane;
-    const int32_t image = state.lCurrImage + pane;
+    // The panes of a multi-frame image show its following frames; otherwise
+    // the following images.
+    const bool frames = state.PaneDCM(0).GetFramesNo() > 1;
+    const int32_t image = frames ? state.lCurrImage : state.lCurrImage + pane;
+    const int32_t frame = frames ? state.lCurrFrame + pane : state.lCurrFrame;
     auto record = series->ImageRecord(image);
     const std::string file = record ? ImageFilePath(*record, state.MainPath) : std::string();
     if (file.empty()) {
@@ -201,11 +205,8 @@ void ImageSaving::plcSaveBMPImage_Click() {
     }
     state.PaneDCM(pane).isThruMemory(false);
     // The export works on a copy: the display records stay as they are.
-    clsWin work = DisplayRecord(state.CWindowing(), image, state.lCurrFrame);
+    clsWin work = DisplayRecord(state.CWindowing(), image, frame);
     ScaleOffsets(work);
-    int32_t frame = state.lCurrFrame;
-    // The panes of a multi-frame image show its following frames.
-    if (state.PaneDCM(0).GetFramesNo() > 1) frame = state.lCurrFrame + pane;
     std::shared_ptr<DCMclass> object;
     const auto picture = RenderPicture(pane, file, work, frame, Config::BMPPrintMatrix(), object);
     if (!picture) return;
