@@ -103,7 +103,7 @@ TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
 INSTANTIATE_TEST_SUITE_P(Types, SaveImage, ::testing::ValuesIn(kImages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OutputWindow, KeysOpenTheSaveDialogueAndTheHelp) {
+TEST_F(OutputWindow, KeysAndButtonsOpenTheSaveDialogueTheHelpAndTheDescription) {
   responder.AnswerFileDialog(std::nullopt);
   responder.AnswerFileDialog(std::nullopt);
   int key = 'S';
@@ -123,6 +123,24 @@ TEST_F(OutputWindow, KeysOpenTheSaveDialogueAndTheHelp) {
   output.mnuOpis->PerformClick();
   EXPECT_EQ(opened, (std::vector<std::string>{env.Program() + "Viewer.htm", env.Program() + "Viewer.htm"}));
   EXPECT_FALSE(window.mnuHelp.Visible());
+
+  // The study's description page, by Ctrl+O, the menu and the button.
+  auto& state = window.State();
+  const std::string id = state.Studies[static_cast<size_t>(state.CWindowing().CurrentStudy() - 1)]->DStudy()->PatientID;
+  ASSERT_FALSE(id.empty());
+  const fs::path medium = env.root / "medium";
+  fs::create_directories(medium);
+  std::ofstream(medium / (id + ".html")) << "<html></html>";
+  state.MainPath = medium.string() + "/";
+  opened.clear();
+  key = 'O';
+  window.OnKeyDown(key, platform::CtrlKey);
+  EXPECT_EQ(key, 0) << "the key goes no further";
+  output.mnuDispDescr->PerformClick();
+  output.plcShowOpis->OnMouseDown(1, 0, 0, 0);
+  output.plcShowOpis->OnMouseDown(2, 0, 0, 0);
+  ASSERT_EQ(opened.size(), 3u);
+  for (const auto& page : opened) EXPECT_EQ(fs::path(page).filename().string(), id + ".html");
 }
 
 TEST_F(OutputWindow, AFailedWriteIsToldAndLeavesNoFile) {
