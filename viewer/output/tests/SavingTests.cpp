@@ -16,6 +16,7 @@
 #include <platform/Picture.h>
 
 #include "Config.h"
+#include "DCMclass.h"
 #include <platform/KeyCode.h>
 #include <platform/Services.h>
 
@@ -209,8 +210,9 @@ TEST_F(OutputWindow, TheRightButtonMakesOneVideoOfTheSeriesAndRemovesItsFrames) 
   EXPECT_TRUE(FilesIn(env.Temp(), "avi").empty()) << "the frames' bitmaps are gone";
 }
 
-// Finds and shows a multi-frame image of the disc; false when there is none.
-bool ShowMultiFrameImage(ImageWindowAssembly& assembly) {
+// Finds and shows an image of the disc that passes the test; false when there is none.
+template <typename Test>
+bool ShowImageWhere(ImageWindowAssembly& assembly, Test test) {
   frmImageNew& window = assembly.Window();
   const int entries = assembly.Navigation().cmbPatients->ListCount();
   for (int e = entries - 1; e >= 0; --e) {
@@ -219,14 +221,15 @@ bool ShowMultiFrameImage(ImageWindowAssembly& assembly) {
     for (int s = window.scrSeries.Min(); s <= window.scrSeries.Max(); ++s) {
       if (window.scrSeries.Value() != s) window.scrSeries.SetValue(s);
       testing::SampleCt::Settle(window);
-      if (window.State().PaneDCM(0).GetFramesNo() > 1) return true;
+      if (test(window.State().PaneDCM(0))) return true;
     }
   }
   return false;
 }
 
 TEST_F(OutputWindow, TheFramesOfAMultiFrameImageAreSavedEachWithItsOwnTexts) {
-  ASSERT_TRUE(ShowMultiFrameImage(assembly)) << "the sample disc holds a multi-frame image";
+  ASSERT_TRUE(ShowImageWhere(assembly, [](DCMclass& image) { return image.GetFramesNo() > 1; }))
+      << "the sample disc holds a multi-frame image";
   const int frames = window.State().PaneDCM(0).GetFramesNo();
   Config::SetAddJPEGorBMP(false);
   responder.AnswerFileDialog(Out("frames"));
@@ -252,6 +255,22 @@ TEST_F(OutputWindow, TheFramesOfAMultiFrameImageAreSavedEachWithItsOwnTexts) {
     EXPECT_FALSE(bytesA.empty());
     EXPECT_TRUE(bytesA == bytesB) << "frame " << frame;
   }
+}
+
+TEST_F(OutputWindow, AColourImageIsSavedAsThePaneShowsIt) {
+  ASSERT_TRUE(ShowImageWhere(assembly, [](DCMclass& image) {
+    const std::string p = image.GetPhotometric();
+    return p != "MONOCHROME1" && p != "MONOCHROME2";
+  })) << "the sample disc holds a colour image";
+  const auto shown = window.Picture1(0).Picture().GetObject();
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("colour"));
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+  const platform::Picture saved = platform::Picture::Load(Out("colour.bmp"));
+  ASSERT_FALSE(saved.IsEmpty());
+  EXPECT_EQ(saved.GetObject().Width, shown.Width);
+  EXPECT_EQ(saved.GetObject().Height, shown.Height);
 }
 
 }  // namespace
