@@ -212,5 +212,32 @@ TEST_F(NewSeries, JpegCodedSourcesBecomeUncompressedCopies) {
   }
 }
 
+std::vector<uint8_t> Pixels(const std::string& file) {
+  DcmFileFormat format;
+  if (format.loadFile(file.c_str()).bad()) return {};
+  const Uint8* bytes = nullptr;
+  unsigned long count = 0;
+  format.getDataset()->findAndGetUint8Array(DCM_PixelData, bytes, &count);
+  return bytes == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + count);
+}
+
+TEST_F(NewSeries, TheDisplayedFilterIsAppliedToItsImageOnly) {
+  auto& state = window.State();
+  auto& tree = state.CWindowing();
+  auto source = state.LookupCurrentSeries();
+  tree.CurWin(tree.CurrentStudy())->CurWin(tree.CurrentSeries())->CurWin(1)->CurWin(1)->Filter(1);
+  const auto outcome = NewDicomSeries::Make(state);
+  ASSERT_EQ(outcome.saved, outcome.count);
+  auto copies = Study()->SeriesRecord(outcome.seriesIndex);
+  const auto sourcePixels = [&](int k) { return Pixels(ImageFilePath(*source->ImageRecord(k), state.MainPath)); };
+  const auto copyPixels = [&](int k) { return Pixels(copies->ImageRecord(k)->FilePath); };
+  ASSERT_FALSE(sourcePixels(1).empty());
+  EXPECT_EQ(copyPixels(1).size(), sourcePixels(1).size());
+  EXPECT_NE(copyPixels(1), sourcePixels(1)) << "image 1 was filtered";
+  EXPECT_EQ(copyPixels(2), sourcePixels(2)) << "image 2 has no filter";
+  EXPECT_EQ(tree.CurWin(tree.CurrentStudy())->CurWin(outcome.seriesIndex)->CurWin(1)->CurWin(1)->Filter(), 1)
+      << "the copy's display record keeps the filter";
+}
+
 }  // namespace
 }  // namespace viewer
