@@ -14,6 +14,7 @@
 #include "clsWindowing.h"
 #include "frmImageNew.h"
 #include "frmKavrinLite.h"
+#include "ImageWindowDialogs.h"
 #include "frmSetWindowing.h"
 
 namespace {
@@ -21,6 +22,9 @@ namespace {
 // The image window as the main window hands selections to it.
 class ImageWindowHandOver : public viewer::IImageWindow {
  public:
+  ImageWindowHandOver() { dialogs_.Attach(assembly_); }
+  // The header dump of an image of the main window's tree.
+  viewer::IHeaderDumpWindow* HeaderDump() { return &dialogs_; }
   viewer::clsWindowing& CWindowing() override { return window_.CWindowing(); }
   void LoadWindow() override {
     if (!window_.IsLoaded()) window_.Load();
@@ -40,7 +44,8 @@ class ImageWindowHandOver : public viewer::IImageWindow {
 
  private:
   viewer::frmSetWindowing presetEditor_;
-  viewer::ImageWindowAssembly assembly_{{}, &presetEditor_};
+  viewer::ImageWindowDialogs dialogs_;
+  viewer::ImageWindowAssembly assembly_{{}, &presetEditor_, {dialogs_.Options(), dialogs_.ManualWindow()}};
   viewer::frmImageNew& window_ = assembly_.Window();
 };
 
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
       [](const std::string& text) { platform::MsgBox(text, platform::OkOnly, viewer::AppInfo::Title()); });
   auto imageWindow = std::make_unique<ImageWindowHandOver>();
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), nullptr, nullptr}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), nullptr, imageWindow->HeaderDump()}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });

@@ -12,9 +12,12 @@ std::string ImageWindowAssembly::Text(int number) {
   return modStrInfos::GetStrInfo(static_cast<int16_t>(number), kModule);
 }
 
-ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor) {
+ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor,
+                                         ImageWindowDialogSeams dialogs) {
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
+  seams_.imageOptions = dialogs.imageOptions;
+  seams_.manualWindow = dialogs.manualWindow;
   seams_.overlay = &overlay_;
   seams_.tools = &tools_;
   seams_.text = &ImageWindowAssembly::Text;

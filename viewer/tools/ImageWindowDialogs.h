@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "IHeaderDumpWindow.h"
+#include "IManualWindow.h"
+#include "IWindowDialogTarget.h"
+#include "frmImgOpc.h"
+
+namespace viewer {
+
+class ImageWindowAssembly;
+class frmImageNew;
+
+// The auxiliary windows of the image window and of the main window: the
+// manual window dialog, the image options, and the header dump of a tree
+// image or of a pane. Built before the image window (its seams point here)
+// and attached to it once it exists.
+class ImageWindowDialogs : public IManualWindow, public IHeaderDumpWindow, private IWindowDialogTarget {
+ public:
+  explicit ImageWindowDialogs(std::string application = {});
+  ~ImageWindowDialogs() override;
+
+  // What the image window's assembly takes.
+  IImageOptions* Options() { return &options_; }
+  IManualWindow* ManualWindow() { return this; }
+  // Connects the panes' double-click and the dialogs' calls to the window.
+  void Attach(ImageWindowAssembly& assembly);
+
+  // IManualWindow
+  void Open() override;
+  // IHeaderDumpWindow: the dump of an image of the main window's tree.
+  void LoadData(DCMclass& image) override;
+  // A double-click on a pane: it becomes the active pane and, when the
+  // configuration asks for it, its image's header is shown.
+  void PaneDoubleClick(int pane);
+
+ private:
+  // IWindowDialogTarget
+  void ValueCenter(int pane, int32_t centre) override;
+  void ValueWidth(int pane, int32_t width) override;
+  void ValueGamma(int pane, double gamma) override;
+  void ReloadImage() override;
+  void PutInfo(int pane) override;
+  void PutNextImages1() override;
+  void DispImageCall(int pane, const std::string& path, float gamma) override;
+  void SetBusy(bool busy) override;
+  void Focus() override;
+
+  std::string application_;
+  frmImgOpc options_;
+  ImageWindowAssembly* assembly_ = nullptr;
+};
+
+}  // namespace viewer
