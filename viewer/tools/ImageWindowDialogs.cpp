@@ -36,6 +36,16 @@ void ImageWindowDialogs::Attach(ImageWindowAssembly& assembly) {
     window.Picture1(pane).OnDblClick = [this, pane] { PaneDoubleClick(pane); };
 }
 
+void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
+  frmImgOpc& dialog = owner_.options_;
+  if (owner_.assembly_ != nullptr) {
+    const frmImageNew& window = owner_.assembly_->Window();
+    dialog.Move(window.Left() + (window.Width() - dialog.Width()) / 2,
+                window.Top() + (window.Height() - dialog.Height()) / 2);
+  }
+  dialog.ShowModal();
+}
+
 void ImageWindowDialogs::Open() {
   if (assembly_ == nullptr) return;
   frmImageNew& window = assembly_->Window();

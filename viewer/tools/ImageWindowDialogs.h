@@ -23,7 +23,7 @@ class ImageWindowDialogs : public IManualWindow, public IHeaderDumpWindow, priva
   ~ImageWindowDialogs() override;
 
   // What the image window's assembly takes.
-  IImageOptions* Options() { return &options_; }
+  IImageOptions* Options() { return &optionsOverWindow_; }
   IManualWindow* ManualWindow() { return this; }
   // Connects the panes' double-click and the dialogs' calls to the window.
   void Attach(ImageWindowAssembly& assembly);
@@ -48,8 +48,22 @@ class ImageWindowDialogs : public IManualWindow, public IHeaderDumpWindow, priva
   void SetBusy(bool busy) override;
   void Focus() override;
 
+  // The options dialog, shown centred over the image window.
+  class OptionsOverWindow : public IImageOptions {
+   public:
+    explicit OptionsOverWindow(ImageWindowDialogs& owner) : owner_(owner) {}
+    void Load() override { owner_.options_.Load(); }
+    void LoadData(DCMclass& dcm) override { owner_.options_.LoadData(dcm); }
+    void Reload() override { owner_.options_.Reload(); }
+    void ShowModal() override;
+
+   private:
+    ImageWindowDialogs& owner_;
+  };
+
   std::string application_;
   frmImgOpc options_;
+  OptionsOverWindow optionsOverWindow_{*this};
   ImageWindowAssembly* assembly_ = nullptr;
 };
 

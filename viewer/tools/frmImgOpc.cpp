@@ -46,24 +46,30 @@ frmImgOpc::frmImgOpc(std::string application)
     platform::Label* label;
     const char* caption;
     platform::Control* field;
+    bool wide;  // lists take more room than numbers
   };
   const Row rows[] = {
-      {&Label1, "Rozmiar matrycy do wydruku DCM: ", &txtPrintDCMMatrix},
-      {&Label3, "Rozmiar matrycy do wydruku WIN: ", &txtPrintWINMatrix},
-      {&Label2, "Rozmiar matrycy do tworzenia BMP/JPG: ", &txtPrintBMPMatrix},
-      {&Label4, "Jakość kompresowanego pliku JPEG: ", &txtJPEGq},
-      {&Label6, "Liczba klatek na sekundę (AVI): ", &txtFPS},
-      {&Label7, "Rozmiar matrycy do tworzenia AVI: ", &txtPrintAVIMatrix},
-      {&Label8, "Współczynnik powiększenia lupy: ", &txtGlass},
-      {&Label9, "Filtr obrazu lupy: ", &cmbFilters},
-      {&Label10, "Zmiana okna obrazowania: ", &cmbWindowing},
+      {&Label1, "Rozmiar matrycy do wydruku DCM: ", &txtPrintDCMMatrix, false},
+      {&Label3, "Rozmiar matrycy do wydruku WIN: ", &txtPrintWINMatrix, false},
+      {&Label2, "Rozmiar matrycy do tworzenia BMP/JPG: ", &txtPrintBMPMatrix, false},
+      {&Label4, "Jakość kompresowanego pliku JPEG: ", &txtJPEGq, false},
+      {&Label6, "Liczba klatek na sekundę (AVI): ", &txtFPS, false},
+      {&Label7, "Rozmiar matrycy do tworzenia AVI: ", &txtPrintAVIMatrix, false},
+      {&Label8, "Współczynnik powiększenia lupy: ", &txtGlass, false},
+      {&Label9, "Filtr obrazu lupy: ", &cmbFilters, true},
+      {&Label10, "Zmiana okna obrazowania: ", &cmbWindowing, true},
   };
   double top = 120;
   for (const Row& row : rows) {
     row.label->SetCaption(row.caption);
-    row.label->Move(120, top, 2760, 255);
-    row.field->Move(2940, top - 30, 1200, 315);
-    top += 420;
+    row.label->SetWordWrap(true);
+    row.label->Move(120, top, row.wide ? 1800 : 2940, 420);
+    if (row.wide) {
+      row.field->Move(1980, top - 30, 2160, 315);
+    } else {
+      row.field->Move(3120, top - 30, 1020, 315);
+    }
+    top += 480;
   }
   cmbWindowing.AddItem("Środkowy przycisk");
   cmbWindowing.AddItem("Prawy przycisk");
@@ -162,7 +168,8 @@ void frmImgOpc::Reload() {
 
 void frmImgOpc::FillFilters() {
   cmbFilters.Clear();
-  cmbFilters.AddItem(Text(169));
+  const std::string none = Text(169);
+  cmbFilters.AddItem(none.empty() ? "(bez filtra)" : none);
   const int32_t count = Image().DCM_FilterCount();
   for (int32_t n = 1; n <= count; ++n) {
     std::string name;

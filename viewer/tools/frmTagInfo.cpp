@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 #include <platform/Clipboard.h>
 #include <platform/Font.h>
 #include <platform/KeyCode.h>
+#include <platform/Paths.h>
+#include <platform/Screen.h>
 
 #include "DCMclass.h"
 #include "HeaderDump.h"
@@ -25,11 +26,10 @@ std::string TextOr(int number, const char* fallback) {
   return text.empty() ? fallback : text;
 }
 
+// The user's own temporary folder, as the system offers it for saving.
 std::string TempFolder() {
   try {
-    std::string folder = std::filesystem::temp_directory_path().string();
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
+    return platform::PrivateTempFolder();
   } catch (const std::exception&) {
     return {};
   }
@@ -39,7 +39,10 @@ std::string TempFolder() {
 
 frmTagInfo::frmTagInfo() {
   SetCaption(kCaption);
-  Move(0, 0, 9600, 7200);
+  constexpr double kWidth = 9600;
+  constexpr double kHeight = 7200;
+  Move(std::max(0.0, (platform::Screen::Width() - kWidth) / 2), std::max(0.0, (platform::Screen::Height() - kHeight) / 2),
+       kWidth, kHeight);
   txtTaginfo.SetLocked(true);
   platform::Font font;
   font.Name = "Arial";
