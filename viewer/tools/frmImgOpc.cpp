@@ -251,7 +251,11 @@ void frmImgOpc::plcClose_Click() { Unload(); }
 void frmImgOpc::plcFrameCheck_Click() { platform::MsgBox("Opcja zablokowana", platform::OkOnly); }
 
 void frmImgOpc::plcSaveInConfig_Click() {
-  platform::MsgBox(Text(123), platform::OkOnly | platform::Information, Caption());
+  const std::string hint = Text(123);
+  platform::MsgBox(hint.empty() ? "Ustawienia obowiązują do końca pracy programu. Aby obowiązywały na stałe, "
+                                  "wpisz je do pliku konfiguracji."
+                                : hint,
+                   platform::OkOnly | platform::Information, Caption());
 }
 
 }  // namespace viewer

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/Application.h>
+#include <platform/Clipboard.h>
 #include <platform/KeyCode.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
@@ -107,6 +108,21 @@ TEST_F(TagInfoTest, CtrlSSavesTheTextWithOneMoreLineEnd) {
   ASSERT_GE(saved.size(), 4U);
   EXPECT_EQ(saved.substr(saved.size() - 4), "\r\n\r\n");
   EXPECT_TRUE(responder.Errors().empty());
+}
+
+TEST_F(TagInfoTest, CtrlCCopiesTheWholeTextWhenNothingIsSelected) {
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  platform::Clipboard::SetText("before");
+  dump.Show();
+  platform::Simulate::Key(dump.txtTaginfo, 'C', 2);
+  std::string copied = platform::Clipboard::GetText();
+  std::erase(copied, '\r');
+  std::string shown = dump.DumpText();
+  std::erase(shown, '\r');
+  EXPECT_EQ(copied, shown);
+  dump.Unload();
 }
 
 TEST_F(TagInfoTest, CancelledSaveWritesNothing) {
