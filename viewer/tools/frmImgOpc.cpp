@@ -219,8 +219,8 @@ void frmImgOpc::SaveOptions() {
       {&txtPrintBMPMatrix, &Config::SetBMPPrintMatrix},
       {&txtPrintAVIMatrix, &Config::SetBMPAVIMatrix},
   };
-  for (const auto& [box, store] : matrices)
-    if (const auto value = ImageOptionRules::Matrix(box->Text())) Step([&] { store(*value); });
+  for (const auto& matrix : matrices)
+    if (const auto value = ImageOptionRules::Matrix(matrix.first->Text())) Step([&] { matrix.second(*value); });
   if (const auto fps = ImageOptionRules::FramesPerSecond(txtFPS.Text())) Step([&] { Config::SetAVI_FPS(*fps); });
   if (const auto quality = ImageOptionRules::JpegQuality(txtJPEGq.Text()))
     Step([&] { Config::SetJPGQuality(*quality); });
