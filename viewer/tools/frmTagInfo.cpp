@@ -44,6 +44,7 @@ frmTagInfo::frmTagInfo() {
   Move(std::max(0.0, (platform::Screen::Width() - kWidth) / 2), std::max(0.0, (platform::Screen::Height() - kHeight) / 2),
        kWidth, kHeight);
   txtTaginfo.SetLocked(true);
+  txtTaginfo.SetScrollBars(platform::ScrollBars::Both);
   platform::Font font;
   font.Name = "Arial";
   font.Size = 8.25F;
