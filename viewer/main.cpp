@@ -6,48 +6,14 @@
 #include <platform/Services.h>
 
 #include "AppInfo.h"
-#include "DICOM.h"
-#include "IImageWindow.h"
-#include "ImageWindowAssembly.h"
+#include "ImageWindowHandOver.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
-#include "clsWindowing.h"
-#include "frmImageNew.h"
-#include "frmKavrinLite.h"
 #include "ImageWindowDialogs.h"
+#include "frmKavrinLite.h"
 #include "frmSetWindowing.h"
 
 namespace {
-
-// The image window as the main window hands selections to it.
-class ImageWindowHandOver : public viewer::IImageWindow {
- public:
-  ImageWindowHandOver() { dialogs_.Attach(assembly_); }
-  // The header dump of an image of the main window's tree.
-  viewer::IHeaderDumpWindow* HeaderDump() { return &dialogs_; }
-  viewer::clsWindowing& CWindowing() override { return window_.CWindowing(); }
-  void LoadWindow() override {
-    if (!window_.IsLoaded()) window_.Load();
-  }
-  void SetMaximised() override { window_.SetWindowState(platform::WindowState::Maximized); }
-  void HideGraphics() override { window_.HideGraphics(); }
-  void Load1(int32_t mode) override { window_.Load1(mode); }
-  void SetUp() override { window_.SetUp(); }
-  void RefreshID(const std::string& newPath, const std::string& seriesInst, int16_t noOfStudies, int16_t studyNo,
-                 int16_t step2) override {
-    (void)step2;
-    assembly_.RefreshID(viewer::DICOM::SelectedPatients(), newPath, seriesInst, noOfStudies, studyNo);
-  }
-  void SetNoLUT() override { window_.SetNoLUT(); }
-  void ShowModeless() override { window_.Show(); }
-  bool Visible() const override { return window_.Visible(); }
-
- private:
-  viewer::frmSetWindowing presetEditor_;
-  viewer::ImageWindowDialogs dialogs_;
-  viewer::ImageWindowAssembly assembly_{{}, &presetEditor_, {dialogs_.Options(), dialogs_.ManualWindow()}};
-  viewer::frmImageNew& window_ = assembly_.Window();
-};
 
 std::string CommandLine(int argc, char** argv) {
   // The viewer takes the whole argument text as one path, as it was typed.
@@ -63,9 +29,15 @@ int main(int argc, char** argv) {
   viewer::SystemMessages::Wire();
   viewer::SetSystemMessageHandler(
       [](const std::string& text) { platform::MsgBox(text, platform::OkOnly, viewer::AppInfo::Title()); });
-  auto imageWindow = std::make_unique<ImageWindowHandOver>();
+  viewer::frmSetWindowing presetEditor;
+  // The window dialog, the image options and the header dumps.
+  viewer::ImageWindowDialogs dialogs;
+  auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(
+      viewer::ImageWindowSettings{}, &presetEditor,
+      viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
+  dialogs.Attach(imageWindow->Assembly());
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), nullptr, imageWindow->HeaderDump()}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), nullptr, &dialogs}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });
