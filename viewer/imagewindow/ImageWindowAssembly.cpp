@@ -17,7 +17,6 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
   seams_.imageOptions = dialogs.imageOptions;
-  seams_.manualWindow = dialogs.manualWindow;
   seams_.overlay = &overlay_;
   seams_.tools = &tools_;
   seams_.text = &ImageWindowAssembly::Text;
@@ -41,6 +40,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   MouseToolHooks hooks;
   hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
+  hooks.manualWindow = dialogs.manualWindow;
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
   ArrangeToolStrip();

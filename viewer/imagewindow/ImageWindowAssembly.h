@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "AuxWindowButtons.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -55,7 +56,7 @@ class RendererSeam : public IPaneRenderer {
 // item and button.
 struct ImageWindowDialogSeams {
   IImageOptions* imageOptions = nullptr;
-  IManualWindow* manualWindow = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
 };
 
 // The image window as the program runs it: the window with its own pane

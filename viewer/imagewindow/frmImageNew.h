@@ -30,7 +30,6 @@
 #include "IDisplayMenuView.h"
 #include "IImageOptions.h"
 #include "IImageWindowView.h"
-#include "IManualWindow.h"
 #include "IInfoOverlay.h"
 #include "IPaneChromeView.h"
 #include "IMouseTools.h"
@@ -74,8 +73,6 @@ struct ImageWindowSeams {
   IPresetEditor* presetEditor = nullptr;
   // The image options dialog; without one its menu item does nothing.
   IImageOptions* imageOptions = nullptr;
-  // The manual window dialog; without one "Ręcznie..." does nothing.
-  IManualWindow* manualWindow = nullptr;
   // Language text of module 9 by number; "" keeps a control's own caption.
   std::function<std::string(int number)> text;
 };
@@ -457,9 +454,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // IPresetMenuView
   std::string PresetCaption(int k) const override { return mnuWindow1(k).Caption(); }
   void SetPresetCaption(int k, const std::string& caption) override { mnuWindow1(k).SetCaption(caption); }
-  void OpenManualWindow() override {
-    if (seams_.manualWindow != nullptr && !FullResOn() && state_.lImagesCount > 0) seams_.manualWindow->Open();
-  }
+  void OpenManualWindow() override {}
   void SaveGeometry() override;
   void EnableWindow() override { SetEnabled(true); }
   platform::Form* Owner() override { return this; }

@@ -46,40 +46,25 @@ void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
   dialog.ShowModal();
 }
 
-void ImageWindowDialogs::Open() {
-  if (assembly_ == nullptr) return;
-  frmImageNew& window = assembly_->Window();
-  ViewerState& state = window.State();
-  const int pane = state.iActivePane;
-  DCMclass& image = state.PaneDCM(pane);
-  Step([&] {
-    window.ValueCenter(pane, image.GetCenter());
-    window.ValueWidth(pane, image.GetWidth());
-    window.ValueGamma(pane, image.GammaValue());
-  });
-  frmWindowing dialog(*this, application_);
-  dialog.Load();
-  // A dialog that fails to fill itself still opens.
-  Step([&] {
-    dialog.SetWindow(image, static_cast<int>(window.Top()), static_cast<int>(window.Left()),
-                     static_cast<int>(window.Height()), static_cast<int>(window.Width()));
-  });
-  dialog.CurrImagePath(image.FileName());
-  Step([&] {
-    const double gamma = image.GammaValue();
-    dialog.SetValues(pane, image.GetCenter(), image.GetWidth(), gamma == 0 ? 1.0 : gamma);
-  });
-  dialog.ClearLoaded();
-  dialog.Show(platform::ShowMode::Modal);
-  Step([&] {
-    image.GammaValue(dialog.GetGamma());
-    if (window.ValueWidth(pane) != 0) {
-      window.ValueCenter(pane, image.GetCenter());
-      window.ValueWidth(pane, image.GetWidth());
-    }
-    window.ValueGamma(pane, image.GammaValue());
-  });
-  dialog.Unload();
+frmWindowing& ImageWindowDialogs::ManualWindowDialog::Dialog() {
+  if (!dialog_) {
+    IWindowDialogTarget& target = owner_;
+    dialog_ = std::make_unique<frmWindowing>(target, owner_.application_);
+    dialog_->Load();
+  }
+  return *dialog_;
+}
+
+void ImageWindowDialogs::ManualWindowDialog::SetWindow(DCMclass& image, int16_t top, int16_t left, int16_t height,
+                                                       int16_t width) {
+  Dialog().SetWindow(image, top, left, height, width);
+}
+
+double ImageWindowDialogs::ManualWindowDialog::GetGamma() const { return dialog_ ? dialog_->GetGamma() : 1.0; }
+
+void ImageWindowDialogs::ManualWindowDialog::Unload() {
+  if (dialog_) dialog_->Unload();
+  dialog_.reset();
 }
 
 void ImageWindowDialogs::LoadData(DCMclass& image) {

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "IHeaderDumpWindow.h"
-#include "IManualWindow.h"
+#include "AuxWindowButtons.h"
 #include "IWindowDialogTarget.h"
 #include "frmImgOpc.h"
+#include "frmWindowing.h"
 
 namespace viewer {
 
@@ -17,19 +18,17 @@ class frmImageNew;
 // manual window dialog, the image options, and the header dump of a tree
 // image or of a pane. Built before the image window (its seams point here)
 // and attached to it once it exists.
-class ImageWindowDialogs : public IManualWindow, public IHeaderDumpWindow, private IWindowDialogTarget {
+class ImageWindowDialogs : public IHeaderDumpWindow, private IWindowDialogTarget {
  public:
   explicit ImageWindowDialogs(std::string application = {});
   ~ImageWindowDialogs() override;
 
   // What the image window's assembly takes.
   IImageOptions* Options() { return &optionsOverWindow_; }
-  IManualWindow* ManualWindow() { return this; }
+  IManualWindowDialog* ManualWindow() { return &manualWindow_; }
   // Connects the panes' double-click and the dialogs' calls to the window.
   void Attach(ImageWindowAssembly& assembly);
 
-  // IManualWindow
-  void Open() override;
   // IHeaderDumpWindow: the dump of an image of the main window's tree.
   void LoadData(DCMclass& image) override;
   // A double-click on a pane: it becomes the active pane and, when the
@@ -61,7 +60,29 @@ class ImageWindowDialogs : public IManualWindow, public IHeaderDumpWindow, priva
     ImageWindowDialogs& owner_;
   };
 
+  // The window dialog as the image window's button opens it: a newly
+  // loaded dialog for every opening, dropped when the window unloads it.
+  class ManualWindowDialog : public IManualWindowDialog {
+   public:
+    explicit ManualWindowDialog(ImageWindowDialogs& owner) : owner_(owner) {}
+    void SetWindow(DCMclass& image, int16_t top, int16_t left, int16_t height, int16_t width) override;
+    void CurrImagePath(const std::string& path) override { Dialog().CurrImagePath(path); }
+    void SetValues(int pane, int32_t centre, int32_t width, double gamma) override {
+      Dialog().SetValues(pane, centre, width, gamma);
+    }
+    void ClearLoaded() override { Dialog().ClearLoaded(); }
+    void ShowModal() override { Dialog().Show(platform::ShowMode::Modal); }
+    double GetGamma() const override;
+    void Unload() override;
+
+   private:
+    frmWindowing& Dialog();
+    ImageWindowDialogs& owner_;
+    std::unique_ptr<frmWindowing> dialog_;
+  };
+
   std::string application_;
+  ManualWindowDialog manualWindow_{*this};
   frmImgOpc options_;
   OptionsOverWindow optionsOverWindow_{*this};
   ImageWindowAssembly* assembly_ = nullptr;

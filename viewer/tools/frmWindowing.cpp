@@ -123,10 +123,7 @@ bool frmWindowing::GetValuesFromReg(WindowDialogPresets& presets, const std::str
   return true;
 }
 
-double frmWindowing::GetGamma() {
-  if (gamma_ == 0) gamma_ = 1.0;
-  return gamma_;
-}
+double frmWindowing::GetGamma() const { return gamma_ == 0 ? 1.0 : gamma_; }
 
 void frmWindowing::SetRange(platform::ScrollBar& bar, int top, int bottom) {
   // The vertical bars count down: their top end is the larger value.

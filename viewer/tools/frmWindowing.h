@@ -31,7 +31,8 @@ class frmWindowing : public platform::Form {
   void SetWindow(const WindowImageFacts& image, int top, int left, int height, int width);
   // Always true: with nothing usable stored the defaults are taken.
   bool GetValuesFromReg(WindowDialogPresets& presets, const std::string& modality);
-  double GetGamma();
+  // The dialog's gamma; 1 when it is 0.
+  double GetGamma() const;
   void SetValues(int pane, int32_t centre, int32_t width, double gamma);
 
   platform::ScrollBar scrCenter{*this, platform::Orientation::Vertical};
