@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "AuxWindowButtons.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -51,12 +52,20 @@ class RendererSeam : public IPaneRenderer {
   IPaneRenderer* target_ = nullptr;
 };
 
+// The dialogs of the image window; each, when given, opens from its menu
+// item and button.
+struct ImageWindowDialogSeams {
+  IImageOptions* imageOptions = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
+};
+
 // The image window as the program runs it: the window with its own pane
 // renderer, series navigation and the overlay texts, joined together.
 class ImageWindowAssembly {
  public:
   // The preset editor, when given, keeps the window presets of the menu.
-  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
   ~ImageWindowAssembly();
 
   frmImageNew& Window() { return *window_; }
