@@ -35,7 +35,8 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       measurements_(window.State(), *this),
       mouse_(window.State(), *this, *this, measurements_, workers_),
       windowing_(window.State(), *this, mouse_),
-      workers_(windowing_, hooks_.workers ? *hooks_.workers : noWorkers_),
+      workers_(windowing_, hooks_.workers ? *hooks_.workers : noWorkers_,
+               hooks_.cropping ? *hooks_.cropping : hooks_.workers ? *hooks_.workers : noWorkers_),
       tools_(window.State(), *this, *this) {
   BuildShapes();
   BuildButtons();

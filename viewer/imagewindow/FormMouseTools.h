@@ -75,7 +75,8 @@ struct MouseToolHooks {
   std::function<void(int button)> pressHistogram;
   // The tools the window does not build itself: browsing, zoom and pan,
   // cropping, drawing measurements. None: those drags do nothing.
-  IMouseWorkers* workers = nullptr;
+  IMouseWorkers* workers = nullptr;  // The cropping tool's drag and release, when not among the workers above.
+  IMouseWorkers* cropping = nullptr;
 };
 
 // The mouse tools plugged into an image window: adds the measurement
@@ -148,7 +149,8 @@ class FormMouseTools : public IMouseTools,
   // The window's own windowing drag with the other workers given.
   class Workers : public IMouseWorkers {
    public:
-    Workers(WindowingDrag& windowing, IMouseWorkers& others) : windowing_(windowing), others_(others) {}
+    Workers(WindowingDrag& windowing, IMouseWorkers& others, IMouseWorkers& cropping)
+        : windowing_(windowing), others_(others), cropping_(cropping) {}
     void PrepareBrowse(int pane) override { others_.PrepareBrowse(pane); }
     void MM_Browse(int p, int b, int s, float x, float y) override { others_.MM_Browse(p, b, s, x, y); }
     void PrepareWindowing(int pane, float x, float y) override { windowing_.Prepare(pane, x, y); }
@@ -157,14 +159,15 @@ class FormMouseTools : public IMouseTools,
     void MM_Zoom(int pane, float x, float y) override { others_.MM_Zoom(pane, x, y); }
     void MM_Move(int pane, float x, float y) override { others_.MM_Move(pane, x, y); }
     void MU_Zoom(int p, int b, int s, float x, float y) override { others_.MU_Zoom(p, b, s, x, y); }
-    void MM_Blind(int p, int b, int s, float x, float y) override { others_.MM_Blind(p, b, s, x, y); }
-    void MU_Blind(int p, int b, int s, float x, float y) override { others_.MU_Blind(p, b, s, x, y); }
+    void MM_Blind(int p, int b, int s, float x, float y) override { cropping_.MM_Blind(p, b, s, x, y); }
+    void MU_Blind(int p, int b, int s, float x, float y) override { cropping_.MU_Blind(p, b, s, x, y); }
     void MM_Graphics(int p, int b, int s, float x, float y) override { others_.MM_Graphics(p, b, s, x, y); }
     void MU_Graphics(int p, int b, int s, float x, float y) override { others_.MU_Graphics(p, b, s, x, y); }
 
    private:
     WindowingDrag& windowing_;
     IMouseWorkers& others_;
+    IMouseWorkers& cropping_;
   };
 
   // IMeasurementShapes

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "CroppingTool.h"
+#include "FormCroppingView.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -64,6 +66,7 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -81,6 +84,8 @@ class ImageWindowAssembly {
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormCroppingView> croppingView_;
+  std::unique_ptr<CroppingTool> cropping_;
   std::unique_ptr<FormMouseTools> mouseTools_;
 };
 
