@@ -73,7 +73,9 @@ void HoldInside(int32_t& start, int32_t& size, int32_t limit) {
     size += start;
     start = 0;
   }
+  start = std::min(start, limit);
   if (start + size > limit) size = limit - start;
+  size = std::max(size, 0);
 }
 
 // The data set held in dicomcore while the release works on it; released
@@ -198,7 +200,7 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   const int active = state_.iActivePane;
   DCMclass& image = state_.PaneDCM(active);
   // Only a single frame of 16 bits can be cut and written back.
-  if (image.GetBitsAllocated() != 16 || image.GetFramesNo() > 1) {
+  if (image.GetOrgBitsAllocated() != 16 || image.GetFramesNo() > 1) {
     view_.Beep();
     view_.SetStatusText(view_.Text(kOnePaneOnly));
     Cancel();
