@@ -35,6 +35,7 @@
 #include "CroppingTool.h"
 #include "DCMclass.h"
 #include "ImageWindowAssembly.h"
+#include "MaskingSwitch.h"
 #include "PaneFixture.h"
 #include "SampleCt.h"
 #include "clsDICOMPatients.h"
@@ -507,6 +508,50 @@ TEST_P(RefusedTest, NothingIsAskedOrWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, RefusedTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The tool's button, for an image loaded into the pane.
+class SwitchView : public IMaskingView {
+ public:
+  bool FullResOn() const override { return false; }
+  bool PanToolOn() const override { return false; }
+  void SwitchPanOff() override {}
+  bool ZoomToolOn() const override { return false; }
+  void SwitchZoomOff() override {}
+  void Beep() override {}
+  void SetStatusText(int) override {}
+  void SetBlindButtonRed(bool) override {}
+  void PlaceRubberBand() override {}
+  bool DataOffChecked() const override { return false; }
+  void SetDataOffChecked(bool) override {}
+  void ClickDataOff() override {}
+  bool PatientDataOffChecked() const override { return false; }
+  void ShowWindowLabel(int) override {}
+  void ShowPaneTexts(int) override {}
+  void SetMaskPointer(const std::string&) override {}
+  void ResetPointers() override {}
+};
+
+class SwitchTest : public CroppingTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(SwitchTest, ButtonStaysOffForALoadedImage) {
+  const auto& c = GetParam();
+  ImageSpec spec = Image("CT");
+  spec.bitsAllocated = c.bits;
+  spec.bitsStored = c.bits == 8 ? 8 : 12;
+  if (c.bits == 8) spec.pixel = [](uint32_t, uint32_t row, uint32_t column, uint32_t) { return int32_t(row + column); };
+  const std::string file = Write(spec, "switch.dcm");
+  Show({file});
+  SwitchView switchView;
+  MaskingSwitch button(state, switchView, folder);
+  state.bBlindMode = false;
+  button.plcBlind_Click();
+  EXPECT_EQ(state.bBlindMode, c.bits == 16);
+}
+
+const RefusedCase kSwitched[] = {{"EightBits", 8, 1}, {"SixteenBits", 16, 1}};
+
+INSTANTIATE_TEST_SUITE_P(Images, SwitchTest, ::testing::ValuesIn(kSwitched),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two crops of one image are two new series Orthanc keeps apart from the
