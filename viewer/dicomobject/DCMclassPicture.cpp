@@ -286,6 +286,13 @@ int32_t DCMclass::MakeImageBlind(int32_t iTop, int32_t iLeft, int32_t iCol, int3
   int32_t rc = PixelRoutines::ImageBlind(table.data(), w, h, iTop, iLeft, iCol, iRow);
   if (rc != 1) return rc;
   table.resize(static_cast<size_t>(iCol) * iRow);
+  // A single frame is the cut from now on: later renders (a new window, a
+  // zoom) start from the stored frame and its size.
+  if (GetFramesNo() <= 1 && FrameNo == 1) {
+    FrameTable[0] = table;
+    orgCols_ = iCol;
+    orgRows_ = iRow;
+  }
   WorkingTable_ = std::move(table);
   autoZoom_ = 1.0f;
   pixelZoom_ = 1.0f;
