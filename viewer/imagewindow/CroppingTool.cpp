@@ -228,7 +228,8 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
     return;
   }
 
-  // The cut picture as wide as the window leaves room for, no higher than it.
+  // The cut picture as wide as the window leaves room for, no higher than
+  // it: a cut taller than that room gets the width that fits its height.
   const PaneRect first = view_.PaneBox(0);
   int32_t w = Nearest(Nearest(view_.OuterWidth() - first.Left - kPictureMargin) /
                       static_cast<double>(std::max(1, view_.TwipsPerPixelX())));
@@ -237,7 +238,7 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   const int32_t rows = image.GetRows();
   const int32_t cols = image.GetCols();
   if (w > 0 && h > 0 && static_cast<float>(rows) / static_cast<float>(cols) > static_cast<float>(h) / static_cast<float>(w))
-    w = Nearest(static_cast<double>(w) * cols / rows);
+    w = Nearest(static_cast<double>(h) * cols / rows);
   switch (state_.GetPanesCount()) {
     case 2:
     case 4: w = Nearest(w / 2.0); break;

@@ -75,6 +75,14 @@ void FormCroppingView::ShowPaneBitmap(int pane, const std::string& bitmapFile) {
   window_.State().PanePicture(pane) = picture;
   auto& box = window_.Picture1(pane);
   box.SetPicture(picture);
+  // The pane takes the cut's own shape, so that all of it is seen.
+  const platform::BitmapInfo size = picture.IsEmpty() ? platform::BitmapInfo{} : picture.GetObject();
+  if (size.Width > 0 && size.Height > 0) {
+    box.Move(box.Left(), box.Top(), size.Width * static_cast<double>(platform::Screen::TwipsPerPixelX()),
+             size.Height * static_cast<double>(platform::Screen::TwipsPerPixelY()));
+    window_.View().PlaceInfoLabels(pane, true);
+    window_.View().DrawPaneFrame(pane, false);
+  }
   box.Refresh();
 }
 

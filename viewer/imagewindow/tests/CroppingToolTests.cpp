@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/Application.h>
+#include <platform/Picture.h>
 #include <platform/ProcessList.h>
 #include <platform/RegistryStore.h>
 #include <platform/Responder.h>
@@ -66,6 +67,7 @@ class FakeCroppingView : public ICroppingView {
   int resets = 0;
   bool busy = false;
   std::string bitmap;
+  platform::BitmapInfo picture;
   bool dataOff = true, patientOff = true, buttonFace = false;
   std::map<NavBar, ScrollPosition> bars;
   std::map<NavBar, bool> shown;
@@ -95,7 +97,10 @@ class FakeCroppingView : public ICroppingView {
     return yes;
   }
   std::string Text(int number) const override { return "t" + std::to_string(number); }
-  void ShowPaneBitmap(int, const std::string& file) override { bitmap = file; }
+  void ShowPaneBitmap(int, const std::string& file) override {
+    bitmap = file;
+    picture = platform::Picture::Load(file).GetObject();
+  }
   void ShowWindowLabel(int) override {}
   void LoadInfo2Tbl(int) override {}
   void PutInfo(int) override {}
@@ -349,6 +354,33 @@ TEST_F(CroppingTest, CtCropIsWrittenAsANewSeriesAndAdded) {
   EXPECT_TRUE(fake.buttonFace);
   EXPECT_FALSE(fake.busy);
 }
+
+// The window leaves 15000 - 150 twips across (990 pixels) and 10000 - 150
+// down (657 pixels) for the cut picture.
+struct FitCase {
+  const char* name;
+  PaneRect band;
+  int width, height;
+};
+
+const FitCase kFits[] = {
+    {"WideCutTakesTheWidth", {0, 0, kPane, kPane / 4}, 990, 248},
+    {"TallCutTakesTheHeight", {0, 0, kPane / 4, kPane * 3 / 4}, 219, 657},
+    {"SquareCutTakesTheHeight", {0, 0, kPane / 2, kPane / 2}, 657, 657},
+};
+
+class FitTest : public CroppingTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(FitTest, CutPictureFitsTheWindow) {
+  const auto& c = GetParam();
+  Show({Write(Image("CT"), "ct.dcm")});
+  Release(c.band, {true, false});
+  EXPECT_EQ(fake.picture.Width, c.width);
+  EXPECT_EQ(fake.picture.Height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, FitTest, ::testing::ValuesIn(kFits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CroppingTest, AutomaticWindowIsWrittenAsTheWindowShown) {
   const std::string file = Write(Image("MR"), "mr.dcm");
