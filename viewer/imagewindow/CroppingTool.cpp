@@ -404,6 +404,9 @@ void CroppingTool::AddBlindSeries(const std::string& file, bool newSeries, const
     for (int32_t i = 1; i <= series->ImagesCount(); ++i) {
       if (series->ImageRecord(i)->ObjectFile == file) shown = i;
     }
+    // The pane holds none of the sorted records now: the bar's change reads
+    // the image at its place from its file.
+    state_.lCurrImage = 0;
     view_.SetBarValue(NavBar::Images, shown);
     return;
   }

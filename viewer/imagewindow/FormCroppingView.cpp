@@ -103,7 +103,16 @@ void FormCroppingView::ResetActiveWindow() {
 
 ScrollPosition FormCroppingView::Bar(NavBar bar) const { return window_.View().Bar(bar); }
 void FormCroppingView::SetBarMax(NavBar bar, int max) { BarOf(window_, bar).SetMax(std::max(1, max)); }
-void FormCroppingView::SetBarValue(NavBar bar, int value) { window_.View().SetBarValue(bar, value); }
+void FormCroppingView::SetBarValue(NavBar bar, int value) {
+  auto& scroll = BarOf(window_, bar);
+  // The same value again still moves the window there: the records under
+  // it have changed.
+  if (scroll.Value() == value && scroll.OnChange) {
+    scroll.OnChange();
+    return;
+  }
+  window_.View().SetBarValue(bar, value);
+}
 bool FormCroppingView::BarVisible(NavBar bar) const { return BarOf(window_, bar).Visible(); }
 
 void FormCroppingView::ShowBarControls(NavBar bar, bool visible) {

@@ -615,6 +615,62 @@ TEST_F(CroppingTest, OrthancTakesEveryCropAsANewInstance) {
 
 // --- the whole window on the sample disc ---------------------------------------------------
 
+// The sample disc's first series of the modality: its entry and UID.
+testing::SampleCt FindSeries(clsDICOMPatients& list, const std::string& modality) {
+  testing::SampleCt found = testing::SampleCt::Read(list);
+  found.uid.clear();
+  for (int e = 1; e <= list.count() && found.uid.empty(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount() && found.uid.empty(); ++s) {
+      auto series = study->SeriesRecord(s);
+      if (series->SeriesRec()->Modality != modality) continue;
+      found.entry = e;
+      found.images = series->ImagesCount();
+      found.uid = series->SeriesRec()->SeriesInst;
+    }
+  }
+  return found;
+}
+
+TEST(CroppingWindowTest, SampleCrCropIsShownAsAnImageOfItsSeries) {
+  testing::EnvironmentScope env;
+  clsDICOMPatients list;
+  const auto cr = FindSeries(list, "CR");
+  ASSERT_EQ(cr.status, 0);
+  ASSERT_FALSE(cr.uid.empty());
+  ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  auto& window = assembly.Window();
+  ASSERT_GE(cr.Open(assembly, list), 1);
+  window.Move(0, 0, 15000, 10000);
+  testing::SampleCt::Settle(window);
+  auto& state = window.State();
+  const int32_t series = state.CWindowing().CurrentSeries();
+  const int32_t images = state.LookupCurrentSeries()->ImagesCount();
+
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  responder.AnswerMessageBox(platform::Yes);
+  responder.AnswerMessageBox(platform::Yes);
+  window.plcBlind_Click();
+  ASSERT_TRUE(state.bBlindMode);
+  using platform::Simulate;
+  Simulate::MouseDown(window.Picture1(0), 1, 0, 20, 20);
+  Simulate::MouseMove(window.Picture1(0), 1, 0, 60, 50);
+  Simulate::MouseUp(window.Picture1(0), 1, 0, 60, 50);
+  testing::SampleCt::Settle(window);
+  EXPECT_TRUE(responder.Errors().empty());
+
+  ASSERT_EQ(state.BlindFiles().size(), 1u);
+  const std::string target = state.BlindFiles()[0];
+  EXPECT_EQ(state.CWindowing().CurrentSeries(), series);
+  EXPECT_EQ(state.LookupCurrentSeries()->ImagesCount(), images + 1);
+  EXPECT_EQ(window.scrImages.Max(), images + 1);
+  EXPECT_EQ(state.PaneDCM(0).FileName(), target) << "the new image is shown from its file";
+  EXPECT_EQ(state.LookupCurrentSeries()->ImageRecord(state.lCurrImage)->ObjectFile, target);
+  window.Unload();
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST(CroppingWindowTest, SampleCtCropIsReachedAsTheNextSeriesAndGoesAtClose) {
   testing::EnvironmentScope env;
   clsDICOMPatients list;
