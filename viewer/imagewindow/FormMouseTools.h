@@ -75,7 +75,8 @@ struct MouseToolHooks {
   std::function<void(int button)> pressHistogram;
   // The tools the window does not build itself: browsing, zoom and pan,
   // cropping, drawing measurements. None: those drags do nothing.
-  IMouseWorkers* workers = nullptr;  // The cropping tool's drag and release, when not among the workers above.
+  IMouseWorkers* workers = nullptr;
+  // The cropping tool's drag and release, when not among the workers above.
   IMouseWorkers* cropping = nullptr;
 };
 
