@@ -2,7 +2,8 @@
 # ratio lines, the main that runs them, and the large CR they render.
 add_library(kavrin_bench_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/src/RatioReporter.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/src/ChestCr.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/src/ChestCr.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/src/Paired.cpp)
 target_include_directories(kavrin_bench_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support/include)
 target_link_libraries(kavrin_bench_support PUBLIC benchmark::benchmark kavrin_testing_dicom)
 

@@ -1,19 +1,27 @@
-// Reading a DICOMDIR of 10 000 image records: the study browser's reader
-// (parse, walk, every File ID through the medium path resolver) against
-// DCMTK's DcmDicomDir loading the same file and walking its record tree.
-#include <benchmark/benchmark.h>
-
+// Reading a DICOMDIR of 10 000 image records as the study browser reads it
+// (parse, walk, every File ID through the medium path resolver and looked
+// for on the medium), each comparison in a process of its own, ours and the
+// reference alternating:
+// - once per new process, the file dropped from the page cache first, as
+//   the program reads it once per start, against DCMTK's dcmdump -q reading
+//   the same file as a process;
+// - in one process, a new reader each round, against DCMTK's DcmDicomDir
+//   loading the file and walking its record tree.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <dcmtk/dcmdata/dcdicdir.h>
 #include <dcmtk/dcmdata/dcdirrec.h>
-#include <bench/RatioReporter.h>
+#include <bench/Paired.h>
 #include <platform/Paths.h>
 #include <testing/DicomdirVariant.h>
 
@@ -26,11 +34,15 @@ namespace fs = std::filesystem;
 constexpr int kPatients = 10;
 constexpr int kSeries = 10;
 constexpr int kImages = 100;
+constexpr int kRecords = kPatients * kSeries * kImages;
 
 // 10 patients x 10 series x 100 images, with an empty file behind every
 // image record so that the reader's file check finds them.
+bool discMade = false;
+
 const fs::path& Disc() {
   static const fs::path root = [] {
+    discMade = true;
     using namespace testing_dicomdir;
     fs::path folder = fs::path(platform::PrivateTempFolder()) / ("dicomdir-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -58,22 +70,16 @@ const fs::path& Disc() {
   return root;
 }
 
-void ReadOurs(benchmark::State& state, bool checkFiles) {
-  const std::string path = (Disc() / "DICOMDIR").string();
-  for (auto _ : state) {
-    viewer::clsDICOMPatients list;
-    viewer::modDICOMDIR_READ reader;
-    reader.CheckFiles(checkFiles);
-    if (reader.ReadDICOMDIR(path, "DICOMDIR", list) != 0 || list.CountImages() != kPatients * kSeries * kImages) {
-      state.SkipWithError("reader failed");
-      return;
-    }
-    benchmark::DoNotOptimize(list.count());
+// One read as the browser does it, the files looked for; throws when the
+// reader fails or misses records.
+void ReadOurs(const std::string& path) {
+  viewer::clsDICOMPatients list;
+  viewer::modDICOMDIR_READ reader;
+  reader.CheckFiles(true);
+  if (reader.ReadDICOMDIR(path, "DICOMDIR", list) != 0 || list.CountImages() != kRecords) {
+    throw std::runtime_error("the reader failed");
   }
 }
-
-void BM_ReadDicomdir_Ours(benchmark::State& state) { ReadOurs(state, false); }
-void BM_ReadDicomdirCheckingFiles_Ours(benchmark::State& state) { ReadOurs(state, true); }
 
 unsigned long CountImages(DcmDirectoryRecord& record) {
   unsigned long count = record.getRecordType() == ERT_Image ? 1 : 0;
@@ -81,36 +87,65 @@ unsigned long CountImages(DcmDirectoryRecord& record) {
   return count;
 }
 
-void BM_ReadDicomdir_Dcmtk(benchmark::State& state) {
-  const std::string path = (Disc() / "DICOMDIR").string();
-  for (auto _ : state) {
-    DcmDicomDir dir(path.c_str());
-    if (dir.error().bad() || CountImages(dir.getRootRecord()) != kPatients * kSeries * kImages) {
-      state.SkipWithError("DCMTK failed");
-      return;
-    }
-  }
+std::string DicomdirPath() { return (Disc() / "DICOMDIR").string(); }
+
+// Drops the file's pages from the page cache, so that a round reads it from
+// the disc as the program's one read after a start does.
+void Evict(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
-BENCHMARK(BM_ReadDicomdir_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadDicomdir_Dcmtk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadDicomdirCheckingFiles_Ours)->Unit(benchmark::kMillisecond);
+bench::Pair InNewProcess() {
+  bench::Pair pair;
+  pair.what = "read DICOMDIR of " + std::to_string(kRecords) + " image records cold in a new process, files looked for";
+  pair.reference = "dcmdump";
+  pair.iterations = 11;
+  pair.prepare = [] { Disc(); };
+  pair.beforeRound = [] { Evict(DicomdirPath()); };
+  pair.ours = [] {
+    if (bench::RunProcess({bench::SelfPath(), "--read-once=" + DicomdirPath()}) != 0) {
+      throw std::runtime_error("the reading process failed");
+    }
+  };
+  pair.theirs = [] {
+    if (bench::RunProcess({"dcmdump", "-q", DicomdirPath()}) != 0) throw std::runtime_error("dcmdump failed");
+  };
+  return pair;
+}
+
+bench::Pair InProcess() {
+  bench::Pair pair;
+  pair.what = "read DICOMDIR of " + std::to_string(kRecords) + " image records in one process, files looked for";
+  pair.iterations = 11;
+  pair.prepare = [] { Disc(); };
+  pair.ours = [] { ReadOurs(DicomdirPath()); };
+  pair.theirs = [] {
+    DcmDicomDir dir(DicomdirPath().c_str());
+    if (dir.error().bad() || CountImages(dir.getRootRecord()) != kRecords) throw std::runtime_error("DCMTK failed");
+  };
+  return pair;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
-    constexpr int kRecords = kPatients * kSeries * kImages;
-    reporter.PrintRatio("read DICOMDIR of " + std::to_string(kRecords) + " image records", "BM_ReadDicomdir_Ours",
-                        "BM_ReadDicomdir_Dcmtk");
-    // DCMTK does not look for the files; this line shows what looking costs.
-    const double checking = reporter.Time("BM_ReadDicomdirCheckingFiles_Ours");
-    const double dcmtk = reporter.Time("BM_ReadDicomdir_Dcmtk");
-    if (checking > 0 && dcmtk > 0) {
-      std::printf("read DICOMDIR of %d image records, every file looked for: ours/dcmtk = %.2f\n", kRecords,
-                  checking / dcmtk);
+  // A round of the first pair: one read in this new process.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--read-once=", 12) == 0) {
+      try {
+        ReadOurs(argv[i] + 12);
+        return 0;
+      } catch (const std::exception&) {
+        return 1;
+      }
     }
-  });
-  fs::remove_all(Disc());
+  }
+  const int rc = bench::RunPairs(argc, argv, {InNewProcess(), InProcess()});
+  std::error_code ec;
+  if (discMade) fs::remove_all(Disc(), ec);
   return rc;
 }

@@ -1,8 +1,8 @@
-# A drag step of the image window's pane renderer on a 2500 x 3000 CR
-# (re-window in memory into the pane bitmap) and the first image of the
-# sample CT in a pane, against DCMTK's DicomImage doing the same work.
+# The image window's pane renderer against DCMTK at the same output size:
+# first image in a pane (plain and JPEG lossless), a drag step on a large
+# CR, and the peak memory of a large load.
 find_package(DCMTK CONFIG REQUIRED)
 kavrin_add_bench(PaneBench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PaneBench.cpp
-  LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmdata kavrin_bench_support)
+  LIBS viewer_imagewindow kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmjpeg DCMTK::dcmdata kavrin_bench_support)
 kavrin_bench_uses_sample_disc(PaneBench)

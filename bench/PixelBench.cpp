@@ -1,13 +1,14 @@
 // Re-windowing a grey frame to 8 bits, as the viewer does on every mouse move
 // while the user drags the window: dicomcore's CalcSteps + reConv2BMP against
-// DCMTK's DicomImage on the same frame, window and output depth.
-#include <benchmark/benchmark.h>
-
+// DCMTK's DicomImage on the same frame, window and output depth, alternating
+// in a process per frame size, medians.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
-#include <bench/RatioReporter.h>
+#include <bench/Paired.h>
 #include <dicomcore/PixelExports.h>
 
 namespace {
@@ -60,50 +61,37 @@ std::unique_ptr<DicomImage> MakeDcmtkImage(int index, DcmDataset& dataset) {
   return std::make_unique<DicomImage>(&dataset, EXS_LittleEndianExplicit);
 }
 
-void BM_Window_Ours(benchmark::State& state) {
-  const int index = static_cast<int>(state.range(0));
+bench::Pair Window(int index) {
+  struct Held {
+    std::vector<std::uint8_t> table = std::vector<std::uint8_t>(98304);
+    std::vector<std::uint8_t> ours;
+    DcmDataset dataset;
+    std::unique_ptr<DicomImage> image;
+    std::vector<std::uint8_t> theirs;
+  };
+  auto held = std::make_shared<Held>();
   const FrameSize s = kSizes[index];
-  const auto& pixels = Pixels(index);
-  std::vector<std::uint8_t> table(98304);
-  std::uint8_t* zero = table.data() + 32767;
-  std::vector<std::uint8_t> out(pixels.size());
-  for (auto _ : state) {
+  bench::Pair pair;
+  pair.what = "rewindow 16-bit " + std::to_string(s.cols) + "x" + std::to_string(s.rows) + " to 8 bits";
+  pair.iterations = 31;
+  pair.prepare = [=] {
+    held->ours.resize(Pixels(index).size());
+    held->image = MakeDcmtkImage(index, held->dataset);
+    if (held->image->getStatus() != EIS_Normal) throw std::runtime_error("DCMTK could not read the frame");
+    held->theirs.resize(held->image->getOutputDataSize(8));
+  };
+  pair.ours = [=] {
+    std::uint8_t* zero = held->table.data() + 32767;
     CalcSteps(kCentre, kWidth, zero, -32767, 65536, 0, 1.0, 0);
-    reConv2BMP(pixels.data(), s.cols, s.rows, out.data(), zero, 0, s.cols, 0, 0);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
+    reConv2BMP(Pixels(index).data(), s.cols, s.rows, held->ours.data(), zero, 0, s.cols, 0, 0);
+  };
+  pair.theirs = [=] {
+    held->image->setWindow(kCentre, kWidth);
+    held->image->getOutputData(held->theirs.data(), held->theirs.size(), 8);
+  };
+  return pair;
 }
-
-void BM_Window_Dcmtk(benchmark::State& state) {
-  const int index = static_cast<int>(state.range(0));
-  DcmDataset dataset;
-  auto image = MakeDcmtkImage(index, dataset);
-  if (image->getStatus() != EIS_Normal) {
-    state.SkipWithError("DCMTK could not read the frame");
-    return;
-  }
-  std::vector<std::uint8_t> out(image->getOutputDataSize(8));
-  for (auto _ : state) {
-    image->setWindow(kCentre, kWidth);
-    image->getOutputData(out.data(), out.size(), 8);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-BENCHMARK(BM_Window_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Window_Dcmtk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
-    for (int index = 0; index < 2; ++index) {
-      const std::string arg = "/" + std::to_string(index);
-      reporter.PrintRatio("rewindow 16-bit " + std::to_string(kSizes[index].cols) + "x" +
-                              std::to_string(kSizes[index].rows) + " to 8 bits",
-                          "BM_Window_Ours" + arg, "BM_Window_Dcmtk" + arg);
-    }
-  });
-}
+int main(int argc, char** argv) { return bench::RunPairs(argc, argv, {Window(0), Window(1)}); }

@@ -165,7 +165,10 @@ std::int32_t DisplayLookup::Convert(const std::uint16_t* pixels, std::int32_t co
     // Rows would overlap each other or run past the bitmap.
     return Result::InvalidArgument;
   } else if (order != 1) {
-    std::memset(dst, 0, static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride));
+    // Every pixel byte is written below; only the row padding is cleared.
+    for (std::int64_t y = 0; y < rows; ++y) {
+      std::memset(dst + y * stride + cols, 0, static_cast<std::size_t>(stride - cols));
+    }
   }
   const bool bottomUp = order == 1;
   if (isSigned != 0) {

@@ -29,11 +29,40 @@ class Source {
 // Bilinear resize; the last source row and column are reached but never
 // blended with a row or column beyond them. `aligned` maps the corners onto
 // each other (byte images), otherwise output i samples source i * src/dst.
+// The blend along a row depends only on the source row and the output
+// column, so each source row is blended once and kept while output rows
+// still need it; the sums are the same operations in the same order.
 template <typename Value, typename Out>
 void BilinearA(const Value* srcValues, Out* dst, const Sizes& s, bool aligned) {
-  const Source<Value> src(srcValues, s.srcCols);
   const double gx = aligned ? double(s.srcCols - 1) / (s.dstCols - 1) : double(s.srcCols) / s.dstCols;
   const double gy = aligned ? double(s.srcRows - 1) / (s.dstRows - 1) : double(s.srcRows) / s.dstRows;
+  const auto cols = static_cast<std::size_t>(s.dstCols);
+  std::vector<std::int64_t> left(cols);
+  std::vector<double> fraction(cols);
+  for (std::size_t j = 0; j < cols; ++j) {
+    const double x = static_cast<double>(j) * gx;
+    left[j] = std::min<std::int64_t>(static_cast<std::int64_t>(x), s.srcCols - 1);
+    fraction[j] = x - static_cast<double>(left[j]);
+  }
+  // Rows blended along x, by source row; -1: none yet.
+  std::vector<double> blended[2] = {std::vector<double>(cols), std::vector<double>(cols)};
+  std::int64_t blendedRow[2] = {-1, -1};
+  auto rowOf = [&](std::int64_t r) -> const std::vector<double>& {
+    for (int k = 0; k < 2; ++k) {
+      if (blendedRow[k] == r) return blended[k];
+    }
+    // The slot not holding the other row this output row needs is reused.
+    const int k = blendedRow[0] < blendedRow[1] ? 0 : 1;
+    const Value* row = srcValues + r * s.srcCols;
+    std::vector<double>& out = blended[k];
+    for (std::size_t j = 0; j < cols; ++j) {
+      const std::int64_t t = left[j];
+      const double a = row[t];
+      out[j] = t < s.srcCols - 1 ? a + fraction[j] * (static_cast<double>(row[t + 1]) - a) : a;
+    }
+    blendedRow[k] = r;
+    return out;
+  };
   for (std::int64_t i = 0; i < s.dstRows; ++i) {
     const double y = i * gy;
     std::int64_t m = std::min<std::int64_t>(static_cast<std::int64_t>(y), s.srcRows - 1);
@@ -43,19 +72,14 @@ void BilinearA(const Value* srcValues, Out* dst, const Sizes& s, bool aligned) {
       m2 = m;
       fy = 0.0;
     }
-    for (std::int64_t j = 0; j < s.dstCols; ++j) {
-      const double x = j * gx;
-      const std::int64_t t = std::min<std::int64_t>(static_cast<std::int64_t>(x), s.srcCols - 1);
-      const double fx = x - t;
-      double value;
-      if (t < s.srcCols - 1) {
-        const double top = src(m, t) + fx * (src(m, t + 1) - src(m, t));
-        const double bottom = src(m2, t) + fx * (src(m2, t + 1) - src(m2, t));
-        value = top + fy * (bottom - top);
-      } else {
-        value = src(m, t) + fy * (src(m2, t) - src(m, t));
-      }
-      dst[i * s.dstCols + j] = static_cast<Out>(static_cast<std::int64_t>(value + 0.51));
+    // Rows only grow with i, so the lower one is blended first and the
+    // higher one never evicts it.
+    const double* top = rowOf(m).data();
+    const double* bottom = rowOf(m2).data();
+    Out* out = dst + i * s.dstCols;
+    for (std::size_t j = 0; j < cols; ++j) {
+      const double value = top[j] + fy * (bottom[j] - top[j]);
+      out[j] = static_cast<Out>(static_cast<std::int64_t>(value + 0.51));
     }
   }
 }

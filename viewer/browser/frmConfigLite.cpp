@@ -1,5 +1,6 @@
 #include "frmConfigLite.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <platform/Services.h>
@@ -59,6 +60,13 @@ frmConfigLite::frmConfigLite(LocaleConventions locale) : settings_(locale) {
   plcSaveConfig.Move(4140, 3060, 510, 510);
   plcSaveConfig.SetToolTipText("Zapisuje zmienioną konfigurację");
   plcSaveConfig.SetCaption("Zapisz");
+  // Both buttons are as wide as their captions need in the font in use;
+  // the save button keeps its right edge.
+  for (platform::PictureButton* button : {&plcOK, &plcSaveConfig}) {
+    const double right = button->Left() + button->Width();
+    const double width = std::max(button->Width(), button->FittingWidth());
+    button->Move(button == &plcOK ? button->Left() : right - width, button->Top(), width, button->Height());
+  }
   plcOK.OnClick = [this] { plcOK_Click(); };
   plcSaveConfig.OnClick = [this] { plcSaveConfig_Click(); };
   OnLoad = [this] { Form_Load(); };

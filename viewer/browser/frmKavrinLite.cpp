@@ -88,6 +88,7 @@ void frmKavrinLite::WireHandlers() {
   plcOK.OnClick = [this] { plcOK_Click(); };
   plcReadNewCDx.OnClick = [this] { plcReadNewCDx_Click(); };
   plcSelectAll.OnClick = [this] { plcSelectAll_Click(); };
+  mnuSelectAll.OnClick = [this] { plcSelectAll_Click(); };
   plcDispMiniImages.OnClick = [this] { plcDispMiniImages_Click(); };
   plcDispImages.OnClick = [this] { plcDispImages_Click(); };
   plcHelp.OnClick = [this] { plcHelp_Click(); };
@@ -98,6 +99,10 @@ void frmKavrinLite::WireHandlers() {
   mnuExit.OnClick = [this] { mnuExit_Click(); };
   mnuHelp.OnClick = [this] { mnuHelp_Click(); };
   mnuInfo.OnClick = [this] { mnuInfo_Click(); };
+  // The item carries the display button's caption, and a user takes it for it.
+  mnuDispImages.OnClick = [this] {
+    if (plcDispImages.Enabled()) plcDispImages_Click();
+  };
 }
 
 void frmKavrinLite::Form_Load() {
@@ -141,13 +146,13 @@ void frmKavrinLite::Form_Resize() {
 
 void frmKavrinLite::Form_KeyDown(int& keyCode, int shift) {
   if (keyCode == platform::KeyEscape) {
-    keyCode = 0;
+    // Esc never ends the program: a key meant for a closing dialogue or
+    // window must not take the whole run with it. The exit button and
+    // Ctrl+X do that.
     if (windows_.thumbnails != nullptr && windows_.thumbnails->Visible()) {
+      keyCode = 0;
       handOver_.ShowMiniImages(false, 1);
-      return;
     }
-    platform::DoEvents();
-    plcOK_Click();
   } else if (keyCode == kKeyF3) {
     keyCode = 0;
     const std::string answer =

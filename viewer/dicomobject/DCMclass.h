@@ -362,7 +362,11 @@ class DCMclass {
                      bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT, int32_t lPicSize, bool keep,
                      int32_t mask, bool otherEightBit);
   int16_t RenderRgb(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, int32_t lPicSize);
-  int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP);
+  int16_t RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize);
+  // Width of a colour picture fitted to lPicSize pixels, and the resampling
+  // of ColorPixels_ (decoded at cols x rows) to it.
+  static int32_t FittedColourColumns(int32_t lPicSize);
+  void FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted);
   int16_t DecodeOverlayPlane(int32_t overlayNo);
   int16_t ClearOverlay();  // -1: no overlay to draw
   int16_t FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride, bool Save2BMP);
@@ -371,6 +375,9 @@ class DCMclass {
                       clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool bLoadAgainFile,
                       bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth, int32_t& mHeight,
                       bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // UnpackPixelData without the working table; `working` is the frame
+  // index the working table takes from them, -1 for none.
+  int32_t UnpackFrames(const DCMElement& pixelData, int32_t& working);
   void ResetToEmpty();
   bool IsDeflated() const;
   // Fails the load with a text naming a bit depth or colour model that

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include <unistd.h>
 
@@ -122,6 +125,66 @@ std::filesystem::path FreshNameBeside(const std::filesystem::path& target) {
   static int counter = 0;
   auto name = target.filename().string() + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   return target.parent_path() / name;
+}
+
+// What a file was when it was last seen: its size and the time it was
+// written; none when it cannot be read.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file(platform::ToSlashes(path));
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  stamp.written = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+// The decompressed copies of JPEG-coded files made in this process, by the
+// copy's path: a later load of the same unchanged file reads its copy again
+// instead of decoding the file a second time.
+class DecodedCopies {
+ public:
+  bool Holds(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = copies_.find(copy);
+    if (found == copies_.end() || found->second.source != source) return false;
+    return StampOf(source) == found->second.sourceStamp && StampOf(copy) == found->second.copyStamp;
+  }
+  void Remember(const std::string& copy, const std::string& source) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto sourceStamp = StampOf(source);
+    const auto copyStamp = StampOf(copy);
+    if (!sourceStamp || !copyStamp) {
+      copies_.erase(copy);
+      return;
+    }
+    copies_[copy] = Entry{source, *sourceStamp, *copyStamp};
+  }
+  void Forget(const std::string& copy) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    copies_.erase(copy);
+  }
+
+ private:
+  struct Entry {
+    std::string source;
+    FileStamp sourceStamp;
+    FileStamp copyStamp;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> copies_;
+};
+
+DecodedCopies& Decoded() {
+  static DecodedCopies copies;
+  return copies;
 }
 
 }  // namespace
@@ -344,6 +407,14 @@ int32_t DCMclass::DCM_FilterRun(const std::vector<int16_t>& tin, std::vector<int
 // --- pixel data ----------------------------------------------------------------------
 
 int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
+  int32_t working = -1;
+  const int32_t result = UnpackFrames(pixelData, working);
+  if (working >= 0) WorkingTable_ = FrameTable[static_cast<size_t>(working)];
+  return result;
+}
+
+int32_t DCMclass::UnpackFrames(const DCMElement& pixelData, int32_t& working) {
+  working = -1;
   const int16_t bits = GetBitsAllocated();
   if (bits != 8 && bits != 12 && bits != 16) return LoadCode::BitsUnsupported;
   const int64_t cols = GetCols();
@@ -390,25 +461,38 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
     GetBitsAllocated(8);
     return 0;
   }
+  // Each frame is made from its bytes in one pass; only a short value's
+  // missing tail is filled with zeros.
   if (bits == 16) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px * 2;
-      size_t bytes = available(offset, px * 2) & ~size_t{1};
-      if (bytes > 0) std::memcpy(FrameTable[static_cast<size_t>(i)].data(), v.data() + offset, bytes);
+      const size_t offset = static_cast<size_t>(i) * px * 2;
+      const size_t bytes = available(offset, px * 2) & ~size_t{1};
+      auto& frame = FrameTable[static_cast<size_t>(i)];
+      frame.reserve(px);
+      // The value holds little-endian words at even offsets of a fresh
+      // allocation: they are copied as they stand.
+      const auto* words = reinterpret_cast<const int16_t*>(v.data() + offset);
+      frame.assign(words, words + bytes / 2);
+      frame.resize(px);
     }
-    WorkingTable_ = FrameTable.front();
+    working = 0;
     return 0;
   }
   if (bits == 8 && (photometric == "MONOCHROME2" || photometric == "MONOCHROME1")) {
-    FrameTable.assign(static_cast<size_t>(n), std::vector<int16_t>(px, 0));
+    FrameTable.clear();
+    FrameTable.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      size_t offset = static_cast<size_t>(i) * px;
-      size_t bytes = available(offset, px);
+      const size_t offset = static_cast<size_t>(i) * px;
+      const size_t bytes = available(offset, px);
       auto& frame = FrameTable[static_cast<size_t>(i)];
-      for (size_t k = 0; k < bytes; ++k) frame[k] = v[offset + k];
+      frame.reserve(px);
+      frame.assign(v.begin() + static_cast<std::ptrdiff_t>(offset),
+                   v.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+      frame.resize(px);
     }
-    WorkingTable_ = FrameTable.front();
+    working = 0;
     GetBitsAllocated(16);
     return 0;
   }
@@ -438,7 +522,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
       PixelRoutines::DCMloadTab12(FrameTable[static_cast<size_t>(i)].data(), static_cast<int32_t>(cols),
                                   static_cast<int32_t>(rows), chunk.data(), 0);
     }
-    WorkingTable_ = FrameTable.back();
+    working = n - 1;
     return 0;
   }
   return 0;
@@ -491,9 +575,17 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
   if (bitmapWidth >= 1) stride = bitmapWidth;
   // A narrower stride would write rows over each other and past the end.
   if (stride < cols) stride = cols;
-  // Every pixel byte is written below; only the row padding needs clearing.
-  if (colour || out.size() != static_cast<size_t>(stride) * rows || stride != cols) {
+  // Every pixel byte of a grey picture is written below; only the row
+  // padding needs clearing.
+  if (colour) {
     out.assign(static_cast<size_t>(stride) * rows, 0);
+  } else {
+    out.resize(static_cast<size_t>(stride) * rows);
+    if (stride != cols) {
+      for (int64_t r = 0; r < rows; ++r) {
+        std::memset(out.data() + r * stride + cols, 0, static_cast<size_t>(stride - cols));
+      }
+    }
   }
 
   if (colour) {
@@ -605,22 +697,25 @@ void DCMclass::FillBitmapHeader(int32_t width, int32_t rows, bool is24) {
 
 int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uint8_t>& bitmap, bool is24) {
   try {
-    auto head = header_.Bytes();
-    std::string bytes(head.begin(), head.end());
-    size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
+    const auto head = header_.Bytes();
+    const size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
     const std::vector<uint8_t>& pixels = is24 ? ColorPixels_ : bitmap;
-    if (!is24) {
-      for (uint32_t entry : palette_) {
-        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((entry >> (8 * k)) & 0xFF));
-      }
+    std::array<uint8_t, 4 * 256> palette{};
+    for (size_t i = 0; i < palette_.size(); ++i) {
+      for (size_t k = 0; k < 4; ++k) palette[4 * i + k] = static_cast<uint8_t>((palette_[i] >> (8 * k)) & 0xFF);
     }
     // The file holds exactly what its header announces.
-    size_t have = std::min(image, pixels.size());
-    bytes.append(reinterpret_cast<const char*>(pixels.data()), have);
-    bytes.append(image - have, '\0');
+    const size_t have = std::min(image, pixels.size());
+    const std::string padding(image - have, '\0');
+    auto view = [](const uint8_t* data, size_t size) {
+      return std::string_view(reinterpret_cast<const char*>(data), size);
+    };
+    const std::string_view pieces[] = {view(head.data(), head.size()),
+                                       is24 ? std::string_view() : view(palette.data(), palette.size()),
+                                       view(pixels.data(), have), padding};
     // Pictures are read back at once; a flush to the disk per pane would
     // cost more than rendering it.
-    platform::WriteFileAtomically(platform::ToSlashes(path), bytes, 0600, false);
+    platform::WriteFileAtomically(platform::ToSlashes(path), pieces, 0600, false);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;
@@ -655,7 +750,14 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
   int32_t nr = R(static_cast<double>(factor) * rows);
   size_t n = Pixels(nc, nr);
   if (filter == -1) filter = GetFilterType();
-  std::vector<int16_t> out(n, 0);
+  // The resampler refuses no other argument here: refused before the
+  // destination changes, the caller keeps its table.
+  if (filter < 0) RenderFault("DCMResizeFilterMono refused its arguments");
+  // Every value of the result is written below: a destination apart from
+  // the source takes it in place, keeping the room it already has.
+  std::vector<int16_t> separate;
+  std::vector<int16_t>& out = &destination == &source ? separate : destination;
+  out.resize(n);
   if (nc == cols && nr == rows) {
     std::copy_n(source.begin(), n, out.begin());
   } else {
@@ -663,7 +765,7 @@ void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_
                                              PixelRepresentation()),
           "DCMResizeFilterMono");
   }
-  destination = std::move(out);
+  if (&out == &separate) destination = std::move(separate);
   cols = nc;
   rows = nr;
 }
@@ -821,7 +923,7 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
   }
   if (bits == 8) {
     if (ColourSamples::IsRgbModel(photometric)) return RenderRgb(pathout, Convert2BMP, Save2BMP, FrameNo, lPicSize);
-    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP);
+    if (photometric == "PALETTE COLOR") return RenderPalette(pathout, Convert2BMP, Save2BMP, lPicSize);
     // 8-bit grey runs (XA) are subtracted like the wider ones.
     return RenderGrey(bitmap, pathout, scWin, Convert2BMP, Save2BMP, FrameNo, isMakeZoom, true, lPicSize, keep, mask,
                       true);
@@ -838,6 +940,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   displayScale_ = 1.0;
   if (FrameNo < 1) RenderFault("frame number below 1");
   float savedZoom = 1.0f;
+  const std::vector<int16_t>* fromFrame = nullptr;
   auto automaticWindow = [this]() {
     int32_t hi = FindMax();
     int32_t lo = FindMin();
@@ -890,17 +993,29 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     if (!keep) {
       GetCols(orgCols_);
       GetRows(orgRows_);
-      WorkingTable_ = Frame(FrameNo);
+      // The frame itself is the source below; it is copied only where the
+      // picture keeps its size, so a resized picture costs no full copy.
+      fromFrame = &Frame(FrameNo);
     }
     if (otherEightBit && width_ == 0) automaticWindow();
   }
-  if (!Convert2BMP) return otherEightBit ? 0 : -1;
+  // The table the picture is made from: the working table, or the frame
+  // it has not been copied from yet.
+  auto takeFrame = [&] {
+    if (fromFrame != nullptr) WorkingTable_ = *fromFrame;
+    fromFrame = nullptr;
+  };
+  if (!Convert2BMP) {
+    takeFrame();
+    return otherEightBit ? 0 : -1;
+  }
+  const std::vector<int16_t>& source = fromFrame != nullptr ? *fromFrame : WorkingTable_;
 
-  // An empty copy stands for the working table itself: pan and zoom left it as it was.
+  // An empty copy stands for the source itself: pan and zoom left it as it was.
   std::vector<int16_t> copy;
   const int32_t c0 = GetCols();
   const int32_t r0 = GetRows();
-  int32_t zoomed = ZoomPan(WorkingTable_, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
+  int32_t zoomed = ZoomPan(source, copy, scWin.offsetX, scWin.offsetY, scWin.sZoom, savedZoom, true);
   // A pan that changed the table's size cannot stand for the picture.
   if (!copy.empty() && copy.size() != Pixels(c0, r0)) {
     copy.clear();
@@ -912,15 +1027,21 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(c0);
     GetRows(r0);
     WorkingTable_ = std::move(copy);
+    fromFrame = nullptr;
   } else if (static_cast<float>(lPicSize) == static_cast<float>(c0)) {
-    if (!copy.empty()) WorkingTable_ = std::move(copy);
+    if (!copy.empty()) {
+      WorkingTable_ = std::move(copy);
+      fromFrame = nullptr;
+    }
+    takeFrame();
     pixelZoom_ = savedZoom;
   } else if ((isMakeZoom && lPicSize >= 0) ||
              (isMakeZoom && lPicSize < 0 && c0 < 1024 && r0 < 1024 && expansion_)) {
     const double ratio = lPicSize >= 0 ? static_cast<double>(lPicSize) / c0 : 1024.0 / c0;
     int32_t nc = c0;
     int32_t nr = r0;
-    ResizeMono(copy.empty() ? WorkingTable_ : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    ResizeMono(copy.empty() ? source : copy, WorkingTable_, nc, nr, static_cast<float>(ratio), -1);
+    fromFrame = nullptr;
     // The pixel size per bitmap pixel is computed from the stored spacing,
     // never written back, so a second rendering does not divide it again.
     displayScale_ = ratio;
@@ -929,6 +1050,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetCols(nc);
     GetRows(nr);
   }
+  takeFrame();
   if (scWin.Center != 0 || scWin.Width != 0) {
     center_ = scWin.Center;
     width_ = scWin.Width;
@@ -998,31 +1120,39 @@ int16_t DCMclass::RenderRgb(const std::string& pathout, bool Convert2BMP, bool S
           "DCMdecodeRGB");
     const bool us = GetModality() == "US";
     if (lPicSize <= 0) lPicSize = cols;
-    const int32_t t = Round4(lPicSize);
-    if (us || t != cols) {
-      const int32_t s2 = Round4(lPicSize);
-      const double ratio = us ? static_cast<double>(t) / cols : static_cast<double>(lPicSize) / cols;
-      const int32_t newRows = R(rows * ratio);
-      if (us || cols != lPicSize) {
-        std::vector<uint8_t> resized;
-        ResizeRgb(ColorPixels_, resized, rows, cols, s2, newRows, -1);
-        ColorPixels_ = std::move(resized);
-      }
-      rows = newRows;
-      cols = lPicSize;
-      if (cols % 4 != 0) cols = Round4(cols);
+    // The stored width itself keeps every column.
+    const int32_t fitted = lPicSize == cols ? Round4(cols) : FittedColourColumns(lPicSize);
+    if (us || fitted != cols) {
+      FitColourPicture(cols, rows, fitted);
       stride = cols;
-      GetCols(cols);
-      GetRows(rows);
     }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
 }
 
-int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP) {
-  const int32_t cols = GetCols();
-  const int32_t rows = GetRows();
+int32_t DCMclass::FittedColourColumns(int32_t lPicSize) {
+  // A colour row here is a whole number of 4-pixel groups; rounding down
+  // keeps a fitted picture inside its pane.
+  return std::max<int32_t>(4, lPicSize - lPicSize % 4);
+}
+
+void DCMclass::FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted) {
+  const int32_t newRows = std::max<int32_t>(1, R(rows * (static_cast<double>(fitted) / cols)));
+  std::vector<uint8_t> resized;
+  ResizeRgb(ColorPixels_, resized, rows, cols, fitted, newRows, -1);
+  ColorPixels_ = std::move(resized);
+  cols = fitted;
+  rows = newRows;
+  GetCols(cols);
+  GetRows(rows);
+}
+
+int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bool Save2BMP, int32_t lPicSize) {
+  // Decoding always starts from the stored size; a picture fitted before
+  // has left its own size in the header.
+  int32_t cols = orgCols_;
+  int32_t rows = orgRows_;
   // One 256-entry channel per descriptor, indexed by the stored byte and
   // scaled to 8 bits; tables of 8 and 16 bits are both accepted.
   auto channel = [this](uint16_t descriptor, uint16_t data) {
@@ -1054,13 +1184,18 @@ int16_t DCMclass::RenderPalette(const std::string& pathout, bool Convert2BMP, bo
   std::vector<int32_t> blue = channel(0x1103, 0x1203);
   colourBitmap_ = true;
   fixedWindow_ = true;
-  const int32_t stride = Round4(cols);
+  int32_t stride = Round4(cols);
   ColorPixels_.assign(Pixels(stride, rows) * 3, 0);
   if (Convert2BMP) {
     if (ColorBytes_.size() < Pixels(cols, rows)) ColorBytes_.resize(Pixels(cols, rows), 0);
     Check(PixelRoutines::DCMdecodePalette(ColorPixels_.data(), blue.data(), green.data(), red.data(),
                                           ColorBytes_.data(), rows, cols, stride),
           "DCMdecodePalette");
+    // Fitted to the pane like every other picture.
+    if (lPicSize > 0 && lPicSize != cols) {
+      FitColourPicture(cols, rows, FittedColourColumns(lPicSize));
+      stride = cols;
+    }
     if (inverse_) PixelRoutines::RGBInverse(ColorPixels_.data(), static_cast<int32_t>(ColorPixels_.size()));
   }
   return FinishColourPicture(pathout, cols, rows, stride, Save2BMP);
@@ -1219,7 +1354,10 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     }
     if (IsJPEGcompression()) {
       const std::string copy = pathout + ".dcm";
-      DeCompressOne(FileIn, copy);
+      if (!Decoded().Holds(copy, FileIn)) {
+        Decoded().Forget(copy);
+        if (DeCompressOne(FileIn, copy) == 0) Decoded().Remember(copy, FileIn);
+      }
       // A copy that is still compressed could only show noise.
       if (ParseDICOMFile(copy, TagTable, bLoadPixels, true) != ParseCode::Ok || IsJPEGcompression() ||
           GetCols() <= 0 || GetRows() <= 0) {
@@ -1267,7 +1405,12 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   if (k == 0) return LoadCode::NoPixelData;
   const bool grey = GetPhotometric() == "MONOCHROME2" || GetPhotometric() == "MONOCHROME1";
   if (bLoadAgainFile && !FileIn.empty() && (x == nullptr || grey)) {
-    UnpackPixelData(TagTable[static_cast<size_t>(k - 1)]);
+    // The renderer takes the working table from the frame it shows; a copy
+    // of the first frame made here would only be thrown away. The previous
+    // file's table goes now rather than after the new frames are made.
+    int32_t working = -1;
+    std::vector<int16_t>().swap(WorkingTable_);
+    UnpackFrames(TagTable[static_cast<size_t>(k - 1)], working);
     if (x != nullptr && givenColumns_ > 0 && givenRows_ > 0) {
       // The frame handed in is turned: the picture takes its geometry.
       GetCols(givenColumns_);

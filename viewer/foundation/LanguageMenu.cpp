@@ -1,9 +1,11 @@
 #include "LanguageMenu.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
+#include <platform/Application.h>
 #include <platform/Services.h>
 #include <platform/Text.h>
 
@@ -50,7 +52,22 @@ void LanguageMenu::LoadAllTextToModules() {
     if (exitProgram_) exitProgram_();
     return;
   }
+  // The toolkit's own dialogues follow the language of the texts.
+  platform::Application::LoadToolkitTranslations(ToolkitLanguage(path));
   SetCaptions();
+}
+
+std::string LanguageMenu::ToolkitLanguage(const std::string& languageFile) {
+  // The language files are named after their language ("orvane_polish.lang").
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"polish", "pl"}, {"polski", "pl"},  {"english", "en"}, {"german", "de"},  {"deutsch", "de"},
+      {"czech", "cs"},  {"slovak", "sk"},  {"russian", "ru"}, {"ukrainian", "uk"}, {"french", "fr"},
+  };
+  std::string name = std::filesystem::path(languageFile).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& [word, code] : kNames)
+    if (name.find(word) != std::string::npos) return code;
+  return {};
 }
 
 std::string LanguageMenu::WindowTitle() {

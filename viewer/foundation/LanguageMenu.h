@@ -37,6 +37,10 @@ class LanguageMenu {
   // `exitProgram` is the main window's exit (it ends the program).
   LanguageMenu(MainWindowTexts controls, std::function<void()> exitProgram);
 
+  // The two-letter code of a language file's language, from its name
+  // ("orvane_polish.lang" gives "pl"); "" when the name tells none.
+  static std::string ToolkitLanguage(const std::string& languageFile);
+
   // Loads the configured language file; a file that is missing or cannot be
   // read is reported to the user (file and line) and ends the program.
   void LoadAllTextToModules();

@@ -1,5 +1,6 @@
 #include "frmSplashDAT1.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <platform/KeyCode.h>
@@ -20,6 +21,7 @@ constexpr const char* kMakerPage = "https://www.norvale.pl";
 constexpr double kHeightWithLogin = 5820;
 constexpr double kHeightWithoutLogin = 4305;
 constexpr int kAttemptsAllowed = 4;
+constexpr double kTextMargin = 180;
 
 platform::Font Arial(float size, bool bold) { return {"Arial", size, bold, false, false, 238}; }
 
@@ -163,7 +165,20 @@ void frmSplashDAT1::Form_Activate() {
   std::snprintf(revision, sizeof revision, "%02d", AppInfo::Revision());
   lblVersion.SetCaption(modStrInfos::GetStrInfo(14, kInfoModule) + " " + std::to_string(AppInfo::Major()) + "." +
                         std::to_string(AppInfo::Minor()) + "." + revision);
+  FitTexts();
   if (loginShown_) txtPassword.SetFocus();
+}
+
+void frmSplashDAT1::FitTexts() {
+  // The right-aligned texts end inside the box, however wide their font
+  // draws them.
+  const double right = Frame1.Width() - kTextMargin;
+  for (platform::Label* label : {&lblPlatform, &lblVersion})
+    label->SetLeft(std::max(kTextMargin, right - label->Width()));
+  // The warning wraps within its width; all of its lines stay in the frame.
+  lblWarning.SetAutoSize(true);
+  const double bottom = Frame1.Height() - kTextMargin / 3;
+  if (lblWarning.Top() + lblWarning.Height() > bottom) lblWarning.SetTop(bottom - lblWarning.Height());
 }
 
 int16_t frmSplashDAT1::LoadUsers(const std::vector<std::string>& cUsers, const std::vector<std::string>& cPasswd,

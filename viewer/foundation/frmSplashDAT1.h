@@ -61,6 +61,8 @@ class frmSplashDAT1 : public platform::Form {
  private:
   void Form_Load();
   void Form_Activate();
+  // Places the texts whose width depends on the font so that none is cut off.
+  void FitTexts();
   void CaptionsFromModule20();
   void cmdOK_Click();
   void cmdCancel_Click();

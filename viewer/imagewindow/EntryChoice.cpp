@@ -124,7 +124,9 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
     AddFrameRecords(record);
   });
   view_.RefreshPane(0);
-  state_.bStudyJustOpened = true;
+  // A refresh queued before this rendering would only repeat it; one queued
+  // later (a resize) must run.
+  state_.bStudyJustOpened = state_.Deferred.Contains("PICREFRESH");
   view_.DoEvents();
 
   if (!seriesInst.empty()) {

@@ -9,6 +9,7 @@
 
 #include "DCMclass.h"
 #include "ResumeNext.h"
+#include "ToolIcons.h"
 #include "ViewerState.h"
 #include "frmImageNew.h"
 
@@ -17,8 +18,9 @@ namespace viewer {
 namespace {
 
 constexpr double kButtonSize = 360;
-// Where the measurement buttons sit on the side panel.
-constexpr double kButtonsTop = 5700;
+// Where the measurement buttons sit on the side panel: below its turn and
+// mirror buttons.
+constexpr double kButtonsTop = 6060;
 
 // A label whose button state is exactly the left button, with no modifier,
 // follows the pointer: x and y are measured from its own top-left corner.
@@ -104,28 +106,30 @@ void FormMouseTools::BuildShapes() {
 
 void FormMouseTools::BuildButtons() {
   auto& panel = window_.Picture3;
+  using Icon = ToolIcons::Icon;
   struct Made {
     std::unique_ptr<platform::PictureButton>* button;
-    const char* caption;
+    Icon icon;
     const char* tip;
   };
   const Made made[] = {
-      {&plcLine, "L", "pomiar odległości"},
-      {&plcROI, "O", "pomiar obszaru zainteresowań"},
-      {&plcCursor, "+", "pomiar gęstości za pomocą kursora"},
-      {&plcAngle, "K", "Pomiar kąta"},
-      {&plcMoveGraphics, "P", "Przesuwanie opisów elementów graficznych"},
-      {&plcRemoveGraphics, "X", "Usuwanie elementów graficznych. Prawy przycisk - wszystkie elementy graficzne"},
-      {&plcUnsetGraphics, "-", "Wyłączenie funkcji graficznych"},
-      {&plcHistogram, "H", "Histogram"},
-      {&plcMoveEdit, "M", "Przesuwanie"},
+      {&plcLine, Icon::Line, "pomiar odległości"},
+      {&plcROI, Icon::Roi, "pomiar obszaru zainteresowań"},
+      {&plcCursor, Icon::Cursor, "pomiar gęstości za pomocą kursora"},
+      {&plcAngle, Icon::Angle, "Pomiar kąta"},
+      {&plcMoveGraphics, Icon::MoveGraphics, "Przesuwanie opisów elementów graficznych"},
+      {&plcRemoveGraphics, Icon::RemoveGraphic,
+       "Usuwanie elementów graficznych. Prawy przycisk - wszystkie elementy graficzne"},
+      {&plcUnsetGraphics, Icon::UnsetGraphics, "Wyłączenie funkcji graficznych"},
+      {&plcHistogram, Icon::Histogram, "Histogram"},
+      {&plcMoveEdit, Icon::Pan, "Przesuwanie"},
   };
   int k = 0;
   for (const Made& m : made) {
     *m.button = std::make_unique<platform::PictureButton>(panel);
     auto& b = **m.button;
     b.Move(120 + (k % 5) * (kButtonSize + 30), kButtonsTop + (k / 5) * (kButtonSize + 30), kButtonSize, kButtonSize);
-    b.SetCaption(m.caption);
+    b.SetPicture(ToolIcons::Of(m.icon));
     b.SetToolTipText(m.tip);
     b.SetBackColor(platform::colors::ButtonFace);
     ++k;
@@ -139,7 +143,7 @@ void FormMouseTools::BuildButtons() {
 
   plcAutoWindow = std::make_unique<platform::PictureButton>(panel);
   plcAutoWindow->Move(120, window_.plcKeepWindow.Top() + kButtonSize + 30, kButtonSize, kButtonSize);
-  plcAutoWindow->SetCaption("A");
+  plcAutoWindow->SetPicture(ToolIcons::Of(ToolIcons::Icon::AutoWindow));
   plcAutoWindow->SetToolTipText("Okno automatyczne");
   plcAutoWindow->SetBackColor(platform::colors::ButtonFace);
   plcAutoWindow->OnMouseDown = [this](int button, int shift, float, float) {

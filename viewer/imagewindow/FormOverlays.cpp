@@ -40,32 +40,13 @@ void FormOverlayView::SetLabelColour(int pane, OverlayLabel label, int32_t colou
 }
 
 void FormOverlayView::PlaceLabels(int pane) {
-  const auto& picture = form_.Picture1(pane);
-  const double W = picture.Width();
-  const double H = picture.Height();
+  // The top texts hang from the pane's top edge; the rest, and every font
+  // size, follow from the pane's own size, whichever pane is active.
   auto& tl = form_.lblInfoTL(pane);
   auto& tr = form_.lblInfoTR(pane);
-  auto& cw = form_.labCW(pane);
-  auto& bl = form_.lblInfoBL(pane);
-  auto& br = form_.lblInfoBR(pane);
-  // Both top corners in the smaller of their two sizes.
-  const float top = std::min(tl.FontSize(), tr.FontSize());
-  tl.SetFontSize(top);
-  tr.SetFontSize(top);
-  cw.SetFontSize(top);
-  br.SetFontSize(top);
-  tl.Move(60, 30);
-  tr.Move(W - tr.Width() - 60, 30);
-  cw.Move(60, H - 2 * cw.Height() - 180);
-  const bool severalLines = bl.Caption().find('\n') != std::string::npos;
-  bl.Move(60, severalLines ? cw.Top() - bl.Height() - 30 : cw.Top() + cw.Height());
-  br.Move(W - br.Width() - 60, H - br.Height() - 300);
-  auto& letterLeft = form_.lblInfoPosL(pane);
-  auto& letterBottom = form_.lblInfoPosB(pane);
-  letterLeft.SetFontSize(top);
-  letterBottom.SetFontSize(top);
-  letterLeft.Move(60, static_cast<int>(H / 2 - 30));
-  letterBottom.Move(static_cast<int>(W / 2 - 30), cw.Top());
+  tl.SetTop(30);
+  tr.SetTop(30);
+  form_.PaneTexts().PlaceInfoLabels(pane, true);
 }
 
 void FormOverlayView::SetBusy(bool busy) {

@@ -5,6 +5,7 @@
 #include <platform/ScaleMode.h>
 #include <platform/Screen.h>
 
+#include "ToolIcons.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -49,6 +50,7 @@ FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& i
   plcRefImage->Move(window.plcInvert.Left() + window.plcInvert.Width() + 30, window.plcInvert.Top(),
                     window.plcInvert.Width(), window.plcInvert.Height());
   plcRefImage->SetToolTipText(caption(142, "Obraz referencyjny"));
+  plcRefImage->SetPicture(ToolIcons::Of(ToolIcons::Icon::Reference));
 
   mnuRefmnu = std::make_unique<platform::Menu>(window, caption(127, "Obraz referencyjny"));
   mnuRefmnu->SetVisible(false);
@@ -101,6 +103,11 @@ void FormReferenceImage::MoveRefPicture(double left, double top) {
   window_.picReferenceImg.ZOrder(0);
 }
 
+void FormReferenceImage::SetRefPictureSide(double side) {
+  window_.picReferenceImg.SetWidth(side);
+  window_.picReferenceImg.SetHeight(side);
+}
+
 bool FormReferenceImage::RefPictureVisible() const { return window_.picReferenceImg.Visible(); }
 
 void FormReferenceImage::SetRefPictureVisible(bool visible) {
@@ -147,6 +154,11 @@ void FormReferenceImage::PopupRefMenu() {
 // --- the rest of the window -----------------------------------------------------------------
 
 PaneRect FormReferenceImage::FirstPane() const { return BoxOf(window_.Picture1(0)); }
+std::optional<PaneRect> FormReferenceImage::FirstPaneWindowText() const {
+  const auto& label = window_.labCW(0);
+  if (!label.Visible() || label.Caption().empty()) return std::nullopt;
+  return BoxOf(label);
+}
 PaneRect FormReferenceImage::ToolPanelBox() const { return BoxOf(window_.Picture3); }
 bool FormReferenceImage::NavigationFrameVisible() const { return window_.Frame1.Visible(); }
 bool FormReferenceImage::FullResOn() const { return window_.plcFullRes.Tag() == "F"; }

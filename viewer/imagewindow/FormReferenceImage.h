@@ -50,6 +50,7 @@ class FormReferenceImage : private IReferenceImageView {
   // IReferenceImageView
   PaneRect RefPictureBox() const override;
   void MoveRefPicture(double left, double top) override;
+  void SetRefPictureSide(double side) override;
   bool RefPictureVisible() const override;
   void SetRefPictureVisible(bool visible) override;
   void SetRefPicture(const platform::Picture& picture) override;
@@ -67,6 +68,7 @@ class FormReferenceImage : private IReferenceImageView {
   void SetChooseNextEnabled(bool enabled) override;
   void PopupRefMenu() override;
   PaneRect FirstPane() const override;
+  std::optional<PaneRect> FirstPaneWindowText() const override;
   PaneRect ToolPanelBox() const override;
   bool NavigationFrameVisible() const override;
   bool FullResOn() const override;

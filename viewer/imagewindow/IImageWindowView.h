@@ -104,6 +104,8 @@ class IImageWindowView {
   virtual void SetPanelHiddenChecked(bool checked) = 0;
   virtual void SetPanelMenuCaption(int textNumber) = 0;
   virtual void SetStripMenuCaption(int textNumber) = 0;
+  // The tick of the strip's menu item: set while the strip is hidden.
+  virtual void SetStripHiddenChecked(bool checked) = 0;
 };
 
 }  // namespace viewer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <platform/Picture.h>
@@ -19,6 +20,8 @@ class IReferenceImageView {
   // --- the reference picture ---------------------------------------------------
   virtual PaneRect RefPictureBox() const = 0;
   virtual void MoveRefPicture(double left, double top) = 0;
+  // A square picture of that side (twips); views of a fixed size ignore it.
+  virtual void SetRefPictureSide(double side) { (void)side; }
   virtual bool RefPictureVisible() const = 0;
   virtual void SetRefPictureVisible(bool visible) = 0;
   // An empty picture clears it.
@@ -46,6 +49,8 @@ class IReferenceImageView {
 
   // --- the rest of the window -------------------------------------------------------
   virtual PaneRect FirstPane() const = 0;
+  // The window-value text of the first pane, inside the pane; none while it is hidden.
+  virtual std::optional<PaneRect> FirstPaneWindowText() const { return std::nullopt; }
   virtual PaneRect ToolPanelBox() const = 0;
   virtual bool NavigationFrameVisible() const = 0;
   virtual bool FullResOn() const = 0;

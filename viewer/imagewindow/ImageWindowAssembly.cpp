@@ -44,6 +44,27 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.cropping = cropping_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
+  ArrangeToolStrip();
+}
+
+void ImageWindowAssembly::ArrangeToolStrip() {
+  frmImageNew& w = *window_;
+  ImageWindowNavigation& nav = *navigation_;
+  std::vector<frmImageNew::StripControl> strip;
+  for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&w.Command8(i), 0});
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
+           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, &w.plcOK})
+    strip.push_back({c, 1});
+  // Each level's label stands before its pair of arrows.
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           nav.Label1.get(), nav.Label2.get(), &w.plcSer(0), &w.plcSer(1), nav.Label3.get(), &w.plcIMG(0),
+           &w.plcIMG(1), nav.Label4.get(), &w.plcFrm(0), &w.plcFrm(1)})
+    strip.push_back({c, 2});
+  strip.push_back({&w.txtZoom, 3});
+  strip.push_back({nav.Frame2.get(), 3});
+  strip.push_back({&w.lblInfo, 4, true});
+  w.SetToolStrip(std::move(strip));
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {

@@ -76,6 +76,10 @@ class ImageWindowAssembly {
   static std::string Text(int number);
 
  private:
+  // The tool strip holds controls of the window, the navigation and the
+  // reference picture.
+  void ArrangeToolStrip();
+
   RendererSeam renderer_;
   OverlaySeam overlay_;
   MouseToolsSeam tools_;

@@ -89,15 +89,6 @@ struct InfoOverlay::Fill {
     return Trim(dcm.GetTagValue1(static_cast<int16_t>(group), static_cast<int16_t>(element), "string", true, -1));
   }
   bool Given(uint16_t group, uint16_t element) const { return !Tag(group, element).empty(); }
-  // A US attribute as a whole number; none when absent, -1 when present but empty.
-  int32_t Unsigned(uint16_t group, uint16_t element) const {
-    const int32_t size = dcm.ReadTagSize(static_cast<int16_t>(group), static_cast<int16_t>(element));
-    if (size == -100) return 0;
-    if (size <= 0) throw std::runtime_error("empty value");
-    int32_t value = static_cast<int32_t>(OverlayNumbers::Leading(
-        dcm.GetTagValue1(static_cast<int16_t>(group), static_cast<int16_t>(element), "integer", true, -1)));
-    return value < 0 ? value + 65536 : value;
-  }
   std::string Fixed(double value, int decimals) const { return owner.numbers_.Fixed(value, decimals); }
   std::string Text(int n) const { return owner.Text(n); }
 
@@ -134,13 +125,17 @@ struct InfoOverlay::Fill {
     const std::string name = Unpad(dcm.GetPatName());
     const std::string tested = Trim(cleanBeforeTest ? Clean(name) : name);
     if (tested.empty()) return {};
-    if (owner.sources_.patientDataHidden && owner.sources_.patientDataHidden()) return " ";
+    if (PatientHidden()) return " ";
     return Trim(Clean(name));
   }
-  std::string IdLine() const { return "ID: " + Trim(dcm.GetPatID()); }
+  // Switching patient data off blanks every line that names the patient;
+  // the blank keeps the lines below where they were.
+  bool PatientHidden() const { return owner.sources_.patientDataHidden && owner.sources_.patientDataHidden(); }
+  std::string IdLine() const { return PatientHidden() ? " " : "ID: " + Trim(dcm.GetPatID()); }
   std::string BirthLine() const {
     const std::string birth = Trim(dcm.GetPatDOB());
     if (birth.empty()) return {};
+    if (PatientHidden()) return " ";
     // Without an age the line starts with the date itself.
     const std::string age = Utils::StripLeadingZeros(Tag(0x0010, 0x1010));
     return (age.empty() ? std::string() : age + " ") + DayMonthYear(birth);
@@ -160,16 +155,14 @@ struct InfoOverlay::Fill {
     auto record = owner.CurrentSeriesRecord();
     return record ? Trim(record->ContrastBo) : std::string();
   }
-  // "rows x columns" of the stored matrix over the rendering's zoom.
+  // "rows x columns" of the image itself (turned with it), whatever size
+  // it is drawn at: the drawn size of 8-bit and colour pictures is not
+  // tied to the zoom the grey road keeps.
   std::string MatrixLine() const {
-    const double zoom = dcm.PixelZoom();
-    if (zoom == 0) return {};
-    const int32_t rows = Unsigned(0x0028, 0x0010);
-    const int32_t cols = Unsigned(0x0028, 0x0011);
-    auto r = OverlayNumbers::RoundHalfEven(rows / zoom);
-    auto c = OverlayNumbers::RoundHalfEven(cols / zoom);
-    if (!r || !c) return {};
-    return std::to_string(*r) + " x " + std::to_string(*c);
+    const int32_t rows = dcm.GetOrgRows();
+    const int32_t cols = dcm.GetOrgCols();
+    if (rows <= 0 || cols <= 0) return {};
+    return std::to_string(rows) + " x " + std::to_string(cols);
   }
   bool RowsGiven() const { return dcm.ReadTagSize(0x0028, 0x0010) > 0; }
   std::string Kvp() const {
@@ -244,7 +237,15 @@ std::shared_ptr<clsSeriesRecord> InfoOverlay::CurrentSeriesRecord() {
 
 void InfoOverlay::LoadInfo2Tbl(int pane) {
   try {
-    Dispatch(pane, state_.PaneDCM(pane).GetModality());
+    const DCMclass& object = state_.PaneDCM(pane);
+    if (!object.ReadStatus().empty()) {
+      // The image failed to load: the pane keeps telling why, as the load
+      // left it, rather than the header of what could not be shown.
+      ResetInfoTables();
+      Set(OverlayPlace::LT, 1, object.ReadStatus());
+      return;
+    }
+    Dispatch(pane, object.GetModality());
   } catch (const std::exception&) {
     // The overlay fill ends silently: the lines written so far stay.
   }
@@ -519,9 +520,10 @@ void InfoOverlay::LoadInfo2TblOther(int pane) {
       }));
   int last = p + 1;
   if (Line([&] { return f.dcm.GetCols() != 0 ? std::string("y") : std::string(); }) == "y") {
-    // The matrix as stored in the header, columns first.
+    // The matrix as stored, columns first: the header's values are the
+    // drawn size once a picture has been fitted.
     Set(P::LT, last + 2, Line([&] {
-          return std::to_string(f.Unsigned(0x0028, 0x0011)) + " x " + std::to_string(f.Unsigned(0x0028, 0x0010));
+          return std::to_string(f.dcm.GetOrgCols()) + " x " + std::to_string(f.dcm.GetOrgRows());
         }));
     last += 2;
   }

@@ -162,7 +162,10 @@ void OrientationLetters::PutPositionInfo(int pane, double leftL, double topL, do
   if (!letters.shown) return;
 
   const bool dataOff = view_.MenuChecked(ChromeMenu::OffData);
-  const bool black = PaneInverted(pane, image) != view_.MenuChecked(ChromeMenu::DispDinv);
+  // Black only over an inverted (light) image: the option of printing the
+  // texts inverted is for prints, and black letters over a dark image on
+  // screen would vanish.
+  const bool black = PaneInverted(pane, image);
   const int32_t colour = black ? 0 : state_.lFontColor;
   const std::pair<PaneLabel, const std::string*> placed[] = {{PaneLabel::PosBottom, &letters.bottom},
                                                              {PaneLabel::PosLeft, &letters.left}};

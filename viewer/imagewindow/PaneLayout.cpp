@@ -42,6 +42,11 @@ std::optional<PaneLayout::Arrangement> PaneLayout::ArrangementOf(int panes) {
   }
 }
 
+double PaneLayout::HeightReserve(int panes, int twipsPerPixelY) {
+  auto arrangement = ArrangementOf(panes);
+  return RoundTwips((arrangement ? arrangement->ReservePixels : kOnePaneReservePixels) * twipsPerPixelY);
+}
+
 PaneLayout::PaneLayout(ViewerState& state, IImageWindowView& view, IMouseTools& tools, IPaneRenderer& renderer)
     : state_(state), view_(view), tools_(tools), renderer_(renderer) {}
 
@@ -180,6 +185,8 @@ void PaneLayout::FormResize() {
     state_.lLayoutWidth = state_.lSavedWidth;
     state_.lLayoutHeight = state_.lSavedHeight;
     DrawRulers();
+    // Whatever an opening rendered was fitted to the old size.
+    state_.bStudyJustOpened = false;
     if (!windowTagTrue) {
       state_.Deferred.AppendUnlessLast("PICREFRESH");
       state_.Deferred.Arm(DeferredCommands::kFirstDelayMs);

@@ -26,6 +26,10 @@ class PaneLayout {
     bool ColumnsFromFirstRow;  // lower rows take the first row's left edges
   };
   static std::optional<Arrangement> ArrangementOf(int panes);
+  // Twips kept free below the panes of a format of this many panes. A
+  // picture fitted to the free area must leave it out too, or it overhangs
+  // its pane.
+  static double HeightReserve(int panes, int twipsPerPixelY);
 
   static constexpr double kMinWidth = 9520;
   static constexpr double kMinHeight = 7050;

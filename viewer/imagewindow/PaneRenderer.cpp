@@ -234,11 +234,12 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (result != LoadCode::Ok) {
     view_.ResetInfoTables();
     state_.PanePicture(iPicture) = platform::Picture();
+    // Line 1 of the top-left table (the tables count their lines from 1).
     auto& topLeft = state_.InfoTables[0];
-    if (topLeft.empty()) topLeft.resize(1);
+    if (topLeft.size() < 2) topLeft.resize(2);
     // A file without pixel data leaves the object's status as it was (empty
     // on a new object, or an earlier load's); the pane says what failed now.
-    topLeft[0] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
+    topLeft[1] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
     if (result == LoadCode::WriteFailure) {
       view_.SetWindowLabel(iPicture, view_.Text(305));
       view_.FatalBitmapFailure(fs::path(state_.sTempPrefix).parent_path().string() + "/");
@@ -356,14 +357,17 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
     object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, 0, false, false, state_.lCurrFrame,
                        state_.bUseLUT, record.Gamma, record.offsetX, record.offsetY, record.sZoom, frameSource,
                        zoomAndPan, subtraction);
-    // Whole rows of the pane bitmap, never more than the bitmap holds.
+    // Whole rows of the pane bitmap, never more than the bitmap holds. The
+    // buffer is kept from step to step of a drag: every byte handed on is
+    // written by the copy.
     const size_t size = static_cast<size_t>(info.WidthBytes) * static_cast<size_t>(info.Height);
-    std::vector<uint8_t> bits(size);
+    paneBits_.resize(size);
     const int32_t copied =
-        size > 0 ? object.SetBitmapBitsA(bits.data(), static_cast<int32_t>(size), object.GetBitsAllocated()) : 0;
+        size > 0 ? object.SetBitmapBitsA(paneBits_.data(), static_cast<int32_t>(size), object.GetBitsAllocated())
+                 : 0;
     object.isThruMemory(false);
     if (copied > 0) {
-      shown.SetBitmapBits(bits.data(), static_cast<size_t>(copied));
+      shown.SetBitmapBits(paneBits_.data(), static_cast<size_t>(copied));
       return shown;
     }
   }

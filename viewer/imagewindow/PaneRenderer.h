@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/Picture.h>
 
@@ -121,6 +122,7 @@ class PaneRenderer : public IPaneRenderer {
   ViewerState& state_;
   IPaneRenderView& view_;
   int64_t filesWritten_ = 0;
+  std::vector<uint8_t> paneBits_;  // the pane bitmap's bytes of a re-render by memory
   std::function<void(const std::string&)> onSetPresets_;
   std::function<void(int)> onRotateOrMirror_;
   IPaneRenderer* reference_ = nullptr;

@@ -237,20 +237,44 @@ void ReferenceImage::UpdateRefLine() {
 
 void ReferenceImage::ApplyVisibility() { view_.SetRefPictureVisible(view_.RefImageChecked() && state_.bRefLoaded); }
 
+double ReferenceImage::CornerSide(const PaneRect& pane) {
+  const double share = std::floor(std::min(pane.Width, pane.Height) * kCornerShare);
+  return std::max(0.0, std::min(kPictureSide, share));
+}
+
 void ReferenceImage::PlaceRefImage() {
   constexpr double kAbovePaneBottom = 45;
+  constexpr double kAboveWindowText = 30;
   const PaneRect pane = view_.FirstPane();
-  const PaneRect picture = view_.RefPictureBox();
   const bool corner = view_.RefInCornerChecked();
   const int panes = state_.GetPanesCount();
+  // In a corner the picture takes only the corner's share of the pane, so
+  // that the image stays in view; beside the panes it has its full size.
+  const double side = corner ? CornerSide(pane) : kPictureSide;
+  if (view_.RefPictureBox().Height != side) {
+    view_.SetRefPictureSide(side);
+    // The bitmap was fitted to the old size.
+    if (state_.bRefLoaded && view_.RefPictureBox().Height == side) LoadRefImage(state_.sRefFile);
+  }
+  const PaneRect picture = view_.RefPictureBox();
+  // The bottom edge stays above the window-value text in the same corner.
+  auto cornerTop = [&] {
+    double top = pane.Top + pane.Height - kAbovePaneBottom - picture.Height;
+    if (auto text = view_.FirstPaneWindowText()) {
+      const bool besideText = text->Left < picture.Width;
+      if (besideText && top + picture.Height > pane.Top + text->Top - kAboveWindowText)
+        top = std::max(pane.Top, pane.Top + text->Top - kAboveWindowText - picture.Height);
+    }
+    return top;
+  };
   if (corner && panes == 1) {
-    view_.MoveRefPicture(pane.Left, pane.Top + pane.Height - kAbovePaneBottom - picture.Height);
+    view_.MoveRefPicture(pane.Left, cornerTop());
     ApplyVisibility();
   } else if (corner) {
     if (panes < 2) return;
     if (picture.Height <= pane.Height) {
       ApplyVisibility();
-      const double top = std::max(0.0, std::nearbyint(pane.Top + pane.Height - kAbovePaneBottom - picture.Height));
+      const double top = std::max(0.0, std::nearbyint(cornerTop()));
       view_.MoveRefPicture(pane.Left, top);
     } else {
       view_.SetRefPictureVisible(false);

@@ -37,6 +37,11 @@ class ReferenceImage : public IPaneRenderer {
   void LoadRefImage(const std::string& path);
   void UpdateRefLine();
   void PlaceRefImage() override;
+  // The picture's side beside the panes, and its share of the first pane's
+  // shorter side when it stands in the pane's corner.
+  static constexpr double kPictureSide = 3195;
+  static constexpr double kCornerShare = 1.0 / 3.0;
+  static double CornerSide(const PaneRect& pane);
   // Caption of the large view: "Reference: <patient> Pos: -35.5mm", or ""
   // when the active image has no position.
   std::string GetReferenceString();

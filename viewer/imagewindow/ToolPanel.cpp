@@ -48,11 +48,13 @@ void ToolPanel::mnuHide_Click() {
   if (!view_.StripTag().empty()) {
     view_.SetStripTag("");
     view_.SetStripMenuCaption(kHideStripText);
+    view_.SetStripHiddenChecked(false);
     view_.SetStripHeight(std::atof(stripHeight_.c_str()));
     view_.SetStripVisible(true);
   } else {
     view_.SetStripTag("H");
     view_.SetStripMenuCaption(kShowStripText);
+    view_.SetStripHiddenChecked(true);
     stripHeight_ = std::to_string(static_cast<long>(view_.StripHeight()));
     view_.SetStripVisible(false);
     view_.SetStripHeight(0);

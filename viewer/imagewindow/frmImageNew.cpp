@@ -12,6 +12,9 @@
 #include "Config.h"
 #include "SettingText.h"
 #include "SmallServices.h"
+#include "StartTrace.h"
+#include "ToolIcons.h"
+#include "ToolStripLayout.h"
 
 namespace viewer {
 
@@ -21,6 +24,8 @@ namespace {
 constexpr double kStripHeight = 600;
 constexpr double kFormatButtonSize = 360;
 constexpr double kLabelHeight = 240;
+// The status text of the strip is never narrower than this.
+constexpr double kMinInfoWidth = 3000;
 
 template <class T>
 T& Use(T* given, T& fallback) {
@@ -56,6 +61,41 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
   WireHandlers();
   BuildDisplaySettingControls();
   WireDisplaySettingHandlers();
+  DressToolButtons();
+  std::vector<StripControl> strip;
+  for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&Command8(i), 0});
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           &CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions,
+           &plcPrintDICOM, &plcInvert, &plcVOI, &plcOK})
+    strip.push_back({c, 1});
+  for (auto* arrows : {&plcSer, &plcIMG, &plcFrm})
+    for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2});
+  strip.push_back({&txtZoom, 3});
+  strip.push_back({&lblInfo, 3, true});
+  SetToolStrip(std::move(strip));
+}
+
+void frmImageNew::SetToolStrip(std::vector<StripControl> controls) {
+  strip_ = std::move(controls);
+  ArrangeToolStrip();
+}
+
+void frmImageNew::ArrangeToolStrip() {
+  // A hidden strip keeps its layout for when it comes back.
+  if (!mnuHide.Tag().empty() || strip_.empty()) return;
+  std::vector<ToolStripLayout::Item> items;
+  for (const StripControl& c : strip_)
+    items.push_back({c.stretch ? kMinInfoWidth : c.control->Width(), c.control->Height(), c.group, c.stretch});
+  const auto flow = ToolStripLayout::Flow(items, ScaleWidth());
+  for (size_t i = 0; i < strip_.size(); ++i) {
+    const auto& place = flow.places[i];
+    strip_[i].control->Move(place.left, place.top, place.width, -1);
+  }
+  const double oldHeight = picMenu.Height();
+  if (flow.height == oldHeight) return;
+  picMenu.SetHeight(flow.height);
+  if (Frame1.Top() == Picture3.Top()) Frame1.SetTop(flow.height);
+  Picture3.SetTop(flow.height);
 }
 
 frmImageNew::~frmImageNew() {
@@ -112,11 +152,12 @@ void frmImageNew::BuildControls() {
       x += 270;
     }
   }
-  lblInfo.Move(x + 60, 180, 3000, kLabelHeight);
+  // Two lines, so that the longer notes (the reference warning) show whole
+  // in the width the strip leaves.
+  lblInfo.Move(x + 60, 180, 3000, 2 * kLabelHeight);
+  lblInfo.SetWordWrap(true);
   plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
-  plcInvert.SetToolTipText(Text(139));
   plcVOI.Move(x + 3120 + kFormatButtonSize + 30, 120, kFormatButtonSize, kFormatButtonSize);
-  plcBlind.SetToolTipText(Text(138));
   ShapeBlind.SetVisible(false);
   ApplyText(mnuSubstract, 184);
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
@@ -196,6 +237,7 @@ void frmImageNew::WireHandlers() {
   mnuExit.OnClick = [this] { mnuExit_Click(); };
   mnuInfo.OnClick = [this] { mnuInfo_Click(); };
   mnuOffPatData.OnClick = [this] { mnuOffPatData_Click(); };
+  mnuDispDinv.OnClick = [this] { mnuDispDinv_Click(); };
   CommandMPR.OnClick = [this] { CommandMPR_Click(); };
   mnuHideGraphics.OnClick = [this] { mnuHideGraphics_Click(); };
   mnuHide.OnClick = [this] { mnuHide_Click(); };
@@ -239,6 +281,7 @@ void frmImageNew::WireHandlers() {
     p.OnMouseDown = [this, i](int b, int s, float x, float y) { PaneMouseDown(i, b, s, x, y); };
     p.OnMouseMove = [this, i](int b, int s, float x, float y) { PaneMouseMove(i, b, s, x, y); };
     p.OnMouseUp = [this, i](int b, int s, float x, float y) { PaneMouseUp(i, b, s, x, y); };
+    p.OnPaint = [&p] { StartTrace::PanePainted(!p.Picture().IsEmpty()); };
   });
 
   state_.Deferred.OnTimerChange = [this](bool enabled, int interval) {
@@ -256,7 +299,7 @@ void frmImageNew::WireHandlers() {
 ImageRotation::Hooks frmImageNew::RotationHooks() {
   return {[this] { Use(seams_.tools, noTools_).DeleteAllGraphics(); },
           [this] {
-            if (IsLoaded() && Visible() && scrImages.Visible()) scrImages.SetFocus();
+            if (IsLoaded() && scrImages.CanTakeFocus()) scrImages.SetFocus();
           },
           [this] { Form_Resize(); }, [this] { DoEvents(); }};
 }
@@ -270,10 +313,6 @@ void frmImageNew::BuildDisplaySettingControls() {
     b->Move(120 + (b == &plcKeepWindow ? 0 : 390), y, kFormatButtonSize, kFormatButtonSize);
     if (b != &plcKeepWindow) y += kFormatButtonSize + 30;
   }
-  plcRotateRight.SetToolTipText(Text(109));
-  plcRotateLeft.SetToolTipText(Text(110));
-  plcMirrorHorizontal.SetToolTipText(Text(111));
-  plcMirrorVertical.SetToolTipText(Text(112));
 }
 
 void frmImageNew::WireDisplaySettingHandlers() {
@@ -302,6 +341,65 @@ void frmImageNew::WireDisplaySettingHandlers() {
   plcMirrorVertical.OnClick = [this] { rotation_.plcMirrorVertical_Click(); };
 }
 
+void frmImageNew::DressToolButtons() {
+  using Icon = ToolIcons::Icon;
+  struct Face {
+    platform::PictureButton& button;
+    Icon icon;
+    int text;         // language text of the tool tip, 0 for none
+    const char* own;  // the tool tip where the language file has none
+  };
+  const Face faces[] = {
+      {CommandX, Icon::FormatMenu, 196, "Format wyświetlania"},
+      {Picture4, Icon::TurnMenu, 197, "Obrót i odbicie obrazu"},
+      {CommandGraph, Icon::MeasureMenu, 199, "Narzędzia pomiarowe"},
+      {plcFullRes, Icon::FullRes, 173, "Obraz w pełnej rozdzielczości"},
+      {plcBlind, Icon::Blind, 138, "Maskowanie obszaru"},
+      {plcCine, Icon::Cine, 31, "Wyświetlanie w pętli (cine)"},
+      {plcZoom, Icon::Zoom, 136, "Powiększenie"},
+      {plcOptions, Icon::Options, 140, "Opcje obrazu"},
+      {plcPrintDICOM, Icon::PrintDicom, 134, "Drukowanie na drukarce DICOM"},
+      {plcOK, Icon::Exit, 40, "Zamknij okno obrazów"},
+      {plcSer(0), Icon::Previous, 218, "Poprzednia seria"},
+      {plcSer(1), Icon::Next, 217, "Następna seria"},
+      {plcIMG(0), Icon::Previous, 220, "Poprzedni obraz"},
+      {plcIMG(1), Icon::Next, 219, "Następny obraz"},
+      {plcFrm(0), Icon::Previous, 222, "Poprzednia klatka"},
+      {plcFrm(1), Icon::Next, 221, "Następna klatka"},
+      {plcInvert, Icon::Invert, 139, "Inwersja obrazu (prawy przycisk - cała seria)"},
+      {plcVOI, Icon::Lut, 155, "Tablica VOI LUT obrazu"},
+      {CommandMPR, Icon::Mpr, 198, "Rekonstrukcje MPR"},
+      {plcKeepWindow, Icon::KeepWindow, 33, "Kopiowanie ustawień wyświetlania"},
+      {plcRotateLeft, Icon::RotateLeft, 110, "Obrót w lewo 90 stopni"},
+      {plcRotateRight, Icon::RotateRight, 109, "Obrót w prawo 90 stopni"},
+      {plcRotate180, Icon::Rotate180, 0, "Obrót o 180 stopni"},
+      {plcMirrorHorizontal, Icon::MirrorHorizontal, 111, "Odbicie w poziomie"},
+      {plcMirrorVertical, Icon::MirrorVertical, 112, "Odbicie w pionie"},
+  };
+  for (const Face& face : faces) {
+    face.button.SetPicture(ToolIcons::Of(face.icon));
+    const std::string text = face.text != 0 ? Text(face.text) : std::string();
+    face.button.SetToolTipText(text.empty() ? face.own : text);
+  }
+  for (int i = 0; i < DisplayFormats::kFormats; ++i) {
+    Command8(i).SetPicture(ToolIcons::Format(i));
+    Command8(i).SetToolTipText("Format " + DisplayFormats::MenuText(i));
+  }
+  // The icon menus show the pictures of the buttons that do the same.
+  for (int p = 0; p < DisplayFormats::kFormats; ++p)
+    SelectionItems(p).SetPicture(ToolIcons::Format(DisplayFormats::MenuPositionToFormat(p)));
+  const Icon turns[] = {Icon::RotateLeft, Icon::RotateRight, Icon::Rotate180, Icon::MirrorVertical,
+                        Icon::MirrorHorizontal};
+  for (int k = 0; k < 5; ++k) SelRotItems(k).SetPicture(ToolIcons::Of(turns[k]));
+  const Icon tools[] = {Icon::MoveGraphics,  Icon::Cursor,        Icon::Line,          Icon::Roi,
+                        Icon::Angle,         Icon::ShowGraphics,  Icon::HideGraphics,  Icon::RemoveGraphic,
+                        Icon::RemoveAllGraphics, Icon::UnsetGraphics};
+  for (int k = 0; k < 10; ++k) SelGraphItems(k).SetPicture(ToolIcons::Of(tools[k]));
+  const std::string series = Text(25), image = Text(26);
+  lblSeria.SetToolTipText(series.empty() ? "Wskaźnik wyświetlanej serii" : series);
+  txtImageInfo.SetToolTipText(image.empty() ? "Wskaźnik wyświetlanego obrazu" : image);
+}
+
 void frmImageNew::SaveGeometry() {
   state_.lSavedTop = static_cast<int32_t>(std::nearbyint(Top()));
   state_.lSavedLeft = static_cast<int32_t>(std::nearbyint(Left()));
@@ -321,6 +419,7 @@ void frmImageNew::Form_Load() {
   lifecycle_.Load(Config::TempDir());
   mnuDispOnImage.SetChecked(state_.bRefInCorner);
   mnuRefImage.SetChecked(state_.bShowReference);
+  ckSetSort.SetChecked(state_.bSortReverse);
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
   try {
     state_.SetPanesCount(1);
@@ -347,6 +446,9 @@ void frmImageNew::Load1(int32_t mode) {
   } catch (const std::exception& failure) {
     platform::MsgBox(failure.what(), platform::OkOnly, "Load1/ iErr = " + std::to_string(step));
   }
+  // Until the new entries are shown, a deferred word would render an image
+  // of the last ones into the rebuilt display tree.
+  state_.Deferred.SetEnabled(false);
 }
 
 namespace {
@@ -376,7 +478,16 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
     Picture1(i).SetVisible(false);
   }
   step = 9;
-  viewSettings_.LoadViewSettings();
+  {
+    // The display format and the filter reset render the active pane. The
+    // entries still held are those of the last opening, while the display
+    // tree was already rebuilt for the next: their windows would land in the
+    // next entries' records. They stay for the counts below.
+    auto kept = std::move(state_.Studies);
+    state_.Studies.clear();
+    viewSettings_.LoadViewSettings();
+    state_.Studies = std::move(kept);
+  }
   state_.SetPanesCount(paneCount);
   step = 10;
   Try([&] {
@@ -494,7 +605,7 @@ void frmImageNew::ShowSeriesGroup(bool visible) {
 void frmImageNew::ShowImageGroup(bool visible) {
   scrImages.SetVisible(visible);
   txtImageInfo.SetVisible(visible);
-  mnuSortInBackOrder.SetVisible(visible);
+  ckSetSort.SetVisible(visible);
   plcIMG(0).SetVisible(visible);
   plcIMG(1).SetVisible(visible);
   Label3.SetVisible(visible);
@@ -608,8 +719,17 @@ void frmImageNew::mnuOffPatData_Click() {
   SetBusy(false);
 }
 
+void frmImageNew::mnuDispDinv_Click() {
+  if (fullRes_.IsOn()) return;
+  mnuDispDinv.SetChecked(!mnuDispDinv.Checked());
+  state_.isLoadedInfo = false;
+  Use(seams_.overlay, noOverlay_).PutInfo(state_.iActivePane);
+}
+
 void frmImageNew::CommandMPR_Click() {
-  platform::MsgBox(seams_.text ? seams_.text(294) : std::string(), platform::OkOnly);
+  // A language file without the text must not leave the box empty.
+  const std::string text = Text(kMprText);
+  platform::MsgBox(text.empty() ? kMprOwnText : text, platform::OkOnly);
 }
 
 // --- panes and mouse -----------------------------------------------------------
@@ -825,7 +945,8 @@ void frmImageNew::SetNavigationArrows(bool nextFrame, bool prevFrame, bool nextI
 }
 
 void frmImageNew::FocusSeriesBar() {
-  if (IsLoaded() && Visible()) scrSeries.SetFocus();
+  // The bar sits in the navigation frame, which is often hidden.
+  if (IsLoaded() && scrSeries.CanTakeFocus()) scrSeries.SetFocus();
 }
 
 void frmImageNew::SetStatusText(int textNumber) {
@@ -851,7 +972,10 @@ void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
 }
 
 int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }
-int frmImageNew::ImageAreaHeight() const { return static_cast<int>(Height() - 720 - picMenu.Height()); }
+int frmImageNew::ImageAreaHeight() const {
+  return static_cast<int>(Height() - 720 - picMenu.Height() -
+                          PaneLayout::HeightReserve(state_.GetPanesCount(), TwipsPerPixelY()));
+}
 
 void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
   scrFrames.SetLargeChange(largeChange);

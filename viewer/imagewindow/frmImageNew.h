@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/ComboBox.h>
 #include <platform/ControlArray.h>
@@ -83,6 +84,10 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
                     private IPaneRenderView, private IPresetMenuView, private IDisplayMenuView {
  public:
   static constexpr int kPanes = ViewerState::kMaxPanes;
+  // The message of the MPR button: its language text and the text shown
+  // when the language file has none.
+  static constexpr int kMprText = 294;
+  static constexpr const char* kMprOwnText = "Rekonstrukcje MPR nie są dostępne w tej wersji programu.";
 
   explicit frmImageNew(ImageWindowSeams seams = {}, ImageWindowSettings settings = {});
   ~frmImageNew() override;
@@ -117,15 +122,34 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   WindowPresets& Presets() { return presets_; }
   ImageRotation& Rotation() { return rotation_; }
 
+  // The controls of the tool strip, in the order they are laid out; `group`
+  // keeps neighbours together, `stretch` takes the rest of its row. Parts
+  // built after the window hand the whole order over with their own controls.
+  struct StripControl {
+    platform::Control* control;
+    int group;
+    bool stretch = false;
+  };
+  void SetToolStrip(std::vector<StripControl> controls);
+  const std::vector<StripControl>& ToolStrip() const { return strip_; }
+  // Lays the strip out for the window's width; the strip grows by a row
+  // where the window is too narrow for one.
+  void ArrangeToolStrip();
+
   // --- handlers -------------------------------------------------------------
   void Form_Load();
   void Form_Activate();
-  void Form_Resize() { layout_.FormResize(); }
+  void Form_Resize() {
+    ArrangeToolStrip();
+    layout_.FormResize();
+  }
   void Form_KeyDown(int& keyCode, int shift) { keyboard_.Form_KeyDown(keyCode, shift); }
   void plcOK_Click();
   void mnuExit_Click() { plcOK_Click(); }
   void mnuInfo_Click();
   void mnuOffPatData_Click();
+  // The print option of inverted texts; the screen keeps its texts readable.
+  void mnuDispDinv_Click();
   void CommandMPR_Click();
   void Command8_Click(int index) { formats_.Command8_Click(index); }
   void SelectionMenu_Click(int position) { formats_.SelectionMenu_Click(position); }
@@ -204,7 +228,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuOffPatData{mnuOptions, "Wyłącz dane pacjenta"};
   platform::Menu mnuRefImage{mnuOptions, "Wyświetl obraz referencyjny"};
   platform::Menu mnuDispOnImage{mnuOptions, "Wyświetl referencję w rogu obrazu"};
-  platform::Menu mnuSortInBackOrder{mnuOptions, "Sortuj w odwrotnej kolejności"};
+  platform::Menu mnuSort{mnuOptions, "Sortowanie"};
+  platform::Menu mnuSortNo{mnuSort, "Sortowanie po numerze"};
+  platform::Menu ckSetSort{mnuSort, "Sortuj w odwrotnej kolejności"};
   platform::Menu mnuOFFData{mnuOptions, "Wyłącz wyświetlanie danych"};
   platform::Menu mnuDispDinv{mnuOptions, "Drukuj napisy w inwersji"};
   platform::Menu mnuDisplayC{mnuOptions, "Wyświetl"};
@@ -235,6 +261,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuCAll{mnuCopying, "Kopiuj wszystko"};
   platform::Menu mnuWorks{m1, "Obróbka"};
   platform::Menu mnuEnhancement{mnuWorks, "Wyostrzanie"};
+  platform::Menu mnuSortInBackOrder{m1, "Sortuj w odwrotnej kolejności"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};
@@ -366,6 +393,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void SetPanelHiddenChecked(bool checked) override { mnuHideGraphics.SetChecked(checked); }
   void SetPanelMenuCaption(int textNumber) override { ApplyText(mnuHideGraphics, textNumber); }
   void SetStripMenuCaption(int textNumber) override { ApplyText(mnuHide, textNumber); }
+  void SetStripHiddenChecked(bool checked) override { mnuHide.SetChecked(checked); }
 
   // IPaneChromeView
   PaneRect PaneBox(int pane) const override { return Pane(pane); }
@@ -443,6 +471,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
 
   void BuildControls();
   void WireHandlers();
+  // Pictures and tool tips of the picture buttons and the icon menus.
+  void DressToolButtons();
   void ApplyText(platform::Menu& menu, int number);
   platform::ScrollBar& BarOf(NavBar bar);
   const platform::ScrollBar& BarOf(NavBar bar) const;
@@ -458,6 +488,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   IOutputCommands noOutput_;
 
   ImageWindowSeams seams_;
+  std::vector<StripControl> strip_;
   ViewerState state_;
   ImageWindowSettings settings_;
   PaneRenderer paneRenderer_;

@@ -60,6 +60,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          unsigned newFileMode, bool durable) {
+  WriteFileAtomically(path, std::span<const std::string_view>(&bytes, 1), newFileMode, durable);
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                         unsigned newFileMode, bool durable) {
   std::error_code ec;
   std::filesystem::path target = path;
   if (std::filesystem::is_symlink(path, ec)) {
@@ -83,7 +88,12 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) Fail("Cannot create a file in", folder, errno);
-  const bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && (!durable || ::fsync(fd) == 0);
+  bool written = true;
+  for (std::string_view piece : pieces) {
+    if (!written) break;
+    written = WriteAll(fd, piece);
+  }
+  const bool ok = written && ::fchmod(fd, mode) == 0 && (!durable || ::fsync(fd) == 0);
   const int writeError = errno;
   if (::close(fd) != 0 || !ok) {
     ::unlink(temp.c_str());

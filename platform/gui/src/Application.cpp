@@ -2,10 +2,13 @@
 
 #include <QEventLoop>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <iostream>
 
 #include "GuiInternals.h"
@@ -104,6 +107,26 @@ void Application::DoEvents() {
   Ensure();
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool Application::LoadToolkitTranslations(const std::string& language) {
+  Ensure();
+  static QTranslator* installed = nullptr;
+  if (installed != nullptr) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  if (language.empty() || language == "en") return true;
+  auto translator = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // "qt_xx" bundles the base module's texts with the others the program uses.
+  if (!translator->load(QString::fromStdString("qt_" + language), folder) &&
+      !translator->load(QString::fromStdString("qtbase_" + language), folder))
+    return false;
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+  return true;
 }
 
 std::string Application::LastUnhandledFailure() { return LastFailure(); }

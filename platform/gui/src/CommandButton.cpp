@@ -1,5 +1,7 @@
 #include <platform/CommandButton.h>
 
+#include <algorithm>
+
 #include <platform/Picture.h>
 
 #include "CommandButtonImpl.h"
@@ -62,6 +64,18 @@ void CommandButton::SetPicture(const Picture& picture) {
   const QImage image = ToDisplayImage(picture);
   button->setIcon(QIcon(QPixmap::fromImage(image)));
   button->setIconSize(image.size());
+}
+
+bool CommandButton::HasPicture() const { return !Self(*this).button->icon().isNull(); }
+
+double CommandButton::FittingWidth() const {
+  QPushButton* button = Self(*this).button;
+  button->ensurePolished();
+  // A style sheet's border leaves the hint without room around the text.
+  constexpr int kPadding = 8;
+  const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+  const int text = button->fontMetrics().horizontalAdvance(button->text());
+  return Parent().PixelsToScaleX(std::max(button->sizeHint().width(), text + icon + 2 * kPadding));
 }
 
 bool CommandButton::Default() const { return Self(*this).isDefault; }

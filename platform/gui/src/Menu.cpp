@@ -42,8 +42,9 @@ struct Menu::Impl {
   void ApplyCaption() {
     const bool separator = caption == "-";
     action->setSeparator(separator);
+    // A separator with text is drawn as a section title: the "-" would show.
     // The forms mark access keys with "&" as Qt does.
-    action->setText(ToQ(caption));
+    action->setText(separator ? QString() : ToQ(caption));
   }
 };
 
@@ -137,6 +138,7 @@ bool Menu::IsSeparator() const { return impl_->caption == "-"; }
 void Menu::SetPicture(const Picture& picture) {
   impl_->action->setIcon(picture.IsEmpty() ? QIcon() : QIcon(QPixmap::fromImage(ToDisplayImage(picture))));
 }
+bool Menu::HasPicture() const { return !impl_->action->icon().isNull(); }
 int Menu::Index() const { return impl_->index; }
 void Menu::SetIndex(int index) { impl_->index = index; }
 Menu* Menu::Parent() const { return impl_->parent; }

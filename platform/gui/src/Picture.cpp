@@ -11,15 +11,22 @@ namespace platform {
 
 Picture MakePicture(QImage image) {
   auto impl = std::make_shared<Picture::Impl>();
-  if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-      image.format() == QImage::Format_MonoLSB) {
+  // The image is moved, not shared: a second holder of its bits would make
+  // the first change (the colour table below) copy every pixel.
+  if (image.format() == QImage::Format_Indexed8) {
+    impl->image = std::move(image);
+  } else if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
     impl->image = image.convertToFormat(QImage::Format_Indexed8);
+  } else if (image.format() == QImage::Format_BGR888) {
+    impl->image = std::move(image);
+  } else if (!image.isNull()) {
+    impl->image = image.convertToFormat(QImage::Format_BGR888);
+  }
+  if (impl->image.format() == QImage::Format_Indexed8 && impl->image.colorCount() < 256) {
     // Every byte value must name a colour, whatever bits are written later.
     QList<QRgb> table = impl->image.colorTable();
     while (table.size() < 256) table.push_back(qRgb(0, 0, 0));
     impl->image.setColorTable(table);
-  } else if (!image.isNull()) {
-    impl->image = image.convertToFormat(QImage::Format_BGR888);
   }
   return Picture(std::move(impl));
 }

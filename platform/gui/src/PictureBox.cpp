@@ -58,12 +58,19 @@ struct PictureBoxImpl : Control::Impl {
 
   // Back colour and picture: what Cls goes back to.
   void Compose() {
-    persistent = QImage(Inside(), QImage::Format_RGB32);
-    persistent.fill(ToQColor(back));
+    const QSize size = Inside();
     composedBack = back;
-    if (!picture.IsEmpty()) {
-      QPainter p(&persistent);
-      p.drawImage(0, 0, ToDisplayImage(picture));
+    if (!picture.IsEmpty() && picture.Core()->image.size() == size) {
+      // A picture that fills the box covers the back colour: converted once,
+      // it is the image, with no fill and no second copy.
+      persistent = ToDisplayImage(picture);
+    } else {
+      persistent = QImage(size, QImage::Format_RGB32);
+      persistent.fill(ToQColor(back));
+      if (!picture.IsEmpty()) {
+        QPainter p(&persistent);
+        p.drawImage(0, 0, ToDisplayImage(picture));
+      }
     }
     pictureGeneration = picture.Generation();
     screen = persistent;

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
 #include <platform/Application.h>
 #include <platform/KeyCode.h>
 #include <platform/Screen.h>
@@ -157,6 +161,31 @@ TEST_P(FormInput, RaisesTheHandlersOfAUser) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormInput, ::testing::ValuesIn(kInputCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The action Qt draws for a menu item.
+QAction* ActionOf(const Menu& item) {
+  for (QWidget* widget : QApplication::allWidgets())
+    for (QAction* action : widget->actions())
+      if (action->property("kavrinMenu").value<void*>() == &item) return action;
+  return nullptr;
+}
+
+// A "-" item is a plain separator line: Qt draws the text of a separator as
+// a section title, so it has none; its caption stays "-" for the forms.
+TEST(MenuSeparator, IsALineWithoutTextUntilItGetsACaption) {
+  TestForm form;
+  form.Show();
+  QAction* action = ActionOf(form.mnuSep);
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->isSeparator());
+  EXPECT_TRUE(action->text().isEmpty());
+  EXPECT_EQ(form.mnuSep.Caption(), "-");
+  EXPECT_TRUE(form.mnuSep.IsSeparator());
+
+  form.mnuSep.SetCaption("Odwróć wszystko");
+  EXPECT_FALSE(action->isSeparator());
+  EXPECT_EQ(action->text().toStdString(), "Odwróć wszystko");
+}
 
 TEST(FormLifecycle, LoadShowActivateAndResizeRunInOrder) {
   TestForm form;

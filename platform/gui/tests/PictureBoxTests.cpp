@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <platform/Form.h>
 #include <platform/Label.h>
@@ -86,6 +88,71 @@ TEST_P(DrawingPersistence, FollowsAutoRedraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingPersistence, ::testing::ValuesIn(kPersist),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A picture in a box of 100 x 100 pixels with a blue back colour: the
+// picture's pixels from the top left corner, the back colour beside it,
+// whatever the picture's size and depth, and new bits after a refresh.
+struct ShownCase {
+  const char* name;
+  int width, height;
+  bool eightBits;
+};
+const ShownCase kShown[] = {
+    {"FillsTheBox8Bit", 100, 100, true},      {"FillsTheBox24Bit", 100, 100, false},
+    {"SmallerThanTheBox", 60, 40, true},      {"WiderThanTheBox", 120, 100, true},
+    {"SameWidthShorter", 100, 50, false},
+};
+
+class PictureShown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(PictureShown, PictureThenBackColour) {
+  const ShownCase& c = GetParam();
+  Canvas form;
+  form.pic.SetBackColor(colors::Blue);
+  form.Show();
+  // Pixel (x, y) has palette entry (x + y) % 4: red, green, yellow, white.
+  const std::vector<Color> palette = {colors::Red, colors::Green, colors::Yellow, colors::White};
+  Picture picture = c.eightBits ? Picture::Create8Bit(c.width, c.height, palette)
+                                : Picture::Create24Bit(c.width, c.height);
+  const BitmapInfo info = picture.GetObject();
+  std::vector<std::uint8_t> bits(picture.ByteCount(), 0);
+  auto fill = [&](int shift) {
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const Color colour = palette[static_cast<size_t>((x + y + shift) % 4)];
+        std::uint8_t* at = bits.data() + static_cast<size_t>(y) * info.WidthBytes;
+        if (c.eightBits) {
+          at[x] = static_cast<std::uint8_t>((x + y + shift) % 4);
+        } else {
+          at[3 * x] = static_cast<std::uint8_t>(BlueOf(colour));
+          at[3 * x + 1] = static_cast<std::uint8_t>(GreenOf(colour));
+          at[3 * x + 2] = static_cast<std::uint8_t>(RedOf(colour));
+        }
+      }
+    }
+    picture.SetBitmapBits(bits.data(), bits.size());
+  };
+  fill(0);
+  form.pic.SetPicture(picture);
+  auto expectShown = [&](int shift) {
+    const Screenshot shot = Screenshot::Of(form.pic);
+    for (int y = 0; y < 100; y += 7) {
+      for (int x = 0; x < 100; x += 7) {
+        const Color expected =
+            x < c.width && y < c.height ? palette[static_cast<size_t>((x + y + shift) % 4)] : colors::Blue;
+        ASSERT_EQ(shot.PixelAt(x, y), expected) << x << "," << y;
+      }
+    }
+  };
+  expectShown(0);
+  // The box shows the picture's own bits: new ones show after a refresh.
+  fill(1);
+  form.pic.Refresh();
+  expectShown(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureShown, ::testing::ValuesIn(kShown),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawingModes, XorBoxAndCircleDrawnTwiceLeaveNoTrace) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include <platform/Application.h>
 #include <platform/Clipboard.h>
 #include <platform/CommandButton.h>
@@ -45,6 +47,18 @@ class Cine : public Form {
     };
   }
 };
+
+// The standard dialogues' buttons speak the program's language.
+TEST(ToolkitTranslations, PolishReplacesTheEnglishButtonTexts) {
+  Application::Ensure();
+  auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(); };
+  ASSERT_TRUE(Application::LoadToolkitTranslations("pl"));
+  EXPECT_EQ(cancel(), "Anuluj");
+  EXPECT_TRUE(Application::LoadToolkitTranslations("en"));
+  EXPECT_EQ(cancel(), "Cancel");
+  EXPECT_FALSE(Application::LoadToolkitTranslations("xx"));
+  EXPECT_EQ(cancel(), "Cancel");
+}
 
 TEST(DoEvents, LetsASecondClickStopTheLoopOfTheFirst) {
   Cine form;

@@ -235,6 +235,17 @@ TEST_F(ConfigDialogTest, DialogShowsTheRecordAndRefusesANonNumber) {
   EXPECT_FLOAT_EQ(Config::HeaderSpace(), 1.0f);
 }
 
+// The picture buttons carry words; they are as wide as the words need.
+TEST_F(ConfigDialogTest, ButtonsHoldTheirCaptions) {
+  frmConfigLite dialog;
+  dialog.Load();
+  for (platform::PictureButton* button : {&dialog.plcOK, &dialog.plcSaveConfig}) {
+    EXPECT_GE(button->Width() + 15, button->FittingWidth()) << button->Caption();
+    EXPECT_GE(button->Left(), 0);
+    EXPECT_LE(button->Left() + button->Width(), dialog.ScaleWidth()) << button->Caption();
+  }
+}
+
 TEST_F(ConfigDialogTest, UnwritableFolderIsReported) {
   Config::SetTempDir(folder_ + "no-such-folder");
   ConfigLiteSettings settings(kC);

@@ -93,7 +93,7 @@ TEST_F(MainFrameTest, LanguageMenuSwitchesTheCaptions) {
 
 // The window a user sees on the sample disc; the picture is kept beside the
 // tests for a person to look at.
-TEST_F(MainFrameTest, SampleDiscShowsItsPatientsAndEscLeaves) {
+TEST_F(MainFrameTest, SampleDiscShowsItsPatientsAndEscKeepsTheProgram) {
   const std::string dicomdir = std::string(KAVRIN_SAMPLE_DISC) + "/DICOMDIR";
   clsDICOMPatients expected;
   ASSERT_EQ(modDICOMDIR_READ().ReadDICOMDIR(dicomdir, "DICOMDIR", expected), 0);
@@ -121,7 +121,11 @@ TEST_F(MainFrameTest, SampleDiscShowsItsPatientsAndEscLeaves) {
   for (int32_t i = 1; i <= expected.count(); ++i)
     EXPECT_EQ(form.PatView.Roots()[i - 1]->Text(), PatientTree::PatientCaption(*expected.PatientData(int16_t(i))));
 
+  // Esc is for closing menus and dialogues; leaving takes the exit button.
   platform::Simulate::Key(form, platform::KeyEscape);
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(form.Visible());
+  platform::Simulate::Click(form.plcOK);
   EXPECT_EQ(exits, 1);
   EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(responder_.Asked().empty());

@@ -20,7 +20,9 @@ namespace {
 
 using platform::ScriptedResponder;
 
-enum class Button { Display, Thumbnails };
+// The display button, the menu item that carries its caption, or the
+// thumbnail button.
+enum class Button { Display, DisplayMenu, Thumbnails };
 
 struct SelectionCase {
   const char* name;
@@ -47,6 +49,8 @@ const SelectionCase kSelections[] = {
     {"Entry1000Checked", 1001, 1, {2, 1000}, "p1000", Button::Display, {2, 1000}, "", 0, 2},
     {"Entry1001Series", 1001, 1, {}, "p1001_s001", Button::Display, {1001}, "1001.1", 1, 1},
     {"Entry1000ThumbnailsChecked", 1001, 1, {1000, 1001}, "p1001", Button::Thumbnails, {1000, 1001}, "", 0, 2},
+    {"MenuThreeCheckedPatientCurrent", 5, 1, {1, 3, 4}, "p0003", Button::DisplayMenu, {1, 3, 4}, "", 0, 2},
+    {"MenuSeriesNothingChecked", 3, 2, {}, "p0002_s002", Button::DisplayMenu, {2}, "2.2", 1, 1},
 };
 
 void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
@@ -66,8 +70,11 @@ TEST_P(SelectionTest, HandsTheChosenEntriesOver) {
 
   std::vector<std::shared_ptr<clstDICOMStudy>> expected;
   for (int entry : c.selected) expected.push_back(form.State().AllPatients.PatientData(int16_t(entry)));
-  if (c.button == Button::Display) {
-    form.plcDispImages_Click();
+  if (c.button != Button::Thumbnails) {
+    if (c.button == Button::DisplayMenu)
+      platform::Simulate::ChooseMenu(form.mnuDispImages);
+    else
+      form.plcDispImages_Click();
     ASSERT_EQ(image.refreshes.size(), 1u);
     const auto& refresh = image.refreshes[0];
     EXPECT_EQ(refresh.Selected, expected);
@@ -112,6 +119,19 @@ TEST_F(HandOverTest, InvertingSelectsEveryUncheckedPatientAndTwiceRestores) {
   EXPECT_FALSE(form.PatView.Node("p0002").Checked());
   ASSERT_EQ(selected.count(), 2);
   EXPECT_EQ(selected.PatientData(2), form.State().AllPatients.PatientData(1001));
+}
+
+// The menu item and the strip button do one job.
+TEST_F(HandOverTest, SelectAllMenuItemInvertsLikeItsButton) {
+  frmKavrinLite form({nullptr, nullptr, nullptr}, [] {}, prog_);
+  FillModel(form.State().AllPatients, 3, 1);
+  form.Tree().Fill();
+  form.PatView.Node("p0002").SetChecked(true);
+  platform::Simulate::ChooseMenu(form.mnuSelectAll);
+  EXPECT_TRUE(form.PatView.Node("p0001").Checked());
+  EXPECT_FALSE(form.PatView.Node("p0002").Checked());
+  EXPECT_TRUE(form.PatView.Node("p0003").Checked());
+  EXPECT_EQ(DICOM::SelectedPatients().count(), 2);
 }
 
 TEST_F(HandOverTest, DoubleClickShowsAnImagesHeaderAndOpensOtherNodes) {
@@ -197,7 +217,7 @@ TEST_P(NoLutTest, LookupTablesOffOnlyWhenTheFileSaysYes) {
 INSTANTIATE_TEST_SUITE_P(NoLut, NoLutTest, ::testing::ValuesIn(kNoLuts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscRefreshesBeforeLeaving) {
+TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscOnlyRefreshes) {
   testing::FakeThumbnailWindow thumbnails;
   int exits = 0;
   frmKavrinLite form({nullptr, &thumbnails, nullptr}, [&exits] { ++exits; }, prog_);
@@ -217,7 +237,7 @@ TEST_F(HandOverTest, ThumbnailButtonOpensThenClosesAndEscRefreshesBeforeLeaving)
   EXPECT_EQ(thumbnails.unloads, 1);
   key = platform::KeyEscape;
   form.Form_KeyDown(key, 0);
-  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(exits, 0);
 }
 
 struct ReReadCase {

@@ -151,6 +151,60 @@ TEST(Unpacking, FramesBeyondThePixelDataAreNotMade) {
   EXPECT_EQ(p.object.dLoadPictureN(p.pathout(), win, true, true, 2, false, true, 5, false), LoadCode::NotReFrame);
 }
 
+// The working table after a load holds the picture being shown, whichever
+// road the load takes to it, and never the table of an earlier file.
+struct WorkingCase {
+  const char* name;
+  int32_t picSize;   // 0: the image's own width
+  int32_t frame;
+  bool earlierFile;  // the object loaded a larger file first
+  size_t size;
+  int16_t first, last;
+};
+
+const WorkingCase kWorking[] = {
+    {"OwnSize", 0, 1, false, 20, 0, 19},
+    {"OwnSizeAfterALargerFile", 0, 1, true, 20, 0, 19},
+    {"FittedTwiceAsWide", 10, 1, false, 80, 0, 19},
+    {"FittedAfterALargerFile", 10, 1, true, 80, 0, 19},
+    {"LaterFrame", 0, 3, false, 20, 200, 219},
+};
+
+class WorkingTableAfterLoad : public ::testing::TestWithParam<WorkingCase> {};
+
+TEST_P(WorkingTableAfterLoad, HoldsThePictureShown) {
+  const WorkingCase& c = GetParam();
+  ImageSpec spec = Grey16(4, 5);
+  spec.frames = 3;
+  ScratchDir dir("working");
+  const fs::path file = dir / "in.dcm";
+  DCMclass object;
+  auto load = [&](int32_t picSize) {
+    bool lut = false;
+    bool pixels = true;
+    int32_t w = 0;
+    int32_t h = 0;
+    clsWin win;
+    return object.dLoadPicture1(file.string(), (dir / "pane").string(), win, true, true, c.frame, true, lut,
+                                true, picSize, w, h, false, 1, pixels);
+  };
+  if (c.earlierFile) {
+    ImageSpec larger = Grey16(8, 9);
+    larger.pixel = [](uint32_t, uint32_t, uint32_t, uint32_t) { return 1000; };
+    testing_fixtures::WriteImage(larger, file);
+    ASSERT_EQ(load(9), 0);
+  }
+  testing_fixtures::WriteImage(spec, file);
+  ASSERT_EQ(load(c.picSize > 0 ? c.picSize : 5), 0) << object.ReadStatus();
+  const std::vector<int16_t>& table = object.WorkingTable();
+  ASSERT_EQ(table.size(), c.size);
+  EXPECT_EQ(table.front(), c.first);
+  EXPECT_EQ(table.back(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WorkingTableAfterLoad, ::testing::ValuesIn(kWorking),
+                         [](const ::testing::TestParamInfo<WorkingCase>& i) { return std::string(i.param.name); });
+
 TEST(PixelAccess, EdgesOfTheWorkingTable) {
   Picture p(Grey16(4, 5));
   ASSERT_EQ(p.code(), 0);
@@ -301,6 +355,65 @@ TEST(RgbPicture, InversionAppliesWithoutResampling) {
   EXPECT_EQ(qRed(pixel), 55);
   EXPECT_EQ(qGreen(pixel), 245);
 }
+
+// A colour picture fitted to a pane width: never wider than the pane (its
+// rows are whole groups of 4 pixels), at the image's aspect, in its colours.
+struct ColourFitCase {
+  const char* name;
+  const char* photometric;
+  const char* modality;
+  int32_t picSize;
+  int expectedWidth;
+  int expectedHeight;
+};
+
+const ColourFitCase kColourFits[] = {
+    {"PaletteEnlarged", "PALETTE COLOR", "US", 64, 64, 32},
+    {"PaletteEnlargedToAnOddWidth", "PALETTE COLOR", "US", 50, 48, 24},
+    {"PaletteReduced", "PALETTE COLOR", "US", 8, 8, 4},
+    {"PaletteAtItsOwnSize", "PALETTE COLOR", "US", 16, 16, 8},
+    {"RgbEnlargedToAnOddWidth", "RGB", "OT", 50, 48, 24},
+    {"UsRgbEnlargedToAnOddWidth", "RGB", "US", 50, 48, 24},
+};
+
+void PrintTo(const ColourFitCase& c, std::ostream* os) { *os << c.name; }
+
+class ColourFit : public ::testing::TestWithParam<ColourFitCase> {};
+
+TEST_P(ColourFit, PictureFitsTheWidthAndKeepsItsColours) {
+  const ColourFitCase& c = GetParam();
+  ImageSpec s;
+  s.modality = c.modality;
+  s.rows = 8;
+  s.columns = 16;
+  s.bitsAllocated = s.bitsStored = 8;
+  s.photometric = c.photometric;
+  const bool palette = std::string(c.photometric) == "PALETTE COLOR";
+  s.samplesPerPixel = palette ? 1 : 3;
+  // One colour all over: red 200, green 10, blue 10.
+  s.pixel = [palette](uint32_t, uint32_t, uint32_t, uint32_t sample) { return palette ? 7 : sample == 0 ? 200 : 10; };
+  if (palette) {
+    for (uint16_t d : {uint16_t{0x1101}, uint16_t{0x1102}, uint16_t{0x1103}}) {
+      s.attributes.push_back(Words({0x0028, d}, {256, 0, 8}));
+    }
+    s.attributes.push_back(Words({0x0028, 0x1201}, std::vector<uint16_t>(256, 200), "OW"));
+    s.attributes.push_back(Words({0x0028, 0x1202}, std::vector<uint16_t>(256, 10), "OW"));
+    s.attributes.push_back(Words({0x0028, 0x1203}, std::vector<uint16_t>(256, 10), "OW"));
+  }
+  Picture p(s, c.picSize);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  QImage image(QString::fromStdString(p.pathout() + ".bmp"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), c.expectedWidth);
+  EXPECT_EQ(image.height(), c.expectedHeight);
+  EXPECT_EQ(p.object.GetOrgCols(), 16) << "the image's own size stays recorded";
+  const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+  EXPECT_EQ(qRed(middle), 200);
+  EXPECT_EQ(qGreen(middle), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ColourFit, ::testing::ValuesIn(kColourFits),
+                         [](const ::testing::TestParamInfo<ColourFitCase>& i) { return std::string(i.param.name); });
 
 // --- palettes of grey pictures -------------------------------------------------------------------
 

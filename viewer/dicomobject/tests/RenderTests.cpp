@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
@@ -581,6 +583,79 @@ TEST_P(DcmtkRescaledWindow, AgreesWithinAGreyLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkRescaledWindow, ::testing::ValuesIn(kRescales),
                          [](const ::testing::TestParamInfo<RescaleCase>& info) { return std::string(info.param.name); });
+
+// A JPEG-coded file is decoded once: a later load of the same unchanged file
+// reads the decompressed copy again, and any change to the file or to the
+// copy has it decoded anew, so a pane never shows a stale picture.
+namespace decoded_copy {
+
+enum class Between { Nothing, FileReplaced, CopyRemoved, CopyDamaged };
+
+struct DecodedCase {
+  const char* name;
+  Between between;
+  bool decodedAgain;
+  const char* secondPicture;  // file id of the picture the second load must show
+};
+
+const DecodedCase kDecodedCases[] = {
+    {"UnchangedFileReadsItsCopy", Between::Nothing, false, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+    {"ReplacedFileIsDecodedAgain", Between::FileReplaced, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0002"},
+    {"RemovedCopyIsDecodedAgain", Between::CopyRemoved, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+    {"DamagedCopyIsDecodedAgain", Between::CopyDamaged, true, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
+};
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bitmap file of a load of `file` into a new object.
+std::string Picture(const std::string& file, const fs::path& pathout) {
+  DCMclass object;
+  clsWin win;
+  const Load load = LoadFile(object, file, pathout.string(), win);
+  EXPECT_EQ(load.code, 0) << object.ReadStatus();
+  return FileBytes(pathout.string() + ".bmp");
+}
+
+class DecodedCopy : public ::testing::TestWithParam<DecodedCase> {};
+
+TEST_P(DecodedCopy, LaterLoadsShowTheFileAsItIsNow) {
+  const DecodedCase& c = GetParam();
+  ScratchDir dir("decoded-copy");
+  const fs::path file = dir / "in.dcm";
+  const fs::path pathout = dir / "p";
+  const fs::path copy = dir / "p.dcm";
+  fs::copy_file(kDisc / "DICOM/PAT1/STUDY1/CTJPLL/IM0001", file);
+  Picture(file.string(), pathout);
+  ASSERT_TRUE(fs::exists(copy));
+  struct stat before {};
+  ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+
+  switch (c.between) {
+    case Between::Nothing: break;
+    case Between::FileReplaced:
+      fs::copy_file(kDisc / "DICOM/PAT1/STUDY1/CTJPLL/IM0002", file, fs::copy_options::overwrite_existing);
+      break;
+    case Between::CopyRemoved: fs::remove(copy); break;
+    case Between::CopyDamaged: std::ofstream(copy, std::ios::binary | std::ios::trunc) << "DICM"; break;
+  }
+  const std::string second = Picture(file.string(), pathout);
+  // The expected picture comes from a load that decodes on its own.
+  const std::string expected = Picture((kDisc / c.secondPicture).string(), dir / "fresh");
+  EXPECT_EQ(second, expected);
+  EXPECT_FALSE(second.empty());
+  struct stat after {};
+  ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+  // A decode writes a new file beside the old copy and renames it over it.
+  if (!c.decodedAgain) EXPECT_EQ(after.st_ino, before.st_ino) << "the unchanged file was decoded again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodedCopy, ::testing::ValuesIn(kDecodedCases),
+                         [](const ::testing::TestParamInfo<DecodedCase>& info) { return info.param.name; });
+
+}  // namespace decoded_copy
 
 }  // namespace
 }  // namespace viewer

@@ -153,3 +153,31 @@ TEST_F(SystemMessagesTest, FoundationFailuresReachTheSystemMessageBox) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+struct ToolkitLanguageCase {
+  const char* name;
+  const char* file;
+  const char* code;
+};
+
+const ToolkitLanguageCase kToolkitLanguages[] = {
+    {"ShippedPolish", "/opt/kavrin/orvane_polish.lang", "pl"},
+    {"UpperCaseName", "C:\\KAVRIN\\ORVANE_POLISH.LANG", "pl"},
+    {"German", "orvane_deutsch.lang", "de"},
+    {"NameWithoutLanguage", "texts.lang", ""},
+};
+
+class ToolkitLanguageTest : public ::testing::TestWithParam<ToolkitLanguageCase> {};
+
+TEST_P(ToolkitLanguageTest, TheFileNameTellsTheToolkitsLanguage) {
+  EXPECT_EQ(LanguageMenu::ToolkitLanguage(GetParam().file), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ToolkitLanguageTest, ::testing::ValuesIn(kToolkitLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewer

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <platform/KeyCode.h>
+#include <platform/PictureBox.h>
 #include <platform/Services.h>
 #include <platform/Simulate.h>
 
@@ -8,6 +11,7 @@
 #include "PasswordCheck.h"
 #include "UiFixture.h"
 #include "frmSplashDAT1.h"
+#include "modStrInfos.h"
 
 namespace viewer {
 namespace {
@@ -252,6 +256,33 @@ TEST_F(LoginTest, InformationOnlyBoxClosesOnAnyKeyOrClick) {
   EXPECT_EQ(box.LoginStatus(), 0);
   // The version line: text 14 of module 20 (empty here), a blank, then the numbers.
   EXPECT_EQ(box.lblVersion.Caption().substr(0, 1), " ");
+  EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+}
+
+// With the shipped texts and fonts every text of the box shows whole.
+TEST_F(LoginTest, InformationTextsShowWholeInTheShippedFonts) {
+  ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_SOURCE_DIR) + "/viewer/foundation/lang/orvane_polish.lang"), 0);
+  frmSplashDAT1 box;
+  box.hideLogin();
+  responder_.DriveModalForm([&](platform::Form& form) {
+    const double right = box.Frame1.Width(), bottom = box.Frame1.Height();
+    for (const platform::Label* label :
+         {&box.lblPlatform, &box.lblVersion, &box.lblWarning, &box.lblMaker1, &box.lblMaker2, &box.lblProductName}) {
+      EXPECT_GE(label->Left(), 0) << label->Caption();
+      EXPECT_LE(label->Left() + label->Width(), right) << label->Caption();
+      EXPECT_LE(label->Top() + label->Height(), bottom) << label->Caption();
+    }
+    // The wrapped warning is as high as its lines need.
+    platform::PictureBox ruler(box);
+    ruler.SetVisible(false);
+    ruler.SetFont(box.lblWarning.Font());
+    const std::string& warning = box.lblWarning.Caption();
+    ASSERT_FALSE(warning.empty());
+    const double lines = std::ceil(ruler.TextWidth(warning) / box.lblWarning.Width());
+    EXPECT_GE(box.lblWarning.Height(), lines * ruler.TextHeight("Ag") * 0.9) << warning;
+    platform::Simulate::Key(form, 'A');
+  });
+  box.Show(platform::ShowMode::Modal);
   EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
 }
 

@@ -231,9 +231,12 @@ TEST(OrientationLettersTest, PaneLabelsPlacedColouredAndHiddenWithTheTexts) {
   EXPECT_FLOAT_EQ(bottom.size, 9.5f);
   EXPECT_EQ(left.colour, 0x00FFFF);
 
+  // The print option must not turn the letters black over a dark image.
   view.checked[ChromeMenu::DispDinv] = true;
   letters.PutPositionInfo(1, 60, 1470, 1970, 2400, 9.5f);
-  EXPECT_EQ(view.L(1, PaneLabel::PosLeft).colour, 0) << "inverted texts are black";
+  EXPECT_EQ(view.L(1, PaneLabel::PosLeft).colour, 0x00FFFF) << "the screen follows the image, not the print option";
+  EXPECT_TRUE(view.L(1, PaneLabel::PosLeft).visible);
+  view.checked[ChromeMenu::DispDinv] = false;
 
   view.checked[ChromeMenu::OffData] = true;
   letters.PutPositionInfo(1, 60, 1470, 1970, 2400, 9.5f);

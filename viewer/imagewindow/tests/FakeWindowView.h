@@ -109,6 +109,7 @@ class FakeWindowView : public IImageWindowView {
   bool panelHidden = false;
   int panelCaption = 0;
   int stripCaption = 0;
+  bool stripChecked = false;
   std::vector<std::string> log;
 
   double OuterWidth() const override { return outerWidth; }
@@ -189,6 +190,7 @@ class FakeWindowView : public IImageWindowView {
   void SetPanelHiddenChecked(bool c) override { panelHidden = c; }
   void SetPanelMenuCaption(int n) override { panelCaption = n; }
   void SetStripMenuCaption(int n) override { stripCaption = n; }
+  void SetStripHiddenChecked(bool checked) override { stripChecked = checked; }
 };
 
 // Parts of the window that write what they were asked into one log.

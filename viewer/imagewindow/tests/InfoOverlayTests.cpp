@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -87,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {P::LB, {"", std::string(64, 'c')}},
                    {P::MB, {"", "P"}},
                    {P::LM, {"", "R"}}}},
-        TableCase{"ZoomHalvesTheMatrixSeriesContrastShownBare",
+        TableCase{"ZoomLeavesTheStoredMatrixSeriesContrastShownBare",
                   "CT",
                   {Attr(0x0018, 0x0010, "IODINE")},
-                  {{P::LT, {"", " ", "Badanie: 1", "Seria: 1/3", "Obraz: 1/5", "", "Omnipaque", "", "32 x 64"}}},
+                  {{P::LT, {"", " ", "Badanie: 1", "Seria: 1/3", "Obraz: 1/5", "", "Omnipaque", "", "16 x 32"}}},
                   0.5f,
                   0,
                   1,
@@ -106,11 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   1,
                   "NONE"},
-        TableCase{"KvpWithoutMasPutsExposureOnLine9DataCollectionFovAndHiddenName",
+        TableCase{"KvpWithoutMasPutsExposureOnLine9DataCollectionFovAndHiddenPatient",
                   "CT",
                   {Attr(0x0018, 0x0060, "80"), Attr(0x0018, 0x1150, "1500"), Attr(0x0018, 0x0090, "500")},
                   {{P::RT,
-                    {"", "", " ", "ID: TEST0001", "01/01/1970 ", "15/03/2024 ", "10:15:00 ", "", "80kVp", "ST:1.5s", "",
+                    {"", "", " ", " ", " ", "15/03/2024 ", "10:15:00 ", "", "80kVp", "ST:1.5s", "",
                      "", ""}},
                    {P::RB, {"", "DFOV: 50.0cm"}}},
                   1.0f,
@@ -118,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "",
                   true},
-        TableCase{"ZeroZoomSpoilsOnlyTheMatrixLine",
+        TableCase{"ZeroZoomLeavesTheMatrixLine",
                   "CT",
                   {Attr(0x0018, 0x1160, "B30f"), Attr(0x0008, 0x0080, "Szpital")},
-                  {{P::LT, {"", " ", "Badanie: 1", "Seria: 1/3", "Obraz: 1/5", "", "", "", "", "Filtr: B30f"}},
+                  {{P::LT, {"", " ", "Badanie: 1", "Seria: 1/3", "Obraz: 1/5", "", "", "", "16 x 32", "Filtr: B30f"}},
                    {P::RB, {"", ""}}},
                   0.0f}),
     [](const auto& info) { return info.param.name; });
@@ -202,11 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
                   1.0f,
                   2,
                   40},
-        TableCase{"LowerCaseCtRunsTheGeneralOverlayWithHiddenName",
+        TableCase{"LowerCaseCtRunsTheGeneralOverlayWithHiddenPatient",
                   "ct",
                   {Attr(0x0018, 0x0060, "90"), Attr(0x0018, 0x1151, "200"), Attr(0x0018, 0x1150, "100")},
                   {{P::LT, {"", " ", "Badanie: 1", "Seria: 1/3", "Obraz: 1/5", "", "", "", "32 x 16"}},
-                   {P::RT, {"", "", "ID: TEST0001 01/01/1970 ", "15/03/2024 10:15:00 ", "90kVp 20mAs", "", "", ""}}},
+                   {P::RT, {"", "", "   ", "15/03/2024 10:15:00 ", "90kVp 20mAs", "", "", ""}}},
                   1.0f,
                   0,
                   1,
@@ -308,6 +311,67 @@ TEST(OverlayNames, ALatin2NameIsShownDecoded) {
   fx.Show(spec);
   EXPECT_EQ(fx.Table(P::RT)[2], "Łódź Zenon");
 }
+
+// The matrix line names the image's own size, however large it is drawn: the
+// grey road keeps its zoom in step with the drawn size, 8-bit and colour
+// pictures keep a zoom of 1 while their header holds the drawn size.
+struct MatrixCase {
+  const char* name;
+  const char* modality;
+  uint16_t bits;
+  const char* photometric;
+  uint16_t samples;
+  uint16_t rows;
+  uint16_t columns;
+  bool zoomFollows;
+  const char* expected;
+};
+
+const MatrixCase kMatrixCases[] = {
+    {"Ct16Bit", "CT", 16, "MONOCHROME2", 1, 512, 512, true, "512 x 512"},
+    {"Mr16BitOblong", "MR", 16, "MONOCHROME2", 1, 192, 256, true, "192 x 256"},
+    {"Xa8Bit", "XA", 8, "MONOCHROME2", 1, 512, 512, false, "512 x 512"},
+    {"Cr8Bit", "CR", 8, "MONOCHROME1", 1, 640, 512, false, "640 x 512"},
+    // Other modalities name the columns first.
+    {"UsRgb", "US", 8, "RGB", 3, 480, 640, false, "640 x 480"},
+    {"UsPalette", "US", 8, "PALETTE COLOR", 1, 256, 256, false, "256 x 256"},
+};
+
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << c.name; }
+
+// Drawn at the size of a small, a middle and a large pane.
+const double kDrawnScales[] = {338.0 / 512, 680.0 / 512, 930.0 / 512};
+
+class OverlayMatrix : public ::testing::TestWithParam<std::tuple<MatrixCase, double>> {};
+
+TEST_P(OverlayMatrix, NamesTheImagesOwnSize) {
+  const auto& [c, scale] = GetParam();
+  OverlayFixture fx;
+  fx.Model(1, 1);
+  ImageSpec spec;
+  spec.modality = c.modality;
+  spec.rows = c.rows;
+  spec.columns = c.columns;
+  spec.bitsAllocated = spec.bitsStored = c.bits;
+  spec.photometric = c.photometric;
+  spec.samplesPerPixel = c.samples;
+  fx.Show(spec);
+  // What fitting the picture leaves in the object.
+  DCMclass& object = fx.state.PaneDCM(0);
+  object.GetCols(static_cast<int32_t>(std::lround(c.columns * scale)));
+  object.GetRows(static_cast<int32_t>(std::lround(c.rows * scale)));
+  object.PixelZoom(c.zoomFollows ? static_cast<float>(scale) : 1.0f);
+  fx.overlay.LoadInfo2Tbl(0);
+  const Lines& lines = fx.Table(P::LT);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), c.expected), lines.end()) << ::testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OverlayMatrix, ::testing::Combine(::testing::ValuesIn(kMatrixCases),
+                                                                  ::testing::ValuesIn(kDrawnScales)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(static_cast<int>(std::lround(512 * std::get<1>(info.param))));
+                         });
 
 }  // namespace
 }  // namespace viewer

@@ -71,6 +71,9 @@ class OverlayFixture {
   void Show(const ImageSpec& spec, int pane = 0, float zoom = 1.0f) {
     auto object = Load(spec);
     object->PixelZoom(zoom);
+    // What a picture load records of the image itself.
+    object->GetOrgRows(spec.rows);
+    object->GetOrgCols(spec.columns);
     state.SetPaneDCM(pane, object);
     overlay.LoadInfo2Tbl(pane);
   }

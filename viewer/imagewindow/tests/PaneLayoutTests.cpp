@@ -261,6 +261,16 @@ const QueueCase kQueues[] = {
     {"SameAlreadyQueued", false, "PUTINFO|SCROLL", "PUTINFO|SCROLL"},
 };
 
+// A resize after an opening makes the opening's picture the wrong size: its
+// refresh is not skipped.
+TEST_F(PaneLayoutTest, ResizeAfterAnOpeningRefreshesThePanes) {
+  UseImages(1, ImageOfSize(64, 64));
+  state.bStudyJustOpened = true;
+  layout.FormResize();
+  EXPECT_FALSE(state.bStudyJustOpened);
+  EXPECT_EQ(state.Deferred.Text(), "PICREFRESH");
+}
+
 class DeferredWordTest : public PaneLayoutTest, public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(DeferredWordTest, ResizeQueuesItsWord) {

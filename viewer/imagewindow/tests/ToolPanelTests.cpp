@@ -89,6 +89,7 @@ TEST_P(StripTest, HidingTheStripKeepsTheFormatAndRendersAgain) {
   EXPECT_EQ(view.stripHeight, 0);
   EXPECT_FALSE(view.stripVisible);
   EXPECT_EQ(view.stripCaption, ToolPanel::kShowStripText);
+  EXPECT_TRUE(view.stripChecked) << "the menu item is ticked while the strip is hidden";
   EXPECT_EQ(view.panes[0].Top, 30) << "the panes start below the hidden strip";
   EXPECT_EQ(state.GetPanesCount(), DisplayFormats::FormatToPanes(format));
   EXPECT_EQ(view.greenButton, format);
@@ -98,6 +99,7 @@ TEST_P(StripTest, HidingTheStripKeepsTheFormatAndRendersAgain) {
   EXPECT_EQ(view.stripHeight, 600) << "the strip gets its former height back";
   EXPECT_TRUE(view.stripVisible);
   EXPECT_EQ(view.stripCaption, ToolPanel::kHideStripText);
+  EXPECT_FALSE(view.stripChecked);
   EXPECT_EQ(view.panes[0].Top, 630);
 }
 

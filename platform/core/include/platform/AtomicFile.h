@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // scratch files read back at once, where a flush per file costs more than
 // the rest of the work.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         unsigned newFileMode = 0666, bool durable = true);
+// The same for a file made of pieces written one after another, so a
+// caller holding them apart need not join them first.
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces,
                          unsigned newFileMode = 0666, bool durable = true);
 
 // An exclusive advisory lock (flock) on a folder, held for the object's life.

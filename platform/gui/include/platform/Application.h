@@ -18,6 +18,11 @@ class Application {
   // waits as long as it takes: a program that ends when its window is hidden
   // runs RunUntil([&] { return !frm.Visible(); }, -1)); true when done.
   static bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+  // Makes the toolkit's own texts (the buttons and captions of its standard
+  // dialogues) speak the language given by its ISO 639-1 code ("pl"), from
+  // the system's translation files; "" or "en" goes back to English. False
+  // when the system has no translation for the language.
+  static bool LoadToolkitTranslations(const std::string& language);
   // Processes pending events and returns; handlers may call it re-entrantly.
   static void DoEvents();
   // A handler that failed inside an event the window system delivered: the

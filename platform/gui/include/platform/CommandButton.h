@@ -18,6 +18,10 @@ class CommandButton : public Control {
   const std::string& Caption() const;
   void SetCaption(const std::string& caption);
   void SetPicture(const Picture& picture);
+  bool HasPicture() const;
+  // The width (container's scale) that shows the whole caption and picture
+  // in the button's font and style.
+  double FittingWidth() const;
   // Enter presses the default button of the form, Esc its cancel button.
   bool Default() const;
   void SetDefault(bool value);

@@ -40,6 +40,7 @@ class Menu {
   bool IsSeparator() const;
   // A picture shown beside the caption (icon menus); an empty one removes it.
   void SetPicture(const Picture& picture);
+  bool HasPicture() const;
   int Index() const;
   void SetIndex(int index);
   Menu* Parent() const;

@@ -61,6 +61,15 @@ TEST(DeferredEmptyList, ATickAfterARenderingRedrawsThePaneFrame) {
   EXPECT_FALSE(w.state.Deferred.Enabled());
 }
 
+// A refresh (after a resize) draws the frame on show again, not the first.
+TEST(DeferredPicRefresh, AMultiFrameImageStaysAtItsFrame) {
+  NavigationWindow w({{Range(1, 1)}});
+  w.state.SetPaneDCM(0, testing::ImageOfSize(16, 16, 12));
+  w.state.lCurrFrame = 3;
+  w.navigation.RunDeferred("PICREFRESH");
+  EXPECT_EQ(w.Renders(), (std::vector<std::string>{"0 /disc/s1i1 3"}));
+}
+
 TEST(DeferredPicRefresh, SkipsOnceAfterOpeningThenReloadsEveryPaneKeepingTheActiveOne) {
   NavigationWindow w({{Range(1, 10)}});
   w.state.SetPanesCount(4);

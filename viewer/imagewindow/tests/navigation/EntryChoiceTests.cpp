@@ -106,7 +106,7 @@ TEST_F(Opened, AllEntriesAreListedAndTheChosenOneShownFromItsFirstSeries) {
   EXPECT_EQ(w.view.series.Max, 3);
   EXPECT_EQ(w.view.images.Max, 4);
   EXPECT_EQ(w.state.iSuppressEvents, 0);
-  EXPECT_TRUE(w.state.bStudyJustOpened);
+  EXPECT_FALSE(w.state.bStudyJustOpened) << "no refresh was queued before the rendering";
   EXPECT_EQ(w.state.sCurrFile, "/disc/P3S1I4") << "sorted: the highest image number first";
   EXPECT_TRUE(w.nav.seriesControls);
   EXPECT_EQ(w.nav.patientTip, "<203>3");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <platform/Application.h>
 #include <platform/Clipboard.h>
 #include <platform/Color.h>
@@ -91,7 +93,13 @@ TEST_F(SampleDiscWindow, CtSliceShowsTheLocalizerWithItsLineInTheCorner) {
   EXPECT_TRUE(picture.Visible());
   const auto& pane = window_.Picture1(0);
   EXPECT_DOUBLE_EQ(picture.Left(), pane.Left());
-  EXPECT_DOUBLE_EQ(picture.Top() + picture.Height(), pane.Top() + pane.Height() - 45) << "in the pane's corner";
+  const double onePixel = Screen::TwipsPerPixelY();
+  EXPECT_LE(picture.Height(), std::min(pane.Width(), pane.Height()) / 3 + onePixel) << "a corner's share of the pane";
+  EXPECT_DOUBLE_EQ(picture.Width(), picture.Height());
+  EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + pane.Height() - 45) << "in the pane's corner";
+  const auto& windowText = window_.labCW(0);
+  ASSERT_TRUE(windowText.Visible());
+  EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + windowText.Top()) << "above the window values";
   EXPECT_EQ(window_.lblInfo.Caption(), "") << "axial against coronal: perpendicular";
 
   const int row = YellowRow(picture.Image());

@@ -1,0 +1,261 @@
+// The image window's tools as a new user meets them: the tool strip at the
+// smallest window, the pictures and tool tips of the buttons, the reference
+// picture in the pane's corner and the texts of every pane.
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/PictureBox.h>
+#include <platform/Screen.h>
+#include <platform/Services.h>
+#include <platform/Screenshot.h>
+#include <platform/ScriptedResponder.h>
+
+#include "EnvironmentScope.h"
+#include "ImageWindowAssembly.h"
+#include "SampleCt.h"
+#include "ToolIcons.h"
+#include "ToolStripLayout.h"
+#include "clsDICOMPatients.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+using testing::SampleCt;
+
+// --- the flow of the strip ---------------------------------------------------------
+
+struct FlowCase {
+  const char* name;
+  std::vector<ToolStripLayout::Item> items;
+  double width;
+  int rows;
+};
+
+ToolStripLayout::Item Button(int group) { return {360, 360, group, false}; }
+
+std::vector<ToolStripLayout::Item> Strip(std::vector<int> groupSizes, bool info) {
+  std::vector<ToolStripLayout::Item> items;
+  for (size_t g = 0; g < groupSizes.size(); ++g)
+    for (int i = 0; i < groupSizes[g]; ++i) items.push_back(Button(static_cast<int>(g)));
+  if (info) items.push_back({3000, 255, static_cast<int>(groupSizes.size()), true});
+  return items;
+}
+
+const FlowCase kFlows[] = {
+    {"WideWindowOneRow", Strip({11, 12}, false), 30000, 1},
+    {"SmallWindowWrapsWholeGroups", Strip({11, 12, 10}, true), 11760, 2},
+    {"GroupWiderThanTheWindowIsBroken", Strip({40}, false), 6000, 3},
+    {"StatusTextOnARowOfItsOwn", Strip({11}, true), 6000, 2},
+};
+
+class StripFlow : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(StripFlow, EveryControlInsideAndNoneOverAnother) {
+  const FlowCase& c = GetParam();
+  const auto flow = ToolStripLayout::Flow(c.items, c.width);
+  ASSERT_EQ(flow.places.size(), c.items.size());
+  std::set<double> rows;
+  for (size_t i = 0; i < c.items.size(); ++i) {
+    const auto& a = flow.places[i];
+    rows.insert(a.top);
+    EXPECT_GE(a.left, 0) << i;
+    EXPECT_LE(a.left + a.width, c.width) << i;
+    EXPECT_LE(a.top + c.items[i].height, flow.height) << i;
+    for (size_t j = i + 1; j < c.items.size(); ++j) {
+      const auto& b = flow.places[j];
+      const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                         a.top + c.items[i].height <= b.top || b.top + c.items[j].height <= a.top;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
+  }
+  EXPECT_EQ(static_cast<int>(rows.size()), c.rows);
+  if (c.items.back().stretch) EXPECT_GE(flow.places.back().width, c.items.back().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StripFlow, ::testing::ValuesIn(kFlows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the pictures ---------------------------------------------------------------------
+
+std::vector<std::uint8_t> Bits(const Picture& picture) {
+  std::vector<std::uint8_t> bits(picture.ByteCount());
+  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
+  return bits;
+}
+
+TEST(ToolIconsTest, EveryButtonPictureShowsSomethingOfItsOwn) {
+  std::set<std::vector<std::uint8_t>> seen;
+  for (int i = 0; i < ToolIcons::kIcons; ++i) {
+    const Picture icon = ToolIcons::Of(static_cast<ToolIcons::Icon>(i));
+    ASSERT_FALSE(icon.IsEmpty()) << i;
+    std::set<Color> colours;
+    for (int y = 0; y < ToolIcons::kSize; ++y)
+      for (int x = 0; x < ToolIcons::kSize; ++x) colours.insert(icon.PixelAt(x, y));
+    EXPECT_GE(colours.size(), 2u) << "icon " << i << " is a plain square";
+    EXPECT_TRUE(seen.insert(Bits(icon)).second) << "icon " << i << " looks like another";
+  }
+  for (int f = 0; f < DisplayFormats::kFormats; ++f)
+    EXPECT_TRUE(seen.insert(Bits(ToolIcons::Format(f))).second) << "format " << f;
+  EXPECT_TRUE(ToolIcons::Format(DisplayFormats::kFormats).IsEmpty());
+}
+
+// --- the window at 800 x 600 ------------------------------------------------------------
+
+class SmallWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto ct = SampleCt::Read(list_);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_GE(ct.Open(assembly_, list_), 1);
+    window_.Move(0, 0, 800 * Screen::TwipsPerPixelX(), 600 * Screen::TwipsPerPixelY());
+    SampleCt::Settle(window_);
+    // The second slice names the localizer.
+    window_.scrImages.SetValue(2);
+    SampleCt::Settle(window_);
+  }
+  void Format(int index) {
+    window_.Command8_Click(index);
+    SampleCt::Settle(window_);
+  }
+  void Shot(const std::string& name) {
+    Screenshot::Of(window_).SavePng(std::string(KAVRIN_BIN_DIR) + "/" + name + ".png");
+  }
+
+  testing::EnvironmentScope env_;
+  clsDICOMPatients list_;
+  ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
+  frmImageNew& window_ = assembly_.Window();
+};
+
+TEST_F(SmallWindow, EveryStripControlIsInsideTheWindowAndNoneCoversAnother) {
+  struct Box {
+    const Control* control;
+    double left, top, right, bottom;
+  };
+  std::vector<Box> boxes;
+  for (const auto& item : window_.ToolStrip()) {
+    const Control& c = *item.control;
+    boxes.push_back({&c, c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()});
+  }
+  ASSERT_GE(boxes.size(), 35u);
+  const double inside = window_.ScaleWidth();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_GE(boxes[i].left, 0) << i;
+    EXPECT_LE(boxes[i].right, inside) << "control " << i << " lies past the window's edge";
+    EXPECT_LE(boxes[i].bottom, window_.picMenu.Height()) << "control " << i << " hangs out of the strip";
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const bool apart = boxes[i].right <= boxes[j].left || boxes[j].right <= boxes[i].left ||
+                         boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top;
+      EXPECT_TRUE(apart) << "controls " << i << " and " << j << " overlap";
+    }
+  }
+  EXPECT_GE(window_.Picture1(0).Top(), window_.picMenu.Height()) << "the panes start below the strip";
+  // The longest note of the strip shows whole in the room the strip leaves it.
+  const std::string note = "Obrazy nie są prostopadłe do siebie. Obraz linii na topogramie może być zafałszowany";
+  PictureBox ruler(window_);
+  ruler.SetVisible(false);
+  ruler.SetFont(window_.lblInfo.Font());
+  const double lines = std::ceil(ruler.TextWidth(note) / window_.lblInfo.Width());
+  EXPECT_LE(lines * ruler.TextHeight("Ag"), window_.lblInfo.Height() + 15) << "the note is cut off";
+  EXPECT_GE(window_.Picture3.Top(), window_.picMenu.Height()) << "the tool panel starts below the strip";
+  Screenshot::Of(window_.picMenu).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-tool-strip.png");
+}
+
+TEST_F(SmallWindow, PictureButtonsAndIconMenusHavePicturesAndTips) {
+  std::vector<PictureButton*> buttons = {
+      &window_.CommandX,      &window_.Picture4,      &window_.CommandGraph,        &window_.plcFullRes,
+      &window_.plcBlind,      &window_.plcCine,       &window_.plcZoom,             &window_.plcOptions,
+      &window_.plcPrintDICOM, &window_.plcOK,         &window_.plcInvert,           &window_.plcVOI,
+      &window_.CommandMPR,    &window_.plcKeepWindow, &window_.plcRotateLeft,       &window_.plcRotateRight,
+      &window_.plcRotate180,  &window_.plcMirrorVertical, &window_.plcMirrorHorizontal,
+      assembly_.Reference().plcRefImage.get()};
+  for (int i = 0; i < 2; ++i)
+    for (auto* arrows : {&window_.plcSer, &window_.plcIMG, &window_.plcFrm}) buttons.push_back(&(*arrows)(i));
+  for (int i = 0; i < DisplayFormats::kFormats; ++i) buttons.push_back(&window_.Command8(i));
+  auto& mouse = assembly_.MouseTools();
+  for (auto* tool : {&mouse.plcLine, &mouse.plcROI, &mouse.plcCursor, &mouse.plcAngle, &mouse.plcMoveGraphics,
+                     &mouse.plcRemoveGraphics, &mouse.plcUnsetGraphics, &mouse.plcHistogram, &mouse.plcMoveEdit,
+                     &mouse.plcAutoWindow})
+    buttons.push_back(tool->get());
+  // The list of tips, for a person to read beside the strip's screenshot.
+  std::ofstream tips(std::string(KAVRIN_BIN_DIR) + "/image-window-tool-tips.txt");
+  for (PictureButton* b : buttons) {
+    EXPECT_TRUE(b->HasPicture()) << b->ToolTipText();
+    EXPECT_FALSE(b->ToolTipText().empty());
+    tips << b->ToolTipText() << "\n";
+  }
+  for (const auto* items : {&window_.SelectionItems, &window_.SelRotItems, &window_.SelGraphItems})
+    for (int i = 0; i < items->Count(); ++i) EXPECT_TRUE((*items)(i).HasPicture()) << (*items)(i).Caption();
+}
+
+TEST_F(SmallWindow, NoButtonOfTheToolPanelCoversAnother) {
+  auto& mouse = assembly_.MouseTools();
+  std::vector<const Control*> panel = {&window_.CommandMPR,         &window_.plcKeepWindow,  &window_.plcRotateLeft,
+                                       &window_.plcRotateRight,     &window_.plcRotate180,   &window_.plcMirrorHorizontal,
+                                       &window_.plcMirrorVertical};
+  for (auto* tool : {&mouse.plcLine, &mouse.plcROI, &mouse.plcCursor, &mouse.plcAngle, &mouse.plcMoveGraphics,
+                     &mouse.plcRemoveGraphics, &mouse.plcUnsetGraphics, &mouse.plcHistogram, &mouse.plcMoveEdit,
+                     &mouse.plcAutoWindow})
+    panel.push_back(tool->get());
+  for (size_t i = 0; i < panel.size(); ++i)
+    for (size_t j = i + 1; j < panel.size(); ++j) {
+      const Control& a = *panel[i];
+      const Control& b = *panel[j];
+      const bool apart = a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() ||
+                         a.Top() + a.Height() <= b.Top() || b.Top() + b.Height() <= a.Top();
+      EXPECT_TRUE(apart) << a.ToolTipText() << " / " << b.ToolTipText();
+    }
+}
+
+TEST_F(SmallWindow, MprButtonTellsWhyItDoesNothing) {
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  responder.AnswerMessageBox(Ok);
+  window_.CommandMPR.PerformClick();
+  ASSERT_EQ(responder.Asked().size(), 1u);
+  EXPECT_FALSE(responder.Asked()[0].Prompt.empty());
+}
+
+TEST_F(SmallWindow, LocalizerKeepsToItsCornerInOneAndFourPanes) {
+  for (int format : {0, 2}) {
+    Format(format);
+    const auto& picture = window_.picReferenceImg;
+    const auto& pane = window_.Picture1(0);
+    ASSERT_TRUE(picture.Visible()) << "format " << format;
+    const double shorter = std::min(pane.Width(), pane.Height());
+    EXPECT_LE(picture.Width() * picture.Height(), shorter * shorter / 9 + 2 * shorter * Screen::TwipsPerPixelX())
+        << "format " << format << ": more than a corner's share";
+    EXPECT_GE(picture.Left(), pane.Left());
+    EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + pane.Height());
+    const auto& values = window_.labCW(0);
+    if (values.Visible())
+      EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + values.Top()) << "the window values stay in view";
+    Shot("image-window-800x600-" + std::to_string(DisplayFormats::FormatToPanes(format)) + "-panes");
+  }
+}
+
+TEST_F(SmallWindow, EveryPaneOfSixteenHasItsTextsFittedToThePane) {
+  Format(7);
+  ASSERT_EQ(window_.State().GetPanesCount(), 16);
+  const float active = window_.lblInfoTR(0).FontSize();
+  int checked = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (!window_.Picture1(i).Visible() || window_.lblInfoTR(i).Caption().empty()) continue;
+    ++checked;
+    EXPECT_NEAR(window_.lblInfoTR(i).FontSize(), active, 0.5) << "pane " << i;
+    EXPECT_NEAR(window_.lblInfoTL(i).FontSize(), window_.lblInfoTR(i).FontSize(), 0.01) << "pane " << i;
+  }
+  EXPECT_GE(checked, 8);
+  Shot("image-window-800x600-16-panes");
+}
+
+}  // namespace
+}  // namespace viewer
