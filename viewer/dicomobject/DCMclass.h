@@ -178,6 +178,9 @@ class DCMclass {
     double shiftX = 0, shiftY = 0;
   };
   const ShownPart& Shown() const { return shown_; }
+  // The held pixels were turned or mirrored since they were read: they no
+  // longer lie as the file stores them.
+  bool IsTurned() const { return turned_; }
   double GammaValue() const { return gamma_; }
   void GammaValue(double gamma) { gamma_ = gamma; }
 
@@ -457,6 +460,7 @@ class DCMclass {
   float autoZoom_ = 0.0f;
   float pixelZoom_ = 1.0f;
   ShownPart shown_;
+  bool turned_ = false;
   double gamma_ = 1.0;
   bool inverse_ = false;
   int32_t orgCols_ = 0;

@@ -370,6 +370,7 @@ int32_t DCMclass::MakeRotate1(int32_t Dir, bool bVertical, bool bHorizontal) {
   bool grey8 = bits == 8 && GetPhotometric().find("MONOCHROME") != std::string::npos;
   if (bits != 16 && !grey8) return 0;
   int32_t type = Dir == 1 || Dir == -1 || Dir == 2 ? Dir : 0;
+  if (type != 0 || bVertical || bHorizontal) turned_ = true;
   size_t n = static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0);
   int32_t frames = std::min<int32_t>(GetFramesNo() > 1 ? GetFramesNo() : 1, static_cast<int32_t>(FrameTable.size()));
   for (int32_t f = 0; f < frames; ++f) {
@@ -415,6 +416,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
 
 int32_t DCMclass::UnpackFrames(const DCMElement& pixelData, int32_t& working) {
   working = -1;
+  turned_ = false;
   const int16_t bits = GetBitsAllocated();
   if (bits != 8 && bits != 12 && bits != 16) return LoadCode::BitsUnsupported;
   const int64_t cols = GetCols();

@@ -206,6 +206,14 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
     Cancel();
     return;
   }
+  // The file is cut where the band lies on the picture: a turned or
+  // mirrored picture would cut another part of it.
+  if (image.IsTurned()) {
+    view_.Beep();
+    view_.SetStatusText(view_.Text(kCutFailed));
+    Cancel();
+    return;
+  }
   const PaneRect pane = view_.PaneBox(active);
   const PixelRect cut = BandToPixels(view_.RubberBand(), pane.Width, pane.Height, image);
   view_.SetStatusText("");
@@ -312,7 +320,8 @@ bool CroppingTool::SaveCut(const PixelRect& cut, const clsWin& window, const std
     // The pixels are cut from a decompressed copy.
     const std::string copy = Utils::GetUniqueFileName(tempFolder_(), ".dcm", "");
     decompressed.Take(copy);
-    PixelRoutines::JpegDecompressDcmFile(file, copy);
+    // A copy that did not come about fails the load below.
+    Skip([&] { PixelRoutines::JpegDecompressDcmFile(file, copy); });
     if (!dataSet.Load(copy)) {
       view_.SetStatusText(view_.Text(kCutFailed));
       return false;

@@ -515,9 +515,16 @@ struct RefusedCase {
   const char* name;
   uint16_t bits;
   uint32_t frames;
+  int turn = 0;  // a quarter turn (1) or a left-right mirror (2) before the cut
+  const char* status = "t271";
 };
 
-const RefusedCase kRefused[] = {{"EightBits", 8, 1}, {"MultiFrame", 16, 3}};
+const RefusedCase kRefused[] = {
+    {"EightBits", 8, 1},
+    {"MultiFrame", 16, 3},
+    {"QuarterTurned", 16, 1, 1, "t166"},
+    {"Mirrored", 16, 1, 2, "t166"},
+};
 
 class RefusedTest : public CroppingTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -531,10 +538,12 @@ TEST_P(RefusedTest, NothingIsAskedOrWritten) {
   const std::string file = Write(spec, "refused.dcm");
   testing::ShowOneSeries(state, {file}, std::to_string(c.frames));
   renderer.DispImage(0, file, Record(1, 1), -1, -1);
+  if (c.turn == 1) state.PaneDCM(0).MakeRotate1(1, false, false);
+  if (c.turn == 2) state.PaneDCM(0).MakeRotate1(0, false, true);
   state.bBlindMode = true;
   Release({0, 0, kPane / 2, kPane / 2}, {true, true});
   EXPECT_TRUE(fake.asked.empty());
-  EXPECT_EQ(fake.status.back(), "t271");
+  EXPECT_EQ(fake.status.back(), c.status);
   EXPECT_TRUE(Saved().empty());
   EXPECT_FALSE(state.bBlindMode);
 }
