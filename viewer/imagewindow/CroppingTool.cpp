@@ -417,6 +417,7 @@ void CroppingTool::AddBlindSeries(const std::string& file, bool newSeries, const
     // the image at its place from its file.
     state_.lCurrImage = 0;
     view_.SetBarValue(NavBar::Images, shown);
+    view_.SetArrows(NavBar::Images, shown != 1, shown != series->ImagesCount());
     return;
   }
 
@@ -441,6 +442,8 @@ void CroppingTool::AddBlindSeries(const std::string& file, bool newSeries, const
   // The series bar's change moves the window to the new series and reads
   // its file; the image bar follows the series shown.
   view_.SetBarValue(NavBar::Series, s);
+  // The last series: back only.
+  view_.SetArrows(NavBar::Series, s != 1, false);
   state_.isLoadedInfo = false;
   const int active = state_.iActivePane;
   Skip([&] { view_.LoadInfo2Tbl(active); });

@@ -63,6 +63,7 @@ class ICroppingView {
   virtual bool BarVisible(NavBar bar) const = 0;
   // The bar with its arrows, counter and caption.
   virtual void ShowBarControls(NavBar bar, bool visible) = 0;
+  virtual void SetArrows(NavBar bar, bool previous, bool next) = 0;
   virtual void SetSeriesText(const std::string& text) = 0;
 };
 

@@ -129,6 +129,12 @@ void FormCroppingView::ShowBarControls(NavBar bar, bool visible) {
   }
 }
 
+void FormCroppingView::SetArrows(NavBar bar, bool previous, bool next) {
+  auto& arrows = bar == NavBar::Images ? window_.plcIMG : bar == NavBar::Series ? window_.plcSer : window_.plcFrm;
+  if (arrows.Exists(0)) arrows(0).SetVisible(previous);
+  if (arrows.Exists(1)) arrows(1).SetVisible(next);
+}
+
 void FormCroppingView::SetSeriesText(const std::string& text) {
   if (navigation_.lblSeria) navigation_.lblSeria->SetCaption(text);
 }

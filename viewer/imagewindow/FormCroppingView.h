@@ -42,6 +42,7 @@ class FormCroppingView : public ICroppingView {
   void SetBarValue(NavBar bar, int value) override;
   bool BarVisible(NavBar bar) const override;
   void ShowBarControls(NavBar bar, bool visible) override;
+  void SetArrows(NavBar bar, bool previous, bool next) override;
   void SetSeriesText(const std::string& text) override;
 
  private:

@@ -72,6 +72,7 @@ class FakeCroppingView : public ICroppingView {
   std::map<NavBar, ScrollPosition> bars;
   std::map<NavBar, bool> shown;
   std::string seriesText;
+  std::map<NavBar, std::pair<bool, bool>> arrows;
 
   PaneRect RubberBand() const override { return band; }
   void SetRubberBandSize(double width, double height) override {
@@ -118,6 +119,7 @@ class FakeCroppingView : public ICroppingView {
   bool BarVisible(NavBar bar) const override { return shown.count(bar) != 0 && shown.at(bar); }
   void ShowBarControls(NavBar bar, bool visible) override { shown[bar] = visible; }
   void SetSeriesText(const std::string& text) override { seriesText = text; }
+  void SetArrows(NavBar bar, bool previous, bool next) override { arrows[bar] = {previous, next}; }
 };
 
 // What a written file holds, read with DCMTK.
@@ -345,6 +347,7 @@ TEST_F(CroppingTest, CtCropIsWrittenAsANewSeriesAndAdded) {
   EXPECT_EQ(fake.bars[NavBar::Series].Value, 2);
   EXPECT_TRUE(fake.shown[NavBar::Series]);
   EXPECT_EQ(fake.seriesText, "t82t72");
+  EXPECT_EQ(fake.arrows[NavBar::Series], std::make_pair(true, false)) << "on the last series: back only";
   // The pane shows the cut picture, menus as they were before the tool.
   const DCMclass& shown = state.PaneDCM(0);
   EXPECT_EQ(std::lround(shown.GetCols() / shown.PixelZoom()), 32);
@@ -425,6 +428,7 @@ TEST_F(CroppingTest, CrCropBecomesTheNextImageOfItsSeries) {
   EXPECT_EQ(state.CWindowing().CurWin(1)->CurWin(1)->ImageCount(), 4);
   EXPECT_EQ(fake.bars[NavBar::Images].Max, 4);
   EXPECT_EQ(fake.bars[NavBar::Images].Value, 1);
+  EXPECT_EQ(fake.arrows[NavBar::Images], std::make_pair(false, true));
 }
 
 TEST_F(CroppingTest, CrCropIsShownWhereverItsNumberSorts) {
