@@ -245,8 +245,9 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
                             static_cast<double>(std::max(1, view_.TwipsPerPixelY())));
   const int32_t rows = image.GetRows();
   const int32_t cols = image.GetCols();
-  if (w > 0 && h > 0 && static_cast<float>(rows) / static_cast<float>(cols) > static_cast<float>(h) / static_cast<float>(w))
-    w = Nearest(static_cast<double>(h) * cols / rows);
+  const bool taller = w > 0 && h > 0 && static_cast<float>(rows) / static_cast<float>(cols) >
+                                            static_cast<float>(h) / static_cast<float>(w);
+  if (taller) w = Nearest(static_cast<double>(h) * cols / rows);
   switch (state_.GetPanesCount()) {
     case 2:
     case 4: w = Nearest(w / 2.0); break;
@@ -337,7 +338,8 @@ bool CroppingTool::SaveCut(const PixelRect& cut, const clsWin& window, const std
 
   const int32_t seriesCount = study->SeriesCount();
   const int32_t imageCount = series->ImagesCount();
-  const std::string sop = crOrDx ? Utils::GenerateUID(seriesCount, imageCount + 1) : Utils::GenerateUID(seriesCount + 1, 1);
+  const std::string sop =
+      crOrDx ? Utils::GenerateUID(seriesCount, imageCount + 1) : Utils::GenerateUID(seriesCount + 1, 1);
   if (!crOrDx) {
     dataSet->ModifyDCMelement(0x0020, 0x000E, Utils::GenerateUID(seriesCount, imageCount + 1));
     dataSet->ModifyDCMelement(0x0020, 0x0011, std::to_string(seriesCount + 1));
