@@ -41,7 +41,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
   croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
   cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
-  hooks.cropping = cropping_.get();
+  hooks.workers = cropping_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
   ArrangeToolStrip();
