@@ -1,5 +1,6 @@
 #include "ImageWindowAssembly.h"
 
+#include "Config.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -41,6 +42,9 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
   hooks.manualWindow = dialogs.manualWindow;
+  croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
+  cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
+  hooks.workers = cropping_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
   ArrangeToolStrip();

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "AuxWindowButtons.h"
+#include "CroppingTool.h"
+#include "FormCroppingView.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -73,6 +75,7 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -94,6 +97,8 @@ class ImageWindowAssembly {
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormCroppingView> croppingView_;
+  std::unique_ptr<CroppingTool> cropping_;
   std::unique_ptr<FormMouseTools> mouseTools_;
 };
 
