@@ -15,7 +15,8 @@ class frmImageNew;
 // own assembly, with the preset editor when one is given.
 class ImageWindowHandOver : public IImageWindow {
  public:
-  explicit ImageWindowHandOver(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowHandOver(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
 
   clsWindowing& CWindowing() override;
   void LoadWindow() override;
