@@ -1,5 +1,6 @@
 #include "ImageSaving.h"
 
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -66,6 +67,16 @@ class OnExit {
   F f_;
 };
 
+// A print box of the image options ("True" or "False"); the window's own
+// setting while the box was never ticked.
+bool Ticked(const char* section, bool otherwise) {
+  std::string value = Utils::GetUserSetting("View", section, AppInfo::ExeName(), "");
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (value == "true") return true;
+  if (value == "false") return false;
+  return otherwise;
+}
+
 void MakeDefaultFolder() {
   try {
     std::string folder = Config::BMPImagesPath();
@@ -126,8 +137,9 @@ platform::Picture ImageSaving::ExportPicture(int pane, DCMclass& object, const s
   overlays_.Overlays().LoadInfo2Tbl(pane);
   BurnInOptions options;
   options.dataDisplayOff = window_.mnuOFFData.Checked();
-  options.greyScale = state.bGrayScale;
-  options.lineScale = state.bLineScale;
+  // The image options keep their print boxes per user, stored at each tick.
+  options.greyScale = Ticked("GrayScale", state.bGrayScale);
+  options.lineScale = Ticked("LineScale", state.bLineScale);
   overlays_.BurnIn().PutInfoForPrint(object, rendered, overlays_.Surface(), options);
   return overlays_.Surface().Box().Picture();
 }
@@ -185,9 +197,11 @@ void ImageSaving::plcSaveBMPImage_Click() {
   MakeDefaultFolder();
 
   try {
-    const auto target = ChooseTarget(3, "Zapisz obraz jako", 4, kPictureFilter, false);
+    auto target = ChooseTarget(3, "Zapisz obraz jako", 4, kPictureFilter, false);
     if (!target) return;
     ShowOptions();
+    // The options may have changed the picture type.
+    target->type = Config::AddJPEGorBMP() ? PictureNames::Type::Jpeg : PictureNames::Type::Bmp;
     window_.SetMousePointer(platform::MousePointer::Hourglass);
     OnExit pointer([&] { window_.SetMousePointer(platform::MousePointer::Default); });
 

@@ -15,7 +15,9 @@
 #include <platform/Events.h>
 #include <platform/Picture.h>
 
+#include "AppInfo.h"
 #include "Config.h"
+#include "Utils.h"
 #include "DCMclass.h"
 #include <platform/KeyCode.h>
 #include <platform/Services.h>
@@ -271,6 +273,32 @@ TEST_F(OutputWindow, AColourImageIsSavedAsThePaneShowsIt) {
   ASSERT_FALSE(saved.IsEmpty());
   EXPECT_EQ(saved.GetObject().Width, shown.Width);
   EXPECT_EQ(saved.GetObject().Height, shown.Height);
+}
+
+// Lit pixels of one column over the middle third of the picture.
+int LitInColumn(const platform::Picture& picture, int x) {
+  const auto info = picture.GetObject();
+  int lit = 0;
+  for (int y = info.Height / 3; y < 2 * info.Height / 3; ++y) lit += (picture.PixelAt(x, y) & 0xFF) > 40;
+  return lit;
+}
+
+TEST_F(OutputWindow, TheGreyScaleBoxOfTheImageOptionsAddsTheGreyBar) {
+  Config::SetAddJPEGorBMP(false);
+  const std::string program = AppInfo::ExeName();
+  Utils::GetUserSetting("View", "GrayScale", program, "");
+  for (const char* ticked : {"False", "True"}) {
+    Utils::SaveUserSetting("View", "GrayScale", ticked, program);
+    responder.AnswerFileDialog(Out(ticked));
+    output.plcSaveBMPImage->OnClick();
+  }
+  const platform::Picture plain = platform::Picture::Load(Out("False.bmp"));
+  const platform::Picture barred = platform::Picture::Load(Out("True.bmp"));
+  ASSERT_FALSE(plain.IsEmpty());
+  ASSERT_FALSE(barred.IsEmpty());
+  const int x = barred.GetObject().Width - 14;
+  EXPECT_EQ(LitInColumn(plain, x), 0) << "air at the right edge";
+  EXPECT_GT(LitInColumn(barred, x), barred.GetObject().Height / 4) << "the grey bar";
 }
 
 }  // namespace
