@@ -257,6 +257,22 @@ TEST_F(OutputWindow, TheFramesOfAMultiFrameImageAreSavedEachWithItsOwnTexts) {
     EXPECT_FALSE(bytesA.empty());
     EXPECT_TRUE(bytesA == bytesB) << "frame " << frame;
   }
+
+  // With two panes the second shows the next frame, and saving it saves that frame.
+  window.Command8_Click(1);
+  testing::SampleCt::Settle(window);
+  window.scrFrames.SetValue(1);
+  testing::SampleCt::Settle(window);
+  ASSERT_GE(window.State().GetPanesCount(), 2);
+  window.State().iActivePane = 1;
+  const std::string second = (env.root / "second").string();
+  responder.AnswerFileDialog(second);
+  output.plcSaveBMPImage->OnClick();
+  std::ifstream a(second + ".bmp", std::ios::binary), b(Out(stem + "2.bmp"), std::ios::binary);
+  const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(bytesA.empty());
+  EXPECT_TRUE(bytesA == bytesB) << "the second pane's frame";
 }
 
 TEST_F(OutputWindow, AColourImageIsSavedAsThePaneShowsIt) {
