@@ -185,6 +185,18 @@ TEST_F(OutputWindow, SeriesFilesAreNumberedPerImage) {
   EXPECT_EQ(window.State().lCurrImage, 1);
 }
 
+TEST_F(OutputWindow, EveryImageIsSavedWhateverTheDisplayFormat) {
+  window.Command8_Click(3);
+  testing::SampleCt::Settle(window);
+  ASSERT_GE(window.State().GetPanesCount(), 4);
+  Config::SetAddJPEGorBMP(false);
+  const int images = ShownSeries(window)->ImagesCount();
+  responder.AnswerFileDialog(Out("grid"));
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_EQ(responder.Asked().size(), 1u) << responder.Asked().back().Prompt;
+  EXPECT_EQ(FilesIn(out).size(), static_cast<size_t>(images));
+}
+
 TEST_F(OutputWindow, TheRightButtonMakesOneVideoOfTheSeriesAndRemovesItsFrames) {
   const int images = ShownSeries(window)->ImagesCount();
   Config::SetAddJPEGorBMP(true);
