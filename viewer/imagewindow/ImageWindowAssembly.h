@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "AuxWindowButtons.h"
+#include "CroppingTool.h"
+#include "FormCroppingView.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -51,12 +54,35 @@ class RendererSeam : public IPaneRenderer {
   IPaneRenderer* target_ = nullptr;
 };
 
+// Hands help and saving to the output part, which is built after the window.
+class OutputSeam : public IOutputCommands {
+ public:
+  void Attach(IOutputCommands* target) { target_ = target; }
+  void ShowHelp() override {
+    if (target_) target_->ShowHelp();
+  }
+  void SaveImage() override {
+    if (target_) target_->SaveImage();
+  }
+
+ private:
+  IOutputCommands* target_ = nullptr;
+};
+
+// The dialogs of the image window; each, when given, opens from its menu
+// item and button.
+struct ImageWindowDialogSeams {
+  IImageOptions* imageOptions = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
+};
+
 // The image window as the program runs it: the window with its own pane
 // renderer, series navigation and the overlay texts, joined together.
 class ImageWindowAssembly {
  public:
   // The preset editor, when given, keeps the window presets of the menu.
-  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
   ~ImageWindowAssembly();
 
   frmImageNew& Window() { return *window_; }
@@ -64,6 +90,7 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -71,6 +98,9 @@ class ImageWindowAssembly {
 
   // The image window's language text (module 9).
   static std::string Text(int number);
+
+  // Help and saving, built on the window later; null detaches.
+  void AttachOutput(IOutputCommands* output) { output_.Attach(output); }
 
  private:
   // The tool strip holds controls of the window, the navigation and the
@@ -80,11 +110,14 @@ class ImageWindowAssembly {
   RendererSeam renderer_;
   OverlaySeam overlay_;
   MouseToolsSeam tools_;
+  OutputSeam output_;
   ImageWindowSeams seams_;
   std::unique_ptr<ImageWindowNavigation> navigation_;
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormCroppingView> croppingView_;
+  std::unique_ptr<CroppingTool> cropping_;
   std::unique_ptr<FormMouseTools> mouseTools_;
 };
 
