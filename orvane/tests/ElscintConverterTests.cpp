@@ -68,6 +68,15 @@ TEST_F(ElscintTest, DecodesExactPixels) {
   EXPECT_EQ(elements.Find(0x00E3, 0x0011), nullptr) << "no compressed bytes are left over";
 }
 
+TEST_F(ElscintTest, BytesAfterTheLastRecordAreKept) {
+  const std::string path = folder_.File("ct.img");
+  testing::WriteFile(path, SmallImage().Encode() + "tail");
+  ElementList elements;
+  ASSERT_EQ(ElscintCT2Elements(path.c_str(), elements), kOk);
+  EXPECT_EQ(elements.Text(0x00E3, 0x0011), "tail");
+  EXPECT_EQ(PixelData(elements), SmallImage().Pixels());
+}
+
 TEST_F(ElscintTest, SavedFileReadsInDcmdump) {
   const std::string source = folder_.File("ct.img");
   const std::string target = folder_.File("ct.dcm");
@@ -170,6 +179,48 @@ TEST_F(ElscintTest, AThousandRowsAreDecoded) {
   ASSERT_EQ(ElscintCT2Elements(path.c_str(), elements), kOk);
   EXPECT_EQ(PixelData(elements), encoder.Pixels());
 }
+
+struct DeltaCase {
+  const char* name;
+  std::vector<unsigned char> code;  // as read, before the stored byte exchange
+  int step;
+};
+
+const DeltaCase kDeltaCases[] = {
+    {"ShortMinusOne", {0x7F}, -1},          {"ShortMinus64", {0x40}, -64},
+    {"Short63", {0x3F}, 63},                {"LongMinusOne", {0xFF, 0xFF}, -1},
+    {"LongMinus16384", {0xC0, 0x00}, -16384}, {"Long16383", {0xBF, 0xFF}, 16383},
+    {"LongSmall", {0x80, 0x05}, 5},
+};
+
+void PrintTo(const DeltaCase& c, std::ostream* os) { *os << c.name; }
+
+class ElscintDeltaTest : public ElscintTest, public ::testing::WithParamInterface<DeltaCase> {};
+
+// One record on a 1 x 2 image: the delta replaces the starting value at
+// column 0 and the final value lands at column 1.
+TEST_P(ElscintDeltaTest, DecodesTheStep) {
+  const DeltaCase& c = GetParam();
+  ElscintEncoder encoder(1, 2);
+  std::vector<unsigned char> area = c.code;
+  if (area.size() % 2) area.push_back(0);
+  for (size_t i = 0; i < area.size(); i += 2) std::swap(area[i], area[i + 1]);
+  std::string record = {0, 0, char(0x20), char(0x4E), 1, 0};  // column 0, value 20000, one delta
+  record.append(area.begin(), area.end());
+  record += {7, 0};
+  std::string file = encoder.Encode();
+  file.resize(3072);
+  file[1024] = static_cast<char>(record.size() / 2);
+  file += record;
+  const std::string path = folder_.File("delta.img");
+  testing::WriteFile(path, file);
+  ElementList elements;
+  ASSERT_EQ(ElscintCT2Elements(path.c_str(), elements), kOk);
+  EXPECT_EQ(PixelData(elements), (std::vector<std::uint16_t>{static_cast<std::uint16_t>(20000 + c.step), 7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ElscintDeltaTest, ::testing::ValuesIn(kDeltaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 bool IsUid(const std::string& uid) {
   if (uid.empty() || uid.size() > 64 || uid.back() == '.') return false;
