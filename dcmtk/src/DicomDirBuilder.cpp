@@ -74,14 +74,17 @@ class ScopedLogLevels {
   explicit ScopedLogLevels(std::optional<int> logLevel) {
     const log4::LogLevel level = MaskLevel(logLevel);
     for (const char* name : kLoggers) {
-      log4::Logger logger = log4::Logger::getInstance(name);
-      saved_.push_back(logger.getLogLevel());
-      logger.setLogLevel(level);
+      // OFLog's own call first: it sets up the default configuration.
+      OFLogger logger = OFLog::getLogger(name);
+      log4::Logger& inner = static_cast<log4::Logger&>(logger);
+      saved_.push_back(inner.getLogLevel());
+      inner.setLogLevel(level);
     }
   }
   ~ScopedLogLevels() {
     for (std::size_t i = 0; i < kLoggers.size(); ++i) {
-      log4::Logger::getInstance(kLoggers[i]).setLogLevel(saved_[i]);
+      OFLogger logger = OFLog::getLogger(kLoggers[i]);
+      static_cast<log4::Logger&>(logger).setLogLevel(saved_[i]);
     }
   }
   ScopedLogLevels(const ScopedLogLevels&) = delete;
@@ -268,6 +271,12 @@ void DicomDirBuilder::AddFile(const std::string& file) {
     Refuse(file, "file lies outside the folder of the DICOMDIR");
     return;
   }
+  // A pipe or device would keep DCMTK reading for ever.
+  std::error_code error;
+  if (!fs::is_regular_file(root_ / *relative, error)) {
+    Refuse(file, "not a regular file");
+    return;
+  }
   // The File ID is the path below the DICOMDIR's folder, without a leading
   // separator; DCMTK finds the file under the folder given with it.
   const OFCondition status = state_->directory.addDicomFile(relative->generic_string().c_str(), root_.c_str());
@@ -294,7 +303,8 @@ bool DicomDirBuilder::AddTree(const std::string& folder) {
   std::vector<fs::path> files;
   fs::recursive_directory_iterator walk(canonical, fs::directory_options::skip_permission_denied, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    if (!walk->is_directory(error)) files.push_back(walk->path());
+    std::error_code entryError;
+    if (!walk->is_directory(entryError)) files.push_back(walk->path());
   }
   std::sort(files.begin(), files.end());
   const fs::path dicomDir = state_->dicomDirPath;

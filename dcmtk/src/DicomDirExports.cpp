@@ -18,17 +18,17 @@ constexpr std::size_t kMaxListedPath = 1023;
 bool Flag(std::int32_t slot) { return (slot & 0xFF) != 0; }
 
 // Runs one DICOMDIR call; no exception crosses the C boundary. A call with a
-// log of its own has its failure there; without one, the line goes to
-// whatever receives messages outside DICOMDIR calls.
+// log of its own has its failures there; other lines go to whatever
+// receives messages outside DICOMDIR calls.
 template <typename Call>
 std::int32_t DicomDirGuard(const char* logFile, Call&& call) {
   std::string message;
-  std::int32_t result = kFailed;
   try {
     return call();
   } catch (const DicomDirFailure& failure) {
-    message = failure.what();
-    result = failure.Code();
+    // Already in the call's log, when there was one.
+    if (logFile == nullptr) MessageHook::Write(failure.what());
+    return failure.Code();
   } catch (const std::bad_alloc&) {
     message = "Error: out of memory";
   } catch (const std::exception& error) {
@@ -36,8 +36,8 @@ std::int32_t DicomDirGuard(const char* logFile, Call&& call) {
   } catch (...) {
     message = "Error: unexpected failure";
   }
-  if (logFile == nullptr) MessageHook::Write(message);
-  return result;
+  MessageHook::Write(message);
+  return kFailed;
 }
 
 DicomDirRequest Request(const char* dicomDirPath, std::int32_t icons, std::int32_t append, const char* logFile,

@@ -8,6 +8,7 @@
 #include <testing/ToolRun.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -253,6 +254,20 @@ const NothingWrittenCase kNothingWritten[] = {
        return FromList(m.DicomDir(), {m.Out("../IM9")}, false, m.Log().c_str(), 1);
      },
      -1, "file lies outside the folder of the DICOMDIR"},
+    {"ListedFileBehindALinkedFolder",
+     [](const Medium& m) {
+       fs::create_directories(m.Path("elsewhere"));
+       testing_fixtures::WriteImage(Patient("PAT9", 1), m.Path("elsewhere/IM9"));
+       fs::create_directory_symlink(m.Path("elsewhere"), m.Out("LINK"));
+       return FromList(m.DicomDir(), {m.Out("LINK/IM9")}, false, m.Log().c_str(), 1);
+     },
+     -1, "file lies outside the folder of the DICOMDIR"},
+    {"PipeInTheTree",
+     [](const Medium& m) {
+       mkfifo(m.Out("EMPTY/PIPE").c_str(), 0600);
+       return CreateDicomDirFromDir(m.DicomDir().c_str(), m.Out("EMPTY").c_str(), 0, 0, m.Log().c_str(), 1);
+     },
+     -1, "Error not a regular file during adding file"},
     {"EveryListedFileRefused",
      [](const Medium& m) { return FromList(m.DicomDir(), {m.Out("NOTES.TXT"), m.Out("EMPTY")}); }, -2, ""},
     {"NegativeCount",
