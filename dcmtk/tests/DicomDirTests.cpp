@@ -299,12 +299,14 @@ TEST_P(NothingWrittenTest, ResultSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Calls, NothingWrittenTest, ::testing::ValuesIn(kNothingWritten),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DicomDirTest, AFailedWriteIsNoSuccess) {
+TEST(DicomDirTest, AFolderWhereTheDicomDirShouldBeIsNoSuccess) {
   Medium medium;
-  // A folder where the DICOMDIR should be: DCMTK cannot write over it.
+  // DCMTK would only find out when writing over it, after all the work.
   fs::create_directories(medium.DicomDir());
-  EXPECT_NE(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out("P2").c_str(), 0, 0, nullptr, 0), kOk);
-  EXPECT_NE(FromList(medium.DicomDir(), {medium.Out("IM0")}), kOk);
+  EXPECT_EQ(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out("P2").c_str(), 0, 0, nullptr, 0),
+            kDicomDirNotBegun);
+  EXPECT_EQ(FromList(medium.DicomDir(), {medium.Out("IM0")}, true), kDicomDirNotBegun);
+  EXPECT_TRUE(fs::is_directory(medium.DicomDir()));
 }
 
 }  // namespace
