@@ -105,6 +105,12 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 TEST(DicomDirTest, FolderTreeGivesOneImageRecordPerDicomFile) {
   Medium medium;
   ASSERT_EQ(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out().c_str(), 0, 0, nullptr, 0), kOk);
