@@ -11,7 +11,8 @@
 namespace dcmtklib {
 namespace {
 
-constexpr const char* kListFileSetId = "NORVALE_MEDIA02";
+constexpr const char* kFileSetId = "NORVALE_MEDIA02";
+constexpr const char* kSingleFileSetId = "DCMTK_MEDIA_DEMO";
 constexpr std::size_t kMaxListedPath = 1023;
 
 // Only the low byte of a flag slot is set by callers.
@@ -49,7 +50,7 @@ DicomDirRequest Request(const char* dicomDirPath, std::int32_t icons, std::int32
   request.logFile = logFile;
   request.logLevel = logLevel;
   request.profile = profile;
-  request.fileSetId = kListFileSetId;
+  request.fileSetId = kFileSetId;
   request.iconSize = 64;
   return request;
 }
@@ -72,6 +73,31 @@ using dcmtklib::DicomDirGuard;
 using dcmtklib::DicomDirProfile;
 
 extern "C" {
+
+__attribute__((visibility("default"))) std::int32_t CreateDicomDirFromFile(const char* dicomDirPath,
+                                                                           const char* fileName, std::int32_t icons,
+                                                                           std::int32_t append, const char* logFile,
+                                                                           std::int32_t logLevel) {
+  return DicomDirGuard(logFile, [&]() -> std::int32_t {
+    dcmtklib::DicomDirRequest request =
+        dcmtklib::Request(dicomDirPath, icons, append, logFile, logLevel, DicomDirProfile::kGeneralPurpose);
+    request.fileSetId = dcmtklib::kSingleFileSetId;
+    request.iconSize = 128;
+    try {
+      DicomDirBuilder builder(request);
+      if (fileName == nullptr || *fileName == '\0') builder.Fail(dcmtklib::kFailed, "Error: no file given");
+      builder.Begin();
+      builder.AddFile(fileName);
+      // A refused file leaves the DICOMDIR as it was begun; it is written all the same.
+      builder.Write();
+      return builder.Failed() > 0 ? dcmtklib::kDicomDirFileRefused : dcmtklib::kOk;
+    } catch (const DicomDirFailure& failure) {
+      // Here -1 says the file was refused; every other failure wrote nothing.
+      if (failure.Code() < 0) throw DicomDirFailure(dcmtklib::kFailed, failure.what());
+      throw;
+    }
+  });
+}
 
 __attribute__((visibility("default"))) std::int32_t CreateDicomDirFromDir(const char* dicomDirPath,
                                                                           const char* folder, std::int32_t icons,

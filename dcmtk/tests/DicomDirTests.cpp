@@ -162,13 +162,59 @@ TEST(DicomDirTest, AppendWithoutADicomDirBeginsANewOne) {
   EXPECT_EQ(FileIds(medium.DicomDir()), (std::vector<std::string>{"IM0"}));
 }
 
-TEST(DicomDirTest, IconsAreMadeAtSixtyFourPixels) {
+struct SingleFileCase {
+  const char* name;
+  const char* fileName;  // "$out/" stands for the DICOMDIR's folder
+  std::int32_t result;
+  std::vector<std::string> fileIds;
+};
+
+const SingleFileCase kSingleFiles[] = {
+    {"BesideTheDicomDir", "IM0", kOk, {"IM0"}},
+    {"RelativeWithBackslashes", "P1\\S1\\IM1", kOk, {"P1\\S1\\IM1"}},
+    {"FullPathInTheTree", "$out/P2/IM3", kOk, {"P2\\IM3"}},
+    {"NotDicom", "NOTES.TXT", kDicomDirFileRefused, {}},
+    {"Missing", "NONE", kDicomDirFileRefused, {}},
+    {"OutsideTheTree", "../IM9", kDicomDirFileRefused, {}},
+};
+
+class SingleFileTest : public ::testing::TestWithParam<SingleFileCase> {};
+
+// A refused file still leaves a (new, empty) DICOMDIR behind.
+TEST_P(SingleFileTest, WritesTheDicomDirWithTheFileWhenTaken) {
+  Medium medium;
+  testing_fixtures::WriteImage(Patient("PAT9", 1), medium.Path("IM9"));
+  std::string fileName = GetParam().fileName;
+  if (fileName.rfind("$out/", 0) == 0) fileName = medium.Out(fileName.substr(5));
+  EXPECT_EQ(CreateDicomDirFromFile(medium.DicomDir().c_str(), fileName.c_str(), 0, 0, nullptr, 0), GetParam().result);
+  EXPECT_EQ(FileIds(medium.DicomDir()), GetParam().fileIds);
+  EXPECT_NE(ReadBytes(medium.DicomDir()).find("DCMTK_MEDIA_DEMO"), std::string::npos) << "file-set ID";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SingleFileTest, ::testing::ValuesIn(kSingleFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DicomDirTest, SingleFilesAddUpWhenAppended) {
+  Medium medium;
+  for (const char* name : {"IM0", "P2/IM3"}) {
+    ASSERT_EQ(CreateDicomDirFromFile(medium.DicomDir().c_str(), name, 0, 1, nullptr, 0), kOk) << name;
+  }
+  EXPECT_EQ(Sorted(FileIds(medium.DicomDir())), (std::vector<std::string>{"IM0", "P2\\IM3"}));
+  // A DICOMDIR that cannot be begun is no refused file.
+  EXPECT_EQ(CreateDicomDirFromFile(medium.Out("NONE/DICOMDIR").c_str(), "IM0", 0, 0, nullptr, 0), kFailed);
+}
+
+TEST(DicomDirTest, IconsAreMadeAtTheSizeOfTheFunction) {
   Medium medium;
   ASSERT_EQ(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out("P1").c_str(), 1, 0, nullptr, 0), kOk);
   const auto result = testing_fixtures::RunTool({"dcmdump", medium.DicomDir()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Count(result.out, "(0088,0200)"), 2u) << "one icon per image";
   EXPECT_NE(result.out.find("(0028,0010) US 64"), std::string::npos) << result.out;
+
+  ASSERT_EQ(CreateDicomDirFromFile(medium.DicomDir().c_str(), "IM0", 1, 0, nullptr, 0), kOk);
+  const auto single = testing_fixtures::RunTool({"dcmdump", medium.DicomDir()});
+  EXPECT_NE(single.out.find("(0028,0010) US 128"), std::string::npos) << single.out;
 }
 
 struct LogCase {

@@ -12,6 +12,12 @@
 // dcmtklib::DicomDirResult values.
 extern "C" {
 
+// Adds one file, given relative to the DICOMDIR's folder (or as a full path
+// in its tree). -1 when the file was refused; the DICOMDIR is written all
+// the same. kFailed when nothing could be written.
+std::int32_t CreateDicomDirFromFile(const char* dicomDirPath, const char* fileName, std::int32_t icons,
+                                    std::int32_t append, const char* logFile, std::int32_t logLevel);
+
 // Adds every file of the folder tree (a new DICOMDIR, or the existing one
 // when append is set). 0 also when the folder holds no file or does not
 // exist (nothing is written then); minus n when all n files were refused.

@@ -12,10 +12,13 @@ enum Result : int {
 };
 
 // Results of the DICOMDIR functions besides kOk, kFailed (bad arguments or
-// the DICOMDIR could not be written) and kListedFileMissing. When every file
-// offered was refused, the result is minus their number.
+// the DICOMDIR could not be written; CreateDicomDirFromFile also when it
+// could not be begun, or DCMTK has no data dictionary) and
+// kListedFileMissing. When every file of a tree or list offered was refused,
+// the result is minus their number.
 enum DicomDirResult : int {
   kDicomDirNotBegun = -1,            // the existing DICOMDIR could not be read, or no new one begun
+  kDicomDirFileRefused = -1,         // CreateDicomDirFromFile: the file was refused
   kDicomDirNoDataDictionary = -2,    // DCMTK found no data dictionary
   kDicomDirNoDescriptor = -2,        // the file-set descriptor could not be set
 };
