@@ -2,7 +2,7 @@
 // name at run time. Each argument group is one call; each call prints
 // "<function> <result>" (and the size values of JpegDecompressToArray).
 //   log <path> <level> | compress <in> <out> | decompress <in> <out> | toarray <in>
-//   | dicomdir <dicomdir> <folder>
+//   | dicomdir <dicomdir> <folder> | dicomdirlog <dicomdir> <folder> <log> <level>
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
           reinterpret_cast<FromDirFn>(Bind(handle, "CreateDicomDirFromDir"))(argv[i + 1], argv[i + 2], 0, 0, nullptr, 0);
       std::printf("CreateDicomDirFromDir %d\n", result);
       i += 3;
+    } else if (call == "dicomdirlog" && i + 4 < argc) {
+      const std::int32_t result = reinterpret_cast<FromDirFn>(Bind(handle, "CreateDicomDirFromDir"))(
+          argv[i + 1], argv[i + 2], 0, 0, argv[i + 3], std::atoi(argv[i + 4]));
+      std::printf("CreateDicomDirFromDir %d\n", result);
+      i += 5;
     } else if (call == "toarray" && i + 1 < argc) {
       std::int32_t rows = -1, columns = -1, size = -1;
       char untouched = 'x';

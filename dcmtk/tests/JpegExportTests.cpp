@@ -115,6 +115,24 @@ TEST_P(DicomDirOrderTest, JpegDecodingStillWorks) {
 INSTANTIATE_TEST_SUITE_P(Orders, DicomDirOrderTest, ::testing::ValuesIn(kDicomDirOrders),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A DICOMDIR call with a log of its own takes DCMTK's messages only for the
+// call: the JPEG log gets its lines again afterwards.
+TEST(JpegExportTest, JpegLogKeepsItsLinesAfterADicomDirLog) {
+  JpegTestBed bed("");
+  const std::string input = bed.Image("in.dcm", testing::Grey8());
+  std::filesystem::create_directories(bed.Path("medium"));
+  bed.Image("medium/IM1", testing::Grey8());
+  const std::string jpegLog = bed.Path("jpeg.log");
+  const std::string dicomDirLog = bed.Path("dicomdir.log");
+  EXPECT_EQ(CallExports({"log", jpegLog, "0", "decompress", input, bed.Path("out.dcm"), "dicomdirlog",
+                         bed.Path("medium/DICOMDIR"), bed.Path("medium"), dicomDirLog, "4", "decompress",
+                         bed.Path("none.dcm"), bed.Path("out.dcm")}),
+            Expected({"SetJpegLog", "JpegDecompressDcmFile 0", "CreateDicomDirFromDir 0", "JpegDecompressDcmFile 1"}));
+  EXPECT_NE(ReadBytes(dicomDirLog).find("was added to dicom dir"), std::string::npos) << ReadBytes(dicomDirLog);
+  EXPECT_EQ(ReadBytes(dicomDirLog).find("none.dcm"), std::string::npos) << ReadBytes(dicomDirLog);
+  EXPECT_NE(ReadBytes(jpegLog).find("reading file: " + bed.Path("none.dcm")), std::string::npos) << ReadBytes(jpegLog);
+}
+
 TEST(JpegExportTest, DicomDirWithoutADataDictionarySaysSo) {
   JpegTestBed bed("");
   std::filesystem::create_directories(bed.Path("medium"));
