@@ -151,8 +151,10 @@ TEST(DicomDirTest, AppendingAddsToTheExistingDicomDir) {
   ASSERT_EQ(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out().c_str(), 0, 1, nullptr, 0), kOk);
   EXPECT_EQ(Sorted(FileIds(medium.DicomDir())), (std::vector<std::string>{"IM0", "P1\\S1\\IM1", "P2\\IM3"}));
 
-  // Without append the DICOMDIR begins anew.
-  ASSERT_EQ(FromList(medium.DicomDir(), {medium.Out("P1/S1/IM1")}), kOk);
+  // Without append the DICOMDIR begins anew; callers set only the low byte
+  // of the flag's slot, so the rest of it says nothing.
+  const std::string list = PackedList({medium.Out("P1/S1/IM1")});
+  ASSERT_EQ(CreateDicomDirFromList(medium.DicomDir().c_str(), list.data(), 1, 0, 0x100, nullptr, 0), kOk);
   EXPECT_EQ(FileIds(medium.DicomDir()), (std::vector<std::string>{"P1\\S1\\IM1"}));
 }
 
