@@ -238,11 +238,12 @@ TEST_F(TcpServer, ConnectionsBeyondTheTableAreClosedAtOnce) {
     const int s = Connect(port_);
     ASSERT_GE(s, 0) << i;
     open.push_back(s);
+    // One answered request per connection keeps the short listen queue from
+    // overflowing (the kernel would delay the next connects by seconds).
+    SendRaw(s, Int32(1) + "z");
+    char reply[5];
+    ASSERT_EQ(::recv(s, reply, sizeof reply, MSG_WAITALL), 5) << i;
   }
-  // Accepted in order: once the last one is answered, all the table is taken.
-  SendRaw(open.back(), Int32(1) + "z");
-  char reply[5];
-  ASSERT_EQ(::recv(open.back(), reply, sizeof reply, MSG_WAITALL), 5);
   const int extra = Connect(port_);
   ASSERT_GE(extra, 0);
   EXPECT_EQ(ReadUntilClosed(extra), "");
