@@ -1,5 +1,8 @@
+#include <orvane/CLog.h>
 #include <orvane/DebugOutput.h>
 #include <orvane/TcpMessages.h>
+
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +110,9 @@ class TcpServer : public ::testing::Test {
   }
 
   // The listener binds on its own thread: wait until a request gets through.
-  void Start(TcpRequestHandler handler = Echo) {
+  void Start(TcpRequestHandler handler = Echo, CLog* log = nullptr) {
     port_ = FreePort();
-    ASSERT_EQ(StartTCPServer(port_, "test", handler, nullptr), 0);
+    ASSERT_EQ(StartTCPServer(port_, "test", handler, log), 0);
     for (int i = 0; i < 200; ++i) {
       const int s = Connect(port_);
       if (s >= 0) {
@@ -232,7 +235,9 @@ TEST_F(TcpServer, AddressOfANonSocketIsRefused) {
 }
 
 TEST_F(TcpServer, ConnectionsBeyondTheTableAreClosedAtOnce) {
-  Start();
+  testing::TestFolder folder;
+  CLog log(folder.File("server.log").c_str(), 3);
+  Start(Echo, &log);
   std::vector<int> open;
   for (int i = 0; i < kTcpConnectionSlots; ++i) {
     const int s = Connect(port_);
@@ -248,6 +253,7 @@ TEST_F(TcpServer, ConnectionsBeyondTheTableAreClosedAtOnce) {
   ASSERT_GE(extra, 0);
   EXPECT_EQ(ReadUntilClosed(extra), "");
   ::close(extra);
+  EXPECT_NE(testing::ReadFile(folder.File("server.log")).find("too many connections"), std::string::npos);
   ::close(open.front());
   open.erase(open.begin());
   // A freed slot takes a new connection again.
@@ -259,6 +265,23 @@ TEST_F(TcpServer, ConnectionsBeyondTheTableAreClosedAtOnce) {
   }
   EXPECT_TRUE(served);
   for (int s : open) ::close(s);
+  StopTCPServer(port_);  // before the log goes
+}
+
+TEST_F(TcpServer, ServerTableHoldsAHundredAndTwentyEight) {
+  std::vector<std::uint16_t> ports;
+  for (int i = 0; i < kTcpServerSlots; ++i) {
+    ports.push_back(FreePort());
+    ASSERT_EQ(StartTCPServer(ports.back(), "many", Echo, nullptr), 0) << i;
+  }
+  EXPECT_EQ(StartTCPServer(FreePort(), "one too many", Echo, nullptr), kTcpNoServerSlot);
+  for (auto port : ports) {
+    StopTCPServer(port);
+    StopWinsock();
+  }
+  // Stopped servers give their slots back.
+  Start();
+  EXPECT_EQ(Request("back"), "back");
 }
 
 TEST_F(TcpServer, StopUnderLoadEndsEveryConnection) {
