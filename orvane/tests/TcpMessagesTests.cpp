@@ -273,6 +273,14 @@ TEST_F(TcpServer, ServerTableHoldsAHundredAndTwentyEight) {
   for (int i = 0; i < kTcpServerSlots; ++i) {
     ports.push_back(FreePort());
     ASSERT_EQ(StartTCPServer(ports.back(), "many", Echo, nullptr), 0) << i;
+    // Once it listens, no later free port can be the same one.
+    int s = -1;
+    for (int tries = 0; tries < 200 && s < 0; ++tries) {
+      s = Connect(ports.back());
+      if (s < 0) std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_GE(s, 0) << i;
+    ::close(s);
   }
   EXPECT_EQ(StartTCPServer(FreePort(), "one too many", Echo, nullptr), kTcpNoServerSlot);
   for (auto port : ports) {
