@@ -143,7 +143,7 @@ void frmServers::ShowNode(int index) {
   chkQR.SetValue(fields.QR ? platform::Checked : platform::Unchecked);
   chkDisp.SetValue(fields.Disp ? platform::Checked : platform::Unchecked);
   chkJPEGLS.SetValue(fields.JPEG ? platform::Checked : platform::Unchecked);
-  txtSysInfo.SetCaption(Text(3, "Serwer ") + std::to_string(editor_.Current()) + Text(4, " z ") +
+  txtSysInfo.SetCaption(Text(3, "Serwer") + " " + std::to_string(editor_.Current()) + " " + Text(4, "z") + " " +
                         std::to_string(editor_.Count()));
 }
 

@@ -34,6 +34,8 @@ struct Menu::Impl {
   QMenu* EnsureSubmenu() {
     if (!submenu) {
       submenu = new QMenu(FormWidget(*form));
+      Menu* self = owner;
+      QObject::connect(submenu, &QMenu::aboutToShow, [self] { Guarded([self] { Raise(self->OnOpen); }); });
       action->setMenu(submenu);
       action->setCheckable(false);
     }
