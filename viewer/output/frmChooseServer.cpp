@@ -23,7 +23,7 @@ std::string TextOr(int16_t number, const char* designed) {
 frmChooseServer::frmChooseServer() {
   SetCaption("Wybór serwera DICOM");
   SetKeyPreview(true);
-  Move(0, 0, 4200, 1500);
+  Move(0, 0, 4200, 1250);
   cmbDICOM.Move(120, 120, 3840, 315);
   cmbDICOM.SetToolTipText("Wybór docelowego serwera DICOM");
   plcOK.Move(120, 600, 1800, 375);

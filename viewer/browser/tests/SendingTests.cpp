@@ -176,6 +176,12 @@ TEST_F(MainSendingTest, ChooserFromTheUtilitiesMenuMakesTheNodeCurrentAndTheMenu
   EXPECT_EQ(Config::CurrentServer(), "PACS");
   form->mnuUtils_Click();
   EXPECT_EQ(form->mnuCurrServer.Caption(), "Bieżący węzeł DICOM: PACS");
+  responder_.DriveModalForm([](platform::Form& editor) {
+    EXPECT_EQ(editor.Caption(), "Serwery DICOM");
+    editor.Unload();
+  });
+  platform::Simulate::ChooseMenu(form->mnuDCMMServer);
+  EXPECT_TRUE(form->Enabled());
   responder_.AnswerMessageBox(platform::Ok);
   platform::Simulate::ChooseMenu(form->mnuSendDICOM);
   EXPECT_TRUE(peer.WaitForFiles(1, 10s));

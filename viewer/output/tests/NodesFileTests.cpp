@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <platform/ComboBox.h>
 #include <platform/Form.h>
 
@@ -155,16 +153,14 @@ TEST_F(NodesFileTest, ReadOnlyFileIsNotWritten) {
   EXPECT_EQ(ReadFile(path), "ONE AE1 10.0.0.1 104 KAVRIN\r\n");
 }
 
-TEST_F(NodesFileTest, FailedWriteKeepsTheOldFile) {
-  const std::string path = WriteFile("locked/arcnema.txt", "ONE AE1 10.0.0.1 104 KAVRIN\r\n");
-  // The folder refuses the temporary file; the file itself stays writable.
-  fs::permissions(folder_ + "locked", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-  DicomServers::List() = {{"TWO", "AE2", "10.0.0.2", "104", "KAVRIN", false, true, false}};
-  const int16_t result = Config::SaveDicomServers(path);
-  fs::permissions(folder_ + "locked", fs::perms::owner_all, fs::perm_options::replace);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
-  EXPECT_EQ(result, 2);
-  EXPECT_EQ(ReadFile(path), "ONE AE1 10.0.0.1 104 KAVRIN\r\n");
+TEST_F(NodesFileTest, UnwritablePlaceIsReportedAndWhatStandsThereKept) {
+  WriteFile("blocker", "a file where a folder should be");
+  DicomServers::List() = {{"TWO", "10.0.0.2", "104", "KAVRIN", "AE2", false, true, false}};
+  EXPECT_EQ(Config::SaveDicomServers(folder_ + "blocker/arcnema.txt"), 2);
+  // A folder standing where the file goes: the rename fails, nothing is lost.
+  fs::create_directories(folder_ + "taken/arcnema.txt/keep");
+  EXPECT_EQ(Config::SaveDicomServers(folder_ + "taken/arcnema.txt"), 2);
+  EXPECT_TRUE(fs::exists(folder_ + "taken/arcnema.txt/keep"));
 }
 
 struct ComboCase {

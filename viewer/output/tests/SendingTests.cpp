@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <testing/ImageWriter.h>
+#include <testing/ToolRun.h>
 #include <testing/Peers.h>
 
 #include "Config.h"
@@ -68,7 +71,21 @@ TEST_F(SendingTest, FileAndSeriesArriveWhole) {
   EXPECT_EQ(DicomSender::SendSeries(files), Sent);
   ASSERT_TRUE(peer.WaitForFiles(3, 10s));
   EXPECT_EQ(peer.Received().size(), 3u) << "the first image twice is one instance";
-  for (const auto& received : peer.Received()) EXPECT_GT(fs::file_size(received), fs::file_size(files[0]) - 200);
+  // The data set arrives as it was sent (the file meta header is the peer's own).
+  auto dump = [](const fs::path& file) {
+    const auto run = testing_fixtures::RunTool({"dcmdump", "-q", "+L", file.string()});
+    std::string kept;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("(0002,") == std::string::npos && line.find("# Dicom-") == std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  std::vector<std::string> sent, received;
+  for (const auto& file : files) sent.push_back(dump(file));
+  for (const auto& file : peer.Received()) received.push_back(dump(file));
+  std::sort(sent.begin(), sent.end());
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(received, sent);
 }
 
 struct FailureCase {
