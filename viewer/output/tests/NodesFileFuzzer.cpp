@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "Config.h"
 #include "DicomServers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string folder = [] {
+    // The settings' font check asks the system's font library, which keeps
+    // memory for the process: no font matters here.
+    viewer::Config::SetScreenFonts([] { return std::vector<std::string>{}; });
     std::string path = std::filesystem::temp_directory_path() / ("nodes-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path + "/";

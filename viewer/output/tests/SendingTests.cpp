@@ -150,11 +150,15 @@ TEST_P(PeerFailureTest, PeerFailureIsNotSent) {
 INSTANTIATE_TEST_SUITE_P(Sending, PeerFailureTest, ::testing::ValuesIn(kPeerFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SendingTest, MissingFileIsNotSent) {
+TEST_F(SendingTest, FileThatCannotBeSentIsNotSent) {
   StoreScpPeer peer(root_ / "scp");
   UseNode("PACS", peer.PortText(), peer.AeTitle());
-  EXPECT_EQ(DicomSender::SendFile(folder_ + "none"), NotSent);
-  EXPECT_EQ(DicomSender::SendSeries({folder_ + "none"}), NotSent);
+  const std::string text = WriteFile("notes.txt", "no DICOM here");
+  for (const std::string& file : {folder_ + "none", text}) {
+    EXPECT_EQ(DicomSender::SendFile(file), NotSent) << file;
+    EXPECT_EQ(DicomSender::SendSeries({file}), NotSent) << file;
+  }
+  EXPECT_EQ(peer.Received().size(), 0u);
 }
 
 TEST_F(SendingTest, EchoAnswersForARealPeerOnly) {
