@@ -229,7 +229,8 @@ void frmServers::plcEcho_Click() {
   SetBusy(true);
   const int32_t status = modPing::Ping(Trimmed(txtFields(kIp).Text()));
   SetBusy(false);
-  if (status != modPing::kSuccess) {
+  // Where the system allows no ping, the echo alone tells whether the node answers.
+  if (status != modPing::kSuccess && status != modPing::kUnavailable) {
     platform::MsgBox(Text(24, "Węzeł nie odpowiada.") + "\r\n" + modPing::GetPingStatusText(status),
                      platform::OkOnly | platform::Exclamation, Text(27, "Echo"));
     return;

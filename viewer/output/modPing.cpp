@@ -92,7 +92,7 @@ int32_t Ping(const std::string& address) {
     fd = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
     raw = true;
   }
-  if (fd < 0) return kGeneralFailure;
+  if (fd < 0) return kUnavailable;
   Socket sock(fd);
   const int ttl = kTimeToLive;
   setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl);
@@ -156,6 +156,7 @@ int32_t Ping(const std::string& address) {
 
 std::string GetPingStatusText(int32_t status) {
   if (status == kSuccess) return modStrInfos::GetStrInfo(1, kStatusModule);
+  if (status == kUnavailable) return "Ping jest niedostępny w tym systemie.";
   if (status >= 11001 && status <= 11018)
     return modStrInfos::GetStrInfo(static_cast<int16_t>(status - 11001 + 2), kStatusModule);
   return {};
