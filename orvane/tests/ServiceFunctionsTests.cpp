@@ -126,6 +126,14 @@ TEST_F(OrvaneServiceTest, PendingLongerThanTheTimeOutGives1460) {
   EXPECT_EQ(GetServiceState("stubborn"), kServiceStopPending);
 }
 
+TEST_F(OrvaneServiceTest, NoTimeOutWaitsUntilTheServiceRuns) {
+  Add("slow", "slow-service", 700);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(OrvaneStartService("slow", 0), kOk);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(700));
+  EXPECT_EQ(GetServiceState("slow"), kServiceRunning);
+}
+
 TEST_F(OrvaneServiceTest, AProgramThatCannotStartGives44) {
   ASSERT_TRUE(OrvaneCreateService("quiet", "Missing", "/nonexistent/service"));
   EXPECT_EQ(OrvaneStartService("quiet", 1000), kServiceStart);
