@@ -45,6 +45,7 @@ std::string Compressor() {
 }  // namespace
 
 extern "C" int DecodeDCMHeader(char* path) {
+  if (!path || !*path) return 0;
   const std::string local = LocalPath(path);
   const size_t slash = local.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : local.substr(0, slash + 1);
@@ -59,6 +60,9 @@ extern "C" int DecodeDCMHeader(char* path) {
 }
 
 int CompressDCMJPEG(char* source, char* output) {
+  if (!output) return EINVAL;
+  // No source folder named: nothing to compress, rather than the current folder.
+  if (!source || !*source) return 0;
   const std::string from = LocalPath(source);
   const std::string to = LocalPath(output);
   if (mkdir(to.c_str(), 0777) != 0 && errno != EEXIST) {
