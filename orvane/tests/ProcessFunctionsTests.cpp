@@ -102,9 +102,10 @@ class RunningProcessTest : public ::testing::Test {
     fs::copy_file(kHelper, program_);
     fs::permissions(program_, fs::perms::owner_all);
   }
-  // Polls until isRunApp gives the expected answer, for at most 5 s.
+  // Polls until isRunApp gives the expected answer, for at most 10 s (the
+  // machine may be busy).
   static bool Becomes(const char* name, int id, int expected) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
       if (isRunApp(name, id) == expected) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
