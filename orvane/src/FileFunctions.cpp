@@ -4,6 +4,7 @@
 #include <orvane/DebugOutput.h>
 #include <orvane/ErrorCodes.h>
 #include <orvane/FlatOptions.h>
+#include <orvane/VolumeLabels.h>
 
 #include "PathText.h"
 
@@ -32,7 +33,7 @@ namespace orvane {
 namespace {
 
 // Drive letter (upper case) to mount point.
-std::map<char, std::string> DriveTable() {
+std::map<char, std::string> ReadDriveTable() {
   std::map<char, std::string> drives;
   char folder[128] = {};
   if (!GetOrvaneMainPath(folder)) return drives;
@@ -318,54 +319,12 @@ char* NewText(const std::string& text) {
   return copy;
 }
 
-// Mount point to the device it shows, from the system's mount table, for
-// drives that are discs of the machine (not optical, network or memory).
-std::map<std::string, std::string> LocalMounts() {
-  static const char* const kSkipped[] = {"iso9660", "udf", "nfs", "nfs4", "cifs", "smb3", "smbfs",
-                                         "tmpfs", "ramfs", "sshfs", "fuse.sshfs"};
-  std::map<std::string, std::string> mounts;
-  std::ifstream table("/proc/self/mounts");
-  std::string device, mountPoint, type, rest;
-  while (table >> device >> mountPoint >> type && std::getline(table, rest)) {
-    if (std::find(std::begin(kSkipped), std::end(kSkipped), type) != std::end(kSkipped)) continue;
-    char resolved[PATH_MAX];
-    mounts[mountPoint] = realpath(device.c_str(), resolved) ? resolved : device;
-  }
-  return mounts;
-}
-
-// The label of a device from the system's label links ("\x20" stands for a blank).
-std::optional<std::string> LabelOfDevice(const std::string& device) {
-  DIR* dir = opendir("/dev/disk/by-label");
-  if (!dir) return std::nullopt;
-  std::optional<std::string> label;
-  while (const dirent* item = readdir(dir)) {
-    const std::string name = item->d_name;
-    if (name == "." || name == "..") continue;
-    char resolved[PATH_MAX];
-    if (!realpath(("/dev/disk/by-label/" + name).c_str(), resolved) || device != resolved) continue;
-    std::string text;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (name.compare(i, 2, "\\x") == 0 && i + 3 < name.size()) {
-        text += static_cast<char>(std::strtol(name.substr(i + 2, 2).c_str(), nullptr, 16));
-        i += 3;
-      } else {
-        text += name[i];
-      }
-    }
-    label = text;
-    break;
-  }
-  closedir(dir);
-  return label;
-}
-
 }  // namespace
 
 std::string LocalPath(const char* path) {
   std::string local = ToLocalPath(path);
   if (local.size() >= 2 && local[1] == ':' && std::isalpha(static_cast<unsigned char>(local[0]))) {
-    const auto drives = DriveTable();
+    const auto drives = ReadDriveTable();
     const auto found = drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(local[0]))));
     if (found != drives.end()) local = found->second + local.substr(2);
   }
@@ -573,35 +532,16 @@ extern "C" std::int64_t GetDriveFreeSpace(const char* path) {
 
 extern "C" char GetDriveLetterByLabel(const char* label) {
   if (!label) return 0;
-  const auto mounts = LocalMounts();
-  char letter = 0;
-  int matches = 0;
-  for (const auto& [drive, mountPoint] : DriveTable()) {
-    const auto device = mounts.find(mountPoint);
-    if (device == mounts.end()) continue;
-    const auto name = LabelOfDevice(device->second);
-    if (!name) {
-      OUTPUTDEBUGSTRING("[GetDriveLetterByLabel],  cannot get GetVolumeInformation for %c:", drive);
-      continue;
-    }
-    if (CompareNoCase(*name, label) == 0) {
-      letter = drive;
-      ++matches;
-    }
-  }
-  return matches > 1 ? 1 : letter;
+  return VolumeLabels::FromSystem().LetterOf(label);
 }
 
 extern "C" int GetLabelByDriveLetter(const char* drive, char* out, int outSize) {
   if (!drive || !*drive) return -1;
-  const auto drives = DriveTable();
-  const auto found = drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(*drive))));
-  if (found == drives.end()) return -1;
-  const auto mounts = LocalMounts();
-  const auto device = mounts.find(found->second);
-  const auto name = device == mounts.end() ? std::nullopt : LabelOfDevice(device->second);
+  const VolumeLabels volumes = VolumeLabels::FromSystem();
+  if (!volumes.HasDrive(*drive)) return -1;
+  const auto name = volumes.LabelOf(*drive);
   if (!name) {
-    OUTPUTDEBUGSTRING("[GetLabelByDriveLetter],  cannot get GetVolumeInformation for %c:", found->first);
+    OUTPUTDEBUGSTRING("[GetLabelByDriveLetter],  cannot get GetVolumeInformation for %c:", *drive);
     if (out && outSize > 0) *out = '\0';
     return 0;
   }
@@ -612,5 +552,7 @@ extern "C" int GetLabelByDriveLetter(const char* drive, char* out, int outSize) 
   }
   return 0;
 }
+
+std::map<char, std::string> DriveTable() { return ReadDriveTable(); }
 
 }  // namespace orvane

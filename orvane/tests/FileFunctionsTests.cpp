@@ -1,6 +1,7 @@
 #include <orvane/ErrorCodes.h>
 #include <orvane/FileFunctions.h>
 #include <orvane/RegistryFunctions.h>
+#include <orvane/VolumeLabels.h>
 
 #include "RegistryFolders.h"
 #include "TestFolder.h"
@@ -297,6 +298,37 @@ TEST_F(DriveLetterTest, LabelsOfUnknownDrives) {
   char label[100] = "x";
   EXPECT_EQ(GetLabelByDriveLetter("Q:", label, sizeof label), -1);
   EXPECT_EQ(GetDriveLetterByLabel("NO SUCH LABEL 4711"), 0);
+}
+
+struct LabelCase {
+  const char* name;
+  const char* label;
+  char letter;
+};
+
+// C and D are fixed discs labelled "System" and "DATA", E and F two discs
+// both labelled "backup", G a drive whose mount point has no disc.
+const LabelCase kLabels[] = {
+    {"OneDrive", "data", 'D'},       {"CaseIgnored", "SYSTEM", 'C'}, {"TwoDrivesGiveOne", "Backup", 1},
+    {"NoSuchLabel", "archive", 0},   {"EmptyLabel", "", 0},
+};
+
+class VolumeLabelTest : public ::testing::TestWithParam<LabelCase> {
+ protected:
+  VolumeLabels volumes_{{{'C', "/"}, {'D', "/data"}, {'E', "/media/e"}, {'F', "/media/f"}, {'G', "/mnt/none"}},
+                        {{"/", "/dev/sda1"}, {"/data", "/dev/sda2"}, {"/media/e", "/dev/sdb1"}, {"/media/f", "/dev/sdc1"}},
+                        {{"/dev/sda1", "System"}, {"/dev/sda2", "DATA"}, {"/dev/sdb1", "backup"}, {"/dev/sdc1", "backup"}}};
+};
+
+TEST_P(VolumeLabelTest, FindsTheDriveOfALabel) { EXPECT_EQ(volumes_.LetterOf(GetParam().label), GetParam().letter); }
+
+INSTANTIATE_TEST_SUITE_P(Labels, VolumeLabelTest, ::testing::ValuesIn(kLabels), CaseName<LabelCase>);
+
+TEST_F(VolumeLabelTest, LabelsOfDrives) {
+  EXPECT_EQ(volumes_.LabelOf('d'), "DATA");
+  EXPECT_EQ(volumes_.LabelOf('G'), std::nullopt);
+  EXPECT_TRUE(volumes_.HasDrive('g'));
+  EXPECT_FALSE(volumes_.HasDrive('Q'));
 }
 
 }  // namespace

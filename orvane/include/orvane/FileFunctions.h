@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace orvane {
@@ -71,5 +72,7 @@ int GetDirSize(const char* folder, int& fileCount, std::int64_t& bytes, std::int
 
 // The local form of a path: "/" separators, drive letter mapped.
 std::string LocalPath(const char* path);
+// The drive table: upper-case letter to mount point.
+std::map<char, std::string> DriveTable();
 
 }  // namespace orvane
