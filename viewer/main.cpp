@@ -10,6 +10,7 @@
 #include "SystemMessage.h"
 #include "SystemMessages.h"
 #include "frmKavrinLite.h"
+#include "frmMemoryDC.h"
 #include "frmSetWindowing.h"
 
 namespace {
@@ -30,8 +31,9 @@ int main(int argc, char** argv) {
       [](const std::string& text) { platform::MsgBox(text, platform::OkOnly, viewer::AppInfo::Title()); });
   viewer::frmSetWindowing presetEditor;
   auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(viewer::ImageWindowSettings{}, &presetEditor);
+  viewer::frmMemoryDC thumbnails(&presetEditor);
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), nullptr, nullptr}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, nullptr}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });

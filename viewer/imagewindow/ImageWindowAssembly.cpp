@@ -1,5 +1,6 @@
 #include "ImageWindowAssembly.h"
 
+#include "DICOM.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -40,6 +41,18 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
+  ImageFileAdding::Hooks adding;
+  adding.text = &ImageWindowAssembly::Text;
+  adding.setUp = [this] { window_->SetUp(); };
+  adding.refreshID = [this](const std::string& path, const std::string& uid, int studies, int study) {
+    RefreshID(DICOM::SelectedPatients(), path, uid, studies, study);
+  };
+  fileAdding_ = std::make_unique<ImageFileAdding>(window_->State(), DICOM::SelectedPatients(), std::move(adding));
+  plcReadImg_ = std::make_unique<platform::PictureButton>(window_->picMenu);
+  plcReadImg_->Move(0, 0, window_->plcOK.Width(), window_->plcOK.Height());
+  plcReadImg_->SetCaption("DCM");
+  plcReadImg_->SetToolTipText("Otwórz plik DICOM (prawy przycisk: dodaj do listy)");
+  plcReadImg_->OnMouseDown = [this](int button, int, float, float) { fileAdding_->plcReadImg_MouseDown(button); };
   ArrangeToolStrip();
 }
 
@@ -50,7 +63,7 @@ void ImageWindowAssembly::ArrangeToolStrip() {
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&w.Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
-           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, &w.plcOK})
+           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, plcReadImg_.get(), &w.plcOK})
     strip.push_back({c, 1});
   // Each level's label stands before its pair of arrows.
   for (platform::Control* c : std::initializer_list<platform::Control*>{
@@ -66,6 +79,8 @@ void ImageWindowAssembly::ArrangeToolStrip() {
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
   tools_.Attach(nullptr);
+  plcReadImg_.reset();
+  fileAdding_.reset();
   mouseTools_.reset();
   reference_.reset();
   overlay_.Attach(nullptr);

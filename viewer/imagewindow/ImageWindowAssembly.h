@@ -7,6 +7,7 @@
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
 #include "IPaneRenderer.h"
+#include "ImageFileAdding.h"
 #include "ImageWindowNavigation.h"
 #include "frmImageNew.h"
 
@@ -64,6 +65,9 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  // Opening one more file: the tool button and its work.
+  ImageFileAdding& FileAdding() { return *fileAdding_; }
+  platform::PictureButton& plcReadImg() { return *plcReadImg_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -86,6 +90,8 @@ class ImageWindowAssembly {
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
   std::unique_ptr<FormMouseTools> mouseTools_;
+  std::unique_ptr<ImageFileAdding> fileAdding_;
+  std::unique_ptr<platform::PictureButton> plcReadImg_;
 };
 
 }  // namespace viewer
