@@ -1,5 +1,8 @@
 #include "ImageFileAdding.h"
 
+#include <fstream>
+#include <string_view>
+
 #include <platform/Paths.h>
 
 #include "Config.h"
@@ -31,6 +34,21 @@ void Try(F&& step) {
     step();
   } catch (const std::exception&) {
   }
+}
+
+// A Part 10 file, or one that starts with a group 8 element as files
+// written without the preamble do.
+bool IsDicomFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[132] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
+    in.clear();
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(head), 4)) return false;
+    return head[0] == 0x08 && head[1] == 0x00;
+  }
+  if (std::string_view(reinterpret_cast<char*>(head) + 128, 4) == "DICM") return true;
+  return head[0] == 0x08 && head[1] == 0x00;
 }
 
 }  // namespace
@@ -81,9 +99,12 @@ void ImageFileAdding::ReadImageFiles(bool replace, const std::string& deviceSuff
 
 bool ImageFileAdding::AddFile(const std::string& path, bool replace, const std::string& deviceSuffix, int& entry) {
   const std::string file = platform::ToSlashes(path);
+  if (!IsDicomFile(file)) return false;
   DCMclass header;
   // An empty or foreign file parses to nothing: it is refused as it is.
   if (header.AnalyzeDICOM(file, false, false) != 0 || header.GetTagCount() == 0) return false;
+  // The parser reads any bytes as elements; an image names its instance.
+  if (header.ReadTagSize(0x0008, 0x0018) <= 0 && header.ReadTagSize(0x0008, 0x0016) <= 0) return false;
   if (replace) {
     selected_.Clear();
     selected_.AddPATDAT();
@@ -95,7 +116,7 @@ bool ImageFileAdding::AddFile(const std::string& path, bool replace, const std::
   }
   auto study = selected_.PatientData(static_cast<int16_t>(entry));
   if (!study) return false;
-  const std::string sopInstance = Trimmed(header.GetTagValue1(0x0008, 0x0018, "UI", true, 1));
+  const std::string sopInstance = Trimmed(header.GetTagValue1(0x0008, 0x0018, "string", true, 0));
   const std::string seriesUid = header.GetSeriesUID();
   const std::string modality = header.GetModality();
   Try([&] {
