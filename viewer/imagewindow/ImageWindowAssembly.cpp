@@ -1,6 +1,7 @@
 #include "ImageWindowAssembly.h"
 
 #include "DICOM.h"
+#include "frmPowiekszacz.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -53,6 +54,16 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   plcReadImg_->SetCaption("DCM");
   plcReadImg_->SetToolTipText("Otwórz plik DICOM (prawy przycisk: dodaj do listy)");
   plcReadImg_->OnMouseDown = [this](int button, int, float, float) { fileAdding_->plcReadImg_MouseDown(button); };
+  // Ctrl+Z opens the magnifier; the window's own keys come after it.
+  auto keys = window_->OnKeyDown;
+  window_->OnKeyDown = [this, keys](int& key, int shift) {
+    if (key == 'Z' && shift == 2) {
+      key = 0;
+      frmPowiekszacz::Open(*window_);
+      return;
+    }
+    if (keys) keys(key, shift);
+  };
   ArrangeToolStrip();
 }
 

@@ -145,6 +145,7 @@ void frmMemoryDC::PrintWindowText(const std::string& first, const std::string& s
     // The text goes over the picture anew, not over the previous text.
     Picture1.Cls();
   }
+  Picture1.SetFontName("Arial");
   Picture1.SetFontSize(kTextSize);
   Picture1.SetForeColor(kYellow);
   const double lineHeight = Picture1.TextHeight("W");

@@ -13,6 +13,7 @@
 #include <platform/Clipboard.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
+#include <platform/Screenshot.h>
 #include <platform/Simulate.h>
 #include <testing/ScratchDir.h>
 
@@ -290,6 +291,21 @@ TEST_F(ThumbnailWindow, FullViewerIsGivenOnlyFilesInsideTheMedium) {
     record->ObjectFile = outside;
     EXPECT_EQ(window.Viewer().FullImagePath(), "") << outside;
   }
+}
+
+// The window text goes over the picture in readable yellow letters, not a
+// pixel or two of them.
+TEST_F(ThumbnailWindow, WindowTextIsPrintedReadablyAtTheLowerLeftCorner) {
+  OpenCt();
+  const auto image = window.Picture1.Image();
+  const int height = image.GetObject().Height;
+  int yellow = 0;
+  for (int y = height - 30; y < height; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const auto c = image.PixelAt(x, y);
+      if (platform::RedOf(c) > 150 && platform::GreenOf(c) > 150 && ((c >> 16) & 0xFF) < 100) ++yellow;
+    }
+  EXPECT_GT(yellow, 40);
 }
 
 TEST_F(ThumbnailWindow, EscClosesAndDeletesTheTemporaryFiles) {
