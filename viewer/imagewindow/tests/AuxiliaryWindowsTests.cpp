@@ -303,5 +303,36 @@ TEST_F(ImageWindowTools, MagnifierShowsThePaneUnderTheCursorEnlarged) {
   EXPECT_EQ(source.width, w / 2);
 }
 
+TEST_F(ImageWindowTools, MagnifierWithAFilterShowsAGreyFilteredView) {
+  frmPowiekszacz glass(window);
+  glass.Load();
+  glass.LoadData(window.State().PaneDCM(0));
+  const platform::PixelPoint origin = platform::Screenshot::Origin(window);
+  const int cx = static_cast<int>(window.Picture1(0).Left() + window.Picture1(0).Width() / 2) / 15;
+  const int cy = static_cast<int>(window.Picture1(0).Top() + window.Picture1(0).Height() / 2) / 15;
+  int at = 1;
+  glass.cursor = [&] { return platform::PixelPoint{origin.X + cx + at, origin.Y + cy}; };
+  glass.Tick();
+  const auto plain = glass.picGlassMag.Picture();
+  // Any setting of the section creates it; then the filter's value is kept.
+  Utils::GetUserSetting("Filter", "ZoomGlass", AppInfo::ExeName(), "0");
+  Utils::SaveUserSetting("Filter", "ZoomGlass", "4", AppInfo::ExeName());
+  at = 0;
+  glass.Tick();
+  at = 1;
+  glass.Tick();
+  const auto filtered = glass.picGlassMag.Picture();
+  ASSERT_FALSE(plain.IsEmpty());
+  ASSERT_FALSE(filtered.IsEmpty());
+  int differing = 0;
+  for (int y = 0; y < filtered.GetObject().Height; y += 3)
+    for (int x = 0; x < filtered.GetObject().Width; x += 3) {
+      const auto c = filtered.PixelAt(x, y);
+      ASSERT_EQ(platform::RedOf(c), platform::GreenOf(c));
+      if ((c & 0xFFFFFF) != (plain.PixelAt(x, y) & 0xFFFFFF)) ++differing;
+    }
+  EXPECT_GT(differing, 0);
+}
+
 }  // namespace
 }  // namespace viewer
