@@ -6,9 +6,11 @@
 #include <platform/Services.h>
 
 #include "AppInfo.h"
+#include "FormOutput.h"
 #include "ImageWindowHandOver.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
+#include "ImageWindowDialogs.h"
 #include "frmKavrinLite.h"
 #include "frmMemoryDC.h"
 #include "frmSetWindowing.h"
@@ -30,10 +32,16 @@ int main(int argc, char** argv) {
   viewer::SetSystemMessageHandler(
       [](const std::string& text) { platform::MsgBox(text, platform::OkOnly, viewer::AppInfo::Title()); });
   viewer::frmSetWindowing presetEditor;
-  auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(viewer::ImageWindowSettings{}, &presetEditor);
+  // The window dialog, the image options and the header dumps.
+  viewer::ImageWindowDialogs dialogs;
+  auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(
+      viewer::ImageWindowSettings{}, &presetEditor,
+      viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
+  dialogs.Attach(imageWindow->Assembly());
+  viewer::FormOutput output(imageWindow->Assembly());
   viewer::frmMemoryDC thumbnails(&presetEditor);
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, nullptr}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, &dialogs}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });

@@ -2,6 +2,7 @@
 
 #include "DICOM.h"
 #include "frmPowiekszacz.h"
+#include "Config.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -14,11 +15,14 @@ std::string ImageWindowAssembly::Text(int number) {
   return modStrInfos::GetStrInfo(static_cast<int16_t>(number), kModule);
 }
 
-ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor) {
+ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor,
+                                         ImageWindowDialogSeams dialogs) {
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
+  seams_.imageOptions = dialogs.imageOptions;
   seams_.overlay = &overlay_;
   seams_.tools = &tools_;
+  seams_.output = &output_;
   seams_.text = &ImageWindowAssembly::Text;
   // The navigation keeps its own copy of the seams, so both seams must be
   // in place before it is built; they reach the window's parts once it is.
@@ -40,6 +44,12 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   MouseToolHooks hooks;
   hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
+  hooks.manualWindow = dialogs.manualWindow;
+  croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
+  cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
+  hooks.workers = cropping_.get();
+  magnifier_ = std::make_unique<frmPowiekszacz>(*window_);
+  hooks.magnifier = magnifier_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
   ImageFileAdding::Hooks adding;
@@ -59,7 +69,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   window_->OnKeyDown = [this, keys](int& key, int shift) {
     if (key == 'Z' && shift == 2) {
       key = 0;
-      frmPowiekszacz::Open(*window_);
+      if (mouseTools_->plcZoomGlass && mouseTools_->plcZoomGlass->OnClick) mouseTools_->plcZoomGlass->OnClick();
       return;
     }
     if (keys) keys(key, shift);
@@ -89,10 +99,12 @@ void ImageWindowAssembly::ArrangeToolStrip() {
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  output_.Attach(nullptr);
   tools_.Attach(nullptr);
   plcReadImg_.reset();
   fileAdding_.reset();
   mouseTools_.reset();
+  magnifier_.reset();
   reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);

@@ -3,11 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "AuxWindowButtons.h"
+#include "CroppingTool.h"
+#include "FormCroppingView.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
 #include "IPaneRenderer.h"
 #include "ImageFileAdding.h"
+#include "frmPowiekszacz.h"
 #include "ImageWindowNavigation.h"
 #include "frmImageNew.h"
 
@@ -52,12 +56,35 @@ class RendererSeam : public IPaneRenderer {
   IPaneRenderer* target_ = nullptr;
 };
 
+// Hands help and saving to the output part, which is built after the window.
+class OutputSeam : public IOutputCommands {
+ public:
+  void Attach(IOutputCommands* target) { target_ = target; }
+  void ShowHelp() override {
+    if (target_) target_->ShowHelp();
+  }
+  void SaveImage() override {
+    if (target_) target_->SaveImage();
+  }
+
+ private:
+  IOutputCommands* target_ = nullptr;
+};
+
+// The dialogs of the image window; each, when given, opens from its menu
+// item and button.
+struct ImageWindowDialogSeams {
+  IImageOptions* imageOptions = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
+};
+
 // The image window as the program runs it: the window with its own pane
 // renderer, series navigation and the overlay texts, joined together.
 class ImageWindowAssembly {
  public:
   // The preset editor, when given, keeps the window presets of the menu.
-  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
   ~ImageWindowAssembly();
 
   frmImageNew& Window() { return *window_; }
@@ -68,6 +95,8 @@ class ImageWindowAssembly {
   // Opening one more file: the tool button and its work.
   ImageFileAdding& FileAdding() { return *fileAdding_; }
   platform::PictureButton& plcReadImg() { return *plcReadImg_; }
+  frmPowiekszacz& Magnifier() { return *magnifier_; }
+  CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -75,6 +104,9 @@ class ImageWindowAssembly {
 
   // The image window's language text (module 9).
   static std::string Text(int number);
+
+  // Help and saving, built on the window later; null detaches.
+  void AttachOutput(IOutputCommands* output) { output_.Attach(output); }
 
  private:
   // The tool strip holds controls of the window, the navigation and the
@@ -84,11 +116,15 @@ class ImageWindowAssembly {
   RendererSeam renderer_;
   OverlaySeam overlay_;
   MouseToolsSeam tools_;
+  OutputSeam output_;
   ImageWindowSeams seams_;
   std::unique_ptr<ImageWindowNavigation> navigation_;
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormCroppingView> croppingView_;
+  std::unique_ptr<CroppingTool> cropping_;
+  std::unique_ptr<frmPowiekszacz> magnifier_;
   std::unique_ptr<FormMouseTools> mouseTools_;
   std::unique_ptr<ImageFileAdding> fileAdding_;
   std::unique_ptr<platform::PictureButton> plcReadImg_;

@@ -47,22 +47,14 @@ frmPowiekszacz::frmPowiekszacz(frmImageNew& window) : window_(window) {
 
 frmPowiekszacz::~frmPowiekszacz() = default;
 
-bool frmPowiekszacz::Open(frmImageNew& window) {
-  if (window.State().GetPanesCount() > 1 || window.plcFullRes.Tag() == "F") return false;
-  frmPowiekszacz glass(window);
-  glass.Load();
-  glass.LoadData(window.State().PaneDCM(window.State().iActivePane));
-  glass.Move(window.Left(), window.Top());
-  float factor = Config::MagnifierZoom();
-  glass.Glass().ScrollValue(factor);
-  window.lblInfo.SetCaption(window.LanguageText(kStatusText));
-  glass.Show(platform::ShowMode::Modal);
-  glass.Unload();
-  window.lblInfo.SetCaption("");
-  return true;
+void frmPowiekszacz::ShowModal() {
+  if (!IsLoaded()) Load();
+  Show(platform::ShowMode::Modal);
+  Unload();
 }
 
 void frmPowiekszacz::LoadData(DCMclass& image) {
+  if (!IsLoaded()) Load();
   image_ = &image;
   glass_.Start(Pane0());
   openKey_ = true;

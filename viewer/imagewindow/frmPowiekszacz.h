@@ -8,6 +8,7 @@
 #include <platform/Shape.h>
 #include <platform/Timer.h>
 
+#include "AuxWindowButtons.h"
 #include "MagnifierGlass.h"
 
 namespace viewer {
@@ -18,18 +19,18 @@ class frmImageNew;
 // The magnifier: a small top window that shows, enlarged, the part of the
 // image window under the cursor, refreshed every 50 ms. Closed by Esc, a
 // click in it, or a second Ctrl+Z. The work is done by MagnifierGlass.
-class frmPowiekszacz : public platform::Form {
+class frmPowiekszacz : public platform::Form, public IMagnifierWindow {
  public:
   static constexpr int kStatusText = 131;
 
   explicit frmPowiekszacz(frmImageNew& window);
   ~frmPowiekszacz() override;
 
-  // Opens the magnifier over the image window, modally; false (nothing
-  // shown) in the full-resolution view or with more than one pane.
-  static bool Open(frmImageNew& window);
-
-  void LoadData(DCMclass& image);
+  // IMagnifierWindow: the image window's magnifier button opens it.
+  void LoadData(DCMclass& image) override;
+  void Place(double top, double left) override { Move(left, top); }
+  void ScrollValue(float zoom) override { glass_.ScrollValue(zoom); }
+  void ShowModal() override;
   MagnifierGlass& Glass() { return glass_; }
   // One timer tick; the cursor position comes from `cursor` when set (screen
   // pixels), else from the screen.

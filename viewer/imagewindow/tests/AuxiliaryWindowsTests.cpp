@@ -260,12 +260,21 @@ TEST_F(ImageWindowTools, AFileThatIsNoDicomChangesNothingAndSaysNothing) {
     EXPECT_EQ(question.What, platform::ScriptedResponder::Kind::FileDialog);
 }
 
-TEST_F(ImageWindowTools, MagnifierIsRefusedWithTwoPanes) {
+TEST_F(ImageWindowTools, CtrlZOpensTheMagnifierOnlyWithOnePane) {
+  bool shown = false;
+  responder.DriveModalForm([&](platform::Form& form) {
+    shown = &form == &assembly.Magnifier();
+    form.Hide();
+  });
+  Simulate::Key(window, 'Z', 2);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(responder.Errors().empty());
   window.Command8_Click(1);
   SampleCt::Settle(window);
   ASSERT_GE(window.State().GetPanesCount(), 2);
-  EXPECT_FALSE(frmPowiekszacz::Open(window));
-  EXPECT_TRUE(responder.Asked().empty());
+  const auto asked = responder.Asked().size();
+  Simulate::Key(window, 'Z', 2);
+  EXPECT_EQ(responder.Asked().size(), asked);
 }
 
 // The magnifier's view at the cursor is the image window's own pixels there,
