@@ -6,6 +6,7 @@
 
 #include "Config.h"
 #include "DCMclass.h"
+#include "ImageCommentEditor.h"
 #include "ImageWindowAssembly.h"
 #include "frmImageNew.h"
 #include "frmTagInfo.h"
@@ -34,6 +35,14 @@ void ImageWindowDialogs::Attach(ImageWindowAssembly& assembly) {
   frmImageNew& window = assembly.Window();
   for (int pane = 0; pane < frmImageNew::kPanes; ++pane)
     window.Picture1(pane).OnDblClick = [this, pane] { PaneDoubleClick(pane); };
+  window.plcShowOpis.OnMouseDown = [this](int button, int, float, float) { ShowOpisMouseDown(button); };
+}
+
+void ImageWindowDialogs::ShowOpisMouseDown(int button) {
+  if (assembly_ == nullptr) return;
+  ImageCommentEditor editor(assembly_->Window().State());
+  // The study description is not offered by this window yet.
+  Step([&] { editor.MouseDown(button, [] {}); });
 }
 
 void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
