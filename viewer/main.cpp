@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
       viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
   dialogs.Attach(imageWindow->Assembly());
   viewer::FormOutput output(imageWindow->Assembly());
+  output.OnImageComment = [&dialogs] { dialogs.EditImageComment(); };
   bool ended = false;
   viewer::frmKavrinLite main({imageWindow.get(), nullptr, &dialogs}, [&ended] {
     ended = true;

@@ -366,12 +366,6 @@ void Draw(Canvas& c, ToolIcons::Icon icon) {
       c.Line(7, 0, 11, 8, Blue);
       c.Line(5, 5, 9, 5, Blue);
       break;
-    case I::Description:
-      // A written page.
-      c.Fill(3, 1, 12, 14, White);
-      c.Box(3, 1, 12, 14, Black);
-      for (int y = 4; y <= 11; y += 2) c.Line(5, y, 10, y, Blue);
-      break;
   }
 }
 

@@ -15,9 +15,9 @@ class ToolIcons {
     Previous, Next, Invert, Lut, Reference, Mpr, KeepWindow,
     RotateLeft, RotateRight, Rotate180, MirrorHorizontal, MirrorVertical,
     MoveGraphics, Cursor, Line, Roi, Angle, ShowGraphics, HideGraphics, RemoveGraphic, RemoveAllGraphics,
-    UnsetGraphics, Histogram, Pan, AutoWindow, Description,
+    UnsetGraphics, Histogram, Pan, AutoWindow,
   };
-  static constexpr int kIcons = static_cast<int>(Icon::Description) + 1;
+  static constexpr int kIcons = static_cast<int>(Icon::AutoWindow) + 1;
 
   static platform::Picture Of(Icon icon);
   // The grid of panes of a display format (0..10); an empty picture outside.

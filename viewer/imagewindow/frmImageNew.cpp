@@ -66,7 +66,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions,
-           &plcPrintDICOM, &plcShowOpis, &plcInvert, &plcVOI, &plcOK})
+           &plcPrintDICOM, &plcInvert, &plcVOI, &plcOK})
     strip.push_back({c, 1});
   for (auto* arrows : {&plcSer, &plcIMG, &plcFrm})
     for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2});
@@ -140,8 +140,7 @@ void frmImageNew::BuildControls() {
   }
   double x = 60 + DisplayFormats::kFormats * (kFormatButtonSize + 30) + 60;
   for (platform::PictureButton* b :
-       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM,
-        &plcShowOpis, &plcOK}) {
+       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcOK}) {
     b->Move(x, 120, kFormatButtonSize, kFormatButtonSize);
     x += kFormatButtonSize + 30;
   }
@@ -360,7 +359,6 @@ void frmImageNew::DressToolButtons() {
       {plcZoom, Icon::Zoom, 136, "Powiększenie"},
       {plcOptions, Icon::Options, 140, "Opcje obrazu"},
       {plcPrintDICOM, Icon::PrintDicom, 134, "Drukowanie na drukarce DICOM"},
-      {plcShowOpis, Icon::Description, 0, "Opis badania (prawy przycisk - komentarz obrazu)"},
       {plcOK, Icon::Exit, 40, "Zamknij okno obrazów"},
       {plcSer(0), Icon::Previous, 218, "Poprzednia seria"},
       {plcSer(1), Icon::Next, 217, "Następna seria"},

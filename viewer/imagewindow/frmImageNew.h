@@ -287,8 +287,6 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton plcZoom{picMenu};
   platform::PictureButton plcOptions{picMenu};
   platform::PictureButton plcPrintDICOM{picMenu};
-  // Study description (left button) and the image comment (right button).
-  platform::PictureButton plcShowOpis{picMenu};
   platform::PictureButton Picture4{picMenu};
   platform::PictureButton CommandGraph{picMenu};
   platform::ControlArray<platform::PictureButton> plcFrm;

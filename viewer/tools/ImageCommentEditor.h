@@ -18,14 +18,6 @@ class ImageCommentEditor {
 
   explicit ImageCommentEditor(ViewerState& state);
 
-  // The tool button: button 1 shows the study description (given by the
-  // window), button 2 edits the comment, others do nothing.
-  template <typename Description>
-  void MouseDown(int button, Description&& description) {
-    if (button == 1) description();
-    else if (button == 2) Edit();
-  }
-
   // The right-button editor; warns when a JPEG-coded file could not be
   // replaced.
   Outcome Edit();

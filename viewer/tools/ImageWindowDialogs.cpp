@@ -35,14 +35,12 @@ void ImageWindowDialogs::Attach(ImageWindowAssembly& assembly) {
   frmImageNew& window = assembly.Window();
   for (int pane = 0; pane < frmImageNew::kPanes; ++pane)
     window.Picture1(pane).OnDblClick = [this, pane] { PaneDoubleClick(pane); };
-  window.plcShowOpis.OnMouseDown = [this](int button, int, float, float) { ShowOpisMouseDown(button); };
 }
 
-void ImageWindowDialogs::ShowOpisMouseDown(int button) {
+void ImageWindowDialogs::EditImageComment() {
   if (assembly_ == nullptr) return;
   ImageCommentEditor editor(assembly_->Window().State());
-  // The study description is not offered by this window yet.
-  Step([&] { editor.MouseDown(button, [] {}); });
+  Step([&] { editor.Edit(); });
 }
 
 void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
