@@ -407,6 +407,51 @@ TEST_F(StoreFixture, ShortNameTakenMovesTheCounter) {
             "another study");
 }
 
+struct ChoiceCase {
+  const char* name;
+  const char* series;
+  const char* image;
+  std::vector<std::string> stored;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+const ChoiceCase kChoices[] = {
+    {"OneSeries", "1.2.3.4.2", "", {"STUDY1/SE2/IM1", "STUDY1/SE2/IM2"}},
+    {"OneImage", "", "1.2.3.4.1.2", {"STUDY1/SE1/IM2"}},
+    {"NoSuchSeries", "9.9", "", {}},
+};
+class StoreChoice : public StoreFixture, public ::testing::WithParamInterface<ChoiceCase> {};
+TEST_P(StoreChoice, StoresOnlyWhatWasChosen) {
+  MakeStudy(2, 2);
+  std::string target = target_.string();
+  Counts c;
+  std::vector<std::string> progress;
+  const clsFileStore::ProgressSink sink = [&progress](const std::string& text) { progress.push_back(text); };
+  clsFileStore store;
+  store.DoIt1(*study_, org_.string(), target, c.total, c.converted, c.failure, c.fatal, false, false, false,
+              GetParam().series, GetParam().image, &sink, false, false, clsStudyRecord(), "");
+  std::vector<std::string> stored;
+  for (const auto& f : FilesBelow(target_)) stored.push_back(f.generic_string());
+  EXPECT_EQ(stored, GetParam().stored);
+  EXPECT_EQ(c.converted, static_cast<int32_t>(GetParam().stored.size()));
+  EXPECT_EQ(c.total, 4);
+  // Nothing stored yet counts as a multiple of ten.
+  if (!progress.empty()) EXPECT_EQ(progress.front(), "Wykonano 0 z 4. Proszę czekać ...");
+}
+INSTANTIATE_TEST_SUITE_P(FileStore, StoreChoice, ::testing::ValuesIn(kChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFixture, ProgressEveryTenthImage) {
+  MakeStudy(1, 12);
+  std::string target = target_.string();
+  Counts c;
+  std::vector<std::string> progress;
+  const clsFileStore::ProgressSink sink = [&progress](const std::string& text) { progress.push_back(text); };
+  clsFileStore store;
+  store.DoIt1(*study_, org_.string(), target, c.total, c.converted, c.failure, c.fatal, false, false, false, "", "",
+              &sink, false, false, clsStudyRecord(), "");
+  EXPECT_EQ(progress, std::vector<std::string>{"Wykonano 10 z 12. Proszę czekać ..."});
+}
+
 TEST_F(StoreFixture, DeleteOriginalInPlaceKeepsTheStoredFile) {
   MakeStudy(1, 2);
   std::string target;
