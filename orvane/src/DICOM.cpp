@@ -814,7 +814,12 @@ int DICOM::AnalyzeDCMFile() {
   m_nBmpColumns = (m_nColumns + 3) / 4 * 4;
   m_nBmpRows = m_nRows;
   const std::size_t planeSize = std::size_t(m_nBmpColumns) * m_nBmpRows;
-  auto rescale = [&](int v) { return static_cast<long long>(m_dSlope * v + m_dIntercept + 0.51); };
+  // Rounded to nearest: adding a half and cutting toward zero would move
+  // every negative value one step up.
+  auto rescale = [&](int v) {
+    double x = std::floor(m_dSlope * v + m_dIntercept + 0.5);
+    return static_cast<long long>(std::clamp(x, -1e9, 1e9));
+  };
   if (colour) {
     m_bColourMode = true;
     m_nPlanarConfiguration = std::max(0, Us(*this, 0x0028, 0x0006));

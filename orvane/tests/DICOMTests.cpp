@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,194 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
   std::fclose(f);
   return out;
 }
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// ---------------------------------------------------------------- analysis
+
+struct MonoCase {
+  const char* name;
+  std::uint16_t bitsAllocated, bitsStored;
+  bool pixelSigned;
+  std::vector<std::uint8_t> raw;  // two rows of two samples, as stored
+  std::vector<tf::Element> attributes;
+  std::vector<int> expected;  // row by row, top row first
+  int min, max;
+};
+
+std::vector<std::uint8_t> Words(std::vector<std::uint16_t> words) {
+  std::vector<std::uint8_t> out;
+  for (auto w : words) Append(out, Le16(w));
+  return out;
+}
+
+std::vector<MonoCase> MonoCases() {
+  return {
+      {"Unsigned8", 8, 8, false, {0, 7, 200, 255}, {}, {0, 7, 200, 255}, 0, 255},
+      {"Unsigned16", 16, 16, false, Words({0, 1, 0x7FFF, 40000}), {}, {0, 1, 32767, 32767}, 0, 32767},
+      // Bits above Bits Stored may hold overlays and are no part of the value.
+      {"Unsigned12WithOverlayBits", 16, 12, false, Words({0xF123, 0x0123, 0x1FFF, 0}), {}, {0x123, 0x123, 0xFFF, 0},
+       0, 0xFFF},
+      {"Signed12", 16, 12, true, Words({0x0FFF, 0x0800, 0x07FF, 5}), {}, {-1, -2048, 2047, 5}, -2048, 2047},
+      {"Signed16", 16, 16, true, Words({0xFFFF, 0x8000, 0x7FFF, 0}), {}, {-1, -32768, 32767, 0}, -32768, 32767},
+      {"Signed8", 8, 8, true, {0xFF, 0x80, 0x7F, 0}, {}, {-1, -128, 127, 0}, -128, 127},
+      {"RescaleCT", 16, 12, false, Words({0, 1024, 2048, 4095}),
+       {tf::Text({0x0028, 0x1052}, "-1024"), tf::Text({0x0028, 0x1053}, "1")}, {-1024, 0, 1024, 3071}, -1024, 3071},
+      {"RescaleHalf", 8, 8, false, {0, 1, 2, 3}, {tf::Text({0x0028, 0x1053}, "0.5")}, {0, 1, 1, 2}, 0, 2},
+  };
+}
+
+class MonoTest : public ::testing::TestWithParam<MonoCase> {};
+
+TEST_P(MonoTest, WorkingValues) {
+  const MonoCase& c = GetParam();
+  tf::ImageSpec spec;
+  spec.rows = 2;
+  spec.columns = 2;
+  spec.bitsAllocated = c.bitsAllocated;
+  spec.bitsStored = c.bitsStored;
+  spec.pixelSigned = c.pixelSigned;
+  spec.rawPixelData = c.raw;
+  spec.attributes = c.attributes;
+  DICOM object;
+  ASSERT_EQ(Load(object, tf::EncodeImage(spec)), 0);
+  EXPECT_EQ(object.GetColumns(), 4);
+  std::vector<int> values;
+  for (int r = 0; r < 2; ++r) {
+    for (int col = 0; col < 2; ++col) values.push_back(Sample(object, 0, r, col));
+  }
+  EXPECT_EQ(values, c.expected);
+  EXPECT_EQ(object.Frame(0).at(2), 0) << "padding column";
+  EXPECT_EQ(object.GetDCMImagePixelValueMin(), c.min);
+  EXPECT_EQ(object.GetDCMImagePixelValueMax(), c.max);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, MonoTest, ::testing::ValuesIn(MonoCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct WindowCase {
+  const char* name;
+  std::vector<tf::Element> attributes;
+  std::vector<std::uint8_t> raw;  // 8-bit, 2x2
+  int center, center2, width, width2;
+};
+
+const WindowCase kWindows[] = {
+    {"TwoValues", {tf::Text({0x0028, 0x1050}, "40\\400"), tf::Text({0x0028, 0x1051}, "80\\1500")}, {1, 2, 3, 4},
+     40, 400, 80, 1500},
+    {"OneValue", {tf::Text({0x0028, 0x1050}, "40"), tf::Text({0x0028, 0x1051}, "80")}, {1, 2, 3, 4}, 40, 40, 80, 80},
+    {"DerivedFromRange", {}, {10, 20, 30, 110}, 60, 60, 100, 100},
+    {"DerivedFromZeroMinimum", {}, {0, 20, 30, 100}, 22, 22, 63, 63},
+    {"ConstantImageGetsWidthOne", {}, {7, 7, 7, 7}, 7, 7, 1, 1},
+    {"BlackImageGetsWidthOne", {}, {0, 0, 0, 0}, 0, 0, 1, 1},
+};
+
+class WindowTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowTest, CentreAndWidth) {
+  const WindowCase& c = GetParam();
+  tf::ImageSpec spec;
+  spec.rows = 2;
+  spec.columns = 2;
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.rawPixelData = c.raw;
+  spec.attributes = c.attributes;
+  DICOM object;
+  ASSERT_EQ(Load(object, tf::EncodeImage(spec)), 0);
+  EXPECT_EQ(object.m_nCenter, c.center);
+  EXPECT_EQ(object.m_nCenter2, c.center2);
+  EXPECT_EQ(object.m_nWidth, c.width);
+  EXPECT_EQ(object.m_nWidth2, c.width2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTest, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AnalysisTest, ColourPlanesForBothPlanarConfigurations) {
+  for (std::uint16_t planar : {0, 1}) {
+    tf::ImageSpec spec;
+    spec.rows = 2;
+    spec.columns = 3;
+    spec.bitsAllocated = 8;
+    spec.bitsStored = 8;
+    spec.photometric = "RGB";
+    spec.samplesPerPixel = 3;
+    spec.planarConfiguration = planar;
+    spec.pixel = [](std::uint32_t, std::uint32_t row, std::uint32_t column, std::uint32_t sample) {
+      return static_cast<std::int32_t>(100 * sample + 10 * row + column);
+    };
+    DICOM object;
+    ASSERT_EQ(Load(object, tf::EncodeImage(spec)), 0) << planar;
+    EXPECT_EQ(object.GetDCMPhotoInterp(), 3);
+    EXPECT_EQ(object.GetColumns(), 4);
+    // Row 1 (the bottom one) is stored first; column 2.
+    EXPECT_EQ(object.Plane(0, 0).at(2), 12) << planar;
+    EXPECT_EQ(object.Plane(0, 1).at(2), 112) << planar;
+    EXPECT_EQ(object.Plane(0, 2).at(4 + 1), 201) << planar;
+  }
+}
+
+TEST(AnalysisTest, MonochromeOneKeepsValuesAndCode) {
+  tf::ImageSpec spec;
+  spec.rows = 1;
+  spec.columns = 1;
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.photometric = "MONOCHROME1";
+  spec.rawPixelData = {9, 0};
+  DICOM object;
+  ASSERT_EQ(Load(object, tf::EncodeImage(spec)), 0);
+  EXPECT_EQ(object.GetDCMPhotoInterp(), 1);
+  EXPECT_EQ(Sample(object, 0, 0, 0), 9);
+}
+
+TEST(AnalysisTest, FramesFollowEachOther) {
+  tf::ImageSpec spec = SmallImage();
+  spec.frames = 3;
+  DICOM object;
+  ASSERT_EQ(Load(object, tf::EncodeImage(spec)), 0);
+  EXPECT_EQ(object.GetDCMFrames(), 3);
+  EXPECT_EQ(Sample(object, 2, 1, 3), 214);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(tf::ImageSpec&)> change;
+  int result;
+};
+
+std::vector<RefusalCase> RefusalCases() {
+  return {
+      {"RGBA", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Text({0x0028, 0x0004}, "RGBA")); }, 9},
+      {"PaletteColour", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Text({0x0028, 0x0004}, "PALETTE COLOR")); },
+       9},
+      {"PixelDataShort", [](tf::ImageSpec& s) { s.rawPixelData.assign(20, 0); }, 6},
+      {"MoreFramesThanData", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Text({0x0028, 0x0008}, "40")); }, 6},
+      {"NoPixelData", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Removed({0x7FE0, 0x0010})); }, 9},
+      {"TwoSamples", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Words({0x0028, 0x0002}, {2})); }, 12},
+      {"RowsMissing", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Removed({0x0028, 0x0010})); }, 9},
+      {"ThreeSamplesMonochrome", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Words({0x0028, 0x0002}, {3})); },
+       9},
+      {"BitsAllocated32", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Words({0x0028, 0x0100}, {32})); }, 9},
+  };
+}
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, Result) {
+  tf::ImageSpec spec = SmallImage();
+  GetParam().change(spec);
+  DICOM object;
+  EXPECT_EQ(Load(object, tf::EncodeImage(spec)), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusalTest, ::testing::ValuesIn(RefusalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane
