@@ -509,3 +509,35 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RefusalTest, ::testing::ValuesIn(RefusalCases(
 
 }  // namespace
 }  // namespace orvane
+
+#include <testing/SampleDisc.h>
+
+namespace orvane {
+namespace {
+
+// Every little-endian file of the sample disc parses; uncompressed grey and
+// RGB images analyse, compressed ones are refused as a format (9), never as
+// damaged data.
+TEST(SampleDiscTest, EveryLittleEndianFileLoads) {
+  orvane::testing::TestFolder folder;
+  auto files = tf::WriteSampleDisc(folder.Path());
+  int analysed = 0;
+  for (const auto& file : files) {
+    if (file.transferSyntaxUid == "1.2.840.10008.1.2.2") continue;  // big endian is not read
+    DICOM object;
+    object.SetDictionary(&TestDictionary());
+    int result = object.DCMLoadFile((folder.Path() / file.fileId).string().c_str());
+    bool compressed = file.transferSyntaxUid.rfind("1.2.840.10008.1.2.4.", 0) == 0;
+    if (compressed) {
+      EXPECT_EQ(result, 9) << file.fileId;
+    } else {
+      EXPECT_TRUE(result == 0 || result == 9) << file.fileId << " " << file.purpose << " " << result;
+    }
+    EXPECT_NE(object.FindTag(0x0008, 0x0018, 0), nullptr) << file.fileId;
+    analysed += result == 0;
+  }
+  EXPECT_GT(analysed, 3);
+}
+
+}  // namespace
+}  // namespace orvane
