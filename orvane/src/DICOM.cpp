@@ -160,7 +160,10 @@ const DICOMTAGS& LibraryDictionary() {
 
 DICOM::DICOM() = default;
 
-DICOM::~DICOM() { DCMUnloadData(); }
+DICOM::~DICOM() {
+  DCMUnloadData();
+  std::free(m_pPalette);
+}
 
 void DICOM::SetDictionary(const DICOMTAGS* dictionary) { dictionary_ = dictionary; }
 

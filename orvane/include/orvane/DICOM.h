@@ -27,6 +27,20 @@ struct tagTAG {
   tagTAG* parent;  // the enclosing sequence or item, null at the top level
 };
 
+struct PALETTEENTRY {
+  std::uint8_t peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+  std::uint16_t palVersion;
+  std::uint16_t palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+// One colour pixel as the colour filters see it.
+struct BMPRGB {
+  std::uint8_t b, g, r;
+};
+
 // The library's data dictionary, read from "DicomTags.txt" in the suite's
 // installation folder; lines "gggg eeee VR description".
 class DICOMTAGS {
@@ -131,6 +145,37 @@ class DICOM {
   }
 
   void DCMUnloadData();
+
+  // A grey palette of n entries (malloc; the caller frees it), null without memory.
+  static LOGPALETTE* PreparePaletteMono(int n);
+  // Windows frame `frame` into destination rows of destWidth bytes (grey) or
+  // destWidth x 3 bytes (colour, blue-green-red), rows bottom-up like the
+  // working frame, from the region x0..x1-1, y0..y1-1 of the working frame.
+  // Flags bit 0 flips, bit 1 mirrors a resampled grey image. 0, 11 for a
+  // frame not loaded, 6 for a region outside the image or no size, 24 for
+  // no memory.
+  int CreateDCMBitmap(char* destination, int frame, int flags, int centre, int width, int destWidth,
+                      int destHeight, int x0, int y0, int x1, int y1);
+  // A whole BMP image in the buffer (BitmapDataSize bytes): headers, the
+  // palette of a grey image and the windowed pixels. x1 and y1 of 0 stand
+  // for the image's columns and rows.
+  int CreateBitmapData(unsigned char* buffer, int frame, int flags, int reserved, int centre, int width,
+                       int destWidth, int destHeight, int x0, int y0, int x1, int y1);
+  std::size_t BitmapDataSize(int destWidth, int destHeight) const;
+  const LOGPALETTE* GetPalette() const { return m_pPalette; }
+
+  // Resamplers; 8-bit grey, or 3-byte pixels when the object is in colour
+  // mode (FilterFast) or the BMPRGB overloads are used. Edge samples repeat.
+  void FilterFast(const unsigned char* source, unsigned char* destination, int destWidth, int destHeight,
+                  int sourceWidth, int sourceHeight) const;
+  void FilterBilinear(const unsigned char* source, unsigned char* destination, int destWidth, int destHeight,
+                      int sourceWidth, int sourceHeight) const;
+  void FilterBilinear(const BMPRGB* source, BMPRGB* destination, int destWidth, int destHeight, int sourceWidth,
+                      int sourceHeight) const;
+  void FilterCubic(const unsigned char* source, unsigned char* destination, int destWidth, int destHeight,
+                   int sourceWidth, int sourceHeight) const;
+  void FilterCubic(const BMPRGB* source, BMPRGB* destination, int destWidth, int destHeight, int sourceWidth,
+                   int sourceHeight) const;
   const DICOMTAGS& Dictionary() const;
 
  private:
@@ -142,6 +187,7 @@ class DICOM {
   void WriteElement(std::vector<unsigned char>& out, const tagTAG* tag) const;
   void WriteLevel(std::vector<unsigned char>& out, const tagTAG* parent, bool skipMeta) const;
 
+  LOGPALETTE* m_pPalette = nullptr;
   tagTAG* m_pFirstTag = nullptr;
   tagTAG* m_pLastTag = nullptr;
   std::uint32_t nTags = 0;
@@ -172,5 +218,17 @@ class DICOM {
   int m_nDisplayMethod = 0;
   int m_nBmpRows = 0, m_nBmpColumns = 0, m_nPaletteSize = 256;
 };
+
+extern "C" {
+// Converts a DICOM file into a BMP file. Sizes, width and centre below 1
+// take the file's own; the width is raised to a multiple of 4.
+int DCM2BMP(const char* dicomFile, const char* bmpFile, int frame, int reserved, int width, int centre,
+            int destWidth, int destHeight, int logLevel, const char* logFile);
+// Resizes the part (shiftX, shiftY, partWidth x partHeight) of three planes
+// into destWidth x destHeight planes; type 1..6 selects the sample type
+// (u8, u16, s16, s8, u32, s32). 0; 6 for a part outside the image.
+int ResizeFilterFast(void** source, void** destination, int sourceWidth, int sourceHeight, int partWidth,
+                     int partHeight, int destWidth, int destHeight, int shiftX, int shiftY, unsigned type);
+}
 
 }  // namespace orvane
