@@ -541,3 +541,228 @@ TEST(SampleDiscTest, EveryLittleEndianFileLoads) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// ---------------------------------------------------------------- bitmaps
+
+DICOM& LoadRow(DICOM& object, std::vector<std::uint8_t> raw, int columns, std::uint16_t bits, bool isSigned,
+               const char* photometric) {
+  tf::ImageSpec spec;
+  spec.rows = 1;
+  spec.columns = static_cast<std::uint16_t>(columns);
+  spec.bitsAllocated = bits;
+  spec.bitsStored = bits;
+  spec.pixelSigned = isSigned;
+  spec.photometric = photometric;
+  spec.rawPixelData = std::move(raw);
+  EXPECT_EQ(Load(object, tf::EncodeImage(spec)), 0);
+  return object;
+}
+
+struct WindowingCase {
+  const char* name;
+  const char* photometric;
+  std::vector<int> expected;
+};
+
+const WindowingCase kWindowing[] = {
+    {"Monochrome2", "MONOCHROME2", {0, 0, 128, 255, 255}},
+    {"Monochrome1Inverted", "MONOCHROME1", {255, 255, 127, 0, 0}},
+};
+
+class WindowingTest : public ::testing::TestWithParam<WindowingCase> {};
+
+// Centre 40, width 400: the window runs from -160 to 240.
+TEST_P(WindowingTest, CentreFortyWidthFourHundred) {
+  DICOM object;
+  LoadRow(object, Words({std::uint16_t(-161), std::uint16_t(-160), 40, 240, 241}), 5, 16, true,
+          GetParam().photometric);
+  std::vector<char> out(5);
+  ASSERT_EQ(object.CreateDCMBitmap(out.data(), 0, 0, 40, 400, 5, 1, 0, 0, 5, 1), 0);
+  std::vector<int> got;
+  for (char c : out) got.push_back(static_cast<unsigned char>(c));
+  EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Photometric, WindowingTest, ::testing::ValuesIn(kWindowing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ResampleCase {
+  const char* name;
+  int flags;
+  int destWidth;
+  std::vector<int> expected;
+};
+
+const ResampleCase kResamples[] = {
+    {"SameSizeIgnoresFlags", 3, 4, {10, 20, 30, 40}},
+    {"HalfSize", 0, 2, {10, 30}},
+    {"HalfSizeMirrored", 2, 2, {30, 10}},
+};
+
+class ResampleTest : public ::testing::TestWithParam<ResampleCase> {};
+
+TEST_P(ResampleTest, Row) {
+  DICOM object;
+  LoadRow(object, {10, 20, 30, 40}, 4, 8, false, "MONOCHROME2");
+  std::vector<char> out(GetParam().destWidth);
+  // Centre 128, width 256 maps 8-bit values onto themselves.
+  ASSERT_EQ(object.CreateDCMBitmap(out.data(), 0, GetParam().flags, 128, 256, GetParam().destWidth, 1, 0, 0, 4, 1), 0);
+  std::vector<int> got;
+  for (char c : out) got.push_back(static_cast<unsigned char>(c));
+  EXPECT_EQ(got, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResampleTest, ::testing::ValuesIn(kResamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitmapTest, RefusesFramesAndRegionsOutsideTheImage) {
+  DICOM object;
+  LoadRow(object, {10, 20, 30, 40}, 4, 8, false, "MONOCHROME2");
+  std::vector<char> out(64);
+  EXPECT_EQ(object.CreateDCMBitmap(out.data(), 1, 0, 128, 256, 4, 1, 0, 0, 4, 1), 11);
+  EXPECT_EQ(object.CreateDCMBitmap(out.data(), 0, 0, 128, 256, 4, 1, 0, 0, 5, 1), 6);
+  EXPECT_EQ(object.CreateDCMBitmap(out.data(), 0, 0, 128, 256, 0, 1, 0, 0, 4, 1), 6);
+  DICOM empty;
+  EXPECT_EQ(empty.CreateDCMBitmap(out.data(), 0, 0, 128, 256, 4, 1, 0, 0, 4, 1), 11);
+}
+
+TEST(BitmapTest, GreyPalette) {
+  LOGPALETTE* palette = DICOM::PreparePaletteMono(256);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette->palVersion, 0x300);
+  for (int i : {0, 1, 128, 255}) {
+    const PALETTEENTRY& e = palette->palPalEntry[i];
+    EXPECT_EQ(std::vector<int>({e.peRed, e.peGreen, e.peBlue, e.peFlags}), std::vector<int>({i, i, i, 1}));
+  }
+  std::free(palette);
+}
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+TEST(Dcm2BmpTest, GreyImageWidthRaisedToMultipleOfFour) {
+  orvane::testing::TestFolder folder;
+  tf::ImageSpec spec;
+  spec.rows = 3;
+  spec.columns = 510;
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.pixel = [](std::uint32_t, std::uint32_t row, std::uint32_t column, std::uint32_t) {
+    return static_cast<std::int32_t>((column + 50 * row) % 256);
+  };
+  std::string dcm = folder.File("a.dcm"), bmp = folder.File("a.bmp");
+  tf::WriteImage(spec, dcm);
+  ASSERT_EQ(DCM2BMP(dcm.c_str(), bmp.c_str(), 0, 0, 256, 128, 0, 0, 0, nullptr), 0);
+  auto b = ReadAll(bmp);
+  ASSERT_EQ(b.size(), 1078u + 512 * 3);
+  EXPECT_EQ(U32(b, 2), b.size());
+  EXPECT_EQ(U32(b, 10), 1078u);
+  EXPECT_EQ(U32(b, 18), 512u);
+  EXPECT_EQ(U32(b, 22), 3u);
+  EXPECT_EQ(b[28], 8);
+  EXPECT_EQ(U32(b, 46), 256u);
+  EXPECT_EQ(std::vector<int>({b[54 + 4 * 100], b[55 + 4 * 100], b[56 + 4 * 100]}), std::vector<int>({100, 100, 100}));
+  // The first BMP row is the bottom image row (row 2); column 511 samples 510 * 511 / 512 = 509.
+  EXPECT_EQ(b[1078], 100);
+  EXPECT_EQ(b[1078 + 511], (509 + 100) % 256);
+  EXPECT_EQ(b[1078 + 2 * 512 + 3], 2);  // top row, column 510 * 3 / 512 = 2
+}
+
+TEST(Dcm2BmpTest, ColourImageIsTwentyFourBitBlueGreenRed) {
+  orvane::testing::TestFolder folder;
+  tf::ImageSpec spec;
+  spec.rows = 2;
+  spec.columns = 4;
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.photometric = "RGB";
+  spec.samplesPerPixel = 3;
+  spec.pixel = [](std::uint32_t, std::uint32_t row, std::uint32_t column, std::uint32_t sample) {
+    return static_cast<std::int32_t>(100 * sample + 10 * row + column);
+  };
+  std::string dcm = folder.File("c.dcm"), bmp = folder.File("c.bmp");
+  tf::WriteImage(spec, dcm);
+  ASSERT_EQ(DCM2BMP(dcm.c_str(), bmp.c_str(), 0, 0, 0, 0, 0, 0, 0, nullptr), 0);
+  auto b = ReadAll(bmp);
+  ASSERT_EQ(b.size(), 54u + 12 * 2);
+  EXPECT_EQ(b[28], 24);
+  // Bottom row (image row 1), column 2: red 12, green 112, blue 212.
+  EXPECT_EQ(std::vector<int>({b[54 + 6], b[54 + 7], b[54 + 8]}), std::vector<int>({212, 112, 12}));
+}
+
+TEST(Dcm2BmpTest, Failures) {
+  orvane::testing::TestFolder folder;
+  std::string dcm = folder.File("a.dcm");
+  tf::WriteImage(SmallImage(), dcm);
+  EXPECT_EQ(DCM2BMP(folder.File("missing.dcm").c_str(), folder.File("x.bmp").c_str(), 0, 0, 0, 0, 0, 0, 0, nullptr), 7);
+  EXPECT_EQ(DCM2BMP(dcm.c_str(), folder.File("no/x.bmp").c_str(), 0, 0, 0, 0, 0, 0, 0, nullptr), 19);
+  EXPECT_EQ(DCM2BMP(dcm.c_str(), folder.File("x.bmp").c_str(), 5, 0, 0, 0, 0, 0, 0, nullptr), 11);
+}
+
+// ---------------------------------------------------------------- filters
+
+TEST(FilterTest, FastIsCornerAligned) {
+  DICOM object;
+  const unsigned char source[] = {0, 100, 200, 250};
+  unsigned char out[5] = {};
+  object.FilterFast(source, out, 5, 1, 2, 2);
+  EXPECT_EQ(std::vector<int>(out, out + 5), std::vector<int>({0, 25, 50, 75, 100}));
+  unsigned char column[3] = {};
+  object.FilterFast(source, column, 1, 3, 2, 2);
+  EXPECT_EQ(std::vector<int>(column, column + 3), std::vector<int>({0, 100, 200}));
+}
+
+TEST(FilterTest, BilinearRepeatsTheLastSample) {
+  DICOM object;
+  const unsigned char source[] = {0, 100, 200, 250};
+  unsigned char out[8] = {};
+  object.FilterBilinear(source, out, 8, 1, 4, 1);
+  EXPECT_EQ(std::vector<int>(out, out + 8), std::vector<int>({0, 50, 100, 150, 200, 225, 250, 250}));
+}
+
+TEST(FilterTest, CubicKeepsConstantImagesAndClampsEdges) {
+  DICOM object;
+  std::vector<unsigned char> source(9, 100), out(49, 0);
+  object.FilterCubic(source.data(), out.data(), 7, 7, 3, 3);
+  EXPECT_EQ(out, std::vector<unsigned char>(49, 100));
+  std::vector<BMPRGB> colour(4, BMPRGB{10, 20, 30}), colourOut(9);
+  object.FilterCubic(colour.data(), colourOut.data(), 3, 3, 2, 2);
+  for (const BMPRGB& p : colourOut) EXPECT_EQ(std::vector<int>({p.b, p.g, p.r}), std::vector<int>({10, 20, 30}));
+}
+
+TEST(FilterTest, CubicSmoothsAStep) {
+  DICOM object;
+  const unsigned char source[] = {0, 0, 255, 255};
+  unsigned char out[4] = {};
+  object.FilterCubic(source, out, 4, 1, 4, 1);
+  // Same size: the B-spline blurs (1/6, 4/6, 1/6) across the step.
+  EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>({0, 43, 213, 255}));
+}
+
+TEST(ResizeFilterFastTest, PartOfPlanes) {
+  std::vector<std::uint8_t> planes[3];
+  for (int p = 0; p < 3; ++p) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) planes[p].push_back(static_cast<std::uint8_t>(100 * p + 10 * r + c));
+    }
+  }
+  std::vector<std::uint8_t> out[3] = {std::vector<std::uint8_t>(16, 7), std::vector<std::uint8_t>(16, 7),
+                                      std::vector<std::uint8_t>(16, 7)};
+  void* source[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+  void* destination[3] = {out[0].data(), out[1].data(), out[2].data()};
+  EXPECT_EQ(ResizeFilterFast(source, destination, 4, 4, 2, 2, 4, 4, 1, 1, 7), 0);
+  EXPECT_EQ(out[0], std::vector<std::uint8_t>(16, 7));
+  ASSERT_EQ(ResizeFilterFast(source, destination, 4, 4, 2, 2, 4, 4, 1, 1, 1), 0);
+  // The part starts at sample 11; halfway steps round up; the last row and column repeat.
+  EXPECT_EQ(std::vector<int>(out[0].begin(), out[0].begin() + 4), std::vector<int>({11, 12, 12, 12}));
+  EXPECT_EQ(out[0][15], 22);
+  EXPECT_EQ(out[2][0], 211);
+  EXPECT_EQ(ResizeFilterFast(source, destination, 4, 4, 3, 3, 4, 4, 2, 2, 1), 6);
+}
+
+}  // namespace
+}  // namespace orvane
