@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (object.GetDCMFrames() > 0 && object.GetRows() > 0 && object.GetColumns() > 0 &&
       std::size_t(object.GetRows()) * object.GetColumns() < (1u << 22)) {
     int width = object.GetColumns() / 2 + 1, height = object.GetRows() / 2 + 1;
-    std::vector<unsigned char> out(std::size_t(width) * height * 3);
+    std::vector<char> out(std::size_t(width) * height * 3);
     object.CreateDCMBitmap(out.data(), 0, 3, object.GetDCMCenter(), object.GetDCMWidth(), width, height, 0, 0,
                            object.GetDCMColumns(), object.GetDCMRows());
   }
