@@ -798,7 +798,8 @@ int DICOM::AnalyzeDCMFile() {
   if (m_nRows <= 0 || m_nColumns <= 0 || m_nFrames <= 0) return 9;
   const std::size_t bytesPerSample = m_nBitsAllocated / 8;
   const std::size_t frameSamples = std::size_t(m_nRows) * m_nColumns * m_nSamplesPerPixel;
-  if (frameSamples * bytesPerSample * m_nFrames > pixels->length) {
+  // Divided, not multiplied: frames x rows x columns can overflow.
+  if (frameSamples * bytesPerSample > pixels->length / std::size_t(m_nFrames)) {
     Trace(3, "Pixel data shorter than %d frames of %d x %d", m_nFrames, m_nRows, m_nColumns);
     return kDicomBadFormat;
   }
