@@ -486,6 +486,13 @@ std::vector<RefusalCase> RefusalCases() {
        9},
       {"PixelDataShort", [](tf::ImageSpec& s) { s.rawPixelData.assign(20, 0); }, 6},
       {"MoreFramesThanData", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Text({0x0028, 0x0008}, "40")); }, 6},
+      {"FrameSizeOverflows",
+       [](tf::ImageSpec& s) {
+         s.attributes.push_back(tf::Text({0x0028, 0x0008}, "2147483647"));
+         s.attributes.push_back(tf::Words({0x0028, 0x0010}, {65535}));
+         s.attributes.push_back(tf::Words({0x0028, 0x0011}, {65535}));
+       },
+       6},
       {"NoPixelData", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Removed({0x7FE0, 0x0010})); }, 9},
       {"TwoSamples", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Words({0x0028, 0x0002}, {2})); }, 12},
       {"RowsMissing", [](tf::ImageSpec& s) { s.attributes.push_back(tf::Removed({0x0028, 0x0010})); }, 9},
