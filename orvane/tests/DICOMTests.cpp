@@ -773,3 +773,38 @@ TEST(ResizeFilterFastTest, PartOfPlanes) {
 
 }  // namespace
 }  // namespace orvane
+
+#include <orvane/RegistryFunctions.h>
+
+#include "RegistryFolders.h"
+
+namespace orvane {
+namespace {
+
+TEST(DictionaryFileTest, ReadFromTheInstallationFolder) {
+  orvane::testing::RegistryFolders folders;
+  const std::string folder = folders.Folder().File("install");
+  std::filesystem::create_directories(folder);
+  orvane::testing::WriteFile(folder + "/DicomTags.txt",
+                             "0010 0010 PN Patient's Name\r\n"
+                             "0028 0010 US Rows\n"
+                             "0008 0060 CS " + std::string(260, 'x') + "\n"
+                             "0008 0070 LO Manufacturer\n");
+  SetRegKeyString(HKEY_LOCAL_MACHINE, "Software\\Norvale\\Orvane", "Localisation", folder.c_str());
+  DICOMTAGS dictionary;
+  EXPECT_STREQ(dictionary.GetTagDescription(0x0010, 0x0010), "Patient's Name");
+  EXPECT_EQ(dictionary.GetTagType(0x0028, 0x0010), kUS);
+  // A line longer than 254 characters ends the file.
+  EXPECT_EQ(dictionary.Count(), 2);
+}
+
+TEST(DictionaryFileTest, MissingFileLeavesTablesOnly) {
+  orvane::testing::RegistryFolders folders;
+  SetRegKeyString(HKEY_LOCAL_MACHINE, "Software\\Norvale\\Orvane", "Localisation", folders.Folder().Path().c_str());
+  DICOMTAGS dictionary;
+  EXPECT_EQ(dictionary.Count(), 0);
+  EXPECT_EQ(dictionary.m_Inverse[0], 255);
+}
+
+}  // namespace
+}  // namespace orvane
