@@ -657,7 +657,8 @@ int DICOM::Save(const char* path) {
   metaElement(0x0002, "UI", sopClass.empty() ? text(0x0002, 0x0002) : sopClass);
   metaElement(0x0003, "UI", sopInstance.empty() ? text(0x0002, 0x0003) : sopInstance);
   metaElement(0x0010, "UI", "1.2.840.10008.1.2");
-  metaElement(0x0012, "UI", "1.2.826.0.1.3680043.9.7433.1.1");
+  // A UUID-derived UID (root 2.25) of our own: no registered root is needed.
+  metaElement(0x0012, "UI", "2.25.302550405908743091297849018732740312879");
   metaElement(0x0013, "SH", "ORVANE");
 
   std::vector<unsigned char> out(128, 0);
