@@ -74,6 +74,8 @@ struct SettingsFailureCase {
   std::string output;
 };
 
+void PrintTo(const SettingsFailureCase& c, std::ostream* os) { *os << c.name; }
+
 template <typename Case>
   requires requires(const Case& c) { c.name; }
 void PrintTo(const Case& c, std::ostream* out) {

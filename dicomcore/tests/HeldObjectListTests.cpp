@@ -31,6 +31,7 @@ struct BadIndexCase {
   std::function<std::int32_t(std::int32_t)> call;
   std::int32_t code;
 };
+void PrintTo(const BadIndexCase& c, std::ostream* os) { *os << c.name; }
 
 char g_text[64];
 std::uint16_t g_values[64];
@@ -117,6 +118,7 @@ struct BadFileCase {
   std::int32_t addCode = Result::NoOptionSetOpened;  // dcmAddItem1
   std::int32_t fileCode = Result::FileNotOpened;     // DCM2_LoadFile and the whole-file editors
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 void WriteWithModernVr(const std::string& path, testing_fixtures::TransferSyntax syntax, bool nested) {
   ImageSpec spec;
@@ -230,6 +232,7 @@ struct SyntaxCase {
   const char* name;
   TransferSyntax syntax;
 };
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
 
 const SyntaxCase kSyntaxes[] = {
     {"ExplicitLittle", TransferSyntax::ExplicitLittle},

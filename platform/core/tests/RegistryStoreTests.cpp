@@ -73,6 +73,8 @@ struct ValueCase {
   const char* name;
   std::string value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 const ValueCase kValues[] = {
     {"Empty", ""},
     {"WindowsFolder", "C:\\Program Files\\Orvane\\"},

@@ -34,6 +34,8 @@ struct CharsetCase {
   Charset charset;
   const char* iconvName;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 const CharsetCase kCharsets[] = {
     {"Cp1250", Charset::Cp1250, "CP1250"},
     {"Iso8859_2", Charset::Iso8859_2, "ISO-8859-2"},
@@ -68,6 +70,8 @@ struct ConversionCase {
   const char* bytes;
   const char* utf8;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 // "Zażółć gęślą jaźń" and a few signs where the code pages part ways.
 const ConversionCase kConversions[] = {
     {"PolishCp1250", Charset::Cp1250,
@@ -104,6 +108,8 @@ struct Utf8Case {
   std::string bytes;
   bool valid;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 const Utf8Case kUtf8[] = {
     {"Ascii", "plain text", true},
     {"Polish", "żółć", true},
@@ -129,6 +135,8 @@ struct LegacyCase {
   const char* bytes;
   const char* text;
 };
+
+void PrintTo(const LegacyCase& c, std::ostream* os) { *os << c.name; }
 const LegacyCase kLegacy[] = {
     {"Utf8", "Błąd: ", "Błąd: "},
     {"Utf8WithByteOrderMark", "\xEF\xBB\xBFPlik", "Plik"},
@@ -169,6 +177,8 @@ struct FoldCase {
   const char* b;
   bool equal;
 };
+
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
 const FoldCase kFolds[] = {
     {"Ascii", "Orvane.inf", "ORVANE.INF", true},
     {"Polish", "ŻÓŁĆ Ąę", "żółć ąĘ", true},

@@ -33,6 +33,8 @@ struct ValueCase {
   int changes;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
 const ValueCase kValues[] = {
     {"InRange", 1, 10, 1, [](ScrollBar& b) { b.SetValue(5); }, 0, 5, 1},
     {"SameValueNoChange", 1, 10, 3, [](ScrollBar& b) { b.SetValue(3); }, 0, 3, 0},

@@ -90,6 +90,8 @@ struct UnpackCase {
   int bitsAfter;   // Bits Allocated after the load
 };
 
+void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.name; }
+
 const UnpackCase kUnpack[] = {
     {"ThreeFramesFrameTwo",
      [] {
@@ -161,6 +163,7 @@ struct WorkingCase {
   size_t size;
   int16_t first, last;
 };
+void PrintTo(const WorkingCase& c, std::ostream* os) { *os << c.name; }
 
 const WorkingCase kWorking[] = {
     {"OwnSize", 0, 1, false, 20, 0, 19},
@@ -227,6 +230,8 @@ struct HeaderCase {
   int32_t fileSize, offset, perMetre;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 const HeaderCase kHeaders[] = {
     {"EightBitPaddedRows", 510, 300, false, 0.0f, 512 * 300 + 1078, 1078, 3584},
     {"TwentyFourBit", 400, 400, true, 0.25f, 400 * 400 * 3 + 54, 54, 4000},
@@ -283,6 +288,8 @@ struct PaletteCase {
   uint16_t bits;
   bool packedBytes;  // 8-bit entries one per byte
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 
 // Entry i of the red channel is i, green 255 - i, blue 128, as 8-bit levels.
 const PaletteCase kPalettes[] = {
@@ -506,7 +513,8 @@ TEST_P(OverlayStride, EveryRowAtItsStride) {
   EXPECT_EQ(tab, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Overlay, OverlayStride, ::testing::Values(9, 10, 12, 16));
+INSTANTIATE_TEST_SUITE_P(Overlay, OverlayStride, ::testing::Values(9, 10, 12, 16),
+                         [](const auto& info) { return "Stride" + std::to_string(info.param); });
 
 // --- masks, rotation, fitting and re-rendering -------------------------------------------------------
 
@@ -528,6 +536,8 @@ struct RotateCase {
   int16_t endRotate, endRotPos;
   int topLeft;  // value at (0,0) of frame 1 afterwards
 };
+
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
 
 // A 3 x 2 picture, values r*3 + c: a quarter turn clockwise brings the
 // bottom-left value 3 to the top left, half a turn the last value 5.
@@ -651,6 +661,7 @@ struct RangeFreeCase {
   int32_t frame;
   int32_t topLeft;
 };
+void PrintTo(const RangeFreeCase& c, std::ostream* os) { *os << c.name; }
 
 const RangeFreeCase kRangeFreeCases[] = {
     {"Bits16Frame3", 16, 3, 1024 + 70 - 60}, {"Bits16Frame4", 16, 4, 1024 + 80 - 60},

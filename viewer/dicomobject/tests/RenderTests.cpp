@@ -90,6 +90,8 @@ struct DiscCase {
   int depth;  // bits per pixel of the bitmap file
 };
 
+void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
+
 const DiscCase kDiscCases[] = {
     {"CtWithTwoWindows", "DICOM/PAT1/STUDY1/CTAX/IM0001", 512, 512, 8},
     {"CtLocalizer", "DICOM/PAT1/STUDY1/CTLOC/IM0001", 512, 512, 8},
@@ -141,6 +143,7 @@ struct RefusedCase {
   int16_t code;
   const char* status;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 ImageSpec SmallCt() {
   ImageSpec s;
@@ -314,6 +317,8 @@ struct WindowCase {
   int maxDifference = 1;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 const WindowCase kWindows[] = {
     {"CtMediastinum", "DICOM/PAT1/STUDY1/CTAX/IM0010", 40, 400, 1},
     {"CtLung", "DICOM/PAT1/STUDY1/CTAX/IM0010", -600, 1500, 1},
@@ -451,6 +456,8 @@ struct ColourCase {
   bool rleRoundTrip = false;  // compressed and decompressed again by DCMTK's RLE tools
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
 // The file as DCMTK's RLE tools leave it after compressing and decompressing.
 void RleRoundTrip(const std::string& file) {
   const std::string rle = file + ".rle";
@@ -534,6 +541,7 @@ struct RescaleCase {
   const char* centre;
   const char* width;
 };
+void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
 
 const RescaleCase kRescales[] = {
     {"Slope32_12On8Bits", 8, "32.12", "-1024", "3000", "5000"},
@@ -597,6 +605,8 @@ struct DecodedCase {
   bool decodedAgain;
   const char* secondPicture;  // file id of the picture the second load must show
 };
+
+void PrintTo(const DecodedCase& c, std::ostream* os) { *os << c.name; }
 
 const DecodedCase kDecodedCases[] = {
     {"UnchangedFileReadsItsCopy", Between::Nothing, false, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},
