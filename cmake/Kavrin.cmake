@@ -19,7 +19,8 @@ endfunction()
 
 # kavrin_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])
 # A libFuzzer target (LLVMFuzzerTestOneInput). With KAVRIN_FUZZ=ON (clang) it
-# is built with -fsanitize=fuzzer,address for scripts/fuzz; otherwise it is
+# is built with -fsanitize=fuzzer,address for scripts/fuzz, and every library
+# it links gets coverage feedback (testing/Fuzzing.cmake); otherwise it is
 # linked with a small driver that replays the seed corpus, so every build keeps
 # the target compiling and CTest runs it over its seeds.
 function(kavrin_add_fuzzer name)
@@ -38,6 +39,7 @@ function(kavrin_add_fuzzer name)
     endif()
     set_tests_properties(${name}.seeds PROPERTIES LABELS fuzz)
   endif()
+  set_property(TARGET ${name} PROPERTY KAVRIN_FUZZ_CORPUS "${F_CORPUS}")
   set_property(GLOBAL APPEND PROPERTY KAVRIN_FUZZERS ${name})
 endfunction()
 

@@ -108,9 +108,19 @@ void JpegLibrary::Note(const std::string& message) const {
 void JpegLibrary::LoadJpegSettings() {
   if (settingsFile_) return;
   char folder[256] = {};
-  // No installation folder: no settings, and the next call looks again.
-  if (!orvane::GetOrvaneMainPath(folder)) return;
-  auto file = std::make_unique<orvane::CConfigFile>(std::string(folder) + kSettingsFileName);
+  // A machine with no installation folder configured (a fresh one) reads the
+  // settings beside the program; a missing file gives every default.
+  std::string settingsFolder;
+  if (orvane::GetOrvaneMainPath(folder)) {
+    settingsFolder = folder;
+  } else {
+    try {
+      settingsFolder = platform::ProgramFolder();
+    } catch (const std::exception&) {
+      return;  // no folder at all: no settings, and the next call looks again
+    }
+  }
+  auto file = std::make_unique<orvane::CConfigFile>(settingsFolder + kSettingsFileName);
   file->EnableSave(false);
   settingsFile_ = std::move(file);
 }

@@ -90,28 +90,20 @@ std::vector<std::string> WithPaths(std::vector<std::string> calls, const JpegTes
   return calls;
 }
 
-const SettingsFailureCase kNoInstallation[] = {
-    {"Compress", {"compress", "$in", "$out"}, "JpegCompressDcmFile 257\n"},
-    {"Decompress", {"decompress", "$in", "$out"}, "JpegDecompressDcmFile 257\n"},
-    {"ToArray", {"toarray", "$in"}, "JpegDecompressToArray 257 -1 -1 -1 x\n"},
-};
-
-class NoInstallationTest : public ::testing::TestWithParam<SettingsFailureCase> {};
-
-TEST_P(NoInstallationTest, GivesNoSettingsAndWritesNothing) {
+// A fresh machine names no installation folder: the settings are looked for
+// beside the program, where there are none, so every default applies.
+TEST(JpegExportTest, WithoutAnInstallationFolderTheDefaultsServe) {
   JpegTestBed bed("");
   const std::string input = bed.Image("in.dcm", testing::Grey8());
   ScopedVariable registry("KAVRIN_MACHINE_REGISTRY", bed.Path("empty-registry"));
 
-  std::vector<std::string> calls = {"log", bed.Path("jpeg.log"), "9"};
-  for (const std::string& call : WithPaths(GetParam().calls, bed, input)) calls.push_back(call);
-  EXPECT_EQ(CallExports(calls), "SetJpegLog\n" + GetParam().output);
-  EXPECT_EQ(ReadBytes(bed.Path("jpeg.log")), "");
-  EXPECT_FALSE(std::filesystem::exists(bed.Path("out.dcm")));
+  EXPECT_EQ(CallExports({"log", bed.Path("jpeg.log"), "0", "compress", input, bed.Path("jpeg.dcm"), "decompress",
+                         bed.Path("jpeg.dcm"), bed.Path("back.dcm"), "toarray", bed.Path("jpeg.dcm")}),
+            Expected({"SetJpegLog", "JpegCompressDcmFile 0", "JpegDecompressDcmFile 0",
+                      "JpegDecompressToArray 0 32 24 768 x"}));
+  EXPECT_EQ(testing::DumpedTransferSyntax(bed.Path("jpeg.dcm")), "1.2.840.10008.1.2.4.70") << "\"LosslessSV1\"";
+  EXPECT_EQ(testing::PixelBytes(bed.Path("back.dcm")), testing::PixelBytes(input));
 }
-
-INSTANTIATE_TEST_SUITE_P(Functions, NoInstallationTest, ::testing::ValuesIn(kNoInstallation),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 const SettingsFailureCase kNoDictionary[] = {
     {"Compress", {"compress", "$in", "$out", "compress", "$in", "$out"}, "JpegCompressDcmFile 28\n"},

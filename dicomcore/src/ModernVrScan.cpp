@@ -23,7 +23,8 @@ class Walker {
 
   // Explicit VR elements from the current position to the end of the file
   // (or, for the meta group, while the group is 0002).
-  enum class Stop { Found, End, Garbage };
+  // BadFragments: compressed fragments that run past the file or never end.
+  enum class Stop { Found, End, Garbage, BadFragments };
   Stop Walk(bool bigEndian, bool metaOnly, std::string* transferSyntax) {
     while (true) {
       const std::streampos start = in_.tellg();
@@ -51,7 +52,7 @@ class Walker {
       if (std::strcmp(vr, "SQ") == 0) continue;  // its items follow
       if (length == kUndefinedLength) {
         // CTN does not survive fragments that run past the file or never end.
-        if (!SkipFragments(bigEndian)) return Stop::Garbage;
+        if (!SkipFragments(bigEndian)) return Stop::BadFragments;
         continue;
       }
       if (transferSyntax != nullptr && group == 0x0002 && element == 0x0010 && length < 128) {
@@ -101,7 +102,7 @@ class Walker {
       if (Word(item, bigEndian) != 0xFFFE) return false;
       const std::uint16_t element = Word(item + 2, bigEndian);
       const std::uint32_t length = Long(item + 4, bigEndian);
-      if (element == 0xE0DD) return true;
+      if (element == 0xE0DD) return length == 0;  // CTN crashes on any other
       if (element != 0xE000 || length == kUndefinedLength) return false;
       if (static_cast<std::int64_t>(in_.tellg()) + length > size_) return false;
       in_.seekg(length, std::ios::cur);
@@ -123,19 +124,26 @@ ModernVrScan::Verdict ModernVrScan::Scan(const std::string& path) {
   if (walker.Read(preamble, sizeof preamble) && std::memcmp(preamble + 128, "DICM", 4) == 0) {
     const auto meta = walker.Walk(false, true, &syntax);
     if (meta == Walker::Stop::Found) return Verdict::ModernVr;
-    if (meta == Walker::Stop::Garbage) return Verdict::BrokenVr;
+    if (meta == Walker::Stop::Garbage || meta == Walker::Stop::BadFragments) return Verdict::BrokenVr;
     walker.Stream().clear();
     if (syntax == "1.2.840.10008.1.2") return Verdict::Readable;  // implicit VR: no VR to refuse
     switch (walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr)) {
       case Walker::Stop::Found: return Verdict::ModernVr;
-      case Walker::Stop::Garbage: return Verdict::BrokenVr;
+      case Walker::Stop::Garbage:
+      case Walker::Stop::BadFragments: return Verdict::BrokenVr;
       case Walker::Stop::End: return Verdict::Readable;
     }
   }
   // A bare data set: explicit little endian when a VR follows the first tag.
+  // CTN reads such a set as explicit VR too, so it must not meet fragments
+  // it cannot survive either.
   walker.Stream().clear();
   walker.Stream().seekg(0);
-  return walker.Walk(false, false, nullptr) == Walker::Stop::Found ? Verdict::ModernVr : Verdict::Readable;
+  switch (walker.Walk(false, false, nullptr)) {
+    case Walker::Stop::Found: return Verdict::ModernVr;
+    case Walker::Stop::BadFragments: return Verdict::BrokenVr;
+    default: return Verdict::Readable;
+  }
 }
 
 }  // namespace dicomcore

@@ -15,8 +15,9 @@ class ModernVrScan {
     ModernVr,    // an element (at any depth) has one of those VRs
     BrokenVr,    // a Part 10 file in an explicit-VR syntax with bytes where a
                  // VR belongs (CTN refuses it, and leaks on the way), or with
-                 // compressed fragments that run past the file or never end
-                 // (CTN crashes on them)
+                 // compressed fragments that run past the file, never end or
+                 // end in a delimiter with a length (CTN crashes on them, in a
+                 // data set without preamble too)
   };
   static Verdict Scan(const std::string& path);
 };

@@ -44,13 +44,7 @@ void ReadEverything(std::int32_t idx, const std::string& folder) {
   (void)dcmDumpToFile(idx, (folder + "listing.txt").c_str());
 }
 
-}  // namespace
-
-// CTN's parser leaks the element it was building when it gives up on a file
-// (its own code, out of our reach); our leaks have other allocation sites.
-extern "C" const char* __lsan_default_suppressions() { return "leak:newElementItem\n"; }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void RunOne(const uint8_t* data, size_t size) {
   static const std::string folder = platform::PrivateTempFolder() + "held-object-fuzz/";
   static const bool made = [] {
     std::error_code ignored;
@@ -72,5 +66,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)DCM2_ImageDumpToFile((folder + "current.txt").c_str());
   }
   (void)DCM2_CloseTheObject();
+}
+
+// A small image in explicit little endian.
+std::string SmallImage() {
+  std::string bytes(128, '\0');
+  bytes += "DICM";
+  auto add = [&](std::uint16_t group, std::uint16_t element, const char* vr, const std::string& value) {
+    const char head[] = {static_cast<char>(group & 0xFF), static_cast<char>(group >> 8),
+                         static_cast<char>(element & 0xFF), static_cast<char>(element >> 8), vr[0], vr[1],
+                         static_cast<char>(value.size() & 0xFF), static_cast<char>(value.size() >> 8)};
+    bytes.append(head, sizeof head);
+    bytes += value;
+  };
+  add(0x0002, 0x0010, "UI", std::string("1.2.840.10008.1.2.1\0", 20));
+  add(0x0010, 0x0010, "PN", "DOE^JOHN");
+  add(0x0028, 0x0010, "US", std::string("\x02\x00", 2));
+  add(0x0028, 0x0011, "US", std::string("\x02\x00", 2));
+  add(0x0028, 0x0100, "US", std::string("\x10\x00", 2));
+  return bytes;
+}
+
+}  // namespace
+
+// CTN's file reader (its own code, a prebuilt archive out of our reach) loses
+// what it was building when it gives up on a file: the element, and the
+// objects and lists of the sequence items it had read, which no handle
+// returned to us reaches. Our leaks have other allocation sites: a data set we
+// fail to close shows by its own object, which DCM_OpenFile allocates outside
+// the reader. Whole stacks are needed to tell the two apart, as CTN is built
+// without frame pointers.
+extern "C" const char* __lsan_default_suppressions() { return "leak:newElementItem\nleak:readFile1\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// What the library and CTN set up at their first use is set up before the
+// first input: memory an input then leaves behind is that input's leak, and
+// the fuzzer keeps checking every input for leaks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::string image = SmallImage();
+  RunOne(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+  RunOne(nullptr, 0);
+  (void)dcmCount();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  RunOne(data, size);
   return 0;
 }

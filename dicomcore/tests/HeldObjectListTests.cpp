@@ -156,6 +156,27 @@ const BadFileCase kBadFiles[] = {
        bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
        WriteBytes(path, bytes);
      }},
+    {"CompressedFragmentsEndingInADelimiterWithALength",
+     [](const std::string&, const std::string& path) {
+       ImageSpec spec;
+       spec.transferSyntax = TransferSyntax::JpegLossless;
+       testing_fixtures::WriteImage(spec, path);
+       std::string bytes = ReadBytes(path);
+       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\xDD\xE0\x3B\x00\x00\x00", 8));
+       WriteBytes(path, bytes);
+     }},
+    {"CompressedFragmentRunningPastABareDataSet",
+     [](const std::string&, const std::string& path) {
+       ImageSpec spec;
+       spec.transferSyntax = TransferSyntax::JpegLossless;
+       testing_fixtures::WriteImage(spec, path);
+       std::string bytes = ReadBytes(path);
+       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
+       // Without preamble and meta group: (0002,0000) holds the group's length.
+       std::uint32_t metaLength = 0;
+       std::memcpy(&metaLength, bytes.data() + 132 + 8, 4);
+       WriteBytes(path, bytes.substr(132 + 12 + metaLength));
+     }},
     {"GarbageWhereAVrBelongs",
      [](const std::string& good, const std::string& path) {
        std::string bytes = ReadBytes(good);

@@ -1,6 +1,8 @@
 #include "MainWindowStartUp.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include <platform/Application.h>
 #include <platform/Paths.h>
@@ -30,6 +32,8 @@ namespace {
 
 constexpr int16_t kModule = 39;
 constexpr const char* kConfigFileName = "KavrinLite.inf";
+constexpr int32_t kAbsent = -100;  // ReadTagSize of an element the file lacks
+constexpr const char* kDicomdirSopClass = "1.2.840.10008.1.3.10";  // Media Storage Directory Storage
 
 std::string Text(int16_t number) { return modStrInfos::GetStrInfo(number, kModule); }
 
@@ -41,6 +45,13 @@ bool FileExists(const std::string& path) {
 // The program ends on these, but never without telling which file.
 void TellMissing(const std::string& path) {
   platform::MsgBox(Text(6) + path + Text(7) + "\n" + Text(8), platform::OkOnly | platform::Exclamation, Text(9));
+}
+
+// Part 10 files carry "DICM" after a 128-byte preamble, whatever their name.
+bool HasPart10Preamble(const std::string& path) {
+  std::ifstream in(platform::ToSlashes(path), std::ios::binary);
+  char head[132] = {};
+  return in.read(head, sizeof head) && std::string_view(head + 128, 4) == "DICM";
 }
 
 void TellUnreadable(const std::string& path, int16_t what) {
@@ -82,6 +93,25 @@ bool MainWindowStartUp::IsSingleFile(const std::string& path) {
   const std::string folded = platform::FoldCase(path);
   const size_t at = folded.find(".dcm");
   return at != std::string::npos && at + 4 == folded.size();
+}
+
+bool MainWindowStartUp::IsImageFile(const std::string& path) {
+  if (!HasPart10Preamble(path)) return false;
+  DCMclass file;
+  if (file.AnalyzeDICOM(platform::ToSlashes(path), false, false) != 0 || file.GetTagCount() == 0) return false;
+  // A DICOMDIR is a Part 10 file too; its media storage class names it.
+  std::string sopClass = file.GetTagValue1(0x0002, 0x0002, "UI", true, 1);
+  while (!sopClass.empty() && (sopClass.back() == '\0' || sopClass.back() == ' ')) sopClass.pop_back();
+  const bool directory = sopClass == kDicomdirSopClass || file.ReadTagSize(0x0004, 0x1220) != kAbsent ||
+                         file.ReadTagSize(0x0004, 0x1200) != kAbsent;
+  return !directory;
+}
+
+std::optional<std::string> MainWindowStartUp::DicomdirInFolder(const std::string& folder) {
+  auto found = platform::LookupFileIgnoringCase(platform::ToSlashes(folder), "DICOMDIR");
+  std::error_code ec;
+  if (!found || !fs::is_regular_file(*found, ec)) return std::nullopt;
+  return found->string();
 }
 
 std::string MainWindowStartUp::FolderOfPath(const std::string& path) {
@@ -126,7 +156,17 @@ MainWindowStartUp::Outcome MainWindowStartUp::Run(const std::string& commandLine
 
   const auto chosen = PathFromCommandLine(commandLine);
   if (!chosen) return Outcome::End;
-  const std::string path = platform::ToSlashes(*chosen);
+  std::string path = platform::ToSlashes(*chosen);
+  std::error_code folderError;
+  if (fs::is_directory(path, folderError)) {
+    // A folder stands for the disc it holds: its DICOMDIR.
+    const auto dicomdir = DicomdirInFolder(path);
+    if (!dicomdir) {
+      TellMissing(FolderOfPath(path.back() == '/' ? path : path + "/") + "DICOMDIR");
+      return Outcome::End;
+    }
+    path = *dicomdir;
+  }
   if (!FileExists(path)) {
     TellMissing(*chosen);
     return Outcome::End;
@@ -134,7 +174,7 @@ MainWindowStartUp::Outcome MainWindowStartUp::Run(const std::string& commandLine
   FirstRunSetup firstRun(state_, programFolder_);
   firstRun.PrepareServersFile();
   firstRun.SelfRegisterComponents(Config::GetMainPath() + Config::RegListFile(), true);
-  return IsSingleFile(path) ? RunSingleFile(path) : RunDICOMDIR(path);
+  return IsSingleFile(path) || IsImageFile(path) ? RunSingleFile(path) : RunDICOMDIR(path);
 }
 
 std::string MainWindowStartUp::LoadSingleDICOMFile(const std::string& path) {
@@ -153,6 +193,8 @@ std::string MainWindowStartUp::LoadSingleDICOMFile(const std::string& path) {
   patient->PatientSex = file.GetPatSex();
   patient->StudyDate = file.GetStudyDate();
   auto study = entry->DStudy();
+  // The window's title names the patient by the study record.
+  study->PatientID = patient->PatientID;
   study->PatientNam = patient->PatientNam;
   study->Sex = patient->PatientSex;
   study->StudyDate = patient->StudyDate;

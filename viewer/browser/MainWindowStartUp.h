@@ -47,6 +47,11 @@ class MainWindowStartUp {
   static std::string StripQuotes(const std::string& text);
   // A path whose first ".dcm" (any case) ends it names one DICOM file.
   static bool IsSingleFile(const std::string& path);
+  // A DICOM Part 10 file that is no DICOMDIR: an image to open alone,
+  // whatever its name.
+  static bool IsImageFile(const std::string& path);
+  // The DICOMDIR of a folder, found in any letter case.
+  static std::optional<std::string> DicomdirInFolder(const std::string& folder);
   // The text up to and including its last separator (with "/"), or the
   // whole text when it has none.
   static std::string FolderOfPath(const std::string& path);

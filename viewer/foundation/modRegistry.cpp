@@ -36,26 +36,29 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
   return text.size() >= prefix.size() && platform::EqualsIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
-// Read, and when the value is missing or reads as "error": create the key,
-// write an empty value and read again.
+// Read, and when a user setting is missing: create it empty and read again.
+// A value that exists is never written by a read (empty, reading as "error"
+// or too long to read alike), and a read never writes the machine values:
+// a start must leave both files as they were.
 std::string ReadCreatingMissing(const std::string& keyPath, const std::string& valueName) {
-  std::string result = ReadRegValue(keyPath, valueName, false);
+  const std::string result = ReadRegValue(keyPath, valueName, false);
   if (!result.empty() && !IsErrorText(result)) return result;
-  // A value too long to read is still a value: writing the empty text over
-  // it would lose it.
   std::string subKey = keyPath;
   RootKey root = RootKey::None;
   ParseKeyPath(subKey, root, false);
-  if (auto store = StoreOf(root)) {
-    try {
-      if (auto stored = store->LookupString(subKey, valueName);
-          stored && platform::CountCharacters(*stored) >= kReadBuffer)
-        return result;
-    } catch (const std::exception&) {
+  auto store = StoreOf(root);
+  if (!store) return result;
+  try {
+    if (const auto stored = store->LookupString(subKey, valueName)) {
+      // What reading back an empty value would give; a value too long to
+      // read stays unreadable.
+      return platform::CountCharacters(*stored) >= kReadBuffer ? result : std::string();
     }
+    if (store->LookupDword(subKey, valueName) || root != RootKey::CurrentUser) return result;
+    store->WriteString(subKey, valueName, "", platform::KeyCreation::CreateKey);
+  } catch (const std::exception&) {
+    return result;  // a file that cannot be read is left alone
   }
-  CreateRegKey(keyPath, false);
-  WriteRegValue(keyPath, valueName, "", false);
   return ReadRegValue(keyPath, valueName, false);
 }
 

@@ -10,6 +10,7 @@
 #include "ISeriesNavigation.h"
 #include "ImagePath.h"
 #include "PaneLayout.h"
+#include "SettingText.h"
 #include "ViewerState.h"
 
 namespace viewer {
@@ -168,10 +169,10 @@ bool DisplayFormats::IsMultiFrameRecord() {
   while (!frames.empty() && frames.back() == ' ') frames.pop_back();
   while (!frames.empty() && frames.front() == ' ') frames.erase(frames.begin());
   if (!frames.empty()) {
-    char* end = nullptr;
-    double value = std::strtod(frames.c_str(), &end);
+    double value = 0;
+    const char* end = SettingText::ReadNumber(frames.data(), frames.data() + frames.size(), value);
     // A count that is not a number is believed to be many frames.
-    multi = end == nullptr || *end != '\0' || value > 1;
+    multi = end != frames.data() + frames.size() || value > 1;
   }
   const int framesNo = state_.PaneDCM(state_.iActivePane).GetFramesNo();
   if (framesNo >= 2) {

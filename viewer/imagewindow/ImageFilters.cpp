@@ -12,6 +12,7 @@
 
 #include "DCMclass.h"
 #include "IDisplayMenuView.h"
+#include "ImagePath.h"
 #include "IImageOptions.h"
 #include "IPaneRenderView.h"
 #include "PaneRenderer.h"
@@ -19,6 +20,7 @@
 #include "Utils.h"
 #include "ViewerState.h"
 #include "clsWin.h"
+#include "clstDICOMSeries.h"
 
 namespace viewer {
 namespace {
@@ -94,13 +96,23 @@ void ImageFilters::AskEnhancement() {
   RedrawActivePane();
 }
 
+// While the window is prepared for new entries the pane still holds an
+// image of the last ones; its window belongs to none of the new records.
+bool ImageFilters::HoldsRecordsImage(int pane, const DCMclass& object) {
+  auto series = state_.LookupCurrentSeries();
+  if (!series || object.FileName().empty()) return false;
+  const int32_t image = object.GetFramesNo() > 1 ? state_.lCurrImage : state_.lCurrImage + pane;
+  if (image < 1 || image > series->ImagesCount()) return false;
+  return ImageFilePath(*series->ImageRecord(image), state_.MainPath) == object.FileName();
+}
+
 void ImageFilters::ResetFilter() {
   const int pane = state_.iActivePane;
   Try([&] { state_.PaneDCM(pane).FilterNumber(0); });
   Try([&] {
     clsWin& record = renderer_.PaneWin(pane);
-    if (record.Width == 0) {
-      DCMclass& object = state_.PaneDCM(pane);
+    DCMclass& object = state_.PaneDCM(pane);
+    if (record.Width == 0 && HoldsRecordsImage(pane, object)) {
       record.Center = object.GetCenter();
       record.Width = object.GetWidth();
     }

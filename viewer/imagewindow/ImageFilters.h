@@ -6,6 +6,7 @@
 
 namespace viewer {
 
+class DCMclass;
 class IDisplayMenuView;
 class IImageOptions;
 class IPaneRenderView;
@@ -54,6 +55,8 @@ class ImageFilters {
   static std::string FactorText(float factor, bool decimalPoint);
 
  private:
+  // Whether the pane's object holds the image whose record the pane uses.
+  bool HoldsRecordsImage(int pane, const DCMclass& object);
   // Draws the active pane again from its loaded object with the record's
   // own window.
   void RedrawActivePane();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "SettingText.h"
 #include "clsImageRecord.h"
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
@@ -23,9 +24,9 @@ long long WholeNumber(const std::string& text) {
   if (first == std::string::npos) throw std::invalid_argument("empty number");
   auto last = text.find_last_not_of(' ');
   std::string trimmed = text.substr(first, last - first + 1);
-  char* end = nullptr;
-  double value = std::strtod(trimmed.c_str(), &end);
-  if (end == trimmed.c_str() || *end != '\0' || !std::isfinite(value))
+  double value = 0;
+  const char* end = SettingText::ReadNumber(trimmed.data(), trimmed.data() + trimmed.size(), value);
+  if (end != trimmed.data() + trimmed.size() || trimmed.empty() || !std::isfinite(value))
     throw std::invalid_argument("not a number: " + text);
   return static_cast<long long>(std::nearbyint(value));
 }
@@ -50,12 +51,12 @@ std::vector<int> StableOrder(const std::vector<Key>& keys, Before before) {
 
 double ImageSorting::ImageNumberKey(const std::string& text) {
   const char* start = text.c_str();
-  while (*start == ' ' || *start == '\t') ++start;
-  char* end = nullptr;
-  double value = std::strtod(start, &end);
-  if (end == start || !std::isfinite(value)) return 0;
-  // Only decimal numbers: strtod would also read hexadecimal and "inf".
-  if (start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) return 0;
+  const char* end = start + text.size();
+  while (start != end && (*start == ' ' || *start == '\t')) ++start;
+  double value = 0;
+  if (SettingText::ReadNumber(start, end, value) == start || !std::isfinite(value)) return 0;
+  // Only decimal numbers: "0x10" is no image number sixteen.
+  if (start + 1 < end && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) return 0;
   return value;
 }
 

@@ -66,6 +66,8 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), 3000, 315);
   window.cmbSeries.SetVisible(false);
   if (text && !text(183).empty()) window.mnuDispAsOneGroup.SetCaption(text(183));
+  for (auto [menu, number] : {std::pair{&window.mnuSortNo, 193}, {&window.ckSetSort, 194}, {&window.mnuSortInBackOrder, 230}})
+    if (text && !text(number).empty()) menu->SetCaption(text(number));
   window.mnusLUT.SetVisible(false);
   window.plcVOI.Move(left + 3660, 0, 480, 480);
   window.plcVOI.SetVisible(false);
@@ -107,7 +109,10 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   window.plcFrm.Wire([this](int i, platform::PictureButton& b) {
     b.OnMouseDown = [this, i](int button, int shift, float, float) { arrows_->plcFrm_MouseDown(i, button, shift); };
   });
-  window.mnuSortInBackOrder.OnClick = [this, iniFile] { navigation_->ToggleSortReverse(iniFile); };
+  window.ckSetSort.OnClick = [this, iniFile] { navigation_->ToggleSortReverse(iniFile); };
+  // The pane menu's item does what the Options item does.
+  window.mnuSortInBackOrder.OnClick = [this, &window] { window.ckSetSort.OnClick(); };
+  window.mnuSortNo.OnClick = [this] { navigation_->SortCurrentSeriesByNumber(); };
 }
 
 // --- ISeriesNavigation ----------------------------------------------------------
@@ -179,10 +184,12 @@ void ImageWindowNavigation::SetBarMax(NavBar bar, int max) { BarOf(bar).SetMax(s
 void ImageWindowNavigation::SetSeriesBarEnabled(bool enabled) { window_->scrSeries.SetEnabled(enabled); }
 bool ImageWindowNavigation::ImageBarVisible() const { return window_->scrImages.Visible(); }
 void ImageWindowNavigation::FocusImageBar() {
-  if (window_->Visible()) window_->scrImages.SetFocus();
+  // The bar sits in the navigation frame, which is often hidden.
+  if (window_->scrImages.CanTakeFocus()) window_->scrImages.SetFocus();
 }
 void ImageWindowNavigation::SetImageStepVisible(bool visible) {
   window_->scrImages.SetVisible(visible);
+  window_->ckSetSort.SetVisible(visible);
   txtImageInfo->SetVisible(visible);
   Label3->SetVisible(visible);
   for (int i : {0, 1})
@@ -223,7 +230,10 @@ void ImageWindowNavigation::SetSeriesControlsVisible(bool visible) {
   Label2->SetVisible(visible);
   SetArrowsVisible(NavBar::Series, visible, visible);
 }
-void ImageWindowNavigation::SetSortReverseChecked(bool checked) { window_->mnuSortInBackOrder.SetChecked(checked); }
+void ImageWindowNavigation::SetSortReverseChecked(bool checked) {
+  window_->ckSetSort.SetChecked(checked);
+  window_->mnuSortInBackOrder.SetChecked(checked);
+}
 void ImageWindowNavigation::ShowMessage(const std::string& text, const std::string& title, bool warning) {
   platform::MsgBox(text, platform::OkOnly | (warning ? platform::Exclamation : platform::Information), title);
 }

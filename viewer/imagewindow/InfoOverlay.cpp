@@ -237,7 +237,15 @@ std::shared_ptr<clsSeriesRecord> InfoOverlay::CurrentSeriesRecord() {
 
 void InfoOverlay::LoadInfo2Tbl(int pane) {
   try {
-    Dispatch(pane, state_.PaneDCM(pane).GetModality());
+    const DCMclass& object = state_.PaneDCM(pane);
+    if (!object.ReadStatus().empty()) {
+      // The image failed to load: the pane keeps telling why, as the load
+      // left it, rather than the header of what could not be shown.
+      ResetInfoTables();
+      Set(OverlayPlace::LT, 1, object.ReadStatus());
+      return;
+    }
+    Dispatch(pane, object.GetModality());
   } catch (const std::exception&) {
     // The overlay fill ends silently: the lines written so far stay.
   }

@@ -43,6 +43,8 @@ int32_t OverlayDisplay::TextColour(int pane) {
 
 std::string OverlayDisplay::WindowLabelText(int pane) {
   DCMclass& dcm = state_.PaneDCM(pane);
+  // An image that failed to load has no window to tell.
+  if (!dcm.ReadStatus().empty()) return "W: xxxx C: xxxx";
   const std::string text = "W:" + OverlayNumbers::Signed(dcm.GetWidth()) + " C:" + OverlayNumbers::Signed(dcm.GetCenter());
   // The same rule as the full load's label: the pane's own object decides
   // whether it renders through a table, so a reload keeps the "LUT (" form.

@@ -234,11 +234,12 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (result != LoadCode::Ok) {
     view_.ResetInfoTables();
     state_.PanePicture(iPicture) = platform::Picture();
+    // Line 1 of the top-left table (the tables count their lines from 1).
     auto& topLeft = state_.InfoTables[0];
-    if (topLeft.empty()) topLeft.resize(1);
+    if (topLeft.size() < 2) topLeft.resize(2);
     // A file without pixel data leaves the object's status as it was (empty
     // on a new object, or an earlier load's); the pane says what failed now.
-    topLeft[0] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
+    topLeft[1] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
     if (result == LoadCode::WriteFailure) {
       view_.SetWindowLabel(iPicture, view_.Text(305));
       view_.FatalBitmapFailure(fs::path(state_.sTempPrefix).parent_path().string() + "/");

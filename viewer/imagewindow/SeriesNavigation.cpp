@@ -10,6 +10,7 @@
 #include "ImagePath.h"
 #include "ImageSorting.h"
 #include "ResumeNext.h"
+#include "SettingText.h"
 #include "clsImageRecord.h"
 #include "clsINI.h"
 #include "clsWin.h"
@@ -84,9 +85,8 @@ int SeriesNavigation::RecordFrames(int image, bool& blank) {
   std::string text = Trim(series->ImageRecord(image)->NumberOfFr);
   blank = text.empty();
   if (blank) return 0;
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') throw std::invalid_argument("frame count is no number: " + text);
+  double value = 0;
+  if (!SettingText::ParseNumber(text, value)) throw std::invalid_argument("frame count is no number: " + text);
   return static_cast<int>(std::nearbyint(value));
 }
 
@@ -280,6 +280,9 @@ void SeriesNavigation::ImageChanged(int value) {
       SetZoomTextFrom(win);
     });
     view_.DoEvents();
+    // A change that came in while messages were let through has shown a
+    // later image and done the rest: this one is out of date.
+    if (view_.Bar(NavBar::Images).Value != value) return;
     Skip([&] { ShowImageInPane(value); });
     Skip([&] { SetZoomTextFrom(Win(state_.lCurrImage, state_.lCurrFrame)); });
   }
@@ -346,9 +349,11 @@ namespace {
 
 double ParseZoom(std::string text) {
   std::replace(text.begin(), text.end(), ',', '.');
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() ? 1.0 : value;
+  const char* begin = text.data();
+  while (*begin == ' ') ++begin;
+  double value = 1.0;
+  SettingText::ReadNumber(begin, text.data() + text.size(), value);
+  return value;
 }
 
 }  // namespace
@@ -517,16 +522,27 @@ void SeriesNavigation::ShowSeries(int mode, int firstImage) {
 
 void SeriesNavigation::ShowSeriesWhole(int firstImage) {
   state_.lCurrImage = firstImage == -1 ? 1 : firstImage;
+  // A series starts at its first frame too: the frame bar of the image left
+  // would name a frame the new one is not shown at.
+  state_.lCurrFrame = 1;
+  state_.iSuppressEvents = 1;
+  Skip([&] { view_.SetBarValue(NavBar::Frames, 1); });
+  state_.iSuppressEvents = 0;
   auto series = CurrentSeries();
   state_.lImagesCount = series->ImagesCount();
   ShowImageStep(state_.lImagesCount);
   const int panes = state_.GetPanesCount();
   const int page = panes > 1 ? panes : 8;
   view_.SetBarLargeChange(FramesCount() <= 1 ? NavBar::Images : NavBar::Frames, page);
-  ImageSorting::SortByNumber(state_, state_.bSortReverse, true);
+  SortOrSay();
   nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
   if (view_.Bar(NavBar::Images).Value != state_.lCurrImage) {
-    view_.SetBarValue(NavBar::Images, state_.lCurrImage);
+    // The pane still shows an image of the series left: the bar's change
+    // must find the image new to show it.
+    const int first = state_.lCurrImage;
+    state_.lCurrImage = 0;
+    view_.SetBarValue(NavBar::Images, first);
+    if (state_.lCurrImage == 0) state_.lCurrImage = first;
   } else {
     Skip([&] { overlay_.LoadInfo2Tbl(state_.iActivePane); });
     view_.SetBusy(true);
@@ -590,26 +606,49 @@ void SeriesNavigation::ShowCurrentImage() {
 
 // --- sorting --------------------------------------------------------------------
 
+bool SeriesNavigation::SortOrSay() {
+  try {
+    return ImageSorting::SortByNumber(state_, state_.bSortReverse, true);
+  } catch (const std::exception& failure) {
+    nav_.ShowMessage(failure.what(), "SortByNumber", false);
+    return false;
+  }
+}
+
 void SeriesNavigation::SortImages() {
-  if (!ImageSorting::SortByNumber(state_, state_.bSortReverse, true)) return;
-  nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
-  if (view_.Bar(NavBar::Images).Value != 1) view_.SetBarValue(NavBar::Images, 1);
+  if (!SortOrSay()) return;
+  // The series starts again at its first image; the bar's change shows it,
+  // and must find it new to do so.
   state_.lCurrImage = 1;
+  nav_.SetBarMax(NavBar::Images, state_.lImagesCount);
+  if (view_.Bar(NavBar::Images).Value != 1) {
+    state_.lCurrImage = 0;
+    view_.SetBarValue(NavBar::Images, 1);
+    if (state_.lCurrImage == 0) state_.lCurrImage = 1;
+  }
+}
+
+void SeriesNavigation::SortCurrentSeriesByNumber() {
+  // The panes keep what they show until the next step through the series.
+  try {
+    auto series = CurrentSeries();
+    ImageSorting::SortByWholeNumber(*series);
+  } catch (const std::exception&) {
+  }
 }
 
 void SeriesNavigation::ToggleSortReverse(const std::string& iniFile) {
   state_.bSortReverse = !state_.bSortReverse;
   nav_.SetSortReverseChecked(state_.bSortReverse);
   Skip([&] { clsINI().SaveToINI("Display", "SortReverse", state_.bSortReverse ? "yes" : "no", iniFile, ""); });
-  Skip([&] { ImageSorting::SortByNumber(state_, state_.bSortReverse, true); });
-  if (view_.Bar(NavBar::Images).Value == 1) {
-    state_.lCurrImage = 1;
+  const bool atFirst = view_.Bar(NavBar::Images).Value == 1;
+  // Away from the first image the bar's move to it shows the new first image.
+  SortImages();
+  state_.lCurrImage = 1;
+  if (atFirst) {
+    Skip([&] { state_.sCurrFile = PathOf(1); });
     ShowSeries(1, -1);
   } else {
-    // The bar's change shows the new first image; it shows nothing when the
-    // current image already reads 1.
-    view_.SetBarValue(NavBar::Images, 1);
-    state_.lCurrImage = 1;
     view_.DoEvents();
   }
   Skip([&] {

@@ -57,6 +57,9 @@ class SeriesNavigation : public ISeriesNavigation {
   // Sorts the current series by image number in the window's order and
   // starts again at its first image.
   void SortImages();
+  // The menu's sort by image number: whole numbers, the highest first; the
+  // panes are not shown again. A number that cannot be read ends it quietly.
+  void SortCurrentSeriesByNumber();
   // The reverse-order menu items: toggles, stores the choice in iniFile and
   // shows the series in the new order.
   void ToggleSortReverse(const std::string& iniFile);
@@ -103,6 +106,9 @@ class SeriesNavigation : public ISeriesNavigation {
   int RecordFrames(int image, bool& blank);
   bool RecordIsMultiFrame(int image);
   void SetZoomTextFrom(const clsWin& win);
+  // The series by image number in the window's order; a failure is told in a
+  // box titled "SortByNumber". False when nothing was sorted.
+  bool SortOrSay();
 
   ViewerState& state_;
   IImageWindowView& view_;

@@ -299,7 +299,7 @@ void frmImageNew::WireHandlers() {
 ImageRotation::Hooks frmImageNew::RotationHooks() {
   return {[this] { Use(seams_.tools, noTools_).DeleteAllGraphics(); },
           [this] {
-            if (IsLoaded() && Visible() && scrImages.Visible()) scrImages.SetFocus();
+            if (IsLoaded() && scrImages.CanTakeFocus()) scrImages.SetFocus();
           },
           [this] { Form_Resize(); }, [this] { DoEvents(); }};
 }
@@ -419,6 +419,7 @@ void frmImageNew::Form_Load() {
   lifecycle_.Load(Config::TempDir());
   mnuDispOnImage.SetChecked(state_.bRefInCorner);
   mnuRefImage.SetChecked(state_.bShowReference);
+  ckSetSort.SetChecked(state_.bSortReverse);
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
   try {
     state_.SetPanesCount(1);
@@ -445,6 +446,9 @@ void frmImageNew::Load1(int32_t mode) {
   } catch (const std::exception& failure) {
     platform::MsgBox(failure.what(), platform::OkOnly, "Load1/ iErr = " + std::to_string(step));
   }
+  // Until the new entries are shown, a deferred word would render an image
+  // of the last ones into the rebuilt display tree.
+  state_.Deferred.SetEnabled(false);
 }
 
 namespace {
@@ -474,7 +478,16 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
     Picture1(i).SetVisible(false);
   }
   step = 9;
-  viewSettings_.LoadViewSettings();
+  {
+    // The display format and the filter reset render the active pane. The
+    // entries still held are those of the last opening, while the display
+    // tree was already rebuilt for the next: their windows would land in the
+    // next entries' records. They stay for the counts below.
+    auto kept = std::move(state_.Studies);
+    state_.Studies.clear();
+    viewSettings_.LoadViewSettings();
+    state_.Studies = std::move(kept);
+  }
   state_.SetPanesCount(paneCount);
   step = 10;
   Try([&] {
@@ -592,7 +605,7 @@ void frmImageNew::ShowSeriesGroup(bool visible) {
 void frmImageNew::ShowImageGroup(bool visible) {
   scrImages.SetVisible(visible);
   txtImageInfo.SetVisible(visible);
-  mnuSortInBackOrder.SetVisible(visible);
+  ckSetSort.SetVisible(visible);
   plcIMG(0).SetVisible(visible);
   plcIMG(1).SetVisible(visible);
   Label3.SetVisible(visible);
@@ -932,7 +945,8 @@ void frmImageNew::SetNavigationArrows(bool nextFrame, bool prevFrame, bool nextI
 }
 
 void frmImageNew::FocusSeriesBar() {
-  if (IsLoaded() && Visible()) scrSeries.SetFocus();
+  // The bar sits in the navigation frame, which is often hidden.
+  if (IsLoaded() && scrSeries.CanTakeFocus()) scrSeries.SetFocus();
 }
 
 void frmImageNew::SetStatusText(int textNumber) {

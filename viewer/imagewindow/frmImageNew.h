@@ -228,7 +228,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuOffPatData{mnuOptions, "Wyłącz dane pacjenta"};
   platform::Menu mnuRefImage{mnuOptions, "Wyświetl obraz referencyjny"};
   platform::Menu mnuDispOnImage{mnuOptions, "Wyświetl referencję w rogu obrazu"};
-  platform::Menu mnuSortInBackOrder{mnuOptions, "Sortuj w odwrotnej kolejności"};
+  platform::Menu mnuSort{mnuOptions, "Sortowanie"};
+  platform::Menu mnuSortNo{mnuSort, "Sortowanie po numerze"};
+  platform::Menu ckSetSort{mnuSort, "Sortuj w odwrotnej kolejności"};
   platform::Menu mnuOFFData{mnuOptions, "Wyłącz wyświetlanie danych"};
   platform::Menu mnuDispDinv{mnuOptions, "Drukuj napisy w inwersji"};
   platform::Menu mnuDisplayC{mnuOptions, "Wyświetl"};
@@ -259,6 +261,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuCAll{mnuCopying, "Kopiuj wszystko"};
   platform::Menu mnuWorks{m1, "Obróbka"};
   platform::Menu mnuEnhancement{mnuWorks, "Wyostrzanie"};
+  platform::Menu mnuSortInBackOrder{m1, "Sortuj w odwrotnej kolejności"};
   platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};

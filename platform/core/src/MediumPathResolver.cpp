@@ -69,9 +69,22 @@ fs::file_type TypeOf(const fs::directory_entry& entry) {
   return fs::file_type::unknown;  // something else, or not known: looked at again when met
 }
 
+// A disc mounted without ISO 9660 name mapping shows "IM1;1" or "IM1.;1" for
+// the file the DICOMDIR calls "IM1": the version and an empty extension go.
+std::string_view WithoutIsoVersion(std::string_view name) {
+  const std::size_t semicolon = name.rfind(';');
+  if (semicolon == std::string_view::npos || semicolon + 1 == name.size()) return name;
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(semicolon) + 1, name.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return name;
+  name = name.substr(0, semicolon);
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  return name;
+}
+
 // The names of one folder, found as the medium's IDs ask for them: exactly
 // as written first, else regardless of letter case, the first case variant
-// in byte order.
+// in byte order, else by the name without its ISO 9660 version.
 class Folder {
  public:
   explicit Folder(const fs::path& path) {
@@ -80,6 +93,10 @@ class Folder {
       Entry entry{it->path().filename().string(), TypeOf(*it)};
       auto [folded, added] = byFoldedName_.try_emplace(FoldCase(entry.name), entry.name);
       if (!added && entry.name < folded->second) folded->second = entry.name;
+      if (const std::string_view bare = WithoutIsoVersion(entry.name); bare.size() != entry.name.size()) {
+        auto [versioned, isNew] = byBareName_.try_emplace(FoldCase(bare), entry.name);
+        if (!isNew && entry.name < versioned->second) versioned->second = entry.name;
+      }
       byName_.emplace(entry.name, std::move(entry));
     }
     listed_ = !ec;
@@ -92,15 +109,18 @@ class Folder {
   const Entry* Find(std::string_view name) const {
     const std::string key(name);
     if (const auto exact = byName_.find(key); exact != byName_.end()) return &exact->second;
-    const auto folded = byFoldedName_.find(FoldCase(name));
-    if (folded == byFoldedName_.end()) return nullptr;
-    return &byName_.at(folded->second);
+    const std::string foldedName = FoldCase(name);
+    if (const auto folded = byFoldedName_.find(foldedName); folded != byFoldedName_.end())
+      return &byName_.at(folded->second);
+    if (const auto bare = byBareName_.find(foldedName); bare != byBareName_.end()) return &byName_.at(bare->second);
+    return nullptr;
   }
 
  private:
   bool listed_ = false;
   std::unordered_map<std::string, Entry> byName_;
   std::unordered_map<std::string, std::string> byFoldedName_;
+  std::unordered_map<std::string, std::string> byBareName_;  // folded name without ISO version -> name
 };
 
 }  // namespace

@@ -27,6 +27,9 @@ struct Medium {
     std::ofstream(base / "outside/secret") << "secret";
     std::filesystem::create_directory_symlink(base / "outside", base / "medium/out");
     std::filesystem::create_symlink(base / "outside/secret", base / "medium/secret");
+    // Names as a disc mounted without ISO 9660 name mapping shows them.
+    std::ofstream(base / "medium/images/IM2;1") << "DICM";
+    std::filesystem::create_symlink(base / "outside/secret", base / "medium/LEAK.;1");
   }
   ~Medium() {
     std::error_code ec;

@@ -25,6 +25,12 @@ const FileIdCase kFileIds[] = {
     {"LinkedFolderInsideTheRoot", "LINKED\\IM1", Outcome::Found, "images/im1"},
     {"ExactCaseWinsOverVariants", "IMAGES\\im4", Outcome::Found, "images/im4"},
     {"FirstCaseVariantInByteOrder", "IMAGES\\iM4", Outcome::Found, "images/IM4"},
+    {"IsoVersionSuffix", "IMAGES\\IM000003", Outcome::Found, "images/IM000003;1"},
+    {"IsoEmptyExtensionAndVersion", "IMAGES\\IM000005", Outcome::Found, "images/IM000005.;1"},
+    {"IsoNamesInLowerCase", "IMAGES\\IM000007", Outcome::Found, "images/im000007.;1"},
+    {"PlainNameWinsOverIsoName", "IMAGES\\IM8", Outcome::Found, "images/IM8"},
+    {"IsoVersionWithoutDigitsIsNoVersion", "IMAGES\\IM9", Outcome::Missing, nullptr},
+    {"IsoNamedLinkOutOfTheRoot", "PASSWD", Outcome::Refused, nullptr},
     {"ParentEscape", "..\\X", Outcome::Refused, nullptr},
     {"ParentInTheMiddle", "IMAGES\\..\\IMAGES\\IM1", Outcome::Refused, nullptr},
     {"CurrentFolder", ".\\IMAGES\\IM1", Outcome::Refused, nullptr},
@@ -53,6 +59,9 @@ class MediumPathResolverTest : public testing::TestWithParam<FileIdCase> {
     dir_.Write("medium/images/IM4", "DICM");
     dir_.Write("medium/images/im4", "DICM");
     dir_.Write("outside/secret", "secret");
+    for (const char* name : {"IM000003;1", "IM000005.;1", "im000007.;1", "IM8", "IM8;1", "IM9;X"})
+      dir_.Write(std::string("medium/images/") + name, "DICM");
+    std::filesystem::create_symlink(dir_ / "outside/secret", dir_ / "medium/PASSWD.;1");
     std::filesystem::create_symlink("images/im1", dir_ / "medium/alias");
     std::filesystem::create_symlink(dir_ / "outside/secret", dir_ / "medium/secret");
     std::filesystem::create_directory_symlink(dir_ / "outside", dir_ / "medium/outside");

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
+#include <stdexcept>
 #include <sstream>
 
 #include <platform/RegistryStore.h>
@@ -179,6 +181,135 @@ TEST(RegistryStore, RootsComeFromTheEnvironment) {
   oldXdg ? ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
   oldMachine ? ::setenv("KAVRIN_MACHINE_REGISTRY", savedMachine.c_str(), 1)
              : ::unsetenv("KAVRIN_MACHINE_REGISTRY");
+}
+
+// A file as an administrator leaves it: comments, blank lines, a key the
+// viewer never reads, a value without quotes, one without its closing quote,
+// a key that cannot be named and a stray line.
+const std::string kHandWritten =
+    "; set up by the installer\n"
+    "[Software\\Norvale\\Orvane]\n"
+    "\"Localisation\"=\"/opt/orvane/\"\n"
+    "\"MDPWD\"=md-secret-unquoted\n"
+    "\n"
+    "; passwords below are changed by the site\n"
+    "\"AdminPWD\"=\"no closing quote\n"
+    "[Vendor\\Unknown Section]\n"
+    "\"x\"=\"y\"\n"
+    "[Bad\x01Name]\n"
+    "\"PrefixUID\"=\"1.2.3\"\n"
+    "stray words\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("no " + from);
+  return text.replace(at, from.size(), to);
+}
+
+constexpr const char* kSuite = "Software\\Norvale\\Orvane";
+
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::function<void(RegistryStore&)> edit;
+  std::string after;  // the whole file afterwards
+};
+
+const EditCase kEdits[] = {
+    {"ChangeTouchesOnlyItsLine", kHandWritten,
+     [](RegistryStore& s) { s.WriteString(kSuite, "Localisation", "/srv/orvane/"); },
+     Replace(kHandWritten, "/opt/orvane/", "/srv/orvane/")},
+    {"NameKeepsItsSpelling", kHandWritten,
+     [](RegistryStore& s) { s.WriteString(kSuite, "LOCALISATION", "/srv/"); },
+     Replace(kHandWritten, "\"/opt/orvane/\"", "\"/srv/\"")},
+    {"NewValueFollowsTheLastValueOfItsKey", kHandWritten,
+     [](RegistryStore& s) { s.WriteString(kSuite, "PrefixUID", "9.9"); },
+     Replace(kHandWritten, "/opt/orvane/\"\n", "/opt/orvane/\"\n\"PrefixUID\"=\"9.9\"\n")},
+    {"NewKeyIsAppended", kHandWritten,
+     [](RegistryStore& s) { s.WriteString("Software\\Norvale\\KavrinLite\\Size", "View", "1;2", KeyCreation::CreateKey); },
+     kHandWritten + "\n[Software\\Norvale\\KavrinLite\\Size]\n\"View\"=\"1;2\"\n"},
+    {"ValueOfAKeyNamedOnlyAsAParent", kHandWritten,
+     [](RegistryStore& s) { s.WriteDword("Software\\Norvale", "Count", 10); },
+     kHandWritten + "\n[Software\\Norvale]\n\"Count\"=dword:0000000a\n"},
+    {"DeletedValueTakesOnlyItsLine", kHandWritten,
+     [](RegistryStore& s) { EXPECT_TRUE(s.DeleteValue("vendor/unknown section", "X")); },
+     Replace(kHandWritten, "\"x\"=\"y\"\n", "")},
+    {"DeletedKeyTakesItsKeyAndValueLines", kHandWritten,
+     [](RegistryStore& s) { EXPECT_TRUE(s.DeleteKey(kSuite)); },
+     Replace(Replace(kHandWritten, "[Software\\Norvale\\Orvane]\n\"Localisation\"=\"/opt/orvane/\"\n", ""),
+             "stray words\n", "stray words\n\n[Software\\Norvale]\n")},
+    {"RepeatedValueChangesTheLineThatHolds", "[K]\n\"v\"=\"old\"\n; again\n\"V\"=\"newer\"\n",
+     [](RegistryStore& s) { s.WriteString("K", "v", "newest"); },
+     "[K]\n\"v\"=\"old\"\n; again\n\"v\"=\"newest\"\n"},
+    {"RepeatedValueIsDeletedWhole", "[K]\n\"v\"=\"old\"\n[K]\n\"V\"=\"newer\"\n",
+     [](RegistryStore& s) { s.DeleteValue("K", "v"); },
+     "[K]\n[K]\n"},
+    {"WindowsLineEndsStay", "; note\r\n[K]\r\n\"a\"=\"1\"\r\n",
+     [](RegistryStore& s) { s.WriteString("K", "b", "2"); },
+     "; note\r\n[K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n"},
+    {"LastLineWithoutLineEnd", "[K]\n\"a\"=\"1\"",
+     [](RegistryStore& s) { s.WriteString("K", "b", "2"); },
+     "[K]\n\"a\"=\"1\"\n\"b\"=\"2\"\n"},
+    {"LastLineEndingInACarriageReturn", "[K]\r\n\"a\"=\"1\"\r",
+     [](RegistryStore& s) { s.WriteString("K", "b", "2"); },
+     "[K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n"},
+    {"RootValueBeforeTheFirstKey", "; top\n[K]\n",
+     [](RegistryStore& s) { s.WriteString("", "r", "1"); },
+     "; top\n\"r\"=\"1\"\n[K]\n"},
+};
+
+class RegistryEditTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(RegistryEditTest, KeepsEveryOtherByte) {
+  TempFolder dir;
+  dir.Write("registry.txt", GetParam().before);
+  RegistryStore store(dir.Path());
+  GetParam().edit(store);
+  EXPECT_EQ(dir.Read("registry.txt"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistryStore, RegistryEditTest, testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+ino_t InodeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(RegistryStore, StoringWhatIsThereLeavesTheFileAlone) {
+  TempFolder dir;
+  const auto file = dir.Write("registry.txt", kHandWritten);
+  const ino_t before = InodeOf(file);
+  RegistryStore store(dir.Path());
+  store.WriteString(kSuite, "localisation", "/opt/orvane/");
+  store.WriteString("vendor\\unknown section", "x", "y", KeyCreation::CreateKey);
+  store.CreateKey(kSuite);
+  store.CreateKey("Software");  // named only as a parent
+  EXPECT_FALSE(store.DeleteValue(kSuite, "MDPWD"));  // its line does not read
+  EXPECT_EQ(InodeOf(file), before);
+  EXPECT_EQ(dir.Read("registry.txt"), kHandWritten);
+}
+
+TEST(RegistryStore, UnreadableLinesReadAsNothing) {
+  TempFolder dir;
+  dir.Write("registry.txt", kHandWritten);
+  const RegistryStore store(dir.Path());
+  EXPECT_EQ(store.LookupString(kSuite, "Localisation"), "/opt/orvane/");
+  EXPECT_FALSE(store.LookupString(kSuite, "MDPWD"));
+  EXPECT_FALSE(store.LookupString(kSuite, "AdminPWD"));
+  // The values of a key that cannot be named belong to no key.
+  EXPECT_FALSE(store.LookupString("Vendor\\Unknown Section", "PrefixUID"));
+  EXPECT_EQ(store.LookupString("Vendor\\Unknown Section", "x"), "y");
+}
+
+TEST(RegistryStore, AFileThatCannotBeReadIsNeverReplaced) {
+  TempFolder dir;
+  // A folder where the file belongs cannot be read, whoever runs the test.
+  std::filesystem::create_directories(dir / "registry.txt" / "inside");
+  RegistryStore store(dir.Path());
+  EXPECT_EQ(ErrorNumberOf([&] { store.WriteString("K", "v", "1", KeyCreation::CreateKey); }),
+            platform::registry::kAccessDenied);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "registry.txt" / "inside"));
 }
 
 // Every line of the file is whole: a comment, a key or a complete value.

@@ -218,9 +218,10 @@ void Control::SetMouseIcon(const std::string& path) {
   if (impl_->pointer == MousePointer::Custom) SetMousePointer(MousePointer::Custom);
 }
 
+bool Control::CanTakeFocus() const { return impl_->widget->isVisible() && impl_->widget->isEnabled(); }
+
 void Control::SetFocus() {
-  if (!impl_->widget->isVisible() || !impl_->widget->isEnabled())
-    throw GuiError(5, "Invalid procedure call: the control cannot take the focus");
+  if (!CanTakeFocus()) throw GuiError(5, "Invalid procedure call: the control cannot take the focus");
   impl_->widget->setFocus(Qt::OtherFocusReason);
 }
 bool Control::HasFocus() const { return impl_->widget->hasFocus(); }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <platform/Form.h>
+#include <platform/Frame.h>
 #include <platform/GuiError.h>
 #include <platform/ScrollBar.h>
 #include <platform/Simulate.h>
@@ -102,6 +103,51 @@ TEST(ScrollValue, HandlerThatMovesTheBarAgainSeesEachValue) {
   form.scrSeries.SetValue(2);
   EXPECT_EQ(seen, (std::vector<int>{2, 3, 4}));
 }
+
+// A bar in a frame, as the image window's bars sit in its navigation frame.
+class FramedBar : public Form {
+ public:
+  Frame frame{*this};
+  ScrollBar bar{frame, Orientation::Horizontal};
+  FramedBar() {
+    frame.Move(0, 0, 4000, 1000);
+    bar.Move(0, 0, 3000, 255);
+  }
+};
+
+struct FocusCase {
+  const char* name;
+  bool formShown, frameShown, barShown, barEnabled;
+  bool canTake;
+};
+
+const FocusCase kFocus[] = {
+    {"AllShown", true, true, true, true, true},
+    {"FrameHidden", true, false, true, true, false},
+    {"BarHidden", true, true, false, true, false},
+    {"BarDisabled", true, true, true, false, false},
+    {"FormNotShown", false, true, true, true, false},
+};
+
+class Focus : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(Focus, CanTakeFocusTellsWhetherSetFocusSucceeds) {
+  const auto& c = GetParam();
+  FramedBar form;
+  form.frame.SetVisible(c.frameShown);
+  form.bar.SetVisible(c.barShown);
+  form.bar.SetEnabled(c.barEnabled);
+  if (c.formShown) form.Show();
+  EXPECT_EQ(form.bar.CanTakeFocus(), c.canTake);
+  if (c.canTake) {
+    EXPECT_NO_THROW(form.bar.SetFocus());
+  } else {
+    EXPECT_THROW(form.bar.SetFocus(), GuiError);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Focus, ::testing::ValuesIn(kFocus),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

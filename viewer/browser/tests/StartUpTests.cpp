@@ -53,6 +53,12 @@ const CommandLineCase kCommandLines[] = {
     {"MissingDcm", "{root}nowhere/x.dcm", "prog/", nullptr, Expect::End, "{root}nowhere/x.dcm"},
     {"DamagedDicomdir", "{root}broken/DICOMDIR", "prog/", nullptr, Expect::End, "{root}broken/DICOMDIR"},
     {"UnreadableDcm", "{root}broken/bad.dcm", "prog/", nullptr, Expect::End, "{root}broken/bad.dcm"},
+    {"FolderOfADisc", "{root}disc", "prog/", nullptr, Expect::MainWindow, nullptr},
+    {"FolderOfADiscWithSeparator", "{root}disc/", "prog/", nullptr, Expect::MainWindow, nullptr},
+    {"FolderOfADiscBackslashes", "{root}disc", "prog/", nullptr, Expect::MainWindow, nullptr, true},
+    {"FolderWithoutDicomdir", "{root}single", "prog/", nullptr, Expect::End, "{root}single/DICOMDIR"},
+    {"Part10FileWithoutExtension", "{root}single/IM0001", "prog/", nullptr, Expect::ImageWindowOnly, nullptr},
+    {"NeitherDicomdirNorImage", "{root}broken/notes.txt", "prog/", nullptr, Expect::End, "{root}broken/notes.txt"},
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
@@ -75,6 +81,8 @@ TEST_P(CommandLineTest, DecidesWhatOpens) {
   WriteDcmFile("single/UPPER.DCM", "SINGLE1");
   WriteFile("broken/DICOMDIR", "not a directory file at all");
   WriteFile("broken/bad.dcm", "");
+  WriteDcmFile("single/IM0001", "SINGLE1");
+  WriteFile("broken/notes.txt", "DICOMDIR was here");
   if (c.dialogueAnswer != nullptr)
     responder_.AnswerFileDialog(*c.dialogueAnswer ? std::optional<std::string>(Expand(c.dialogueAnswer)) : std::nullopt);
   if (c.messageNames != nullptr) responder_.AnswerMessageBox(platform::Ok);
@@ -116,6 +124,7 @@ TEST_P(CommandLineTest, DecidesWhatOpens) {
       EXPECT_EQ(refresh.StudyNo, 1);
       ASSERT_EQ(refresh.Selected.size(), 1u);
       EXPECT_EQ(refresh.Selected[0]->DPAT()->PatientID, "SINGLE1");
+      EXPECT_EQ(refresh.Selected[0]->DStudy()->PatientID, "SINGLE1") << "the title names the patient's ID";
       EXPECT_EQ(refresh.Selected[0]->DStudy()->StudyModality, "CR");
       const std::string named = MainWindowStartUp::StripQuotes(Expand(*c.commandLine ? c.commandLine : c.dialogueAnswer));
       EXPECT_EQ(refresh.Selected[0]->SeriesRecord(1)->ImageRecord(1)->ObjectFile, fs::path(named).filename().string());
@@ -181,6 +190,18 @@ TEST_F(StartUpTest, ADicomdirWithoutStudiesEndsAfterSayingWhich) {
   EXPECT_TRUE(form.Ended());
   ASSERT_EQ(responder_.Asked().size(), 1u);
   EXPECT_NE(responder_.Asked()[0].Prompt.find(folder_ + "empty/DICOMDIR"), std::string::npos);
+}
+
+TEST_F(StartUpTest, AFolderOpensItsDicomdirInAnyLetterCase) {
+  WriteStandardDisc("lower");
+  fs::rename(folder_ + "lower/DICOMDIR", folder_ + "lower/dicomdir");
+  testing::FakeImageWindow image;
+  frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
+  form.SetCommandLine(folder_ + "lower");
+  form.Load();
+  EXPECT_FALSE(form.Ended());
+  EXPECT_EQ(form.PatView.Roots().size(), 2u);
+  EXPECT_EQ(form.State().ImagesPath, folder_ + "lower/");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <platform/ChildProcess.h>
@@ -104,8 +109,10 @@ void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 const SettingCase kSettings[] = {
     {"Stored", "1024", "1024", "1024", "1024"},
     {"MissingSectionCreatedEmpty", nullptr, "", "def", ""},
-    {"ErrorTextTakenForMissing", "ERROR", "", "def", ""},
-    {"EmptyRewritten", "", "", "def", ""},
+    // A value that exists is never written by a read.
+    {"ErrorTextReadsEmptyAndStays", "ERROR", "", "def", "ERROR"},
+    {"EmptyKept", "", "", "def", ""},
+    {"BlanksReadEmptyAndStay", "   ", "", "def", "   "},
 };
 
 class UserSettingTest : public RegistryTest, public ::testing::WithParamInterface<SettingCase> {};
@@ -128,6 +135,51 @@ TEST_F(RegistryTest, SettingTooLongToReadIsNotOverwritten) {
   EXPECT_EQ(User().LookupString(kUserKey, "Preset"), longText);
 }
 
+// Identity of a file's content: a rewrite gives the file a new inode even
+// when the bytes and the clock's tick stay the same.
+struct FileState {
+  ino_t inode = 0;
+  std::string bytes;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::ifstream in(path, std::ios::binary);
+  return {st.st_ino, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+}
+
+TEST_F(RegistryTest, ReadsOfValuesThatExistWriteNothing) {
+  Store("Empty", "");
+  Store("ErrorText", "error");
+  Store("Long", std::string(300, 'l'));
+  User().WriteDword(kUserKey, "Number", 7);
+  Machine().WriteString("Software\\Norvale\\Orvane", "PrefixUID", "", platform::KeyCreation::CreateKey);
+  const auto userFile = User().Folder() / "registry.txt";
+  const auto machineFile = Machine().Folder() / "registry.txt";
+  const FileState user = StateOf(userFile);
+  const FileState machine = StateOf(machineFile);
+
+  for (const char* name : {"Empty", "ErrorText", "Long", "Number"}) {
+    modRegistry::GetAppSetting(name, "View", "KavrinLite");
+  }
+  EXPECT_EQ(modRegistry::GetPrefixUID(), "");
+  EXPECT_EQ(modRegistry::GetMDPWD(), "");  // missing: still not created
+  EXPECT_EQ(modRegistry::GetMachineValue("Software\\Norvale\\Orvane", "MDPWD", "HKEY_LOCAL_MACHINE"), "Error");
+  EXPECT_EQ(StateOf(userFile), user);
+  EXPECT_EQ(StateOf(machineFile), machine);
+}
+
+TEST_F(RegistryTest, AMissingSettingIsCreatedOnce) {
+  const auto userFile = User().Folder() / "registry.txt";
+  EXPECT_EQ(modRegistry::GetAppSetting("Width", "View", "KavrinLite"), "");
+  const FileState created = StateOf(userFile);
+  EXPECT_EQ(User().LookupString(kUserKey, "Width"), std::optional<std::string>(""));
+  EXPECT_EQ(modRegistry::GetAppSetting("Width", "View", "KavrinLite"), "");
+  EXPECT_EQ(StateOf(userFile), created);
+}
+
 TEST_F(RegistryTest, SaveWritesOnlyAfterTheSectionWasRead) {
   Utils::SaveUserSetting("Hint", "Help", "no", "");
   EXPECT_FALSE(User().KeyExists("Software\\Norvale\\Orvane\\Help"));
@@ -140,10 +192,11 @@ TEST_F(RegistryTest, MachineValues) {
   const char* key = "Software\\Norvale\\Orvane";
   EXPECT_EQ(modRegistry::GetLocalisation(), "");
   EXPECT_EQ(modRegistry::GetPrefixUID(), "");
-  EXPECT_EQ(Machine().LookupString(key, "PrefixUID"), std::optional<std::string>(""));  // created empty
+  // Reading never writes the machine values.
+  EXPECT_FALSE(std::filesystem::exists(Machine().Folder() / "registry.txt"));
   for (auto [stored, expected] : {std::pair{"/opt/orvane", "/opt/orvane/"}, {"/opt/orvane/", "/opt/orvane/"},
                                   {"\\opt\\orvane", "/opt/orvane/"}, {"C:\\Orvane", ""}}) {
-    Machine().WriteString(key, "Localisation", stored);
+    Machine().WriteString(key, "Localisation", stored, platform::KeyCreation::CreateKey);
     EXPECT_EQ(modRegistry::GetLocalisation(), expected) << stored;
   }
   Machine().WriteString(key, "AdminPWD", "a b");

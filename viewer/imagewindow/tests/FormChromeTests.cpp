@@ -81,11 +81,11 @@ class WindowChromeTest : public ::testing::Test {
   }
   static bool ImageGroupShown(const frmImageNew& w) {
     return w.scrImages.Visible() && w.txtImageInfo.Visible() && w.Label3.Visible() && w.plcIMG(1).Visible() &&
-           w.mnuSortInBackOrder.Visible();
+           w.ckSetSort.Visible();
   }
   static bool ImageGroupHidden(const frmImageNew& w) {
     return !w.scrImages.Visible() && !w.txtImageInfo.Visible() && !w.Label3.Visible() && !w.plcIMG(0).Visible() &&
-           !w.plcIMG(1).Visible() && !w.mnuSortInBackOrder.Visible();
+           !w.plcIMG(1).Visible() && !w.ckSetSort.Visible();
   }
 
   EnvironmentScope env;

@@ -120,8 +120,8 @@ TEST(PaneFormFailure, FailedLoadResetsTheTextsAndNamesTheReason) {
 
   EXPECT_TRUE(picture.IsEmpty());
   EXPECT_EQ(seams.Count("ResetInfoTables"), 1);
-  ASSERT_FALSE(window.State().InfoTables[0].empty());
-  EXPECT_EQ(window.State().InfoTables[0][0], "Plik DCM nie zawiera obrazu");
+  ASSERT_GE(window.State().InfoTables[0].size(), 2u) << "line 1 of the top-left table";
+  EXPECT_EQ(window.State().InfoTables[0][1], "Plik DCM nie zawiera obrazu");
   EXPECT_EQ(window.labCW(0).Caption(), "W: xxxx C: xxxx");
 }
 

@@ -132,9 +132,9 @@ TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
   EXPECT_TRUE(picture.IsEmpty());
   EXPECT_TRUE(state.PanePicture(0).IsEmpty());
   EXPECT_EQ(view.labels[0], "W: xxxx C: xxxx");
-  ASSERT_FALSE(state.InfoTables[0].empty());
-  EXPECT_FALSE(state.InfoTables[0][0].empty());
-  EXPECT_EQ(state.InfoTables[0][0], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
+  ASSERT_GE(state.InfoTables[0].size(), 2u) << "line 1 of the top-left table";
+  EXPECT_FALSE(state.InfoTables[0][1].empty());
+  EXPECT_EQ(state.InfoTables[0][1], GetParam().text ? GetParam().text : state.PaneDCM(0).ReadStatus());
   EXPECT_TRUE(view.runDelay);
 }
 
@@ -153,7 +153,23 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.attributes.push_back(testing_fixtures::Removed({0x7FE0, 0x0010}));
                                     return t.Write(s, "nopixels.dcm");
                                   },
-                                  "Plik DCM nie zawiera obrazu"}),
+                                  "Plik DCM nie zawiera obrazu"},
+                      RefusedCase{"UndecodableJpeg",
+                                  [](PaneRendererTest& t) {
+                                    ImageSpec s = Ct();
+                                    s.transferSyntax = testing_fixtures::TransferSyntax::JpegLossless;
+                                    const std::string path = t.Write(s, "broken-jpeg.dcm");
+                                    // The frame header and tables after the start of image become noise.
+                                    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                                    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+                                    const auto start = bytes.find("\xFF\xD8");
+                                    if (start == std::string::npos) throw std::runtime_error("no JPEG stream");
+                                    file.seekp(static_cast<std::streamoff>(start + 2));
+                                    file.write(std::string(std::min<size_t>(64, bytes.size() - start - 4), '\x5A').data(),
+                                               static_cast<std::streamsize>(std::min<size_t>(64, bytes.size() - start - 4)));
+                                    return path;
+                                  },
+                                  "Plik DCM skompresowany nieznanym formatem"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PaneRendererTest, MultiFrameImageSetsUpTheFrameControls) {

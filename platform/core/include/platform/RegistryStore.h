@@ -37,7 +37,10 @@ enum class KeyCreation {
 // paths of names separated by "\" (or "/"), compared without regard to case,
 // as are value names; "" is the root key and the default value. Every change
 // re-reads the file under a folder lock and replaces it atomically, so
-// several processes can write at once without losing a value.
+// several processes can write at once without losing a value. A change
+// edits only its own lines (see RegistryText); one that stores what is there
+// already leaves the file untouched, and a file that cannot be read is never
+// replaced.
 class RegistryStore {
  public:
   explicit RegistryStore(std::filesystem::path folder);

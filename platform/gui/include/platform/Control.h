@@ -65,6 +65,9 @@ class Control {
 
   void SetFocus();
   bool HasFocus() const;
+  // Whether SetFocus would succeed: shown on screen (its containers too) and
+  // enabled.
+  bool CanTakeFocus() const;
   // 0 brings the control in front of its siblings, 1 sends it behind them.
   void ZOrder(int position = 0);
   // Redraws now; a picture box also shows bits written into its picture.

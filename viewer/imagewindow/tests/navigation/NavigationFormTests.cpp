@@ -294,5 +294,120 @@ TEST_F(NavigatedWindow, CineWarnsAboutMoreThan512Images) {
   EXPECT_FALSE(seams.Has("DispImage"));
 }
 
+// The navigation frame is hidden while the user wheels, steps and plays
+// through the images: the bars it holds cannot take the focus then, and
+// asking them must not end an event handler in a failure.
+TEST_F(NavigatedWindow, WheelKeysAndSeriesRaiseNoFailureWithTheNavigationFrameHidden) {
+  auto list = SeriesOf(6);
+  Open(list, env.Temp());
+  window->Frame1.SetVisible(false);
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) Simulate::Wheel(window->Picture1(0), -120);
+  Simulate::Key(*window, KeyUp);
+  Simulate::Key(*window, KeyEnd);
+  Simulate::Key(*window, KeyHome);
+  Settle();
+  {
+    Later stop(*window, 300, [&] { Simulate::Key(*window, KeyEscape); });
+    Simulate::Click(window->plcCine);
+  }
+  Settle();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(window->State().lCurrImage, 1);
+  EXPECT_EQ(errors.find("unhandled failure"), std::string::npos) << errors;
+}
+
+// A series whose image numbers are given, in this order.
+clsDICOMPatients SeriesNumbered(const std::vector<std::string>& numbers) {
+  auto list = SeriesOf(static_cast<int>(numbers.size()));
+  auto series = list.PatientData(1)->SeriesRecord(1);
+  for (size_t i = 0; i < numbers.size(); ++i) series->ImageRecord(static_cast<int>(i) + 1)->ImageNumbe = numbers[i];
+  return list;
+}
+
+std::vector<std::string> NumbersShown(frmImageNew& window) {
+  auto& state = window.State();
+  auto series = state.Studies[0]->SeriesRecord(state.CWindowing().CurrentSeries());
+  std::vector<std::string> out;
+  for (int i = 1; i <= series->ImagesCount(); ++i) out.push_back(series->ImageRecord(i)->ImageNumbe);
+  return out;
+}
+
+TEST_F(NavigatedWindow, SortMenusSitInTheOptionsSubmenuAndThePaneMenu) {
+  auto list = SeriesNumbered({"10", "9", "11"});
+  Open(list, env.Temp());
+  EXPECT_EQ(window->mnuSort.Parent(), &window->mnuOptions);
+  EXPECT_EQ(window->mnuSortNo.Parent(), &window->mnuSort);
+  EXPECT_EQ(window->ckSetSort.Parent(), &window->mnuSort);
+  EXPECT_EQ(window->mnuSortInBackOrder.Parent(), &window->m1);
+  EXPECT_EQ(window->mnuSortNo.Caption(), "<193>");
+  EXPECT_EQ(window->ckSetSort.Caption(), "<194>");
+  EXPECT_EQ(window->mnuSortInBackOrder.Caption(), "<230>");
+  EXPECT_TRUE(window->ckSetSort.Visible()) << "a series of three images";
+  EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"11", "10", "9"}));
+
+  Simulate::Wheel(window->Picture1(0), -120);
+  Simulate::ChooseMenu(window->mnuSortInBackOrder);
+  EXPECT_TRUE(window->ckSetSort.Checked());
+  EXPECT_TRUE(window->mnuSortInBackOrder.Checked());
+  EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"9", "10", "11"}));
+  EXPECT_EQ(window->scrImages.Value(), 1);
+  EXPECT_EQ(window->scrImages.Max(), 3);
+  EXPECT_EQ(window->State().lCurrImage, 1);
+  EXPECT_TRUE(seams.Has("DispImage 0 " + env.Temp() + "IM2 -1")) << "the new first image is shown";
+
+  Simulate::ChooseMenu(window->ckSetSort);
+  EXPECT_FALSE(window->ckSetSort.Checked());
+  EXPECT_FALSE(window->mnuSortInBackOrder.Checked());
+  EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"11", "10", "9"}));
+
+  // The number sort puts the highest first whatever the order chosen, and
+  // shows nothing again.
+  Simulate::ChooseMenu(window->ckSetSort);
+  seams.log.clear();
+  Simulate::ChooseMenu(window->mnuSortNo);
+  EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"11", "10", "9"}));
+  EXPECT_FALSE(seams.Has("DispImage"));
+  EXPECT_TRUE(window->State().bSortReverse);
+}
+
+TEST_F(NavigatedWindow, ASortMenuOfOneImageIsHidden) {
+  auto list = SeriesOf(1);
+  Open(list, env.Temp());
+  EXPECT_FALSE(window->ckSetSort.Visible());
+}
+
+// The keys never take the image bar past the series' last image.
+struct EdgeKeyCase {
+  const char* name;
+  int images;
+  int key;
+  int want;
+};
+
+void PrintTo(const EdgeKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class EdgeKeys : public NavigatedWindow, public ::testing::WithParamInterface<EdgeKeyCase> {};
+
+TEST_P(EdgeKeys, StayWithinTheSeries) {
+  const auto& c = GetParam();
+  auto list = SeriesOf(c.images);
+  Open(list, env.Temp());
+  for (int press = 0; press < 3; ++press) Simulate::Key(*window, c.key);
+  Settle();
+  auto& state = window->State();
+  EXPECT_EQ(state.lCurrImage, c.want);
+  EXPECT_EQ(window->scrImages.Value(), c.want);
+  EXPECT_LE(window->scrImages.Max(), std::max(1, c.images));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EdgeKeys,
+                         ::testing::Values(EdgeKeyCase{"EndOnOneImage", 1, KeyEnd, 1},
+                                           EdgeKeyCase{"RightOnOneImage", 1, KeyRight, 1},
+                                           EdgeKeyCase{"DownOnOneImage", 1, KeyDown, 1},
+                                           EdgeKeyCase{"EndOnFour", 4, KeyEnd, 4},
+                                           EdgeKeyCase{"DownPastTheLast", 2, KeyDown, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer

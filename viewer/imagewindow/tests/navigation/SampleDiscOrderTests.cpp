@@ -52,6 +52,9 @@ TEST_P(SampleCtOrder, FirstImageAndItsCounters) {
   testing::SampleCt::Settle(window, 50);
 
   auto& state = window.State();
+  const bool reverse = std::string(c.sortReverse) == "yes";
+  EXPECT_EQ(window.ckSetSort.Checked(), reverse) << "both reverse-order items show the stored choice";
+  EXPECT_EQ(window.mnuSortInBackOrder.Checked(), reverse);
   EXPECT_EQ(state.lCurrImage, 1);
   EXPECT_EQ(window.scrImages.Value(), 1);
   auto series = state.Studies[static_cast<size_t>(ct.entry - 1)]->SeriesRecord(state.CWindowing().CurrentSeries());

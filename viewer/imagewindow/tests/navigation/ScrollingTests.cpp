@@ -205,5 +205,75 @@ TEST(Series, OneImageHidesTheImageStepControls) {
   EXPECT_EQ(w.view.imagesLargeChange, 8);
 }
 
+// Wheel notches that arrive while a change lets messages through are handled
+// inside it; the pane must end on the image the bar and the counter show.
+struct BurstCase {
+  const char* name;
+  int start;
+  std::vector<int> notches;  // +n towards the user, -n away, while the first change waits
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+const BurstCase kBursts[] = {
+    {"DownSeven", 4, {1, 1, 1, 1, 1, 1, 1}},
+    {"DownAndBack", 4, {1, 1, 1, -1, -1, 1, 1, 1, 1}},
+    {"UpToTheFirst", 6, {-1, -1, -1, -1, -1}},
+};
+
+class WheelBurst : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(WheelBurst, PaneEndsOnTheImageTheBarShows) {
+  const auto& c = GetParam();
+  NavigationWindow w({{Range(1, 20)}});
+  w.view.images.Value = c.start;
+  w.state.lCurrImage = c.start;
+  bool inside = false;
+  w.view.onEvents = [&] {
+    if (inside) return;
+    inside = true;
+    for (int notch : c.notches) notch > 0 ? w.navigation.ScrollDown(notch) : w.navigation.ScrollUp(-notch);
+  };
+  w.navigation.ScrollDown(1);
+  const int shown = w.view.images.Value;
+  EXPECT_EQ(w.state.lCurrImage, shown);
+  ASSERT_FALSE(w.Renders().empty());
+  EXPECT_EQ(w.Renders().back(), "0 /disc/s1i" + std::to_string(shown) + " -1");
+  EXPECT_EQ(w.nav.imageText.rfind("<9>" + std::to_string(shown) + " ", 0), 0u) << w.nav.imageText;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notches, WheelBurst, ::testing::ValuesIn(kBursts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Series, AnotherSeriesIsShownFromItsFirstImageWhereverTheBarStood) {
+  NavigationWindow w({{Range(1, 9)}, {{"7", "8"}}});
+  w.navigation.ShowSeries(0, -1);
+  w.view.SetBarValue(NavBar::Images, 6);
+  w.seams.log.clear();
+  w.view.SetBarValue(NavBar::Series, 2);
+  w.RunQueue();
+  EXPECT_EQ(w.state.lCurrImage, 1);
+  EXPECT_EQ(w.view.images.Value, 1);
+  ASSERT_FALSE(w.Renders().empty()) << "the pane shows the new series";
+  EXPECT_EQ(w.Renders().front(), "0 /disc/s2i8 -1");
+}
+
+TEST(Series, AnotherSeriesStartsAtItsFirstFrame) {
+  NavigationWindow w({{{"1"}, "10"}, {{"1"}, "10"}});
+  w.state.SetPaneDCM(0, testing::ImageOfSize(8, 8, 10));
+  w.navigation.ShowSeries(0, -1);
+  w.view.frames = {1, 1, 10};
+  w.state.sCurrFile = "/disc/s1i1";
+  w.view.SetBarValue(NavBar::Frames, 10);
+  w.RunQueue();
+  ASSERT_EQ(w.state.lCurrFrame, 10);
+  w.view.SetBarValue(NavBar::Series, 2);
+  w.RunQueue();
+  EXPECT_EQ(w.state.lCurrFrame, 1);
+  EXPECT_EQ(w.view.frames.Value, 1);
+  w.navigation.ScrollDown(1);
+  EXPECT_EQ(w.view.frames.Value, 2) << "the wheel steps the frames of the new run";
+}
+
 }  // namespace
 }  // namespace viewer

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <ostream>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,29 @@ TEST(SortReverse, TheChoiceIsStoredAndReadBackByTheNextWindow) {
   ImageWindowSettings("KavrinLite", folder.string() + "/", folder.string() + "/").ReadDisplaySettings(again, ini);
   EXPECT_FALSE(again.bSortReverse);
   std::filesystem::remove_all(folder);
+}
+
+// Image numbers and frame counts are written with "." whatever the user's
+// locale says.
+TEST(SortByNumberLocale, ThePointIsTheDecimalSeparatorInEveryLocale) {
+  const char* commaLocales[] = {"de_DE.UTF-8", "pl_PL.UTF-8", "de_DE.utf8", "pl_PL.utf8"};
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* chosen = nullptr;
+  for (const char* name : commaLocales)
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      chosen = name;
+      break;
+    }
+  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_EQ(ImageSorting::ImageNumberKey("2.75"), 2.75);
+  EXPECT_EQ(ImageSorting::ImageNumberKey("2,75"), 2.0);
+  NavigationWindow w({{{"2.5", "2.25", "2.75"}}});
+  ImageSorting::SortByNumber(w.state, false, false);
+  EXPECT_EQ(w.Numbers(), (Numbers{"2.75", "2.5", "2.25"}));
+  NavigationWindow whole({{{"2.4", "2.6", "1"}}});
+  ImageSorting::SortByWholeNumber(*whole.state.Studies[0]->SeriesRecord(1));
+  EXPECT_EQ(whole.Numbers(), (Numbers{"2.6", "2.4", "1"})) << "2.6 rounds to 3";
+  std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 }  // namespace
