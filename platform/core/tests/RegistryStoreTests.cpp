@@ -215,6 +215,8 @@ struct EditCase {
   std::string after;  // the whole file afterwards
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 const EditCase kEdits[] = {
     {"ChangeTouchesOnlyItsLine", kHandWritten,
      [](RegistryStore& s) { s.WriteString(kSuite, "Localisation", "/srv/orvane/"); },

@@ -121,6 +121,8 @@ struct FocusCase {
   bool canTake;
 };
 
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
 const FocusCase kFocus[] = {
     {"AllShown", true, true, true, true, true},
     {"FrameHidden", true, false, true, true, false},
