@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,7 +154,9 @@ TEST_P(LegacyTextTest, DecodesUtf8WhenValidElseCp1250) {
 }
 
 TEST_P(LegacyTextTest, FromFile) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "legacy.lang";
+  // Cases run as parallel processes, beside other test runs: each has its own file.
+  const auto path = std::filesystem::path(testing::TempDir()) /
+                    ("legacy-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".lang");
   std::ofstream(path, std::ios::binary) << GetParam().bytes;
   EXPECT_EQ(platform::ReadLegacyTextFile(path), GetParam().text);
   std::filesystem::remove(path);
