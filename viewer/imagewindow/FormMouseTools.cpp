@@ -1,6 +1,13 @@
 #include "FormMouseTools.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <cmath>
+
 #include <platform/Application.h>
+#include <platform/FileDialog.h>
+#include <platform/Paths.h>
 #include <platform/Color.h>
 #include <platform/Events.h>
 #include <platform/MousePointer.h>
@@ -11,6 +18,7 @@
 #include "ResumeNext.h"
 #include "ToolIcons.h"
 #include "ViewerState.h"
+#include "frmHistogram.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -37,8 +45,14 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       measurements_(window.State(), *this),
       mouse_(window.State(), *this, *this, measurements_, workers_),
       windowing_(window.State(), *this, mouse_),
-      workers_(windowing_, hooks_.workers ? *hooks_.workers : noWorkers_),
-      tools_(window.State(), *this, *this) {
+      workers_(*this, hooks_.workers ? *hooks_.workers : noWorkers_),
+      tools_(window.State(), *this, *this),
+      browse_(window.State(), window.View()),
+      zoomPan_(window.State(), *this, tools_),
+      drawing_(window.State(), *this, measurements_, mouse_, *this,
+               MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}),
+      histogram_(window.State(), *this),
+      auxButtons_(window.State(), *this, hooks_.magnifier, hooks_.manualWindow) {
   BuildShapes();
   BuildButtons();
   WireLabels();
@@ -47,6 +61,20 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
                   window_.CommandGraph.Top() + window_.CommandGraph.Height());
   };
   window.mnuGraphicMeas.OnClick = [this] { OpenGraphMenu(-1, -1); };
+  window.plcZoom.OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcZoom_MouseDown(button); };
+  window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
+  window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
+  window.mnuWHand.OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
+  auto caption = [&window](int number, const char* fallback) {
+    const std::string text = window.LanguageText(number);
+    return text.empty() ? std::string(fallback) : text;
+  };
+  mnuZ1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(225, "Powiększenie"), &window.mnuEnhancement);
+  mnuM1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(226, "Przesuwanie"), &window.mnuEnhancement);
+  mnuZ1->OnClick = [this] { tools_.mnuZ1_Click(); };
+  mnuM1->OnClick = [this] { tools_.mnuM1_Click(); };
+  // The zoom box belongs to the zoom tool and shows only while it is on.
+  window.txtZoom.SetVisible(ZoomToolOn());
 }
 
 // The graphic tools menu with the chosen tool's item marked; the window's
@@ -63,6 +91,10 @@ void FormMouseTools::OpenGraphMenu(double x, double y) {
 FormMouseTools::~FormMouseTools() {
   window_.CommandGraph.OnClick = nullptr;
   window_.mnuGraphicMeas.OnClick = nullptr;
+  window_.plcZoom.OnMouseDown = nullptr;
+  window_.txtZoom.OnKeyDown = nullptr;
+  window_.txtZoom.OnMouseDown = nullptr;
+  window_.mnuWHand.OnClick = nullptr;
   for (auto* labels : {&window_.lblInfoTL, &window_.lblInfoTR, &window_.lblInfoBL, &window_.lblInfoBR,
                        &window_.labCW}) {
     labels->Wire([](int, platform::Label& label) {
@@ -152,6 +184,21 @@ void FormMouseTools::BuildButtons() {
     window_.ResetWindowAndReload(code, modifiers);
   };
 
+  plcZoomGlass = std::make_unique<platform::PictureButton>(panel);
+  // A row of their own below the measurement buttons.
+  const double auxTop = kButtonsTop + 2 * (kButtonSize + 30);
+  plcZoomGlass->Move(120, auxTop, kButtonSize, kButtonSize);
+  plcZoomGlass->SetCaption("Z");
+  plcZoomGlass->SetToolTipText("Lupa");
+  plcZoomGlass->SetBackColor(platform::colors::ButtonFace);
+  plcZoomGlass->OnClick = [this] { auxButtons_.plcZoomGlass_Click(); };
+  plcSetWindowing = std::make_unique<platform::PictureButton>(panel);
+  plcSetWindowing->Move(120 + kButtonSize + 30, auxTop, kButtonSize, kButtonSize);
+  plcSetWindowing->SetCaption("W");
+  plcSetWindowing->SetToolTipText("Ręczne ustawienie okna");
+  plcSetWindowing->SetBackColor(platform::colors::ButtonFace);
+  plcSetWindowing->OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
+
   plcLine->OnMouseUp = [this](int button, int shift, float, float) { tools_.plcLine_MouseUp(button, shift); };
   plcROI->OnClick = [this] { tools_.plcROI_Click(); };
   plcCursor->OnClick = [this] { tools_.plcCursor_Click(); };
@@ -162,9 +209,7 @@ void FormMouseTools::BuildButtons() {
   };
   plcUnsetGraphics->OnClick = [this] { tools_.plcUnsetGraphics_Click(); };
   plcHistogram->OnMouseDown = [this](int button, int, float, float) { PressHistogram(button); };
-  plcMoveEdit->OnMouseDown = [this](int button, int, float, float) {
-    if (button == platform::LeftButton) PressPanButton();
-  };
+  plcMoveEdit->OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcMoveEdit_MouseDown(button); };
 }
 
 void FormMouseTools::WireLabels() {
@@ -404,21 +449,8 @@ void FormMouseTools::SetButtonColour(ToolButton button, int32_t colour) {
   ButtonOf(button)->SetBackColor(static_cast<platform::Color>(colour));
 }
 
-// The zoom and pan tools themselves come with their drags; until then their
-// buttons only switch them, so that choosing a measurement tool turns them off.
-void FormMouseTools::PressZoomButton() {
-  const bool on = window_.plcZoom.Tag().empty();
-  if (on) tools_.plcUnsetGraphics_Click();
-  window_.plcZoom.SetTag(on ? "R" : "");
-  window_.plcZoom.SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
-}
-
-void FormMouseTools::PressPanButton() {
-  const bool on = plcMoveEdit->Tag().empty();
-  if (on) tools_.plcUnsetGraphics_Click();
-  plcMoveEdit->SetTag(on ? "R" : "");
-  plcMoveEdit->SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
-}
+void FormMouseTools::PressZoomButton() { zoomPan_.plcZoom_MouseDown(platform::LeftButton); }
+void FormMouseTools::PressPanButton() { zoomPan_.plcMoveEdit_MouseDown(platform::LeftButton); }
 
 void FormMouseTools::FocusSeriesBar() {
   if (window_.scrSeries.Visible() && window_.Frame1.Visible() && window_.Visible()) window_.scrSeries.SetFocus();
@@ -431,7 +463,101 @@ void FormMouseTools::RefillFollowingPanes() {
 }
 
 void FormMouseTools::PressHistogram(int button) {
-  if (hooks_.pressHistogram) hooks_.pressHistogram(button);
+  if (hooks_.pressHistogram)
+    hooks_.pressHistogram(button);
+  else
+    histogram_.plcHistogram_MouseDown(button);
+}
+
+// --- IZoomPanView --------------------------------------------------------------------------
+
+void FormMouseTools::SetZoomTool(bool on) {
+  window_.plcZoom.SetTag(on ? "R" : "");
+  window_.plcZoom.SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
+}
+
+void FormMouseTools::SetPanTool(bool on) {
+  plcMoveEdit->SetTag(on ? "R" : "");
+  plcMoveEdit->SetBackColor(on ? platform::colors::Red : platform::colors::ButtonFace);
+}
+
+std::string FormMouseTools::ZoomText() const { return window_.txtZoom.Text(); }
+void FormMouseTools::SetZoomBoxVisible(bool visible) {
+  window_.txtZoom.SetVisible(visible);
+  if (visible) window_.txtZoom.ZOrder(0);
+}
+
+void FormMouseTools::SelectZoomText(bool focus) {
+  auto& box = window_.txtZoom;
+  if (focus && box.Visible() && window_.Visible()) Skip([&] { box.SetFocus(); });
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+void FormMouseTools::SetPanePointer(int pane, PanePointer pointer) {
+  if (pane < 0 || pane >= ViewerState::kMaxPanes) return;
+  auto& box = window_.Picture1(pane);
+  if (pointer == PanePointer::Default) {
+    box.SetMousePointer(platform::MousePointer::Default);
+    return;
+  }
+  // The program's own pointer when it is installed beside it.
+  const std::string icon = platform::ProgramFolder() + (pointer == PanePointer::Zoom ? "/zoom.ico" : "/hand.ico");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(icon, ec)) {
+    box.SetMouseIcon(icon);
+    box.SetMousePointer(platform::MousePointer::Custom);
+  } else {
+    box.SetMousePointer(platform::MousePointer::SizeAll);
+  }
+}
+
+// --- IMeasurementDrawingView ------------------------------------------------------------------
+
+void FormMouseTools::CriticalBox(const std::string& text, const std::string& title) {
+  platform::MsgBox(text, platform::OkOnly | platform::Critical, title);
+}
+
+std::string FormMouseTools::LanguageText(int number) const { return window_.LanguageText(number); }
+
+// --- IHistogramView ----------------------------------------------------------------------------
+
+void FormMouseTools::SaveGeometry() {
+  auto& state = window_.State();
+  state.lSavedTop = static_cast<int32_t>(std::nearbyint(window_.Top()));
+  state.lSavedLeft = static_cast<int32_t>(std::nearbyint(window_.Left()));
+  state.lSavedWidth = static_cast<int32_t>(std::nearbyint(window_.Width()));
+  state.lSavedHeight = static_cast<int32_t>(std::nearbyint(window_.Height()));
+}
+
+std::optional<std::string> FormMouseTools::AskExportFile(const std::string& title, const std::string& folder,
+                                                         const std::string& filter, const std::string& name) {
+  platform::FileDialogRequest request;
+  request.Kind = platform::FileDialogKind::Save;
+  request.Title = title;
+  request.InitDir = folder;
+  request.Filter = filter;
+  request.FileName = name;
+  request.FileMustExist = false;
+  return platform::ShowFileDialog(request);
+}
+
+void FormMouseTools::SetStatusText(const std::string& text) { window_.lblInfo.SetCaption(text); }
+
+void FormMouseTools::ShowChart(const HistogramTable& table) {
+  frmHistogram chart;
+  chart.Load();
+  chart.GetPixTab(table);
+  chart.Move(window_.Left() + 600, window_.Top() + 600);
+  chart.Show(platform::ShowMode::Modal);
+  chart.Unload();
+}
+
+void FormMouseTools::WindowRect(double& top, double& left, double& height, double& width) const {
+  top = window_.Top();
+  left = window_.Left();
+  height = window_.Height();
+  width = window_.Width();
 }
 
 }  // namespace viewer

@@ -7,6 +7,7 @@
 #include <platform/ControlArray.h>
 #include <platform/Label.h>
 #include <platform/Line.h>
+#include <platform/Menu.h>
 #include <platform/PictureBox.h>
 #include <platform/PictureButton.h>
 #include <platform/Shape.h>
@@ -16,10 +17,15 @@
 #include "IMouseTools.h"
 #include "IMouseWorkers.h"
 #include "IPaneMouseView.h"
+#include "AuxWindowButtons.h"
+#include "BrowseDrag.h"
+#include "HistogramButton.h"
+#include "MeasurementDrawing.h"
 #include "MeasurementTools.h"
 #include "PaneMeasurements.h"
 #include "PaneMouse.h"
 #include "WindowingDrag.h"
+#include "ZoomPanTools.h"
 
 namespace viewer {
 
@@ -71,11 +77,15 @@ struct MouseToolHooks {
   std::function<void()> referenceChanged;
   // The panes after the active one filled again, reloaded.
   std::function<void()> refillFollowingPanes;
-  // The histogram button pressed with a button.
+  // The histogram button pressed with a button; none: the window's own.
   std::function<void(int button)> pressHistogram;
-  // The tools the window does not build itself: browsing, zoom and pan,
-  // cropping, drawing measurements. None: those drags do nothing.
+  // The cropping drag, which the window does not build itself. None: that
+  // drag does nothing.
   IMouseWorkers* workers = nullptr;
+  // The magnifier and the manual window dialog; none: their buttons only
+  // keep the window's place.
+  IMagnifierWindow* magnifier = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
 };
 
 // The mouse tools plugged into an image window: adds the measurement
@@ -86,7 +96,11 @@ struct MouseToolHooks {
 class FormMouseTools : public IMouseTools,
                        private IMeasurementShapes,
                        private IPaneMouseView,
-                       private IToolButtonsView {
+                       private IToolButtonsView,
+                       private IZoomPanView,
+                       private IMeasurementDrawingView,
+                       private IHistogramView,
+                       private IAuxButtonsView {
  public:
   FormMouseTools(frmImageNew& window, MouseToolHooks hooks = {});
   ~FormMouseTools() override;
@@ -95,6 +109,11 @@ class FormMouseTools : public IMouseTools,
   PaneMeasurements& Measurements() { return measurements_; }
   MeasurementTools& Tools() { return tools_; }
   WindowingDrag& Windowing() { return windowing_; }
+  ZoomPanTools& ZoomPan() { return zoomPan_; }
+  BrowseDrag& Browse() { return browse_; }
+  MeasurementDrawing& Drawing() { return drawing_; }
+  HistogramButton& Histogram() { return histogram_; }
+  AuxWindowButtons& AuxButtons() { return auxButtons_; }
   IMeasurementShapes& Shapes() { return *this; }
 
   // IMouseTools
@@ -123,6 +142,10 @@ class FormMouseTools : public IMouseTools,
       plcRemoveGraphics, plcUnsetGraphics, plcHistogram, plcMoveEdit;
   // Back to the image's own window (left) or that of the series (right).
   std::unique_ptr<platform::PictureButton> plcAutoWindow;
+  // The magnifier and the manual window dialog.
+  std::unique_ptr<platform::PictureButton> plcZoomGlass, plcSetWindowing;
+  // "Powiększenie" and "Przesuwanie" of the pane menu's "Obróbka".
+  std::unique_ptr<platform::Menu> mnuZ1, mnuM1;
 
  private:
   // The picture of one pane as the store draws on it.
@@ -145,25 +168,25 @@ class FormMouseTools : public IMouseTools,
     platform::PictureBox& box_;
   };
 
-  // The window's own windowing drag with the other workers given.
+  // The window's own drags, with the cropping drag given.
   class Workers : public IMouseWorkers {
    public:
-    Workers(WindowingDrag& windowing, IMouseWorkers& others) : windowing_(windowing), others_(others) {}
-    void PrepareBrowse(int pane) override { others_.PrepareBrowse(pane); }
-    void MM_Browse(int p, int b, int s, float x, float y) override { others_.MM_Browse(p, b, s, x, y); }
-    void PrepareWindowing(int pane, float x, float y) override { windowing_.Prepare(pane, x, y); }
-    void MM_Windowing(int p, int, int, float x, float y) override { windowing_.MM_Windowing(p, x, y); }
-    void MU_Windowing(int p, int, int, float x, float y) override { windowing_.MU_Windowing(p, x, y); }
-    void MM_Zoom(int pane, float x, float y) override { others_.MM_Zoom(pane, x, y); }
-    void MM_Move(int pane, float x, float y) override { others_.MM_Move(pane, x, y); }
-    void MU_Zoom(int p, int b, int s, float x, float y) override { others_.MU_Zoom(p, b, s, x, y); }
+    Workers(FormMouseTools& tools, IMouseWorkers& others) : tools_(tools), others_(others) {}
+    void PrepareBrowse(int pane) override { tools_.browse_.PrepareBrowse(pane); }
+    void MM_Browse(int p, int, int, float x, float y) override { tools_.browse_.MM_Browse(p, x, y); }
+    void PrepareWindowing(int pane, float x, float y) override { tools_.windowing_.Prepare(pane, x, y); }
+    void MM_Windowing(int p, int, int, float x, float y) override { tools_.windowing_.MM_Windowing(p, x, y); }
+    void MU_Windowing(int p, int, int, float x, float y) override { tools_.windowing_.MU_Windowing(p, x, y); }
+    void MM_Zoom(int pane, float x, float y) override { tools_.zoomPan_.MM_Zoom(pane, x, y); }
+    void MM_Move(int pane, float x, float y) override { tools_.zoomPan_.MM_Move(pane, x, y); }
+    void MU_Zoom(int p, int, int, float, float) override { tools_.zoomPan_.MU_Zoom(p); }
     void MM_Blind(int p, int b, int s, float x, float y) override { others_.MM_Blind(p, b, s, x, y); }
     void MU_Blind(int p, int b, int s, float x, float y) override { others_.MU_Blind(p, b, s, x, y); }
-    void MM_Graphics(int p, int b, int s, float x, float y) override { others_.MM_Graphics(p, b, s, x, y); }
-    void MU_Graphics(int p, int b, int s, float x, float y) override { others_.MU_Graphics(p, b, s, x, y); }
+    void MM_Graphics(int p, int, int, float x, float y) override { tools_.drawing_.MM_Graphics(p, x, y); }
+    void MU_Graphics(int p, int, int, float x, float y) override { tools_.drawing_.MU_Graphics(p, x, y); }
 
    private:
-    WindowingDrag& windowing_;
+    FormMouseTools& tools_;
     IMouseWorkers& others_;
   };
 
@@ -227,6 +250,29 @@ class FormMouseTools : public IMouseTools,
   void RefillFollowingPanes() override;
   void PressHistogram(int button) override;
 
+  // IZoomPanView
+  void SetZoomTool(bool on) override;
+  void SetPanTool(bool on) override;
+  std::string ZoomText() const override;
+  void SetZoomBoxVisible(bool visible) override;
+  void SelectZoomText(bool focus) override;
+  void SetPanePointer(int pane, PanePointer pointer) override;
+  int TwipsPerPixelX() const override { return TwipsX(); }
+
+  // IMeasurementDrawingView
+  void CriticalBox(const std::string& text, const std::string& title) override;
+  std::string LanguageText(int number) const override;
+
+  // IHistogramView
+  void SaveGeometry() override;
+  std::optional<std::string> AskExportFile(const std::string& title, const std::string& folder,
+                                           const std::string& filter, const std::string& name) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowChart(const HistogramTable& table) override;
+
+  // IAuxButtonsView
+  void WindowRect(double& top, double& left, double& height, double& width) const override;
+
   platform::Line& LineOf(int pane, ShapeLine line) const;
   platform::Label& LabelOf(int pane, ShapeLabel label) const;
   platform::PictureButton* ButtonOf(ToolButton button) const;
@@ -244,6 +290,11 @@ class FormMouseTools : public IMouseTools,
   WindowingDrag windowing_;
   Workers workers_;
   MeasurementTools tools_;
+  BrowseDrag browse_;
+  ZoomPanTools zoomPan_;
+  MeasurementDrawing drawing_;
+  HistogramButton histogram_;
+  AuxWindowButtons auxButtons_;
 };
 
 }  // namespace viewer

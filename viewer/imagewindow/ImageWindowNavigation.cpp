@@ -239,7 +239,11 @@ void ImageWindowNavigation::ShowMessage(const std::string& text, const std::stri
 }
 std::string ImageWindowNavigation::ZoomText() const { return window_->txtZoom.Text(); }
 void ImageWindowNavigation::ApplyZoomText() {
-  // The zoom box applies its factor on Enter; the mouse tools own that key.
+  // The zoom box applies its factor as on Enter.
+  if (window_->txtZoom.OnKeyDown) {
+    int enter = 13;
+    window_->txtZoom.OnKeyDown(enter, 0);
+  }
 }
 bool ImageWindowNavigation::WindowShown() const { return window_->Visible(); }
 void ImageWindowNavigation::SetCineLook(bool running) {

@@ -108,12 +108,20 @@ std::string ImageWindowSettings::DisplayIniPath() const {
 }
 
 std::string ImageWindowSettings::DisplayIniPath(bool programFolderWritable) const {
-  auto found = platform::LookupFileIgnoringCase(programFolder_, kIniName);
-  std::string original = found ? found->string() : programFolder_ + kIniName;
+  return IniPath(kIniName, programFolderWritable);
+}
+
+std::string ImageWindowSettings::ViewerIniPath() const {
+  return IniPath("KavrinLite.inf", ::access(programFolder_.c_str(), W_OK) == 0);
+}
+
+std::string ImageWindowSettings::IniPath(const std::string& name, bool programFolderWritable) const {
+  auto found = platform::LookupFileIgnoringCase(programFolder_, name);
+  std::string original = found ? found->string() : programFolder_ + name;
   if (programFolderWritable) return original;
   // A read-only program folder (a disc, a shared installation): the values
   // live in the user's own copy, which starts as the installed file.
-  std::string copy = userFolder_ + kIniName;
+  std::string copy = userFolder_ + name;
   std::error_code ec;
   if (!std::filesystem::exists(copy, ec) && found)
     std::filesystem::copy_file(*found, copy, ec);

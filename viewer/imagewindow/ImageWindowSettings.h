@@ -41,11 +41,15 @@ class ImageWindowSettings {
   // program folder's, or the per-user copy when that folder is read-only.
   std::string DisplayIniPath() const;
   std::string DisplayIniPath(bool programFolderWritable) const;
+  // The viewer's own "KavrinLite.inf" in the program folder, by the same rule.
+  std::string ViewerIniPath() const;
 
   // A colour value "0x..." (any case); nothing for any other text.
   static bool ParseColour(const std::string& text, int32_t& colour);
 
  private:
+  std::string IniPath(const std::string& name, bool programFolderWritable) const;
+
   std::string application_;
   std::string programFolder_;
   std::string userFolder_;

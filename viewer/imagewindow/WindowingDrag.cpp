@@ -85,8 +85,9 @@ void WindowingDrag::MM_Windowing(int pane, float x, float y) {
   int32_t width = Nearest(dx) + copy.Width;
   if (!image.isLUTTable() && !state_.bUseLUT && width < 1) width = 1;
   const int32_t dy = Nearest((static_cast<double>(y) - state_.sngWinDownY) * state_.sngWinFactor);
-  const bool falls = image.GetPhotometric() == "MONOCHROME2" || lut;
-  const int32_t centre = falls ? copy.Center - dy : copy.Center + dy;
+  // The label shows the centre the step renders: down lowers a MONOCHROME2
+  // image's, whatever table is in use.
+  const int32_t centre = image.GetPhotometric() == "MONOCHROME2" ? copy.Center - dy : copy.Center + dy;
   view_.SetWindowLabel(pane, PaneRenderer::WindowCaption(width, centre, lut));
   if (dx == 0 && dy == 0) return;
 

@@ -173,6 +173,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   std::string LanguageText(int number) const { return Text(number); }
   IInfoOverlay& TextOverlay() { return seams_.overlay ? *seams_.overlay : noOverlay_; }
   void LoadWindowSize() { settings_.LoadWindowSize(state_); }
+  const ImageWindowSettings& Settings() const { return settings_; }
   void SaveWindowSize(const std::string& application);
 
   // --- putting images into panes (PaneRenderer does the work) ---------------

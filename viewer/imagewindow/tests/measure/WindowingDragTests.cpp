@@ -183,3 +183,22 @@ TEST_F(WindowingDragTest, ThePressStartsFromTheWindowTheRecordHolds) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+// The label shows the centre the step renders and stores: with a table in
+// use down still raises the centre of an image that is not MONOCHROME2.
+TEST_F(WindowingDragTest, TheLabelsCentreFollowsThePhotometricAloneAsTheRenderDoes) {
+  Load({"CT", 12, 3000, "MONOCHROME1"});
+  state.PaneDCM(0).isLUTTable(true);
+  state.bUseLUT = true;
+  drag.Prepare(0, 1000, 1000);
+  state.sngWinFactor = 2.0f;
+  drag.MM_Windowing(0, 1010, 1005);
+  EXPECT_EQ(view.labels[0], PaneRenderer::WindowCaption(420, 50, true));
+  EXPECT_EQ(Record(1).Center, 50);
+}
+
+}  // namespace
+}  // namespace viewer

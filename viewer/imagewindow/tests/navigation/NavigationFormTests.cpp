@@ -307,13 +307,14 @@ TEST_F(NavigatedWindow, WheelKeysAndSeriesRaiseNoFailureWithTheNavigationFrameHi
   Simulate::Key(*window, KeyEnd);
   Simulate::Key(*window, KeyHome);
   Settle();
+  // Checked before the cine: where the cine stops depends on the machine's speed.
+  EXPECT_EQ(window->State().lCurrImage, 1);
   {
     Later stop(*window, 300, [&] { Simulate::Key(*window, KeyEscape); });
     Simulate::Click(window->plcCine);
   }
   Settle();
   const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(window->State().lCurrImage, 1);
   EXPECT_EQ(errors.find("unhandled failure"), std::string::npos) << errors;
 }
 

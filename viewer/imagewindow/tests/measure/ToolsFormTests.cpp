@@ -1,0 +1,198 @@
+// The drawing, zoom, pan and browsing tools in the image window as the
+// program assembles it, offscreen on the sample CT, driven by mouse events
+// through the window system.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/Events.h>
+#include <platform/KeyCode.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+
+#include "Config.h"
+#include "EnvironmentScope.h"
+#include "ImageWindowAssembly.h"
+#include "SampleCt.h"
+#include "clsDICOMPatients.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+using testing::SampleCt;
+
+std::vector<std::uint8_t> Bits(const Picture& picture) {
+  std::vector<std::uint8_t> bits(picture.ByteCount());
+  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
+  return bits;
+}
+
+class ToolsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Config::SetWindowButton(RightButton);
+    ct = SampleCt::Read(list);
+    ASSERT_EQ(ct.status, 0);
+    assembly = std::make_unique<ImageWindowAssembly>(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+    ASSERT_GE(ct.Open(*assembly, list), 1);
+    Window().Move(0, 0, 15000, 10000);
+    SampleCt::Settle(Window());
+  }
+
+  frmImageNew& Window() { return assembly->Window(); }
+  ViewerState& State() { return Window().State(); }
+  FormMouseTools& Tools() { return assembly->MouseTools(); }
+  clsWin& Shown() { return *State().CWindowing().CurrentWin(State().lCurrImage, 1); }
+
+  void Drag(Control& on, int button, int x1, int y1, int x2, int y2) {
+    Simulate::MouseDown(on, button, 0, x1, y1);
+    Simulate::MouseMove(on, button, 0, (x1 + x2) / 2, (y1 + y2) / 2);
+    Simulate::MouseMove(on, button, 0, x2, y2);
+    Simulate::MouseUp(on, button, 0, x2, y2);
+    SampleCt::Settle(Window());
+  }
+  // The number a stored line's caption begins with.
+  double LastLength() {
+    const auto& lines = State().GraphManage().Lines();
+    return lines.empty() ? -1 : std::strtod(lines.back()->sCaption.c_str(), nullptr);
+  }
+
+  testing::EnvironmentScope env;
+  clsDICOMPatients list;
+  SampleCt ct;
+  std::unique_ptr<ImageWindowAssembly> assembly;
+};
+
+TEST_F(ToolsFormTest, ALineOverHalfThePaneOfTheCtMeasuresHalfItsWidthInMillimetres) {
+  auto& pane = Window().Picture1(0);
+  const DCMclass& image = State().PaneDCM(0);
+  ASSERT_GT(image.GetPixelSizeX(), 0);
+  // What the pane shows across, in millimetres: 512 pixels of 0.7 mm.
+  const double across = 512 * 0.7;
+  const int half = static_cast<int>(pane.ScaleToPixelsX(pane.Width()) / 2);
+  Simulate::MouseUp(*Tools().plcLine, LeftButton);
+  ASSERT_TRUE(State().GraphManage().isLine);
+
+  Drag(pane, LeftButton, 0, 300, half, 300);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+  EXPECT_NEAR(LastLength(), across / 2, 1.5) << State().GraphManage().Lines()[0]->sCaption;
+  EXPECT_NE(State().GraphManage().Lines()[0]->sCaption.find("mm"), std::string::npos);
+
+  // At zoom 2 the pane shows half as much: the same line is half as long.
+  Shown().sZoom = 2;
+  Drag(pane, LeftButton, 0, 300, half, 300);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 2);
+  EXPECT_NEAR(LastLength(), across / 4, 1.0);
+}
+
+TEST_F(ToolsFormTest, AnUpwardDragWithTheZoomToolEnlargesTheImage) {
+  auto& pane = Window().Picture1(0);
+  const auto before = Bits(pane.Image());
+  Simulate::MouseDown(Window().plcZoom, LeftButton);
+  ASSERT_EQ(Window().plcZoom.Tag(), "R");
+  EXPECT_TRUE(Window().txtZoom.Visible());
+  const int height = static_cast<int>(pane.ScaleToPixelsY(pane.Height()));
+  Drag(pane, LeftButton, 200, height - 20, 200, height / 2);
+  EXPECT_GT(Shown().sZoom, 1.5f);
+  EXPECT_EQ(Window().txtZoom.Text(), ZoomPanTools::ZoomText(Shown().sZoom));
+  EXPECT_NE(Bits(pane.Image()), before);
+
+  Window().txtZoom.SetText("1,5");
+  Simulate::Key(Window().txtZoom, KeyReturn);
+  EXPECT_FLOAT_EQ(Shown().sZoom, 1.5f);
+
+  // The wheel steps the factor by a tenth through the zoom box.
+  Simulate::Wheel(Window(), 120);
+  SampleCt::Settle(Window());
+  EXPECT_NEAR(std::abs(Shown().sZoom - 1.5f), 0.1f, 1e-5);
+
+  Simulate::MouseDown(Window().plcZoom, RightButton);
+  EXPECT_FLOAT_EQ(Shown().sZoom, 1.0f);
+  EXPECT_TRUE(Window().plcZoom.Tag().empty());
+}
+
+TEST_F(ToolsFormTest, TheMenuItemsSwitchTheZoomAndPanToolsAsTheirButtons) {
+  Simulate::ChooseMenu(*Tools().mnuZ1);
+  EXPECT_EQ(Window().plcZoom.Tag(), "R");
+  Simulate::ChooseMenu(*Tools().mnuM1);
+  EXPECT_TRUE(Window().plcZoom.Tag().empty());
+  EXPECT_EQ(Tools().plcMoveEdit->Tag(), "R");
+  Simulate::ChooseMenu(*Tools().mnuM1);
+  EXPECT_TRUE(Tools().plcMoveEdit->Tag().empty());
+}
+
+TEST_F(ToolsFormTest, APanDragShiftsTheImageAndARightPressCentresItAgain) {
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseDown(*Tools().plcMoveEdit, LeftButton);
+  ASSERT_EQ(Tools().plcMoveEdit->Tag(), "R");
+  const auto before = Bits(pane.Image());
+  Drag(pane, LeftButton, 300, 300, 200, 260);
+  EXPECT_LT(Shown().offsetX, 0);
+  EXPECT_LT(Shown().offsetY, 0);
+  EXPECT_NE(Bits(pane.Image()), before);
+  Simulate::MouseDown(*Tools().plcMoveEdit, RightButton);
+  EXPECT_EQ(Shown().offsetX, 0);
+  EXPECT_EQ(Shown().offsetY, 0);
+  EXPECT_TRUE(Tools().plcMoveEdit->Tag().empty());
+}
+
+TEST_F(ToolsFormTest, ADownwardDragWithNoToolBrowsesTheSeries) {
+  ASSERT_GE(State().lImagesCount, 10);
+  const int first = Window().scrImages.Value();
+  auto& pane = Window().Picture1(0);
+  const int height = static_cast<int>(pane.ScaleToPixelsY(pane.Height()));
+  Drag(pane, LeftButton, 200, 10, 200, 10 + height / 4);
+  EXPECT_GT(Window().scrImages.Value(), first);
+  EXPECT_EQ(State().lCurrImage, Window().scrImages.Value());
+}
+
+TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseUp(*Tools().plcLine, LeftButton);
+  Drag(pane, LeftButton, 20, 150, 220, 150);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  std::string caption;
+  responder.DriveModalForm([&](Form& form) {
+    caption = form.Caption();
+    Simulate::Key(form, KeyEscape);
+  });
+  Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
+  // The pixel size of the picture the pane shows: 0.7 mm over its fitting.
+  const float size = State().PaneDCM(0).GetPixelSizeX();
+  EXPECT_NEAR(size * State().PaneDCM(0).GetCols(), 0.7 * 512, 0.5);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.3f", static_cast<double>(size));
+  EXPECT_EQ(caption, std::string("Histogram / Xs = ") + shown + "mm , Ys = " + shown + "mm /");
+
+  const std::string file = env.Temp() + "profile.txt";
+  responder.AnswerFileDialog(file);
+  Simulate::MouseDown(*Tools().plcHistogram, RightButton);
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors()[0];
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string header = "Rozmiar piksela\tx=\t" + HistogramButton::SizeText(size, '.') +
+                             "\tmm\r\nRozmiar piksela\ty=\t" + HistogramButton::SizeText(size, '.') +
+                             "\tmm\r\nX\tY\tValue\r\n";
+  EXPECT_EQ(text.str().substr(0, header.size()), header);
+  const auto rows = State().GraphManage().Lines()[0];
+  const std::string written = text.str();
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3 + std::abs(rows->dcmX2 - rows->dcmX1) + 1)
+      << "a row a pixel along the line";
+}
+
+}  // namespace
+}  // namespace viewer
