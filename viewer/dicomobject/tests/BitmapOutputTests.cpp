@@ -3,12 +3,8 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
@@ -19,7 +15,6 @@
 #include "DCMclass.h"
 #include "LoadCode.h"
 #include "PictureFixture.h"
-#include "clsWin.h"
 
 namespace viewer {
 namespace {
@@ -28,9 +23,7 @@ namespace fs = std::filesystem;
 using picture_testing::Grey16;
 using picture_testing::Picture;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 using testing_fixtures::Text;
-using testing_fixtures::Words;
 
 // --- bitmap files -----------------------------------------------------------------------------
 

@@ -4,9 +4,7 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <utility>
 #include <string>
@@ -17,22 +15,16 @@
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
 
-#include "BitmapHeader.h"
 #include "DCMclass.h"
 #include "DisplayTables.h"
-#include "LoadCode.h"
 #include "PictureFixture.h"
-#include "clsWin.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
 using picture_testing::Grey16;
 using picture_testing::Picture;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
-using testing_fixtures::Text;
 using testing_fixtures::Words;
 
 // --- colour ----------------------------------------------------------------------------------------

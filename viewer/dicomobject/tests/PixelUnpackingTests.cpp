@@ -2,11 +2,7 @@
 // colour layouts into tables, the working table and pixel access.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +12,6 @@
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
 
-#include "BitmapHeader.h"
 #include "DCMclass.h"
 #include "LoadCode.h"
 #include "PictureFixture.h"

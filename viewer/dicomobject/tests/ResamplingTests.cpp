@@ -4,10 +4,7 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,20 +13,16 @@
 #include <testing/ImageWriter.h>
 #include <testing/ScratchDir.h>
 
-#include "BitmapHeader.h"
 #include "DCMclass.h"
-#include "LoadCode.h"
 #include "PictureFixture.h"
 #include "clsWin.h"
 
 namespace viewer {
 namespace {
 
-namespace fs = std::filesystem;
 using picture_testing::Grey16;
 using picture_testing::Picture;
 using testing_fixtures::ImageSpec;
-using testing_fixtures::ScratchDir;
 using testing_fixtures::Text;
 using testing_fixtures::Words;
 
