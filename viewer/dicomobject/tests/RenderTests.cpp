@@ -305,6 +305,28 @@ TEST(RowsZero, MarksTheObjectAsHoldingNoImage) {
 
 // --- agreement with DCMTK --------------------------------------------------------------------
 
+// Differences ours - DCMTK's, counted by size; the run prints them, so a log
+// shows how close the two are even when the test passes.
+class Differences {
+ public:
+  void Add(int ours, int theirs) {
+    const int d = ours - theirs;
+    histogram_[d]++;
+    worst_ = std::max(worst_, std::abs(d));
+  }
+  int Worst() const { return worst_; }
+  std::string Print(const char* name, const char* unit) const {
+    std::string report;
+    for (const auto& [d, n] : histogram_) report += " " + std::to_string(d) + ":" + std::to_string(n);
+    std::printf("[ %s ] ours - dcmtk, difference:%s%s\n", name, unit, report.c_str());
+    return report;
+  }
+
+ private:
+  std::map<int, size_t> histogram_;
+  int worst_ = 0;
+};
+
 struct WindowCase {
   const char* name;
   const char* fileId;
@@ -379,17 +401,10 @@ TEST_P(DcmtkWindow, AgreesWithinAGreyLevelOrTwo) {
   ASSERT_NE(theirs, nullptr);
   ASSERT_EQ(static_cast<size_t>(image.getWidth() * image.getHeight()), ours.size());
 
-  std::map<int, size_t> histogram;
-  int worst = 0;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
-    histogram[d]++;
-    worst = std::max(worst, std::abs(d));
-  }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, c.maxDifference) << report;
+  Differences differences;
+  for (size_t i = 0; i < ours.size(); ++i) differences.Add(ours[i], theirs[i]);
+  const std::string report = differences.Print(c.name, "pixels");
+  EXPECT_LE(differences.Worst(), c.maxDifference) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
@@ -510,22 +525,15 @@ TEST_P(DcmtkColour, DrawsTheColoursDcmtkDraws) {
   ASSERT_FALSE(theirs.isMonochrome());
   const auto* rgb = static_cast<const uint8_t*>(theirs.getOutputData(8, 0, 0));
   ASSERT_NE(rgb, nullptr);
-  std::map<int, size_t> histogram;
-  int worst = 0;
+  Differences differences;
   for (int y = 0; y < spec.rows; ++y)
     for (int x = 0; x < spec.columns; ++x) {
       const QRgb p = ours.pixel(x, y);
       const int mine[3] = {qRed(p), qGreen(p), qBlue(p)};
-      for (int k = 0; k < 3; ++k) {
-        int d = mine[k] - rgb[(static_cast<size_t>(y) * spec.columns + x) * 3 + k];
-        histogram[d]++;
-        worst = std::max(worst, std::abs(d));
-      }
+      for (int k = 0; k < 3; ++k) differences.Add(mine[k], rgb[(static_cast<size_t>(y) * spec.columns + x) * 3 + k]);
     }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:samples%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, c.maxDifference) << report;
+  const std::string report = differences.Print(c.name, "samples");
+  EXPECT_LE(differences.Worst(), c.maxDifference) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkColour, ::testing::ValuesIn(kColours),
@@ -576,17 +584,10 @@ TEST_P(DcmtkRescaledWindow, AgreesWithinAGreyLevel) {
   ASSERT_TRUE(image.setWindow(std::stod(c.centre), std::stod(c.width)));
   const auto* theirs = static_cast<const uint8_t*>(image.getOutputData(8, 0));
   ASSERT_NE(theirs, nullptr);
-  std::map<int, size_t> histogram;
-  int worst = 0;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
-    histogram[d]++;
-    worst = std::max(worst, std::abs(d));
-  }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, 1) << report;
+  Differences differences;
+  for (size_t i = 0; i < ours.size(); ++i) differences.Add(ours[i], theirs[i]);
+  const std::string report = differences.Print(c.name, "pixels");
+  EXPECT_LE(differences.Worst(), 1) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkRescaledWindow, ::testing::ValuesIn(kRescales),
