@@ -143,6 +143,7 @@ DICOMCORE_EXPORT std::int32_t CEchoNew(const char* host, const char* port, const
 DICOMCORE_EXPORT std::int32_t SendFile1(const char* host, const char* port, const char* callingAE,
                                         const char* calledAE, const char* path) {
   return Guard(Result::SendPortNotNumeric, [&] {
+    if (path == nullptr) return Result::SendBadArguments;
     return StorageSender::SendStopping(Node(host, port, callingAE, calledAE, Result::SendPortNotNumeric),
                                        {Text(path)},
                                        {"1.2.840.10008.1.2", "1.2.840.10008.1.2.1", "1.2.840.10008.1.2.2"}, nullptr);
@@ -153,9 +154,12 @@ DICOMCORE_EXPORT std::int32_t SendSeries(const char* host, const char* port, con
                                          const char* calledAE, std::int32_t count, const char* paths,
                                          DicomCoreProgress progress) {
   return Guard(Result::SendPortNotNumeric, [&] {
-    // Only the low 16 bits of the count are read.
+    // Only the low 16 bits of the count are read. No paths to send is a
+    // failure, not a series sent.
+    const std::int16_t given = static_cast<std::int16_t>(count & 0xFFFF);
+    if (paths == nullptr || given <= 0) return Result::SendBadArguments;
     return StorageSender::SendStopping(Node(host, port, callingAE, calledAE, Result::SendPortNotNumeric),
-                                       SplitPaths(static_cast<std::int16_t>(count & 0xFFFF), paths), {}, progress);
+                                       SplitPaths(given, paths), {}, progress);
   });
 }
 

@@ -9,12 +9,6 @@
 #include <ctn/dicom_services.h>
 #include <ctn/utility.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +20,7 @@
 #include "DicomCoreError.h"
 #include "NetworkSocket.h"
 #include "NodeAddress.h"
+#include "PduGate.h"
 
 namespace dicomcore {
 
@@ -60,6 +55,15 @@ DUL_SC_ROLE CtnRole(RoleCode role) {
 
 }  // namespace
 
+std::chrono::seconds NetworkTimeout::Effective(std::chrono::seconds standard) {
+  const char* text = std::getenv("DICOMCORE_TIMEOUT");
+  if (text == nullptr) return standard;
+  char* end = nullptr;
+  long seconds = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || seconds < 1 || seconds > 3600) return standard;
+  return std::chrono::seconds(seconds);
+}
+
 void UseCtnConfiguration() {
   const char* target = std::getenv("CTN_TARGET");
   if (target == nullptr) return;
@@ -89,6 +93,7 @@ CtnNetwork::~CtnNetwork() { Drop(); }
 std::uint32_t CtnNetwork::Initialize(std::chrono::seconds timeout) {
   auto lock = CtnRuntime::Lock();
   Drop();
+  timeout = NetworkTimeout::Effective(timeout);
   timeout_ = timeout;
   DUL_NETWORKKEY* key = nullptr;
   CONDITION condition = DUL_InitializeNetwork(const_cast<char*>(DUL_NETWORK_TCP), const_cast<char*>(DUL_AEREQUESTOR),
@@ -196,6 +201,20 @@ std::vector<AssociationParameters::ProposedContext> AssociationParameters::Propo
   return contexts;
 }
 
+std::string AssociationParameters::AcceptedSyntax(const std::string& sopClass) const {
+  auto lock = CtnRuntime::Lock();
+  LST_HEAD* list = impl_->block.acceptedPresentationContext;
+  if (list == nullptr) return {};
+  auto* context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Head(&list));
+  if (context != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(context));
+  for (; context != nullptr; context = static_cast<DUL_PRESENTATIONCONTEXT*>(LST_Next(&list))) {
+    if (context->result == DUL_PRESENTATION_ACCEPT && sopClass == context->abstractSyntax) {
+      return context->acceptedTransferSyntax;
+    }
+  }
+  return {};
+}
+
 void* AssociationParameters::Block() const { return &impl_->block; }
 
 // ---- CtnAssociation ---------------------------------------------------------
@@ -246,12 +265,18 @@ CONDITION MoveCallback(MSG_C_MOVE_REQ*, MSG_C_MOVE_RESP* response, int count, ch
 
 }  // namespace
 
-CtnAssociation::CtnAssociation(CtnAssociation&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
+CtnAssociation::CtnAssociation() = default;
+
+CtnAssociation::CtnAssociation(CtnAssociation&& other) noexcept
+    : key_(other.key_), gate_(std::move(other.gate_)) {
+  other.key_ = nullptr;
+}
 
 CtnAssociation& CtnAssociation::operator=(CtnAssociation&& other) noexcept {
   if (this != &other) {
     Release();
     key_ = other.key_;
+    gate_ = std::move(other.gate_);
     other.key_ = nullptr;
   }
   return *this;
@@ -261,44 +286,17 @@ CtnAssociation::~CtnAssociation() { Release(); }
 
 namespace {
 
-// CTN reads and writes the association through these, on a socket that the
-// library connected itself (TCP_NODELAY, bounded waits).
+// CTN reads and writes the association through the gate, on a socket that
+// the library connected itself (TCP_NODELAY, bounded waits).
 int ProxyWrite(void* context, const void* buffer, int size) {
-  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-  const auto* bytes = static_cast<const char*>(buffer);
-  int written = 0;
-  while (written < size) {
-    ssize_t sent = send(descriptor, bytes + written, static_cast<std::size_t>(size - written), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return -1;
-    written += static_cast<int>(sent);
-  }
-  return written;
+  return static_cast<PduGate*>(context)->Write(buffer, size);
 }
 
-int ProxyRead(void* context, void* buffer, int size) {
-  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-  for (;;) {
-    ssize_t got = recv(descriptor, buffer, static_cast<std::size_t>(size), 0);
-    if (got < 0 && errno == EINTR) continue;
-    return static_cast<int>(got);  // -1 also when the receive time-out passed
-  }
-}
+int ProxyRead(void* context, void* buffer, int size) { return static_cast<PduGate*>(context)->Read(buffer, size); }
 
-int ProxyPoll(void* context, int timeoutSeconds) {
-  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-  pollfd waiting{descriptor, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&waiting, 1, timeoutSeconds < 0 ? -1 : timeoutSeconds * 1000);
-  } while (ready < 0 && errno == EINTR);
-  return ready;
-}
+int ProxyPoll(void* context, int timeoutSeconds) { return static_cast<PduGate*>(context)->Poll(timeoutSeconds); }
 
-int ProxyClose(void* context) {
-  int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(context));
-  return close(descriptor);
-}
+int ProxyClose(void* context) { return static_cast<PduGate*>(context)->Close(); }
 
 }  // namespace
 
@@ -313,22 +311,21 @@ std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters
   } catch (const DicomCoreError&) {
     return DUL_REQUESTASSOCIATIONFAILED;
   }
-  DUL_PROXY proxy{reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)), ProxyWrite, ProxyRead, ProxyPoll,
-                  ProxyClose};
+  auto* block = static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block());
+  auto gate = std::make_unique<PduGate>(PduGate::SocketTransport(descriptor), block->maxPDU);
+  DUL_PROXY proxy{gate.get(), ProxyWrite, ProxyRead, ProxyPoll, ProxyClose};
   auto* networkKey = static_cast<DUL_NETWORKKEY*>(network.Key());
   DUL_ASSOCIATIONKEY* key = nullptr;
-  auto* block = static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block());
   CONDITION condition = DUL_RequestAssociationWithProxy(&networkKey, block, &proxy, &key);
   if (condition == DUL_NORMAL) {
     key_ = key;
+    gate_ = std::move(gate);
     return condition;
   }
-  if (key != nullptr) {
-    (void)DUL_DropAssociation(&key);
-  } else if (fcntl(descriptor, F_GETFD) != -1) {
-    close(descriptor);
-  }
+  if (key != nullptr) (void)DUL_DropAssociation(&key);
   (void)COND_PopCondition(TRUE);
+  // A refused answer is a failed request, whatever CTN made of the abort.
+  if (gate->Refused()) condition = DUL_REQUESTASSOCIATIONFAILED;
   return condition;
 }
 
@@ -340,6 +337,25 @@ void CtnAssociation::Release() noexcept {
   Drop();
 }
 
+void CtnAssociation::Abort() noexcept {
+  if (key_ == nullptr) return;
+  auto lock = CtnRuntime::Lock();
+  // The gate sends the A-ABORT and closes: CTN's own abort would wait,
+  // without any time-out, for the peer to close the connection.
+  if (gate_ != nullptr) gate_->Abort();
+  Drop();
+}
+
+void CtnAssociation::End(bool exchangeWorked) noexcept {
+  // A refused reply already aborted; a peer that went quiet or sent what CTN
+  // could not read would not answer a release either.
+  if (exchangeWorked && (gate_ == nullptr || !gate_->Refused())) {
+    Release();
+  } else {
+    Abort();
+  }
+}
+
 void CtnAssociation::Drop() noexcept {
   if (key_ == nullptr) return;
   auto lock = CtnRuntime::Lock();
@@ -347,6 +363,7 @@ void CtnAssociation::Drop() noexcept {
   (void)DUL_DropAssociation(&key);
   (void)COND_PopCondition(TRUE);
   key_ = nullptr;
+  gate_.reset();
 }
 
 std::uint32_t CtnAssociation::Echo(AssociationParameters& parameters) {

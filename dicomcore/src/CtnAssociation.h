@@ -12,6 +12,7 @@
 namespace dicomcore {
 
 struct NodeAddress;
+class PduGate;
 
 // CTN's condition values that callers test.
 namespace CtnCondition {
@@ -35,6 +36,10 @@ enum class RoleCode { None = 0, Scu = 1, Scp = 2, ScuScp = 3 };
 namespace NetworkTimeout {
 inline constexpr std::chrono::seconds Verification{10};
 inline constexpr std::chrono::seconds Service{180};
+// The environment variable DICOMCORE_TIMEOUT (whole seconds, 1 to 3600)
+// replaces both, for every wait of a network request: sites with slow peers
+// and tests of silent ones set it.
+std::chrono::seconds Effective(std::chrono::seconds standard);
 }  // namespace NetworkTimeout
 
 // Points CTN at the configuration file "$CTN_TARGET/runtime/ctn_cfg.txt"
@@ -89,6 +94,8 @@ class AssociationParameters {
     int role;
   };
   std::vector<ProposedContext> Proposed() const;
+  // The transfer syntax the peer accepted for a class; empty when none.
+  std::string AcceptedSyntax(const std::string& sopClass) const;
 
   void* Block() const;
 
@@ -117,7 +124,7 @@ struct MoveResponse {
 // CTN's association key. Released and dropped when destroyed.
 class CtnAssociation {
  public:
-  CtnAssociation() = default;
+  CtnAssociation();
   CtnAssociation(CtnAssociation&& other) noexcept;
   CtnAssociation& operator=(CtnAssociation&& other) noexcept;
   CtnAssociation(const CtnAssociation&) = delete;
@@ -131,7 +138,13 @@ class CtnAssociation {
   bool Open() const { return key_ != nullptr; }
   // A-RELEASE, then drop. Never throws.
   void Release() noexcept;
+  // A-ABORT, then drop: after an exchange that failed, the peer is not
+  // waited for. Never throws.
+  void Abort() noexcept;
   void Drop() noexcept;
+  // Ends the association the way the last exchange calls for: released
+  // after one that worked, else aborted.
+  void End(bool exchangeWorked) noexcept;
 
   std::uint32_t Echo(AssociationParameters& parameters);
   StoreOutcome Store(AssociationParameters& parameters, const std::string& sopClass, const std::string& instanceUid,
@@ -148,6 +161,8 @@ class CtnAssociation {
 
  private:
   void* key_ = nullptr;
+  // What CTN reads the peer through; it lives as long as CTN may use it.
+  std::unique_ptr<PduGate> gate_;
 };
 
 }  // namespace dicomcore

@@ -4,6 +4,7 @@
 #include <ctn/lst.h>
 #include <ctn/dicom_objects.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -264,6 +265,52 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
     cond = DCM_GetNextElement(&obj, &e);
   }
   (void)COND_PopCondition(TRUE);
+}
+
+namespace {
+// Calls `visit` for every element that is not a sequence, in items too.
+template <class Visit>
+void VisitValues(DCM_OBJECT* obj, int depth, Visit& visit) {
+  if (obj == nullptr || depth > 32) return;
+  DCM_ELEMENT* e = nullptr;
+  CONDITION cond = DCM_GetFirstElement(&obj, &e);
+  while (cond == DCM_NORMAL && e != nullptr) {
+    if (e->representation == DCM_SQ) {
+      LST_HEAD* items = e->d.sq;
+      auto* item = items == nullptr ? nullptr : reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&items));
+      if (item != nullptr) (void)LST_Position(&items, reinterpret_cast<LST_NODE*>(item));
+      for (; item != nullptr; item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&items))) {
+        VisitValues(item->object, depth + 1, visit);
+      }
+    } else {
+      visit(*e);
+    }
+    cond = DCM_GetNextElement(&obj, &e);
+  }
+}
+}  // namespace
+
+void CtnDataSet::SwapFloatValues() {
+  auto lock = CtnRuntime::Lock();
+  auto swap = [](DCM_ELEMENT& e) {
+    if (e.d.ot == nullptr || e.length == DCM_UNSPECIFIEDLENGTH) return;
+    const std::size_t unit = e.representation == DCM_FD                                 ? 8
+                             : e.representation == DCM_FL || e.representation == DCM_OF ? 4
+                                                                                          : 0;
+    auto* bytes = static_cast<std::uint8_t*>(e.d.ot);
+    for (std::size_t at = 0; unit != 0 && at + unit <= e.length; at += unit) std::reverse(bytes + at, bytes + at + unit);
+  };
+  VisitValues(Handle(handle_), 0, swap);
+  (void)COND_PopCondition(TRUE);
+}
+
+bool CtnDataSet::HasOtherFloat() const {
+  auto lock = CtnRuntime::Lock();
+  bool found = false;
+  auto look = [&](const DCM_ELEMENT& e) { found = found || e.representation == DCM_OF; };
+  VisitValues(Handle(handle_), 0, look);
+  (void)COND_PopCondition(TRUE);
+  return found;
 }
 
 Condition LookupDictionary(std::uint32_t tag, DictionaryEntry& entry) {

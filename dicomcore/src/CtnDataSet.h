@@ -87,6 +87,14 @@ class CtnDataSet {
   Condition Size(std::uint32_t& size) const;
   // Every element in the data set's order.
   void ForEach(const std::function<void(const ListedElement&)>& visit) const;
+  // Reverses the byte order of every FL, FD and OF value held in memory, in
+  // items too. CTN leaves these as they stood in a big-endian file, and
+  // writes them unchanged in whatever byte order it encodes.
+  void SwapFloatValues();
+  // True when an OF element stands anywhere in the data set. CTN writes OF
+  // with the short explicit-VR header, which misplaces everything after it;
+  // only implicit VR carries it whole.
+  bool HasOtherFloat() const;
 
  private:
   CtnDataSet(void* handle, bool owned) : handle_(handle), owned_(owned) {}

@@ -99,9 +99,10 @@ void ValuePart(std::string& out, const CtnDataSet& dataSet, const Collected& e, 
         return;
       }
       {
-        const std::size_t n = std::min<std::size_t>(e.value.size(), 127);
-        const auto* text = reinterpret_cast<const char*>(e.value.data());
-        out.append(text, strnlen(text, n));
+        // Up to the first NUL, at most 127 bytes; an empty value has no bytes
+        // to look at (and no address to hand to the C string routines).
+        const auto end = e.value.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(e.value.size(), 127));
+        out.append(e.value.begin(), std::find(e.value.begin(), end, std::uint8_t{0}));
         out += "\n";
       }
   }

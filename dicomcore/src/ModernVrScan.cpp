@@ -127,6 +127,7 @@ ModernVrScan::Verdict ModernVrScan::Scan(const std::string& path) {
     if (meta == Walker::Stop::Garbage || meta == Walker::Stop::BadFragments) return Verdict::BrokenVr;
     walker.Stream().clear();
     if (syntax == "1.2.840.10008.1.2") return Verdict::Readable;  // implicit VR: no VR to refuse
+    if (syntax == "1.2.840.10008.1.2.1.99") return Verdict::Deflated;
     switch (walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr)) {
       case Walker::Stop::Found: return Verdict::ModernVr;
       case Walker::Stop::Garbage:

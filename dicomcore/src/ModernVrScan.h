@@ -18,6 +18,8 @@ class ModernVrScan {
                  // compressed fragments that run past the file, never end or
                  // end in a delimiter with a length (CTN crashes on them, in a
                  // data set without preamble too)
+    Deflated,    // a Part 10 file in Deflated Explicit VR Little Endian,
+                 // whose data set CTN cannot inflate
   };
   static Verdict Scan(const std::string& path);
 };

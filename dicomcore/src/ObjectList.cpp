@@ -91,6 +91,15 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
   switch (ModernVrScan::Scan(path)) {
     case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;
     case ModernVrScan::Verdict::BrokenVr: return -15;  // no option set could open it
+    case ModernVrScan::Verdict::Deflated: {
+      char reason[1200];
+      std::snprintf(reason, sizeof reason,
+                    "Nie udało się otworzyć pliku %s: dane skompresowane metodą deflate "
+                    "(1.2.840.10008.1.2.1.99), których CTN nie odczytuje.\n",
+                    path.c_str());
+      DiagnosticSink::Report(reason, "OpenWithOptionSets");
+      return -15;
+    }
     case ModernVrScan::Verdict::Readable: break;
   }
   char status[1024];
@@ -104,6 +113,12 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
       std::snprintf(status, sizeof status, "Plik %s otwarty z opcjami = 0x%x\n", path.c_str(), word);
       DiagnosticSink::Report(status, "OpenWithOptionSets");
       out.fileName = path;
+      // CTN brings the integers of a big-endian file into the machine's order
+      // but not the floating-point values; every reader, writer and sender
+      // of the library takes them in the machine's order too.
+      auto syntax = LookupText(out.dataSet, kTransferSyntaxTag).value_or("");
+      syntax.erase(syntax.find_last_not_of(' ') + 1);
+      if (syntax == "1.2.840.10008.1.2.2") out.dataSet.SwapFloatValues();
       return static_cast<std::int32_t>(i);
     }
     std::snprintf(status, sizeof status, "Nie udało się otworzyć pliku %s . Status = 0x%x dla opcji otwarcia =0x%x\n",

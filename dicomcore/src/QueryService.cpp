@@ -56,21 +56,34 @@ std::int32_t QueryService::Query(const NodeAddress& node, const QueryRecord& key
   if (association.Request(network, parameters, node) != CtnCondition::DulNormal) return Result::QueryFailed;
 
   CtnDataSet identifier;
+  bool exchangeWorked = true;
   if (CtnDataSet::Create(0, identifier) == kCtnNormal && BuildIdentifier(keys, identifier, studyUid)) {
     const QueryLevel level = keys.level;
+    bool stopped = false;
     auto onResponse = [&](std::uint16_t status, const CtnDataSet* response) -> std::uint32_t {
       if (!IsPending(status) || response == nullptr) return CtnCondition::SrvNormal;
       auto record = ParseResponse(level, [&](std::uint16_t group, std::uint16_t element, std::size_t width) {
         return LookupTextWithin(*response, group, element, width);
       });
-      if (!record) return 0;  // stops reading responses; what was collected stays
+      if (!record) {
+        stopped = true;
+        return 0;  // stops reading responses; what was collected stays
+      }
       results.push_back(std::move(*record));
       return CtnCondition::SrvNormal;
     };
     std::uint32_t condition = association.Find(parameters, FindClassForModel(model), identifier, onResponse);
     if (condition != CtnCondition::SrvNormal && condition != CtnCondition::Cancelled) ClearCtnConditions();
+    // A class the peer did not accept finds nothing; a peer that went quiet,
+    // aborted or answered what cannot be read leaves the query unfinished.
+    exchangeWorked = stopped || condition == CtnCondition::SrvNormal || condition == CtnCondition::Cancelled ||
+                     condition == CtnCondition::ServiceNotInAssociation;
   }
-  association.Release();
+  association.End(exchangeWorked);
+  if (!exchangeWorked) {
+    results.clear();
+    return Result::QueryFailed;
+  }
   return static_cast<std::int32_t>(results.size());
 }
 

@@ -79,9 +79,14 @@ std::int32_t RetrieveService::MoveNow(const MoveJob& job, MoveResponseFunction c
   std::uint32_t condition =
       association.Move(parameters, MoveClassForModel(job.model), job.destinationAe, identifier, onResponse);
   if (condition != CtnCondition::SrvNormal && condition != CtnCondition::Cancelled) ClearCtnConditions();
-  association.Release();
+  // A peer that went quiet, aborted or answered what cannot be read leaves
+  // the retrieve unfinished.
+  const bool exchangeWorked = condition == CtnCondition::SrvNormal || condition == CtnCondition::Cancelled ||
+                              condition == CtnCondition::ServiceNotInAssociation;
+  association.End(exchangeWorked);
   ClearCtnConditions();
 
+  if (!exchangeWorked) return study ? LowBitsSigned(condition) : Result::MoveExchangeFailed;
   if (peerFailed) return Result::PeerFailureStatus;
   if (!study) return Result::MoveDone;
   return condition == CtnCondition::SrvNormal ? Result::Ok : LowBitsSigned(condition);

@@ -21,6 +21,7 @@ namespace dicomcore {
 namespace {
 
 constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
+constexpr const char* kExplicitBig = "1.2.840.10008.1.2.2";
 constexpr std::size_t kUidWidth = 64;
 
 // The senders' diagnostic texts: a path, then a number (%x).
@@ -64,6 +65,7 @@ PreparedFile Prepare(const std::string& path, const std::vector<std::string>& ex
   auto fileSyntax = LookupTextWithin(*file.dataSet, 0x0002, 0x0010, kUidWidth);
   if (fileSyntax) {
     file.syntaxes = ProposedSyntaxes(*fileSyntax, exportList);
+    if (!IsNotNativeSyntax(*fileSyntax) && file.dataSet->HasOtherFloat()) file.syntaxes = {kImplicitLittle};
     // The meta group describes the file, not the message.
     std::uint32_t removed = file.dataSet->RemoveGroup(0x0002);
     if (removed != CtnCondition::DcmNormal) {
@@ -104,6 +106,9 @@ bool EnsureAssociation(CtnNetwork& network, AssociationParameters& parameters, C
 }
 
 StoreOutcome StoreOneObject(CtnAssociation& association, AssociationParameters& parameters, PreparedFile& file) {
+  // CTN writes floating-point values as they stand in memory (the machine's
+  // order): a peer that takes big endian needs them turned.
+  if (parameters.AcceptedSyntax(file.sopClass) == kExplicitBig) file.dataSet->SwapFloatValues();
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0010));
   (void)ElementWriter::RewriteText(*file.dataSet, MakeTag(0x0010, 0x0020));
   return association.Store(parameters, file.sopClass, file.instanceUid, *file.dataSet);
@@ -163,6 +168,14 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
 
   FileCollector collector;
   for (const auto& path : paths) collector.Add(path);
+  if (collector.Files().empty()) {
+    // Empty folders: nothing was sent, which the caller must not take for
+    // success.
+    for (const auto& path : paths) {
+      DiagnosticSink::Report(Format("Nie udało się otworzyć pliku %s.\n", path, 0), "sendImageSet");
+    }
+    return Result::SendFileNotOpened;
+  }
   CtnAssociation association;
   std::string currentKey;
   std::int32_t counter = 0;
@@ -177,6 +190,9 @@ std::int32_t StorageSender::SendStopping(const NodeAddress& node, const std::vec
     StoreOutcome outcome = StoreOneObject(association, parameters, file);
     if (outcome.condition != CtnCondition::SrvNormal) {
       ClearCtnConditions();
+      // A class the association does not carry leaves it sound; after any
+      // other failure the peer would not answer a release.
+      association.End(outcome.condition == CtnCondition::ServiceNotInAssociation);
       return static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) return Result::PeerFailureStatus;
@@ -211,8 +227,8 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
   for (const auto& path : given) collector.Add(path);
   FailedPathWriter failed(paths, capacity);
 
-  auto forget = [&] {
-    kept.association.Release();
+  auto forget = [&](bool exchangeWorked) {
+    kept.association.End(exchangeWorked);
     kept.key.clear();
     kept.parameters.ClearContexts();
     kept.network.Drop();
@@ -231,7 +247,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
     if (!EnsureAssociation(kept.network, kept.parameters, kept.association, kept.key, file, node)) {
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();
-      forget();
+      forget(true);
       return Result::SendKeptAssociationFailed;
     }
     StoreOutcome outcome = StoreOneObject(kept.association, kept.parameters, file);
@@ -239,7 +255,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
       ClearCtnConditions();
       for (std::size_t rest = index; rest < files.size(); ++rest) failed.Add(files[rest]);
       count = failed.Count();
-      forget();
+      forget(outcome.condition == CtnCondition::ServiceNotInAssociation);
       return -static_cast<std::int32_t>(outcome.condition);
     }
     if (IsFailureStatus(outcome.status)) {
@@ -251,7 +267,7 @@ std::int32_t StorageSender::SendCollecting(const NodeAddress& node, std::int32_t
     if (progress != nullptr) progress(counter, total);
   }
   count = failed.Count();
-  if (closeAfter) forget();
+  if (closeAfter) forget(true);
   return Result::Ok;
 }
 

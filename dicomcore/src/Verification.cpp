@@ -38,7 +38,7 @@ std::int32_t Verification::Echo(const NodeAddress& node, const std::string& role
   // A failed request leaves no association: both echoes fail below.
   (void)association.Echo(parameters);
   std::uint32_t second = association.Echo(parameters);
-  association.Release();
+  association.End(CtnCondition::Succeeded(second));
   ClearCtnConditions();
   return CtnCondition::Succeeded(second) ? Result::Ok : Result::EchoFailed;
 }

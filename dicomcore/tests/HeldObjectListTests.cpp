@@ -11,6 +11,7 @@
 #include <dicomcore/ObjectExports.h>
 #include <dicomcore/ObjectResultCodes.h>
 #include <dicomcore/ResultCodes.h>
+#include <testing/Element.h>
 #include <testing/ImageWriter.h>
 
 #include <dcmtk/config/osconfig.h>
@@ -244,7 +245,8 @@ TEST_F(ObjectListTest, PixelDataCutShortOpensButCannotBeRead) {
 }
 
 // Saving writes explicit VR little endian with the Part 10 header whatever
-// the source encoding, and the pixels come back unchanged.
+// the source encoding, and the pixels and floating-point values come back
+// unchanged.
 struct SyntaxCase {
   const char* name;
   TransferSyntax syntax;
@@ -262,6 +264,8 @@ class SaveTest : public HeldObjectTest, public testing::WithParamInterface<Synta
 TEST_P(SaveTest, SavedFileIsExplicitLittleEndianWithTheSamePixels) {
   ImageSpec spec = Ramp(5, 3);
   spec.transferSyntax = GetParam().syntax;
+  spec.attributes.push_back(testing_fixtures::Text({0x0018, 0x0013}, "FL", "2.25"));
+  spec.attributes.push_back(testing_fixtures::Text({0x0018, 0x9087}, "FD", "1000.5"));
   const std::int32_t idx = Load(spec);
   ASSERT_EQ(1, idx);
   const auto before = HeldPixels16(idx);
@@ -272,6 +276,11 @@ TEST_P(SaveTest, SavedFileIsExplicitLittleEndianWithTheSamePixels) {
   EXPECT_EQ("1.2.840.10008.1.2.1", DumpElement(saved, 0x0002, 0x0010).value);
   EXPECT_EQ("Test^Patient", DumpElement(saved, 0x0010, 0x0010).value);
   EXPECT_EQ("3", DumpElement(saved, 0x0028, 0x0010).value) << "values in the byte order the file names";
+  // An implicit-VR file names no VR, and CTN's dictionary predates (0018,0013).
+  if (GetParam().syntax != TransferSyntax::ImplicitLittle) {
+    EXPECT_EQ("2.25", DumpElement(saved, 0x0018, 0x0013).value);
+  }
+  EXPECT_EQ("1000.5", DumpElement(saved, 0x0018, 0x9087).value);
   const std::string bytes = ReadBytes(saved);
   ASSERT_GT(bytes.size(), 132u);
   EXPECT_EQ("DICM", bytes.substr(128, 4));

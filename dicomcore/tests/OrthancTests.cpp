@@ -2,10 +2,12 @@
 #include <dicomcore/ResultCodes.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <testing/Element.h>
 
 #include "NetworkFixtures.h"
 #include "QueryArchive.h"
@@ -64,6 +66,39 @@ TEST_F(OrthancTest, SentSeriesCanBeFoundAndMovedOn) {
   EXPECT_EQ(Result::Ok, QueryMoveStudyCallback(kHost, port_.c_str(), kOurTitle, "ORTHANC", "DEST",
                                                archive.studies[2].uid.c_str(), CountMoveResponses, 2));
   EXPECT_TRUE(destination_.WaitForFiles(4, 10s));
+}
+
+}  // namespace
+
+namespace {
+
+// A big-endian file with every binary value representation CTN writes
+// correctly in explicit VR reaches Orthanc with its values.
+TEST_F(OrthancTest, BigEndianFileArrivesWithItsValues) {
+  ImageSpec spec;
+  spec.transferSyntax = TransferSyntax::ExplicitBig;
+  spec.attributes = {Words(Tag{0x0018, 0x106C}, {0x1234, 7}),
+                     Words(Tag{0x0018, 0x9219}, {0xFFFE}, "SS"),
+                     Text(Tag{0x0018, 0x106E}, "UL", "305419896"),
+                     Text(Tag{0x0018, 0x6020}, "SL", "-123456"),
+                     Text(Tag{0x0018, 0x0013}, "FL", "1000.5\\-2.25"),
+                     Text(Tag{0x0018, 0x9087}, "FD", "1000.5"),
+                     Text(Tag{0x0020, 0x9165}, "AT", "(0018,9087)"),
+                     Words(Tag{0x0028, 0x1201}, {1, 0x0203, 0xFFFF, 0x8000}, "OW"),
+                     Text(Tag{0x0019, 0x0010}, "LO", "KAVRIN TEST"),
+                     Text(Tag{0x0019, 0x1001}, "FD", "2.5\\-1000.125")};
+  auto files = WriteSeries(scratch_ / "big", 1, spec);
+  ASSERT_EQ(Result::Ok, SendFile1(kHost, port_.c_str(), kOurTitle, "ORTHANC", files[0].c_str()));
+  const std::string list = orthanc_.Get("/instances");
+  const auto open = list.find('"');
+  ASSERT_NE(std::string::npos, open) << list;
+  const std::string id = list.substr(open + 1, list.find('"', open + 1) - open - 1);
+  const fs::path stored = scratch_ / "stored.dcm";
+  {
+    std::ofstream out(stored, std::ios::binary);
+    out << orthanc_.Get("/instances/" + id + "/file");
+  }
+  EXPECT_EQ(DumpDataSet(files[0]), DumpDataSet(stored));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,12 +190,78 @@ TEST_P(RefusedSendTest, NothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, RefusedSendTest, testing::ValuesIn(kRefused), CaseName());
 
-TEST_F(StorageTest, NothingToSendMakesNoAssociation) {
-  fs::create_directories(scratch_ / "empty");
-  EXPECT_EQ(Result::Ok, SendSeriesOf({}));
-  EXPECT_EQ(Result::Ok, SendSeriesOf({scratch_ / "empty"}));
+// Nothing sent is never a success, and no association is made for it.
+struct NothingToSendCase {
+  const char* name;
+  std::function<std::int32_t(const std::string& port, const fs::path& scratch)> send;
+  std::int32_t expected;
+};
+
+std::int32_t SeriesOf(const std::string& port, const std::vector<fs::path>& paths, std::int32_t count) {
+  auto buffer = PathBuffer(paths);
+  return SendSeries(kHost, port.c_str(), kOurTitle, "STORESCP", count, buffer.data(), nullptr);
+}
+
+fs::path EmptyFolder(const fs::path& scratch) {
+  fs::create_directories(scratch / "empty" / "inner");
+  return scratch / "empty";
+}
+
+const NothingToSendCase kNothingToSend[] = {
+    {"SeriesCountZero", [](const std::string& port, const fs::path&) { return SeriesOf(port, {}, 0); },
+     Result::SendBadArguments},
+    {"SeriesCountNegative",
+     [](const std::string& port, const fs::path& scratch) { return SeriesOf(port, {EmptyFolder(scratch)}, -1); },
+     Result::SendBadArguments},
+    {"SeriesCountNegativeInLowBits",
+     [](const std::string& port, const fs::path& scratch) {
+       return SeriesOf(port, {EmptyFolder(scratch)}, 0x1FFFF);
+     },
+     Result::SendBadArguments},
+    {"SeriesNullPaths",
+     [](const std::string& port, const fs::path&) {
+       return SendSeries(kHost, port.c_str(), kOurTitle, "STORESCP", 1, nullptr, nullptr);
+     },
+     Result::SendBadArguments},
+    {"SeriesOfEmptyFolders",
+     [](const std::string& port, const fs::path& scratch) { return SeriesOf(port, {EmptyFolder(scratch)}, 1); },
+     Result::SendFileNotOpened},
+    {"FileOfEmptyFolder",
+     [](const std::string& port, const fs::path& scratch) {
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", EmptyFolder(scratch).c_str());
+     },
+     Result::SendFileNotOpened},
+    {"FileOfFolderWithoutDicom",
+     [](const std::string& port, const fs::path& scratch) {
+       fs::create_directories(scratch / "text");
+       std::ofstream(scratch / "text" / "readme.txt") << "no DICOM here\n";
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", (scratch / "text").c_str());
+     },
+     Result::SendFileNotOpened},
+    // CTN cannot inflate a deflated data set: the file is refused unopened.
+    {"FileDeflated",
+     [](const std::string& port, const fs::path& scratch) {
+       auto files = WriteSeries(scratch / "plain", 1);
+       const fs::path deflated = scratch / "deflated.dcm";
+       if (RunTool({"dcmconv", "+td", files[0].string(), deflated.string()}).exitCode != 0) return -999;
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", deflated.c_str());
+     },
+     Result::SendFileNotOpened},
+    {"FileNullPath",
+     [](const std::string& port, const fs::path&) {
+       return SendFile1(kHost, port.c_str(), kOurTitle, "STORESCP", nullptr);
+     },
+     Result::SendBadArguments},
+};
+
+class NothingToSendTest : public StorageTest, public testing::WithParamInterface<NothingToSendCase> {};
+
+TEST_P(NothingToSendTest, IsAFailureWithoutAssociation) {
+  EXPECT_EQ(GetParam().expected, GetParam().send(peer_.PortText(), scratch_.Path()));
   EXPECT_EQ(0, peer_.CountAssociations());
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NothingToSendTest, testing::ValuesIn(kNothingToSend), CaseName());
 
 TEST_F(StorageTest, MissingFileStopsTheSeries) {
   auto files = WriteSeries(scratch_ / "stop", 1);
@@ -300,5 +367,64 @@ TEST_P(CtnConfigurationTest, DataSetWithoutMetaUsesTheConfiguredSyntax) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, CtnConfigurationTest, testing::ValuesIn(kConfigurations), CaseName());
+
+}  // namespace
+
+namespace {
+
+// A big-endian file sent to a peer that takes little endian: every binary
+// value representation arrives with its value, standard and private alike
+// (and a little-endian one to a peer that takes big endian).
+struct BinaryValueCase {
+  const char* name;
+  testing_fixtures::Element element;
+  const char* peerSyntax = "+xe";  // storescp's preferred syntax
+  const char* arrivesIn = "1.2.840.10008.1.2.1";
+  TransferSyntax file = TransferSyntax::ExplicitBig;
+};
+
+using testing_fixtures::Tag;
+
+const BinaryValueCase kBinaryValues[] = {
+    {"US", Words(Tag{0x0018, 0x106C}, {0x1234, 7})},
+    {"SS", Words(Tag{0x0018, 0x9219}, {0xFFFE}, "SS")},
+    {"UL", Text(Tag{0x0018, 0x106E}, "UL", "305419896")},
+    {"SL", Text(Tag{0x0018, 0x6020}, "SL", "-123456")},
+    {"FL", Text(Tag{0x0018, 0x0013}, "FL", "1000.5\\-2.25")},
+    {"FD", Text(Tag{0x0018, 0x9087}, "FD", "1000.5")},
+    {"AT", Text(Tag{0x0020, 0x9165}, "AT", "(0018,9087)")},
+    {"OW", Words(Tag{0x0028, 0x1201}, {1, 0x0203, 0xFFFF, 0x8000}, "OW")},
+    // OF goes in implicit VR only, whatever the peer prefers.
+    {"OF", Text(Tag{0x0018, 0x1638}, "OF", "0.5\\1.25\\-3.5"), "+xe", "1.2.840.10008.1.2"},
+    {"PrivateFD", Text(Tag{0x0019, 0x1001}, "FD", "2.5\\-1000.125")},
+    {"PrivateFL", Text(Tag{0x0019, 0x1002}, "FL", "3.75")},
+    // The other way round, and big endian kept as it is.
+    {"FDLittleToBigPeer", Text(Tag{0x0018, 0x9087}, "FD", "1000.5"), "+xb", "1.2.840.10008.1.2.2",
+     TransferSyntax::ExplicitLittle},
+    {"FDBigToBigPeer", Text(Tag{0x0018, 0x9087}, "FD", "1000.5"), "+xb", "1.2.840.10008.1.2.2"},
+};
+
+class BigEndianValueTest : public testing::TestWithParam<BinaryValueCase> {
+ protected:
+  ScratchDir scratch_{"store-big"};
+  StoreScpPeer peer_{scratch_ / "peer", "STORESCP", {GetParam().peerSyntax}};
+};
+
+TEST_P(BigEndianValueTest, ArrivesWithItsValue) {
+  ImageSpec spec;
+  spec.transferSyntax = GetParam().file;
+  if (std::string(GetParam().name).rfind("Private", 0) == 0) {
+    spec.attributes.push_back(Text(Tag{0x0019, 0x0010}, "LO", "KAVRIN TEST"));
+  }
+  spec.attributes.push_back(GetParam().element);
+  auto files = WriteSeries(scratch_ / "big", 1, spec);
+  ASSERT_EQ(Result::Ok, SendFile1(kHost, peer_.PortText().c_str(), kOurTitle, "STORESCP", files[0].c_str()));
+  auto received = peer_.Received();
+  ASSERT_EQ(1u, received.size());
+  EXPECT_EQ(GetParam().arrivesIn, FileTransferSyntax(received[0]));
+  ExpectArrivedUnchanged(files, received);
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueRepresentations, BigEndianValueTest, testing::ValuesIn(kBinaryValues), CaseName());
 
 }  // namespace

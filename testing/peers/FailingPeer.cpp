@@ -1,17 +1,288 @@
 // A DICOM peer that fails on purpose: it rejects associations, stays silent,
 // answers C-STORE or C-MOVE with a failure status, or drops the connection
-// when a C-STORE arrives. Usage: kavrin_failing_peer MODE PORT [STATUS]
+// when a C-STORE arrives. The raw modes speak the upper layer by hand to
+// send what no toolkit would: malformed PDUs and replies.
+// Usage: kavrin_failing_peer MODE PORT [STATUS]
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/assoc.h>
 #include <dcmtk/dcmnet/dimse.h>
 #include <dcmtk/dcmnet/diutil.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// ---- raw modes ----------------------------------------------------------------
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool ReadExactly(int descriptor, std::uint8_t* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t part = read(descriptor, data + got, size - got);
+    if (part <= 0) return false;
+    got += static_cast<std::size_t>(part);
+  }
+  return true;
+}
+
+void WriteAll(int descriptor, const Bytes& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t part = send(descriptor, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (part <= 0) return;
+    sent += static_cast<std::size_t>(part);
+  }
+}
+
+std::uint32_t Be32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
+         static_cast<std::uint32_t>(at[2]) << 8 | at[3];
+}
+
+void PutBe16(Bytes& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+void PutBe32(Bytes& out, std::uint32_t value) {
+  PutBe16(out, value >> 16);
+  PutBe16(out, value & 0xFFFF);
+}
+void PutLe16(Bytes& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void PutLe32(Bytes& out, std::uint32_t value) {
+  PutLe16(out, static_cast<std::uint16_t>(value));
+  PutLe16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+// One PDU: type and body; false when the peer closed.
+bool ReadPdu(int descriptor, std::uint8_t& type, Bytes& body) {
+  std::uint8_t header[6];
+  if (!ReadExactly(descriptor, header, 6)) return false;
+  type = header[0];
+  body.resize(Be32(header + 2));
+  return ReadExactly(descriptor, body.data(), body.size());
+}
+
+Bytes Pdu(std::uint8_t type, const Bytes& body) {
+  Bytes pdu{type, 0};
+  PutBe32(pdu, static_cast<std::uint32_t>(body.size()));
+  pdu.insert(pdu.end(), body.begin(), body.end());
+  return pdu;
+}
+
+Bytes Item(std::uint8_t type, const Bytes& value) {
+  Bytes item{type, 0};
+  PutBe16(item, static_cast<std::uint32_t>(value.size()));
+  item.insert(item.end(), value.begin(), value.end());
+  return item;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// An A-ASSOCIATE-AC for the request: every context accepted with its first
+// syntax; `extra` goes in front of the presentation contexts.
+Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstContext, std::uint32_t maxLength = 16384) {
+  Bytes body(request.begin(), request.begin() + 68);
+  body.insert(body.end(), extra.begin(), extra.end());
+  Bytes context = Item(0x10, Text("1.2.840.10008.3.1.1.1"));
+  body.insert(body.end(), context.begin(), context.end());
+  firstContext = 0;
+  for (std::size_t at = 68; at + 4 <= request.size();) {
+    const std::uint8_t type = request[at];
+    const std::size_t length = static_cast<std::size_t>(request[at + 2] << 8 | request[at + 3]);
+    if (type == 0x20) {
+      const std::uint8_t id = request[at + 4];
+      Bytes syntax;
+      for (std::size_t sub = at + 8; sub + 4 <= at + 4 + length;) {
+        const std::size_t subLength = static_cast<std::size_t>(request[sub + 2] << 8 | request[sub + 3]);
+        if (request[sub] == 0x40 && syntax.empty()) syntax.assign(request.begin() + sub + 4, request.begin() + sub + 4 + subLength);
+        sub += 4 + subLength;
+      }
+      Bytes value{id, 0, 0, 0};
+      Bytes sub = Item(0x40, syntax);
+      value.insert(value.end(), sub.begin(), sub.end());
+      Bytes accepted = Item(0x21, value);
+      body.insert(body.end(), accepted.begin(), accepted.end());
+      if (firstContext == 0) firstContext = id;
+    }
+    at += 4 + length;
+  }
+  Bytes maxLengthValue;
+  PutBe32(maxLengthValue, maxLength);
+  Bytes user = Item(0x51, maxLengthValue);
+  Bytes uid = Item(0x52, Text("1.2.826.0.1.3680043.9.7777"));
+  Bytes version = Item(0x55, Text("RAWPEER"));
+  user.insert(user.end(), uid.begin(), uid.end());
+  user.insert(user.end(), version.begin(), version.end());
+  Bytes information = Item(0x50, user);
+  body.insert(body.end(), information.begin(), information.end());
+  body[0] = 0;
+  body[1] = 1;
+  return Pdu(0x02, body);
+}
+
+// The Command Data Set Type of a command set (0x0101: no data set follows).
+std::uint16_t DataSetType(const Bytes& command) {
+  for (std::size_t at = 0; at + 8 <= command.size();) {
+    const std::uint16_t element = static_cast<std::uint16_t>(command[at + 2] | command[at + 3] << 8);
+    const std::uint32_t length = command[at + 4] | command[at + 5] << 8 | command[at + 6] << 16 |
+                                 static_cast<std::uint32_t>(command[at + 7]) << 24;
+    if (element == 0x0800 && length == 2 && at + 10 <= command.size()) {
+      return static_cast<std::uint16_t>(command[at + 8] | command[at + 9] << 8);
+    }
+    at += 8 + length;
+  }
+  return 0x0101;
+}
+
+// Reads one whole DIMSE request (command and data set); false when the peer
+// closed or aborted first.
+bool ReadRequest(int descriptor) {
+  Bytes command;
+  bool commandDone = false;
+  bool dataDone = false;
+  while (!commandDone || (!dataDone && DataSetType(command) != 0x0101)) {
+    std::uint8_t type = 0;
+    Bytes body;
+    if (!ReadPdu(descriptor, type, body) || type != 0x04) return false;
+    for (std::size_t at = 0; at + 6 <= body.size();) {
+      const std::uint32_t length = Be32(body.data() + at);
+      const std::uint8_t control = body[at + 5];
+      if (control & 1) command.insert(command.end(), body.begin() + at + 6, body.begin() + at + 4 + length);
+      if ((control & 3) == 3) commandDone = true;
+      if ((control & 3) == 2) dataDone = true;
+      at += 4 + length;
+    }
+  }
+  return true;
+}
+
+// A P-DATA-TF PDU of one PDV.
+Bytes DataPdu(std::uint8_t context, std::uint8_t control, const Bytes& value, std::uint32_t pdvLength = 0) {
+  Bytes body;
+  PutBe32(body, pdvLength != 0 ? pdvLength : static_cast<std::uint32_t>(value.size() + 2));
+  body.push_back(context);
+  body.push_back(control);
+  body.insert(body.end(), value.begin(), value.end());
+  return Pdu(0x04, body);
+}
+
+// Implicit little-endian command elements.
+void Element(Bytes& out, std::uint16_t element, const std::string& value, std::uint32_t length) {
+  PutLe16(out, 0x0000);
+  PutLe16(out, element);
+  PutLe32(out, length);
+  out.insert(out.end(), value.begin(), value.end());
+}
+
+// What a raw mode sends once the request has arrived.
+Bytes MalformedReply(const std::string& mode, std::uint8_t context) {
+  Bytes command;
+  if (mode == "undefined-length-command") {
+    Element(command, 0x0002, "1.2.840.10008.1.1", 0xFFFFFFFF);
+    return DataPdu(context, 0x03, command);
+  }
+  if (mode == "truncated-element") {
+    Element(command, 0x0002, "1.2.840.1", 64);
+    return DataPdu(context, 0x03, command);
+  }
+  if (mode == "garbage-pdv") {
+    return DataPdu(0xEE, 0xF7, Bytes(37, 0xA5));
+  }
+  // "huge-pdv": a PDV that claims nearly 2 GiB inside a short PDU.
+  return DataPdu(context, 0x03, Bytes(12, 0), 0x7FFFFFF0);
+}
+
+void HoldUntilClosed(int descriptor) {
+  std::uint8_t sink[4096];
+  while (read(descriptor, sink, sizeof sink) > 0) {
+  }
+}
+
+void ServeRaw(int descriptor, const std::string& mode) {
+  std::uint8_t type = 0;
+  Bytes request;
+  if (!ReadPdu(descriptor, type, request) || type != 0x01 || request.size() < 68) return;
+  if (mode == "close-on-associate") return;
+  if (mode == "wrong-pdu-type") {
+    WriteAll(descriptor, Pdu(0x0A, Bytes(4, 0)));
+    HoldUntilClosed(descriptor);
+    return;
+  }
+  if (mode == "pdu-length-max") {
+    Bytes header{0x02, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    header.resize(200, 0x41);
+    WriteAll(descriptor, header);
+    HoldUntilClosed(descriptor);
+    return;
+  }
+  std::uint8_t context = 0;
+  Bytes extra;
+  if (mode == "sub-item-overflow") {
+    // An accepted context whose transfer syntax sub-item claims 0x7FFF bytes.
+    extra = {0x21, 0, 0, 8, 1, 0, 0, 0, 0x40, 0, 0x7F, 0xFF};
+  }
+  // A maximum length of 6 leaves no room for any PDV.
+  WriteAll(descriptor, AcceptFor(request, extra, context, mode == "tiny-max-length" ? 6 : 16384));
+  if (mode == "sub-item-overflow" || mode == "accept-silent" || mode == "tiny-max-length") {
+    HoldUntilClosed(descriptor);
+    return;
+  }
+  if (mode == "close-mid-transfer") {
+    // The first P-DATA PDU only: a larger request is cut off in its middle.
+    Bytes body;
+    (void)ReadPdu(descriptor, type, body);
+    return;
+  }
+  if (!ReadRequest(descriptor)) return;
+  if (mode == "close-after-request") return;
+  WriteAll(descriptor, MalformedReply(mode, context));
+  HoldUntilClosed(descriptor);
+}
+
+bool IsRawMode(const std::string& mode) {
+  static const char* const kRaw[] = {"close-on-associate", "wrong-pdu-type",   "pdu-length-max",
+                                     "sub-item-overflow",  "accept-silent",    "close-mid-transfer",
+                                     "close-after-request", "undefined-length-command", "truncated-element",
+                                     "garbage-pdv",        "huge-pdv",         "tiny-max-length"};
+  for (const char* raw : kRaw)
+    if (mode == raw) return true;
+  return false;
+}
+
+int RunRaw(const std::string& mode, int port) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 8) != 0) {
+    return 1;
+  }
+  for (;;) {
+    int connection = accept(listener, nullptr, nullptr);
+    if (connection < 0) continue;
+    ServeRaw(connection, mode);
+    close(connection);
+  }
+}
+
+// ---- modes on DCMTK -------------------------------------------------------------
 
 void AcceptEveryContext(T_ASC_Association* association) {
   T_ASC_Parameters* parameters = association->params;
@@ -92,6 +363,7 @@ int main(int argc, char** argv) {
   std::string mode = argv[1];
   int port = std::atoi(argv[2]);
   Uint16 status = static_cast<Uint16>(argc > 3 ? std::strtoul(argv[3], nullptr, 0) : 0xA700);
+  if (IsRawMode(mode)) return RunRaw(mode, port);
   T_ASC_Network* network = nullptr;
   if (ASC_initializeNetwork(NET_ACCEPTOR, port, 30, &network).bad()) return 1;
   std::vector<T_ASC_Association*> silent;

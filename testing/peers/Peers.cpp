@@ -250,7 +250,23 @@ void OrthancPeer::Upload(const std::vector<fs::path>& files) const {
 
 FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
   int port = FreePort();
-  static const char* const kModes[] = {"reject", "silent", "store-status", "drop-during-store", "move-status"};
+  static const char* const kModes[] = {"reject",
+                                       "silent",
+                                       "store-status",
+                                       "drop-during-store",
+                                       "move-status",
+                                       "close-on-associate",
+                                       "wrong-pdu-type",
+                                       "pdu-length-max",
+                                       "sub-item-overflow",
+                                       "accept-silent",
+                                       "close-mid-transfer",
+                                       "close-after-request",
+                                       "undefined-length-command",
+                                       "truncated-element",
+                                       "garbage-pdv",
+                                       "huge-pdv",
+                                       "tiny-max-length"};
   process_ = std::make_unique<PeerProcess>(
       PeerBinary("kavrin_failing_peer"),
       std::vector<std::string>{kModes[static_cast<int>(mode)], std::to_string(port), std::to_string(status)}, port);

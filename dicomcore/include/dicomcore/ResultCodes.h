@@ -50,9 +50,10 @@ inline constexpr std::int32_t EchoProposalFailed = -2;
 
 // Storage. The senders otherwise pass CTN's condition on.
 inline constexpr std::int32_t SendPortNotNumeric = -1;  // also a title or address too long
+inline constexpr std::int32_t SendBadArguments = -1;    // no path, or a count of paths below 1
 inline constexpr std::int32_t SendAssociationFailed = -6;
 inline constexpr std::int32_t SendKeptAssociationFailed = -136;
-inline constexpr std::int32_t SendFileNotOpened = 654321;
+inline constexpr std::int32_t SendFileNotOpened = 654321;  // also: the paths hold no file at all
 inline constexpr std::int32_t AssociationClosed = 1;
 inline constexpr std::int32_t NoKeptAssociation = -1;
 
@@ -70,6 +71,9 @@ inline constexpr std::int32_t ResultIndexBeyond = -3;
 inline constexpr std::int32_t MoveDone = 1;  // series and image levels
 inline constexpr std::int32_t MoveNetworkFailed = 0;
 inline constexpr std::int32_t MoveAssociationFailed = -1;  // also an argument too long
+// Series and image levels: the peer went quiet, aborted or sent a reply that
+// cannot be read (the study level gives CTN's condition then).
+inline constexpr std::int32_t MoveExchangeFailed = -1;
 inline constexpr std::int32_t MoveCancelled = 131;  // study level: CTN's cancel condition, low 16 bits
 
 }  // namespace dicomcore::Result

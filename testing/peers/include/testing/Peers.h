@@ -113,6 +113,19 @@ enum class FailingMode {
   StoreStatus,        // answers every C-STORE with the given status
   DropDuringStore,    // closes the connection when a C-STORE arrives
   MoveStatus,         // answers C-MOVE with one pending, then the status with 1 failed sub-operation
+  // Raw modes: the upper layer spoken by hand.
+  CloseOnAssociate,        // closes the connection when the A-ASSOCIATE-RQ arrives
+  WrongPduType,            // answers the A-ASSOCIATE-RQ with a PDU of type 0x0A
+  PduLengthMax,            // answers with an AC header whose length is 0xFFFFFFFF
+  SubItemOverflow,         // an AC whose item 0x21 holds a 0x40 sub-item of length 0x7FFF
+  AcceptSilent,            // accepts, then never answers
+  CloseMidTransfer,        // accepts, closes after the first P-DATA PDU of the request
+  CloseAfterRequest,       // accepts, closes once the whole request has arrived
+  UndefinedLengthCommand,  // replies with a command element of undefined length
+  TruncatedElement,        // replies with a command element longer than its PDV
+  GarbagePdv,              // replies with a PDV of an unknown context and bad control bits
+  HugePdv,                 // replies with a PDV length of 0x7FFFFFF0
+  TinyMaxLength,           // accepts with a maximum PDU length of 6
 };
 
 class FailingPeer {

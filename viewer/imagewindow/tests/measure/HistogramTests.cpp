@@ -40,8 +40,9 @@ std::string ReadFile(const std::filesystem::path& file) {
   return all.str();
 }
 
+// The compiler cache may hand __FILE__ over as a relative path, so the folder comes from the build.
 std::string Golden(const std::string& name) {
-  return ReadFile(std::filesystem::path(__FILE__).parent_path() / "golden" / name);
+  return ReadFile(std::filesystem::path(KAVRIN_MEASURE_GOLDEN) / name);
 }
 
 // --- profile points ----------------------------------------------------------------------

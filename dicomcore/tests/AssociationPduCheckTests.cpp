@@ -1,0 +1,307 @@
+// PDUs as a broken or hostile peer may send them, checked before CTN reads a
+// byte, and the gate that hands CTN only what was found sound.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssociationPduCheck.h"
+#include "PduGate.h"
+
+namespace dicomcore {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Phase = AssociationPduCheck::Phase;
+using Verdict = AssociationPduCheck::Verdict;
+
+void Be16(Bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+void Be32(Bytes& out, std::uint32_t v) {
+  Be16(out, v >> 16);
+  Be16(out, v & 0xFFFF);
+}
+void Le16(Bytes& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Le32(Bytes& out, std::uint32_t v) {
+  Le16(out, static_cast<std::uint16_t>(v));
+  Le16(out, static_cast<std::uint16_t>(v >> 16));
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Pdu(std::uint8_t type, const Bytes& body) {
+  Bytes pdu{type, 0};
+  Be32(pdu, static_cast<std::uint32_t>(body.size()));
+  return pdu + body;
+}
+Bytes Item(std::uint8_t type, const Bytes& value, int lengthDelta = 0) {
+  Bytes item{type, 0};
+  Be16(item, static_cast<std::uint32_t>(static_cast<int>(value.size()) + lengthDelta));
+  return item + value;
+}
+
+Bytes Context(std::uint8_t id, const Bytes& subItems, std::uint8_t result = 0) {
+  return Item(0x21, Bytes{id, 0, result, 0} + subItems);
+}
+Bytes Syntax(const std::string& uid) { return Item(0x40, Text(uid)); }
+Bytes MaxLength(std::uint32_t value) {
+  Bytes v;
+  Be32(v, value);
+  return Item(0x51, v);
+}
+Bytes User(const Bytes& subItems) { return Item(0x50, subItems); }
+Bytes AppContext() { return Item(0x10, Text("1.2.840.10008.3.1.1.1")); }
+
+// An AC with the fixed part and the given items.
+Bytes Accept(const Bytes& items) {
+  Bytes body{0, 1, 0, 0};
+  body.resize(68, 0x20);
+  return Pdu(0x02, body + items);
+}
+Bytes SoundItems() {
+  return AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
+}
+
+// A P-DATA PDU of PDVs (context, control, value).
+struct Pdv {
+  std::uint8_t context;
+  std::uint8_t control;
+  Bytes value;
+  std::uint32_t lengthOverride = 0;
+};
+Bytes Data(const std::vector<Pdv>& pdvs) {
+  Bytes body;
+  for (const auto& pdv : pdvs) {
+    Be32(body, pdv.lengthOverride != 0 ? pdv.lengthOverride : static_cast<std::uint32_t>(pdv.value.size() + 2));
+    body.push_back(pdv.context);
+    body.push_back(pdv.control);
+    body = body + pdv.value;
+  }
+  return Pdu(0x04, body);
+}
+
+// A C-ECHO-RSP command set, implicit little endian.
+Bytes EchoResponse() {
+  Bytes command;
+  auto element = [&](std::uint16_t tag, const Bytes& value) {
+    Le16(command, 0x0000);
+    Le16(command, tag);
+    Le32(command, static_cast<std::uint32_t>(value.size()));
+    command = command + value;
+  };
+  auto us = [](std::uint16_t v) {
+    Bytes out;
+    Le16(out, v);
+    return out;
+  };
+  element(0x0002, Text("1.2.840.10008.1.1") + Bytes{0});
+  element(0x0100, us(0x8030));
+  element(0x0120, us(1));
+  element(0x0800, us(0x0101));
+  element(0x0900, us(0));
+  return command;
+}
+
+struct PduCase {
+  const char* name;
+  Bytes pdu;
+  Phase phase;
+  Verdict expected;
+};
+
+void PrintTo(const PduCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PduCase> PduCases() {
+  const auto awaiting = Phase::AwaitingAnswer;
+  const auto associated = Phase::Associated;
+  return {
+      {"SoundAccept", Accept(SoundItems()), awaiting, Verdict::Sound},
+      {"Reject", Pdu(0x03, {0, 1, 1, 3}), awaiting, Verdict::Sound},
+      {"AbortWhileAwaiting", Pdu(0x07, {0, 0, 2, 6}), awaiting, Verdict::Sound},
+      {"AcceptOnceAssociated", Accept(SoundItems()), associated, Verdict::UnexpectedType},
+      {"DataBeforeAnswer", Data({{1, 3, EchoResponse()}}), awaiting, Verdict::UnexpectedType},
+      {"RequestFromThePeer", Pdu(0x01, Bytes(68, 0)), awaiting, Verdict::UnexpectedType},
+      {"UnknownType", Pdu(0x0A, Bytes(4, 0)), associated, Verdict::UnexpectedType},
+      {"RejectOfFiveBytes", Pdu(0x03, {0, 1, 1, 3, 0}), awaiting, Verdict::BadLength},
+      {"ReleaseOfNoBytes", Pdu(0x06, {}), associated, Verdict::BadLength},
+      {"AcceptShorterThanItsFixedPart", Pdu(0x02, Bytes(60, 0)), awaiting, Verdict::BadLength},
+      {"SubItemLongerThanItsItem",
+       Accept(AppContext() + Item(0x21, Bytes{1, 0, 0, 0, 0x40, 0, 0x7F, 0xFF}) + User(MaxLength(16384))), awaiting,
+       Verdict::BadStructure},
+      {"ItemLongerThanThePdu", Accept(AppContext() + Item(0x50, MaxLength(16384), 40)), awaiting,
+       Verdict::BadStructure},
+      {"TransferSyntaxOverSixtyFourBytes",
+       Accept(AppContext() + Context(1, Syntax(std::string(65, '1'))) + User(MaxLength(16384))), awaiting,
+       Verdict::BadStructure},
+      {"AcceptedContextWithoutSyntax", Accept(AppContext() + Context(1, {}) + User(MaxLength(16384))), awaiting,
+       Verdict::BadStructure},
+      {"RejectedContextWithoutSyntax",
+       Accept(AppContext() + Context(3, {}, 3) + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(16384))),
+       awaiting, Verdict::Sound},
+      {"TwoSyntaxesInOneContext",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2") + Syntax("1.2.840.10008.1.2.1")) +
+              User(MaxLength(16384))),
+       awaiting, Verdict::BadStructure},
+      {"NoUserInformation", Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2"))), awaiting,
+       Verdict::BadStructure},
+      {"MaximumLengthSix", Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(6))),
+       awaiting, Verdict::BadStructure},
+      {"MaximumLengthUnlimited",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(0))), awaiting,
+       Verdict::Sound},
+      {"RoleSelectionUidPastItsSubItem",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) +
+              User(MaxLength(16384) + Item(0x54, Bytes{0, 40} + Text("1.2.3") + Bytes{1, 0}))),
+       awaiting, Verdict::BadStructure},
+      {"VersionNameOverSixteen",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) +
+              User(MaxLength(16384) + Item(0x55, Text(std::string(17, 'V'))))),
+       awaiting, Verdict::BadStructure},
+      {"SoundData", Data({{1, 3, EchoResponse()}}), associated, Verdict::Sound},
+      {"PdvLengthNearTwoGigabytes", Data({{1, 3, Bytes(12, 0), 0x7FFFFFF0}}), associated, Verdict::BadStructure},
+      {"PdvOfOneByte", Data({{1, 3, {}, 1}}), associated, Verdict::BadStructure},
+      {"PdvOfAContextNotAccepted", Data({{3, 3, EchoResponse()}}), associated, Verdict::BadStructure},
+      {"PdvWithReservedControlBits", Data({{1, 0xF3, EchoResponse()}}), associated, Verdict::BadStructure},
+      {"DataPduLongerThanWeTake", Data({{1, 2, Bytes(20000, 0)}}), associated, Verdict::BadLength},
+  };
+}
+
+class PduCheckTest : public testing::TestWithParam<PduCase> {};
+
+TEST_P(PduCheckTest, GivesItsVerdict) {
+  const auto& c = GetParam();
+  std::vector<AssociationPduCheck::AcceptedContext> accepted{{1, "1.2.840.10008.1.2"}};
+  EXPECT_EQ(c.expected, AssociationPduCheck::CheckPdu(c.pdu.data(), c.pdu.size(), c.phase, 16384, accepted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pdus, PduCheckTest, testing::ValuesIn(PduCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the gate ----------------------------------------------------------------
+
+// The peer: what it sends, handed over five bytes at a time; what we
+// send is kept.
+class Script final : public PduGate::Transport {
+ public:
+  Script(Bytes incoming, Bytes& sent, bool& closed) : incoming_(std::move(incoming)), sent_(sent), closed_(closed) {}
+  long Send(const void* data, std::size_t size) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    sent_.insert(sent_.end(), bytes, bytes + size);
+    return static_cast<long>(size);
+  }
+  long Receive(void* data, std::size_t size) override {
+    const std::size_t count = std::min({size, incoming_.size() - at_, std::size_t{5}});
+    std::memcpy(data, incoming_.data() + at_, count);
+    at_ += count;
+    return static_cast<long>(count);
+  }
+  int WaitReadable(int) override { return 1; }
+  void Close() override { closed_ = true; }
+
+ private:
+  Bytes incoming_;
+  std::size_t at_ = 0;
+  Bytes& sent_;
+  bool& closed_;
+};
+
+struct GateCase {
+  const char* name;
+  Bytes afterAccept;  // what the peer sends once associated
+  bool refused;
+  std::uint8_t abortReason = 6;  // invalid parameter; 2: unexpected PDU
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<GateCase> GateCases() {
+  const Bytes command = EchoResponse();
+  const Bytes firstHalf(command.begin(), command.begin() + 20);
+  const Bytes secondHalf(command.begin() + 20, command.end());
+  Bytes undefinedLength = command;
+  undefinedLength[4] = undefinedLength[5] = undefinedLength[6] = undefinedLength[7] = 0xFF;  // (0000,0002)
+  Bytes truncated = command;
+  truncated.resize(command.size() - 3);
+  Bytes identifier;  // (0010,0010) PN "DOE^J "
+  Le16(identifier, 0x0010);
+  Le16(identifier, 0x0010);
+  Le32(identifier, 6);
+  identifier = identifier + Text("DOE^J ");
+  Bytes runaway = identifier;
+  runaway[4] = 0x40;  // a value longer than the data set
+  return {
+      {"CommandInOnePdv", Data({{1, 3, command}}), false},
+      {"CommandInTwoPdus", Data({{1, 1, firstHalf}}) + Data({{1, 3, secondHalf}}), false},
+      {"CommandThenDataSet", Data({{1, 3, command}, {1, 2, identifier}}), false},
+      {"UndefinedLengthCommandElement", Data({{1, 3, undefinedLength}}), true},
+      {"TruncatedCommandElement", Data({{1, 3, truncated}}), true},
+      {"EmptyCommand", Data({{1, 3, {}}}), true},
+      {"DataSetInsideACommand", Data({{1, 1, firstHalf}, {1, 2, identifier}}), true},
+      {"DataSetValuePastItsEnd", Data({{1, 3, command}, {1, 2, runaway}}), true},
+      {"AcceptAgain", Accept(SoundItems()), true, 2},
+  };
+}
+
+class GateTest : public testing::TestWithParam<GateCase> {};
+
+TEST_P(GateTest, HandsOverOnlySoundPdus) {
+  const auto& c = GetParam();
+  const Bytes accept = Accept(SoundItems());
+  Bytes sent;
+  bool closed = false;
+  PduGate gate(std::make_unique<Script>(accept + c.afterAccept, sent, closed), 16384);
+  // CTN reads the header, then the rest.
+  Bytes read(accept.size());
+  ASSERT_EQ(6, gate.Read(read.data(), 6));
+  ASSERT_EQ(static_cast<int>(accept.size() - 6), gate.Read(read.data() + 6, static_cast<int>(accept.size() - 6)));
+  EXPECT_EQ(accept, read);
+
+  Bytes delivered(c.afterAccept.size());
+  std::size_t got = 0;
+  int part = 0;
+  while (got < delivered.size() &&
+         (part = gate.Read(delivered.data() + got, static_cast<int>(delivered.size() - got))) > 0) {
+    got += static_cast<std::size_t>(part);
+  }
+  EXPECT_EQ(c.refused, gate.Refused());
+  if (c.refused) {
+    // Nothing of the unsound PDU reached CTN, the peer got an A-ABORT and the
+    // connection is closed; later calls fail at once.
+    EXPECT_LT(got, c.afterAccept.size());
+    EXPECT_EQ((Bytes{0x07, 0, 0, 0, 0, 4, 0, 0, 2, c.abortReason}), sent);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(-1, gate.Read(delivered.data(), 1));
+    EXPECT_EQ(0, gate.Poll(5)) << "nothing more will come";
+  } else {
+    EXPECT_EQ(c.afterAccept, delivered);
+    EXPECT_TRUE(sent.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, GateTest, testing::ValuesIn(GateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gate, EndOfStreamIsAFailureForCtn) {
+  Bytes sent;
+  bool closed = false;
+  PduGate gate(std::make_unique<Script>(Bytes{}, sent, closed), 16384);
+  std::uint8_t byte = 0;
+  // CTN reads again after 0; it must see a failure or it never stops.
+  EXPECT_EQ(-1, gate.Read(&byte, 1));
+  EXPECT_EQ(-1, gate.Read(&byte, 1));
+  EXPECT_FALSE(gate.Refused());
+}
+
+}  // namespace
+}  // namespace dicomcore
