@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "BitmapHeader.h"
+#include "BitmapOutput.h"
 #include "DCMclass.h"
 #include "LoadCode.h"
 #include "RenderRoad.h"
@@ -16,6 +17,28 @@
 namespace viewer {
 
 using namespace road;
+
+void WriteBitmap(const std::string& path, const BitmapHeader& header, const std::array<uint32_t, 256>& palette,
+                 const std::vector<uint8_t>& pixels, bool is24) {
+  const auto head = header.Bytes();
+  const size_t image = static_cast<size_t>(std::max(header.imageSize, 0));
+  std::array<uint8_t, 4 * 256> entries{};
+  for (size_t i = 0; i < palette.size(); ++i) {
+    for (size_t k = 0; k < 4; ++k) entries[4 * i + k] = static_cast<uint8_t>((palette[i] >> (8 * k)) & 0xFF);
+  }
+  // The file holds exactly what its header announces.
+  const size_t have = std::min(image, pixels.size());
+  const std::string padding(image - have, '\0');
+  auto view = [](const uint8_t* data, size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(data), size);
+  };
+  const std::string_view pieces[] = {view(head.data(), head.size()),
+                                     is24 ? std::string_view() : view(entries.data(), entries.size()),
+                                     view(pixels.data(), have), padding};
+  // Pictures are read back at once; a flush to the disk per pane would
+  // cost more than rendering it.
+  platform::WriteFileAtomically(platform::ToSlashes(path), pieces, 0600, false);
+}
 
 void DCMclass::FillBitmapHeader(int32_t width, int32_t rows, bool is24) {
   float sx = 0.0f;
@@ -31,25 +54,7 @@ void DCMclass::FillBitmapHeader(int32_t width, int32_t rows, bool is24) {
 
 int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uint8_t>& bitmap, bool is24) {
   try {
-    const auto head = header_.Bytes();
-    const size_t image = static_cast<size_t>(std::max(header_.imageSize, 0));
-    const std::vector<uint8_t>& pixels = is24 ? ColorPixels_ : bitmap;
-    std::array<uint8_t, 4 * 256> palette{};
-    for (size_t i = 0; i < palette_.size(); ++i) {
-      for (size_t k = 0; k < 4; ++k) palette[4 * i + k] = static_cast<uint8_t>((palette_[i] >> (8 * k)) & 0xFF);
-    }
-    // The file holds exactly what its header announces.
-    const size_t have = std::min(image, pixels.size());
-    const std::string padding(image - have, '\0');
-    auto view = [](const uint8_t* data, size_t size) {
-      return std::string_view(reinterpret_cast<const char*>(data), size);
-    };
-    const std::string_view pieces[] = {view(head.data(), head.size()),
-                                       is24 ? std::string_view() : view(palette.data(), palette.size()),
-                                       view(pixels.data(), have), padding};
-    // Pictures are read back at once; a flush to the disk per pane would
-    // cost more than rendering it.
-    platform::WriteFileAtomically(platform::ToSlashes(path), pieces, 0600, false);
+    WriteBitmap(path, header_, palette_, is24 ? ColorPixels_ : bitmap, is24);
     return 0;
   } catch (const std::exception&) {
     return LoadCode::WriteFailure;

@@ -4,7 +4,10 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <testing/Element.h>
 #include <testing/ImageSpec.h>
@@ -12,6 +15,7 @@
 #include <testing/ScratchDir.h>
 
 #include "BitmapHeader.h"
+#include "BitmapOutput.h"
 #include "DCMclass.h"
 #include "LoadCode.h"
 #include "PictureFixture.h"
@@ -83,6 +87,64 @@ TEST(BitmapFile, UnwritableFolderGivesWriteFailure) {
   Picture p(Grey16(3, 5));
   EXPECT_EQ(p.object.WriteBitmapFile((p.folder() / "no" / "such" / "x.bmp").string(), p.object.LoadBitmap(), false),
             LoadCode::WriteFailure);
+}
+
+
+// --- the file itself ------------------------------------------------------------------------------
+
+struct BitmapFileCase {
+  const char* name;
+  bool is24;
+  size_t pixelBytes;  // handed over; the header announces 3 rows of 5 pixels
+};
+
+void PrintTo(const BitmapFileCase& c, std::ostream* os) { *os << c.name; }
+
+const BitmapFileCase kBitmapFiles[] = {
+    {"GreyWithItsPalette", false, 24},
+    {"GreyShortPixelsPaddedWithZeros", false, 10},
+    {"GreyLongerPixelsCut", false, 40},
+    {"ColourWithoutPalette", true, 48},
+    {"ColourShortPixelsPaddedWithZeros", true, 7},
+};
+
+class BitmapFileBytes : public ::testing::TestWithParam<BitmapFileCase> {};
+
+TEST_P(BitmapFileBytes, HoldExactlyWhatTheHeaderAnnounces) {
+  const auto& c = GetParam();
+  const BitmapHeader header = BitmapHeader::Make(5, 3, c.is24, 0, 0);
+  std::array<uint32_t, 256> palette{};
+  palette[1] = 0x112233;
+  std::vector<uint8_t> pixels(c.pixelBytes);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i + 1);
+  testing_fixtures::ScratchDir dir("bitmap-bytes");
+  const std::string path = (dir / "out.bmp").string();
+  WriteBitmap(path, header, palette, pixels, c.is24);
+
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  const size_t paletteBytes = c.is24 ? 0 : 4 * 256;
+  const size_t image = static_cast<size_t>(header.imageSize);
+  ASSERT_EQ(file.size(), BitmapHeader::kSize + paletteBytes + image);
+  EXPECT_EQ(file.size(), static_cast<size_t>(header.fileSize));
+  const auto head = header.Bytes();
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), file.begin()));
+  if (!c.is24) {
+    // Entries are blue, green, red, reserved.
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 58, file.begin() + 62), (std::vector<uint8_t>{0x33, 0x22, 0x11, 0}));
+  }
+  for (size_t i = 0; i < image; ++i) {
+    const uint8_t expected = i < pixels.size() ? pixels[i] : 0;
+    ASSERT_EQ(file[BitmapHeader::kSize + paletteBytes + i], expected) << "pixel byte " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BitmapFileBytes, ::testing::ValuesIn(kBitmapFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitmapFileWrite, UnwritableFolderThrows) {
+  const BitmapHeader header = BitmapHeader::Make(5, 3, false, 0, 0);
+  EXPECT_ANY_THROW(WriteBitmap("/nonexistent-folder/out.bmp", header, {}, std::vector<uint8_t>(24), false));
 }
 
 }  // namespace
