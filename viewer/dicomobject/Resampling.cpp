@@ -5,11 +5,39 @@
 #include "DCMclass.h"
 #include "PixelRoutines.h"
 #include "RenderRoad.h"
+#include "Resampling.h"
 #include "modRegistry.h"
 
 namespace viewer {
 
 using namespace road;
+
+void ResampleGrey(const std::vector<int16_t>& source, std::vector<int16_t>& destination, int32_t& cols,
+                  int32_t& rows, float factor, int32_t filter, int16_t isSigned) {
+  const size_t have = Pixels(cols, rows);
+  if (source.size() < have) RenderFault("resampled table smaller than its size");
+  int32_t nc = R(static_cast<double>(factor) * cols);
+  int32_t nr = R(static_cast<double>(factor) * rows);
+  size_t n = Pixels(nc, nr);
+  // The resampler refuses no other argument here: refused before the
+  // destination changes, the caller keeps its table.
+  if (filter < 0) RenderFault("DCMResizeFilterMono refused its arguments");
+  // Every value of the result is written below: a destination apart from
+  // the source takes it in place, keeping the room it already has.
+  std::vector<int16_t> separate;
+  std::vector<int16_t>& out = &destination == &source ? separate : destination;
+  out.resize(n);
+  if (nc == cols && nr == rows) {
+    std::copy_n(source.begin(), n, out.begin());
+  } else {
+    Check(PixelRoutines::DCMResizeFilterMono(source.data(), out.data(), nc, nr, cols, rows, filter, 16,
+                                             isSigned),
+          "DCMResizeFilterMono");
+  }
+  if (&out == &separate) destination = std::move(separate);
+  cols = nc;
+  rows = nr;
+}
 
 int32_t DCMclass::GetFilterType() const {
   std::string text = modRegistry::GetAppSetting("Image", "ExFilter", "Orvane");
@@ -94,30 +122,7 @@ int32_t DCMclass::DCM_FilterRun(const std::vector<int16_t>& tin, std::vector<int
 
 void DCMclass::ResizeMono(const std::vector<int16_t>& source, std::vector<int16_t>& destination, int32_t& cols,
                           int32_t& rows, float factor, int32_t filter) {
-  const size_t have = Pixels(cols, rows);
-  if (source.size() < have) RenderFault("resampled table smaller than its size");
-  int32_t nc = R(static_cast<double>(factor) * cols);
-  int32_t nr = R(static_cast<double>(factor) * rows);
-  size_t n = Pixels(nc, nr);
-  if (filter == -1) filter = GetFilterType();
-  // The resampler refuses no other argument here: refused before the
-  // destination changes, the caller keeps its table.
-  if (filter < 0) RenderFault("DCMResizeFilterMono refused its arguments");
-  // Every value of the result is written below: a destination apart from
-  // the source takes it in place, keeping the room it already has.
-  std::vector<int16_t> separate;
-  std::vector<int16_t>& out = &destination == &source ? separate : destination;
-  out.resize(n);
-  if (nc == cols && nr == rows) {
-    std::copy_n(source.begin(), n, out.begin());
-  } else {
-    Check(PixelRoutines::DCMResizeFilterMono(source.data(), out.data(), nc, nr, cols, rows, filter, 16,
-                                             PixelRepresentation()),
-          "DCMResizeFilterMono");
-  }
-  if (&out == &separate) destination = std::move(separate);
-  cols = nc;
-  rows = nr;
+  ResampleGrey(source, destination, cols, rows, factor, filter == -1 ? GetFilterType() : filter, PixelRepresentation());
 }
 
 void DCMclass::ResizeRgb(const std::vector<uint8_t>& source, std::vector<uint8_t>& destination, int32_t rows,

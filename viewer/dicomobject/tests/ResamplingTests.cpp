@@ -14,6 +14,7 @@
 #include <testing/ScratchDir.h>
 
 #include "DCMclass.h"
+#include "Resampling.h"
 #include "PictureFixture.h"
 #include "clsWin.h"
 
@@ -145,6 +146,100 @@ TEST(Fitting, PixelSpacingIsComputedNotDividedAgain) {
   ASSERT_EQ(p.object.dLoadPictureN(p.pathout(), again, true, true, 1, false, true, 32, false), 0);
   EXPECT_FLOAT_EQ(p.object.GetPixelSizeX(), 1.0f);
   EXPECT_EQ(p.object.GetTagValue1(0x0028, 0x0030, "string", true, 0), "0.5\\0.5");
+}
+
+
+// --- grey resampling ------------------------------------------------------------------------------
+
+struct ResampleCase {
+  const char* name;
+  float factor;
+  int32_t filter;
+  int16_t isSigned;
+  int32_t newCols;
+  int32_t newRows;
+};
+
+void PrintTo(const ResampleCase& c, std::ostream* os) { *os << c.name; }
+
+// A 6 x 4 table; filters 0 and 1 are the plain and the smoothing resize.
+const ResampleCase kResamples[] = {
+    {"SameSize", 1.0f, 0, 0, 6, 4},
+    {"Doubled", 2.0f, 0, 0, 12, 8},
+    {"Halved", 0.5f, 0, 0, 3, 2},
+    {"DoubledSmoothing", 2.0f, 1, 0, 12, 8},
+    {"DoubledSigned", 2.0f, 0, 1, 12, 8},
+    {"RoundedSize", 1.25f, 0, 0, 8, 5},
+};
+
+class GreyResampling : public ::testing::TestWithParam<ResampleCase> {};
+
+// A flat picture stays flat at any size and with any filter; at its own
+// size every value is kept.
+TEST_P(GreyResampling, SizeAndValues) {
+  const auto& c = GetParam();
+  const int16_t level = c.isSigned != 0 ? -300 : 700;
+  std::vector<int16_t> flat(24, level);
+  std::vector<int16_t> ramp(24);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 10);
+  int32_t cols = 6, rows = 4;
+  std::vector<int16_t> out;
+  ResampleGrey(flat, out, cols, rows, c.factor, c.filter, c.isSigned);
+  EXPECT_EQ(cols, c.newCols);
+  EXPECT_EQ(rows, c.newRows);
+  ASSERT_EQ(out.size(), static_cast<size_t>(c.newCols * c.newRows));
+  for (int16_t v : out) {
+    // The resampler rounds by adding a half and cutting toward zero, so a
+    // negative value can come out one higher.
+    if (c.isSigned != 0 && c.factor != 1.0f) {
+      ASSERT_TRUE(v == level || v == level + 1) << v;
+    } else {
+      ASSERT_EQ(v, level);
+    }
+  }
+  if (c.factor == 1.0f) {
+    cols = 6;
+    rows = 4;
+    ResampleGrey(ramp, out, cols, rows, c.factor, c.filter, c.isSigned);
+    EXPECT_EQ(out, ramp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, GreyResampling, ::testing::ValuesIn(kResamples),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GreyResampling, InPlaceGivesWhatASeparateTableGets) {
+  std::vector<int16_t> table(24);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<int16_t>(i * 10);
+  std::vector<int16_t> separate;
+  int32_t cols = 6, rows = 4;
+  ResampleGrey(table, separate, cols, rows, 2.0f, 1, 0);
+  cols = 6;
+  rows = 4;
+  ResampleGrey(table, table, cols, rows, 2.0f, 1, 0);
+  EXPECT_EQ(table, separate);
+}
+
+TEST(GreyResampling, RefusedArgumentsLeaveTheDestination) {
+  const std::vector<int16_t> table(24, 5);
+  const std::vector<int16_t> before{1, 2, 3};
+  struct Bad {
+    const char* what;
+    std::vector<int16_t> source;
+    int32_t cols;
+    float factor;
+    int32_t filter;
+  };
+  const Bad bads[] = {{"negative filter", table, 6, 2.0f, -2},
+                      {"table smaller than its size", std::vector<int16_t>(10, 5), 6, 2.0f, 0},
+                      {"size shrunk to nothing", table, 6, 0.01f, 0}};
+  for (const Bad& bad : bads) {
+    std::vector<int16_t> out = before;
+    int32_t cols = bad.cols, rows = 4;
+    EXPECT_ANY_THROW(ResampleGrey(bad.source, out, cols, rows, bad.factor, bad.filter, 0)) << bad.what;
+    EXPECT_EQ(out, before) << bad.what;
+    EXPECT_EQ(cols, bad.cols) << bad.what;
+  }
 }
 
 }  // namespace
