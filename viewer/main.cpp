@@ -9,6 +9,7 @@
 #include "ImageWindowHandOver.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
+#include "ImageWindowDialogs.h"
 #include "frmKavrinLite.h"
 #include "frmSetWindowing.h"
 
@@ -29,9 +30,14 @@ int main(int argc, char** argv) {
   viewer::SetSystemMessageHandler(
       [](const std::string& text) { platform::MsgBox(text, platform::OkOnly, viewer::AppInfo::Title()); });
   viewer::frmSetWindowing presetEditor;
-  auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(viewer::ImageWindowSettings{}, &presetEditor);
+  // The window dialog, the image options and the header dumps.
+  viewer::ImageWindowDialogs dialogs;
+  auto imageWindow = std::make_unique<viewer::ImageWindowHandOver>(
+      viewer::ImageWindowSettings{}, &presetEditor,
+      viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
+  dialogs.Attach(imageWindow->Assembly());
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), nullptr, nullptr}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), nullptr, &dialogs}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });

@@ -169,6 +169,18 @@ class DCMclass {
   int32_t GetOrgBitsAllocated() const { return orgBitsAllocated_; }
   float PixelZoom() const { return pixelZoom_; }
   void PixelZoom(float zoom) { pixelZoom_ = zoom; }
+  // The part of the stored image that the last zoom and pan left in the
+  // picture: the shown rectangle as fractions of the shifted image, and the
+  // shift as fractions of the image (right and down positive). The whole
+  // image, unshifted, when the picture was neither zoomed nor panned.
+  struct ShownPart {
+    double left = 0, top = 0, width = 1, height = 1;
+    double shiftX = 0, shiftY = 0;
+  };
+  const ShownPart& Shown() const { return shown_; }
+  // The held pixels were turned or mirrored since they were read: they no
+  // longer lie as the file stores them.
+  bool IsTurned() const { return turned_; }
   double GammaValue() const { return gamma_; }
   void GammaValue(double gamma) { gamma_ = gamma; }
 
@@ -447,6 +459,8 @@ class DCMclass {
   int32_t frameCount_ = 1;
   float autoZoom_ = 0.0f;
   float pixelZoom_ = 1.0f;
+  ShownPart shown_;
+  bool turned_ = false;
   double gamma_ = 1.0;
   bool inverse_ = false;
   int32_t orgCols_ = 0;

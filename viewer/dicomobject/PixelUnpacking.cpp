@@ -88,6 +88,7 @@ int32_t DCMclass::UnpackPixelData(const DCMElement& pixelData) {
 
 int32_t DCMclass::UnpackFrames(const DCMElement& pixelData, int32_t& working) {
   working = -1;
+  turned_ = false;
   const int16_t bits = GetBitsAllocated();
   if (bits != 8 && bits != 12 && bits != 16) return LoadCode::BitsUnsupported;
   const int64_t cols = GetCols();

@@ -73,9 +73,17 @@ int32_t DCMclass::MakeImageBlind(int32_t iTop, int32_t iLeft, int32_t iCol, int3
   int32_t rc = PixelRoutines::ImageBlind(table.data(), w, h, iTop, iLeft, iCol, iRow);
   if (rc != 1) return rc;
   table.resize(static_cast<size_t>(iCol) * iRow);
+  // A single frame is the cut from now on: later renders (a new window, a
+  // zoom) start from the stored frame and its size.
+  if (GetFramesNo() <= 1 && FrameNo == 1) {
+    FrameTable[0] = table;
+    orgCols_ = iCol;
+    orgRows_ = iRow;
+  }
   WorkingTable_ = std::move(table);
   autoZoom_ = 1.0f;
   pixelZoom_ = 1.0f;
+  shown_ = ShownPart{};
   GetCols(iCol);
   GetRows(iRow);
   return rc;
@@ -86,6 +94,7 @@ int32_t DCMclass::MakeRotate1(int32_t Dir, bool bVertical, bool bHorizontal) {
   bool grey8 = bits == 8 && GetPhotometric().find("MONOCHROME") != std::string::npos;
   if (bits != 16 && !grey8) return 0;
   int32_t type = Dir == 1 || Dir == -1 || Dir == 2 ? Dir : 0;
+  if (type != 0 || bVertical || bHorizontal) turned_ = true;
   size_t n = static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0);
   int32_t frames = std::min<int32_t>(GetFramesNo() > 1 ? GetFramesNo() : 1, static_cast<int32_t>(FrameTable.size()));
   for (int32_t f = 0; f < frames; ++f) {
@@ -173,10 +182,26 @@ int32_t DCMclass::ZoomPan(const std::vector<int16_t>& source, std::vector<int16_
   const int32_t dy = R(static_cast<double>(pictureZoom) * offsetY);
   const bool pan = offsetX != 0 || offsetY != 0;
   const bool zoomIn = zoomFlag && sZoom > 1.0f;
+  shown_ = ShownPart{};
+  if (pan || !same) {
+    shown_.shiftX = static_cast<double>(dx) / c;
+    shown_.shiftY = static_cast<double>(dy) / r;
+  }
 
   auto takeCentre = [&](const std::vector<int16_t>& big, int32_t bigCols, int32_t bigRows) {
     const int32_t w = GetCols();
     const int32_t h = GetRows();
+    // Where the centre part lies in the enlarged picture, as it is taken.
+    if (bigCols > 0 && bigRows > 0) {
+      int32_t x0 = (bigCols - w) / 2;
+      int32_t y0 = (bigRows - h) / 2;
+      if (x0 + w > bigCols) --x0;
+      if (y0 + h > bigRows) --y0;
+      shown_.left = static_cast<double>(x0) / bigCols;
+      shown_.top = static_cast<double>(y0) / bigRows;
+      shown_.width = static_cast<double>(w) / bigCols;
+      shown_.height = static_cast<double>(h) / bigRows;
+    }
     std::vector<int16_t> part(Pixels(w, h), 0);
     PixelRoutines::DCM_TakeTab(big.data(), part.data(), bigCols, bigRows, w, h);
     destination = std::move(part);

@@ -1,5 +1,6 @@
 #include "ImageWindowAssembly.h"
 
+#include "Config.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -12,9 +13,11 @@ std::string ImageWindowAssembly::Text(int number) {
   return modStrInfos::GetStrInfo(static_cast<int16_t>(number), kModule);
 }
 
-ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor) {
+ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEditor* presetEditor,
+                                         ImageWindowDialogSeams dialogs) {
   seams_.renderer = &renderer_;
   seams_.presetEditor = presetEditor;
+  seams_.imageOptions = dialogs.imageOptions;
   seams_.overlay = &overlay_;
   seams_.tools = &tools_;
   seams_.text = &ImageWindowAssembly::Text;
@@ -38,6 +41,10 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   MouseToolHooks hooks;
   hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
+  hooks.manualWindow = dialogs.manualWindow;
+  croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
+  cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
+  hooks.workers = cropping_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
   ArrangeToolStrip();

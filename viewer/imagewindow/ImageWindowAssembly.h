@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "AuxWindowButtons.h"
+#include "CroppingTool.h"
+#include "FormCroppingView.h"
 #include "FormMouseTools.h"
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
@@ -51,12 +54,20 @@ class RendererSeam : public IPaneRenderer {
   IPaneRenderer* target_ = nullptr;
 };
 
+// The dialogs of the image window; each, when given, opens from its menu
+// item and button.
+struct ImageWindowDialogSeams {
+  IImageOptions* imageOptions = nullptr;
+  IManualWindowDialog* manualWindow = nullptr;
+};
+
 // The image window as the program runs it: the window with its own pane
 // renderer, series navigation and the overlay texts, joined together.
 class ImageWindowAssembly {
  public:
   // The preset editor, when given, keeps the window presets of the menu.
-  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowAssembly(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
   ~ImageWindowAssembly();
 
   frmImageNew& Window() { return *window_; }
@@ -64,6 +75,7 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
   int RefreshID(const clsDICOMPatients& selected, const std::string& newPath, const std::string& seriesInst,
@@ -85,6 +97,8 @@ class ImageWindowAssembly {
   std::unique_ptr<frmImageNew> window_;
   std::unique_ptr<FormOverlays> overlays_;
   std::unique_ptr<FormReferenceImage> reference_;
+  std::unique_ptr<FormCroppingView> croppingView_;
+  std::unique_ptr<CroppingTool> cropping_;
   std::unique_ptr<FormMouseTools> mouseTools_;
 };
 

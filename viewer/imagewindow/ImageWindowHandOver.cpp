@@ -6,8 +6,9 @@
 
 namespace viewer {
 
-ImageWindowHandOver::ImageWindowHandOver(ImageWindowSettings settings, IPresetEditor* presetEditor)
-    : assembly_(std::move(settings), presetEditor), window_(assembly_.Window()) {}
+ImageWindowHandOver::ImageWindowHandOver(ImageWindowSettings settings, IPresetEditor* presetEditor,
+                                         ImageWindowDialogSeams dialogs)
+    : assembly_(std::move(settings), presetEditor, dialogs), window_(assembly_.Window()) {}
 
 clsWindowing& ImageWindowHandOver::CWindowing() { return window_.CWindowing(); }
 

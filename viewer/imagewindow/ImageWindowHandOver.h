@@ -15,7 +15,8 @@ class frmImageNew;
 // own assembly, with the preset editor when one is given.
 class ImageWindowHandOver : public IImageWindow {
  public:
-  explicit ImageWindowHandOver(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr);
+  explicit ImageWindowHandOver(ImageWindowSettings settings = {}, IPresetEditor* presetEditor = nullptr,
+                               ImageWindowDialogSeams dialogs = {});
 
   clsWindowing& CWindowing() override;
   void LoadWindow() override;
@@ -30,6 +31,7 @@ class ImageWindowHandOver : public IImageWindow {
   bool Visible() const override;
 
   frmImageNew& Window() { return window_; }
+  ImageWindowAssembly& Assembly() { return assembly_; }
 
  private:
   ImageWindowAssembly assembly_;

@@ -25,7 +25,9 @@ void MaskingSwitch::plcBlind_Click() {
     view_.SetBlindButtonRed(false);
     return;
   }
-  if (object.GetBitsAllocated() != 16) return;
+  // A loaded 8-bit grey image holds its pixels widened to 16 bits; its file
+  // has 8, and the cut is written back to the file's data set.
+  if (object.GetBitsAllocated() != 16 || object.GetOrgBitsAllocated() != 16) return;
 
   state_.bBlindMode = !state_.bBlindMode;
   view_.PlaceRubberBand();

@@ -1,40 +1,56 @@
 #include "frmDispLUT.h"
 
+#include "modStrInfos.h"
+
 namespace viewer {
 
 frmDispLUT::frmDispLUT() {
   Move(0, 0, 4800, 1500);
-  cmbLUT.Move(120, 120, 4440, 315);
-  cmdOK.Move(1200, 600, 1100, 375);
-  cmdOK.SetCaption("OK");
-  cmdOK.SetDefault(true);
-  cmdCancel.Move(2460, 600, 1100, 375);
-  cmdCancel.SetCaption("Anuluj");
-  cmdCancel.SetCancel(true);
-  cmdOK.OnClick = [this] { cmdOK_Click(); };
-  cmdCancel.OnClick = [this] { cmdCancel_Click(); };
-  // Each showing starts unanswered: closing the window is a cancel.
-  OnLoad = [this] {
-    name_.clear();
-    number_ = -1;
-  };
+  cmbLista.Move(120, 120, 4440, 315);
+  plcOK.Move(1200, 600, 1100, 375);
+  plcOK.SetCaption("OK");
+  plcOK.SetDefault(true);
+  plcCancel.Move(2460, 600, 1100, 375);
+  plcCancel.SetCaption("Anuluj");
+  plcCancel.SetCancel(true);
+  plcOK.OnClick = [this] { plcOK_Click(); };
+  plcCancel.OnClick = [this] { plcCancel_Click(); };
+  // Enter and Esc press OK and Cancel from the list too.
+  SetKeyPreview(true);
+  SetCaption("Dostępne tablice");
+  OnLoad = [this] { Form_Load(); };
 }
 
-void frmDispLUT::CleanUpCMB() { cmbLUT.Clear(); }
+void frmDispLUT::Form_Load() {
+  // Each showing starts unanswered: closing the window is a cancel.
+  name_.clear();
+  number_ = -1;
+  constexpr int16_t kModule = 9;
+  plcOK.SetToolTipText(modStrInfos::GetStrInfo(153, kModule));
+  plcCancel.SetToolTipText(modStrInfos::GetStrInfo(154, kModule));
+  if (const std::string caption = modStrInfos::GetStrInfo(258, kModule); !caption.empty()) SetCaption(caption);
+}
+
+void frmDispLUT::CleanUpCMB() {
+  Loaded();
+  cmbLista.Clear();
+}
 
 void frmDispLUT::AddToCombo(const std::string& name) {
-  cmbLUT.AddItem(name);
-  cmbLUT.SetListIndex(0);
+  Loaded();
+  cmbLista.AddItem(name);
+  cmbLista.SetListIndex(0);
 }
 
 void frmDispLUT::SetIndex(int32_t n) {
-  if (n >= 1 && n <= cmbLUT.ListCount()) cmbLUT.SetListIndex(n - 1);
+  Loaded();
+  if (n >= 1 && n <= cmbLista.ListCount()) cmbLista.SetListIndex(n - 1);
 }
 
-void frmDispLUT::cmdOK_Click() {
-  const int index = cmbLUT.ListIndex();
+void frmDispLUT::plcOK_Click() {
+  const int index = cmbLista.ListIndex();
   if (index >= 0) {
-    name_ = cmbLUT.List(index);
+    name_ = cmbLista.List(index);
     number_ = index + 1;
   } else {
     name_.clear();
@@ -43,7 +59,7 @@ void frmDispLUT::cmdOK_Click() {
   Hide();
 }
 
-void frmDispLUT::cmdCancel_Click() {
+void frmDispLUT::plcCancel_Click() {
   name_.clear();
   number_ = -1;
   Hide();

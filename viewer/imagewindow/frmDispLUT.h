@@ -4,7 +4,7 @@
 #include <string>
 
 #include <platform/ComboBox.h>
-#include <platform/CommandButton.h>
+#include <platform/PictureButton.h>
 #include <platform/Form.h>
 
 namespace viewer {
@@ -19,19 +19,28 @@ class frmDispLUT : public platform::Form {
   void CleanUpCMB();
   // Appends one entry and selects the first.
   void AddToCombo(const std::string& name);
-  void SetCaption(const std::string& text) { platform::Form::SetCaption(text); }
+  void SetCaption(const std::string& text) {
+    Loaded();
+    platform::Form::SetCaption(text);
+  }
   // Selects entry n (1-based) when the list has that many.
   void SetIndex(int32_t n);
   const std::string& GetName() const { return name_; }
   int32_t GetNumber() const { return number_; }
 
-  platform::ComboBox cmbLUT{*this, platform::ComboStyle::DropdownList};
-  platform::CommandButton cmdOK{*this};
-  platform::CommandButton cmdCancel{*this};
+  platform::ComboBox cmbLista{*this, platform::ComboStyle::DropdownList};
+  platform::PictureButton plcOK{*this};
+  platform::PictureButton plcCancel{*this};
 
  private:
-  void cmdOK_Click();
-  void cmdCancel_Click();
+  void Form_Load();
+  // Filling the chooser loads it first, so that loading does not undo the
+  // caller's caption.
+  void Loaded() {
+    if (!IsLoaded()) Load();
+  }
+  void plcOK_Click();
+  void plcCancel_Click();
 
   std::string name_;
   int32_t number_ = -1;

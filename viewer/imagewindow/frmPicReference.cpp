@@ -6,20 +6,22 @@
 namespace viewer {
 
 namespace {
-constexpr double kPictureSize = 9000;  // twips: 600 pixels at 15 twips a pixel
+constexpr double kWindowSize = 9180;  // twips
+constexpr double kPictureSize = 9135;
 }  // namespace
 
 frmPicReference::frmPicReference() {
   SetCaption("Reference");
   SetKeyPreview(true);
-  Move(600, 600, kPictureSize + 240, kPictureSize + 600);
+  Move(600, 600, kWindowSize, kWindowSize);
   picReference.Move(0, 0, kPictureSize, kPictureSize);
   picReference.SetBorderStyle(false);
   picReference.SetScaleMode(platform::ScaleMode::Pixels);
-  OnClick = [this] { Close(); };
+  OnMouseDown = [this](int, int, float, float) { Close(); };
   picReference.OnClick = [this] { Close(); };
-  OnKeyDown = [this](int& key, int) {
-    if (key == platform::KeyEscape) Close();
+  OnKeyDown = [this](int& key, int shift) {
+    // Only a plain Esc closes; Shift, Ctrl or Alt with it do not.
+    if (key == platform::KeyEscape && shift == 0) Close();
   };
 }
 

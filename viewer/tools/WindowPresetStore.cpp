@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 
+#include <platform/Text.h>
+
 #include "ImageWindowSettings.h"
 #include "Utils.h"
 
@@ -74,7 +76,10 @@ std::string WindowPresetStore::WriterGroup(const std::string& entry) {
 }
 
 std::string WindowPresetStore::Read(const std::string& group) const {
-  return Utils::GetUserSetting(kValueName, group, application_, "");
+  std::string value = Utils::GetUserSetting(kValueName, group, application_, "");
+  // A value that cannot be read (too long for the read) answers "Error".
+  if (platform::EqualsIgnoringCase(value, "error")) value.clear();
+  return value;
 }
 
 void WindowPresetStore::Write(const std::string& entry, const PresetRows& rows) const {

@@ -64,6 +64,9 @@ frmSetWindowing::frmSetWindowing(std::string application) : store_(std::move(app
   SetKeyPreview(true);
 
   OnLoad = [this] { Form_Load(); };
+  // Each opening starts in the first name: the focus leaving the group list
+  // reloads the rows from the store, so the list must not hold it at first.
+  OnActivate = [this] { txtName(0).SetFocus(); };
   cmb1.OnClick = [this] { cmb1_Click(); };
   cmb1.OnLostFocus = [this] { cmb1_Click(); };
   plcSaveWindowing.OnMouseDown = [this](int button, int, float, float) { plcSaveWindowing_MouseDown(button); };

@@ -85,6 +85,16 @@ void TextBox::SetLocked(bool locked) {
   if (self.line) self.line->setReadOnly(locked);
   if (self.plain) self.plain->setReadOnly(locked);
 }
+void TextBox::SetScrollBars(ScrollBars bars) {
+  TextBoxImpl& self = Self(*this);
+  if (!self.plain) return;
+  const bool horizontal = bars == ScrollBars::Horizontal || bars == ScrollBars::Both;
+  const bool vertical = bars == ScrollBars::Vertical || bars == ScrollBars::Both;
+  // A horizontal bar means long lines stay whole instead of wrapping.
+  self.plain->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  self.plain->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  self.plain->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
 int TextBox::MaxLength() const { return Self(*this).maxLength; }
 void TextBox::SetMaxLength(int length) {
   if (length < 0) throw GuiError(GuiError::InvalidPropertyValue, "MaxLength must not be negative");

@@ -98,6 +98,17 @@ TEST(ImageBlind, RefusedRectangleChangesNothing) {
   EXPECT_EQ(p.object.WorkingTable(), (std::vector<int16_t>{7, 8, 12, 13}));
 }
 
+TEST(ImageBlind, RenderAfterTheCutStartsFromTheCut) {
+  Picture p(Grey16(4, 5));
+  ASSERT_EQ(p.object.MakeImageBlind(1, 2, 2, 2, 1), 1);
+  EXPECT_EQ(p.object.GetOrgCols(), 2);
+  EXPECT_EQ(p.object.GetOrgRows(), 2);
+  // A new window with zoom and pan rebuilt from the stored frame.
+  p.object.DCM_Cwindow(p.pathout(), 10, 20, -1, 0, false, false, 1, false, 1.0, 0, 0, 1.0f, true, true, false);
+  EXPECT_EQ(p.object.GetCols(), 2);
+  EXPECT_EQ(p.object.WorkingTable(), (std::vector<int16_t>{7, 8, 12, 13}));
+}
+
 struct RotateCase {
   const char* name;
   int16_t rotate, rotPos;

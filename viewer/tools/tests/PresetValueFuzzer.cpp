@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "ImageOptionRules.h"
+#include "WindowDialogRules.h"
 #include "WindowPresetStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using viewer::WindowPresetStore;
   const std::string value(reinterpret_cast<const char*>(data), size);
+  // The manual window dialog and the options dialog read the same store.
+  viewer::WindowDialogRules::Parse(value);
+  viewer::ImageOptionRules::FilterIndex(value);
+  viewer::ImageOptionRules::Matrix(value);
+  viewer::ImageOptionRules::MagnifierZoom(value);
   const auto rows = WindowPresetStore::Parse(value);
   if (!rows) return 0;
   for (const auto& row : *rows) {

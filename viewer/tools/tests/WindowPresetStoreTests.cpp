@@ -148,6 +148,13 @@ TEST_F(WindowPresetStoreTest, ValueWithFewerThanSevenPresetsReadsAsEmpty) {
   EXPECT_EQ(store.GetValuesFromReg("CT").names[0], "P.F.");
 }
 
+TEST_F(WindowPresetStoreTest, ValueTooLongToReadIsNoStoredValue) {
+  Store("MR", SevenPresets("A\t1\t2\t") + std::string(300, 'x'));
+  EXPECT_EQ(store.Read("MR"), "");
+  EXPECT_EQ(store.GetValuesFromReg("MR").names[0], "W_MR1");
+  EXPECT_EQ(store.GetValuesFromReg("MR").widths[0], 4000);
+}
+
 TEST_F(WindowPresetStoreTest, ComposeFillsEmptyFieldsAndBadWidths) {
   PresetRows rows;
   for (auto& row : rows) row = {"n", "1", "2"};

@@ -198,3 +198,22 @@ TEST_F(SetWindowingTest, SaveButtonStoresLeftAndFillsTheCtListRight) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+// A click on the save button right after opening stores the rows on
+// screen: the focus does not start in the group list, whose leaving would
+// reload the rows from the store first.
+TEST_F(SetWindowingTest, SaveRightAfterOpeningStoresTheRowsShown) {
+  std::string modality = "CT";
+  Open(modality, [](frmSetWindowing& e) {
+    platform::Simulate::Click(e.plcSaveWindowing);
+    e.plcOK.PerformClick();
+  });
+  EXPECT_EQ(editor.txtName(0).Text(), "M1");
+  EXPECT_EQ(Value("CT").substr(0, 9), "M1\t0\t100\t");
+}
+
+}  // namespace
+}  // namespace viewer

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The scroll bars of a multi-line text box; with a horizontal one, lines do
+// not wrap.
+enum class ScrollBars : int { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
 // A one-line or multi-line text box (chosen when built, as at design time).
 // OnChange runs whenever the text changes, by the user or by SetText.
 class TextBox : public Control {
@@ -21,6 +25,8 @@ class TextBox : public Control {
   void SetPasswordChar(char c);
   bool Locked() const;
   void SetLocked(bool locked);
+  // Multi-line boxes only; a one-line box has none.
+  void SetScrollBars(ScrollBars bars);
   int MaxLength() const;
   void SetMaxLength(int length);
 

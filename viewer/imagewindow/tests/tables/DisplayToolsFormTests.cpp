@@ -118,7 +118,7 @@ TEST_P(Chooser, GivesTheChosenEntryOrNothing) {
   platform::ResponderScope scope(responder);
   responder.DriveModalForm([&](platform::Form& form) {
     auto& chooser = dynamic_cast<frmDispLUT&>(form);
-    (GetParam().confirm ? chooser.cmdOK : chooser.cmdCancel).PerformClick();
+    (GetParam().confirm ? chooser.plcOK : chooser.plcCancel).PerformClick();
   });
   frmDispLUT chooser;
   chooser.CleanUpCMB();
@@ -202,9 +202,9 @@ TEST_F(AssembledWindow, TheKneeTableIsSavedListedChosenAndShown) {
   std::vector<std::string> offered;
   responder.DriveModalForm([&](platform::Form& form) {
     auto& chooser = dynamic_cast<frmDispLUT&>(form);
-    for (int i = 0; i < chooser.cmbLUT.ListCount(); ++i) offered.push_back(chooser.cmbLUT.List(i));
-    chooser.cmbLUT.SetListIndex(0);
-    chooser.cmdOK.PerformClick();
+    for (int i = 0; i < chooser.cmbLista.ListCount(); ++i) offered.push_back(chooser.cmbLista.List(i));
+    chooser.cmbLista.SetListIndex(0);
+    chooser.plcOK.PerformClick();
   });
   window.mnutLUT.PerformClick();
   Settle();

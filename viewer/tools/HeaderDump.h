@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// The text of a header dump: one line per element as the image object
+// lists them, each cut to 1024 characters, NULs shown as "_", ended by
+// CR LF.
+class HeaderDump {
+ public:
+  static constexpr size_t kMaxLine = 1024;
+
+  static std::string Text(const std::vector<std::string>& lines);
+  // What a saved dump file holds: the text and one more CR LF.
+  static std::string FileText(const std::string& dump);
+  // Writes the dump file, replacing one of the same name; false when it
+  // cannot be written.
+  static bool Save(const std::string& path, const std::string& dump);
+};
+
+}  // namespace viewer

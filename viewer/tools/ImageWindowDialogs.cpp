@@ -1,0 +1,118 @@
+#include "ImageWindowDialogs.h"
+
+#include <exception>
+
+#include <platform/MousePointer.h>
+
+#include "Config.h"
+#include "DCMclass.h"
+#include "ImageWindowAssembly.h"
+#include "frmImageNew.h"
+#include "frmTagInfo.h"
+#include "frmWindowing.h"
+
+namespace viewer {
+namespace {
+
+template <typename F>
+void Step(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+ImageWindowDialogs::ImageWindowDialogs(std::string application)
+    : application_(std::move(application)), options_(application_) {}
+
+ImageWindowDialogs::~ImageWindowDialogs() = default;
+
+void ImageWindowDialogs::Attach(ImageWindowAssembly& assembly) {
+  assembly_ = &assembly;
+  frmImageNew& window = assembly.Window();
+  for (int pane = 0; pane < frmImageNew::kPanes; ++pane)
+    window.Picture1(pane).OnDblClick = [this, pane] { PaneDoubleClick(pane); };
+}
+
+void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
+  frmImgOpc& dialog = owner_.options_;
+  if (owner_.assembly_ != nullptr) {
+    const frmImageNew& window = owner_.assembly_->Window();
+    dialog.Move(window.Left() + (window.Width() - dialog.Width()) / 2,
+                window.Top() + (window.Height() - dialog.Height()) / 2);
+  }
+  dialog.ShowModal();
+}
+
+frmWindowing& ImageWindowDialogs::ManualWindowDialog::Dialog() {
+  if (!dialog_) {
+    IWindowDialogTarget& target = owner_;
+    dialog_ = std::make_unique<frmWindowing>(target, owner_.application_);
+    dialog_->Load();
+  }
+  return *dialog_;
+}
+
+void ImageWindowDialogs::ManualWindowDialog::SetWindow(DCMclass& image, int16_t top, int16_t left, int16_t height,
+                                                       int16_t width) {
+  Dialog().SetWindow(image, top, left, height, width);
+}
+
+double ImageWindowDialogs::ManualWindowDialog::GetGamma() const { return dialog_ ? dialog_->GetGamma() : 1.0; }
+
+void ImageWindowDialogs::ManualWindowDialog::Unload() {
+  if (dialog_) dialog_->Unload();
+  dialog_.reset();
+}
+
+void ImageWindowDialogs::LoadData(DCMclass& image) {
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  dump.Show(platform::ShowMode::Modal);
+}
+
+void ImageWindowDialogs::PaneDoubleClick(int pane) {
+  if (assembly_ == nullptr) return;
+  frmImageNew& window = assembly_->Window();
+  ViewerState& state = window.State();
+  state.iActivePane = static_cast<int16_t>(pane);
+  bool show = true;
+  Step([&] { show = Config::DispDCMInfo(); });
+  if (!show || !state.HasPaneDCM(pane)) return;
+  frmTagInfo dump;
+  dump.Load();
+  DCMclass& image = state.PaneDCM(pane);
+  Step([&] { dump.LoadData(image); });
+  dump.SetCaption("Dump DICOM data <" + image.FileName() + ">");
+  // The file path goes to the clipboard only when the user copies it.
+  dump.Show(platform::ShowMode::Modal);
+}
+
+void ImageWindowDialogs::ValueCenter(int pane, int32_t centre) { assembly_->Window().ValueCenter(pane, centre); }
+void ImageWindowDialogs::ValueWidth(int pane, int32_t width) { assembly_->Window().ValueWidth(pane, width); }
+void ImageWindowDialogs::ValueGamma(int pane, double gamma) { assembly_->Window().ValueGamma(pane, gamma); }
+void ImageWindowDialogs::ReloadImage() { assembly_->Window().ReloadImage(); }
+void ImageWindowDialogs::PutInfo(int pane) { assembly_->Window().TextOverlay().PutInfo(pane); }
+
+void ImageWindowDialogs::PutNextImages1() {
+  if (assembly_->Window().State().GetPanesCount() > 1) assembly_->Navigation().PutNextImages(false, 0, true);
+}
+
+void ImageWindowDialogs::DispImageCall(int pane, const std::string& path, float gamma) {
+  (void)path;
+  frmImageNew& window = assembly_->Window();
+  window.ValueGamma(pane, gamma);
+  // Renders the pane from its file again with the record's window.
+  window.ApplyWindow(pane, true);
+}
+
+void ImageWindowDialogs::SetBusy(bool busy) {
+  assembly_->Window().SetMousePointer(busy ? platform::MousePointer::Hourglass : platform::MousePointer::Default);
+}
+
+void ImageWindowDialogs::Focus() { Step([&] { assembly_->Window().SetFocus(); }); }
+
+}  // namespace viewer

@@ -1,0 +1,138 @@
+// The header dump: the text it shows and saves, its caption.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+#include <platform/Clipboard.h>
+#include <platform/KeyCode.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+#include <testing/Element.h>
+#include <testing/ImageWriter.h>
+#include <testing/ScratchDir.h>
+
+#include "DCMclass.h"
+#include "HeaderDump.h"
+#include "frmTagInfo.h"
+
+namespace viewer {
+namespace {
+
+struct LineCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string text;
+};
+
+const LineCase kLines[] = {
+    {"None", {}, ""},
+    {"TwoLines", {"a", "b"}, "a\r\nb\r\n"},
+    {"LongLineCut", {std::string(3000, 'x')}, std::string(1024, 'x') + "\r\n"},
+    {"NulsShown", {std::string("a\0b\0", 4)}, "a_b_\r\n"},
+};
+
+class DumpLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(DumpLines, BecomeTheDumpText) { EXPECT_EQ(HeaderDump::Text(GetParam().lines), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(HeaderDump, DumpLines, ::testing::ValuesIn(kLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TagInfoTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    platform::Application::Ensure();
+    testing_fixtures::ImageSpec spec;
+    spec.modality = "CT";
+    auto bytes = testing_fixtures::EncodeImage(spec);
+    ASSERT_EQ(image.AnalyzeDICOMBuffer(bytes.data(), bytes.size(), false, false), 0);
+  }
+
+  DCMclass image;
+  platform::ScriptedResponder responder;
+  platform::ResponderScope responderScope{responder};
+  testing_fixtures::ScratchDir dir{"dump"};
+};
+
+TEST_F(TagInfoTest, ShowsEveryElementAndCountsThemInTheCaption) {
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  std::vector<std::string> lines;
+  const int32_t count = image.GetTagsInfo(lines);
+  ASSERT_GT(count, 5);
+  lines.resize(static_cast<size_t>(count));
+  EXPECT_EQ(dump.DumpText(), HeaderDump::Text(lines));
+  // The box shows the lines; it keeps its own line ends.
+  std::string shown = dump.DumpText();
+  std::erase(shown, '\r');
+  EXPECT_EQ(dump.txtTaginfo.Text(), shown);
+  EXPECT_EQ(dump.Caption(), "DICOM header dump<" + std::to_string(image.GetTagCount()) + " >");
+  EXPECT_NE(dump.DumpText().find("(0008,0060)"), std::string::npos);
+}
+
+TEST_F(TagInfoTest, EmptyObjectLeavesWindowAndCaptionAlone) {
+  DCMclass empty;
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(empty);
+  EXPECT_EQ(dump.txtTaginfo.Text(), "");
+  EXPECT_EQ(dump.Caption(), "DICOM header dump");
+}
+
+TEST_F(TagInfoTest, CtrlSSavesTheTextWithOneMoreLineEnd) {
+  const auto path = dir / "dump.txt";
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  responder.DriveModalForm([&dump](platform::Form&) {
+    platform::Simulate::Key(dump.txtTaginfo, 'S', 2);
+    platform::Simulate::Key(dump.txtTaginfo, platform::KeyEscape);
+  });
+  responder.AnswerFileDialog(path.string());
+  dump.Show(platform::ShowMode::Modal);
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved, dump.DumpText() + "\r\n");
+  ASSERT_GE(saved.size(), 4U);
+  EXPECT_EQ(saved.substr(saved.size() - 4), "\r\n\r\n");
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+TEST_F(TagInfoTest, CtrlCCopiesTheWholeTextWhenNothingIsSelected) {
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  platform::Clipboard::SetText("before");
+  dump.Show();
+  platform::Simulate::Key(dump.txtTaginfo, 'C', 2);
+  std::string copied = platform::Clipboard::GetText();
+  std::erase(copied, '\r');
+  std::string shown = dump.DumpText();
+  std::erase(shown, '\r');
+  EXPECT_EQ(copied, shown);
+  dump.Unload();
+}
+
+TEST_F(TagInfoTest, CancelledSaveWritesNothing) {
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  responder.AnswerFileDialog(std::nullopt);
+  dump.SaveDump();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace
+}  // namespace viewer

@@ -1,0 +1,201 @@
+// The image options dialog: which texts become settings, and what goes to
+// the per-user store.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+#include <platform/KeyCode.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+
+#include "Config.h"
+#include "ImageOptionRules.h"
+#include "PresetStoreScope.h"
+#include "Utils.h"
+#include "frmImgOpc.h"
+
+namespace viewer {
+namespace {
+
+constexpr const char* kApp = "KavrinLite";
+
+struct FieldCase {
+  const char* name;
+  const char* text;
+  std::optional<double> matrix;
+  std::optional<double> fps;
+  std::optional<double> quality;
+  std::optional<double> zoom;
+};
+
+const FieldCase kFields[] = {
+    {"Small", "300", 512, std::nullopt, 100, std::nullopt},
+    {"Zero", "0", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"Negative", "-5", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"Word", "abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"TrailingLetters", "12abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"Beyond16Bits", "40000", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"Empty", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"Large", "5000", 5000, std::nullopt, 100, std::nullopt},
+    {"One", "1", 512, 1, 10, std::nullopt},
+    {"Five", "5", 512, 5, 10, 5},
+    {"Six", "6", 512, 6, 10, std::nullopt},
+    {"Fps127", "127", 512, 127, 100, std::nullopt},
+    {"Fps128", "128", 512, std::nullopt, 100, std::nullopt},
+    {"Quality150", "150", 512, std::nullopt, 100, std::nullopt},
+    {"DecimalPoint", "1.5", 512, 2, 10, 1.5},
+    {"DecimalComma", "5,9", 512, 6, 10, 5.9},
+};
+
+class OptionFields : public ::testing::TestWithParam<FieldCase> {};
+
+template <typename T>
+std::optional<double> AsDouble(const std::optional<T>& value) {
+  return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+}
+
+TEST_P(OptionFields, StoreOnlyWhatTheirRangeTakes) {
+  const FieldCase& c = GetParam();
+  EXPECT_EQ(AsDouble(ImageOptionRules::Matrix(c.text)), c.matrix);
+  EXPECT_EQ(AsDouble(ImageOptionRules::FramesPerSecond(c.text)), c.fps);
+  EXPECT_EQ(AsDouble(ImageOptionRules::JpegQuality(c.text)), c.quality);
+  const auto zoom = ImageOptionRules::MagnifierZoom(c.text);
+  ASSERT_EQ(zoom.has_value(), c.zoom.has_value());
+  if (zoom) EXPECT_FLOAT_EQ(*zoom, static_cast<float>(*c.zoom));
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageOptions, OptionFields, ::testing::ValuesIn(kFields),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ImageOptionsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    platform::Application::Ensure();
+    Config::SetDCMPrintMatrix(1300);
+    Config::SetWINPrintMatrix(1300);
+    Config::SetBMPPrintMatrix(1300);
+    Config::SetBMPAVIMatrix(768);
+    Config::SetAVI_FPS(6);
+    Config::SetJPGQuality(75);
+    Config::SetAddJPEGorBMP(false);
+  }
+
+  static std::string Stored(const char* name, const char* subkey) {
+    return Utils::GetUserSetting(name, subkey, kApp, "");
+  }
+  static void Store(const char* name, const char* subkey, const std::string& value) {
+    Utils::GetUserSetting(name, subkey, kApp, "");
+    Utils::SaveUserSetting(name, subkey, value, kApp);
+  }
+
+  // Opens the dialog as the image window's "Parametry" does; `action` runs
+  // while it is shown.
+  void Open(std::function<void()> action) {
+    responder.DriveModalForm([action](platform::Form&) { action(); });
+    options.Load();
+    options.Reload();
+    options.ShowModal();
+  }
+
+  testing::PresetStoreScope scope;
+  platform::ScriptedResponder responder;
+  platform::ResponderScope responderScope{responder};
+  frmImgOpc options{kApp};
+};
+
+TEST_F(ImageOptionsTest, OkStoresTheAcceptedFieldsOnly) {
+  Open([this] {
+    options.txtPrintDCMMatrix.SetText("300");
+    options.txtPrintWINMatrix.SetText("40000");
+    options.txtPrintBMPMatrix.SetText("abc");
+    options.txtPrintAVIMatrix.SetText("5000");
+    options.txtFPS.SetText("128");
+    options.txtJPEGq.SetText("5");
+    options.opcBMPJPEG(1).SetValue(true);
+    options.plcOK.PerformClick();
+  });
+  EXPECT_EQ(Config::DCMPrintMatrix(), 512);
+  EXPECT_EQ(Config::WINPrintMatrix(), 1300);
+  EXPECT_EQ(Config::BMPPrintMatrix(), 1300);
+  EXPECT_EQ(Config::BMPAVIMatrix(), 5000);
+  EXPECT_EQ(Config::AVI_FPS(), 6);
+  EXPECT_EQ(Config::JPGQuality(), 10);
+  EXPECT_TRUE(Config::AddJPEGorBMP());
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+TEST_F(ImageOptionsTest, ZoomFieldShowsTheConfiguredFactorAndOkKeepsIt) {
+  float zoom = 3.5F;
+  Config::SetMagnifierZoom(zoom);
+  Open([this] {
+    EXPECT_EQ(options.txtGlass.Text(), "3.5");
+    options.plcOK.PerformClick();
+  });
+  EXPECT_FLOAT_EQ(Config::MagnifierZoom(), 3.5F);
+}
+
+TEST_F(ImageOptionsTest, CloseStoresNothingButPrintBoxesAreStoredAtOnce) {
+  Open([this] {
+    options.txtPrintDCMMatrix.SetText("2000");
+    EXPECT_EQ(options.mnuPrintGrayScale.Value(), 0);
+    platform::Simulate::Click(options.mnuPrintGrayScale);
+    platform::Simulate::Key(options.txtPrintDCMMatrix, platform::KeyEscape);
+  });
+  EXPECT_EQ(Config::DCMPrintMatrix(), 1300);
+  EXPECT_EQ(Stored("View", "GrayScale"), "True");
+  EXPECT_EQ(Stored("View", "LineScale"), "");
+  EXPECT_TRUE(options.PrintGrayScale());
+}
+
+TEST_F(ImageOptionsTest, FillingFromTheStoreWritesNothing) {
+  Store("View", "LineScale", "TRUE");
+  Store("View", "GrayScale", "yes");
+  Open([this] {
+    EXPECT_EQ(options.mnuPrintLineScale.Value(), 1);
+    EXPECT_EQ(options.mnuPrintGrayScale.Value(), 0);
+    options.plcClose.PerformClick();
+  });
+  EXPECT_EQ(Stored("View", "LineScale"), "TRUE");
+  EXPECT_EQ(Stored("View", "GrayScale"), "yes");
+}
+
+struct FilterCase {
+  const char* name;
+  std::string stored;
+  int selected;
+};
+
+const FilterCase kFilters[] = {
+    {"Second", "2", 2},
+    {"Nothing", "", 0},
+    {"NotANumber", "abc", 0},
+    {"PastTheList", "99", 0},
+    {"Negative", "-1", 0},
+    {"TooLongToRead", std::string(300, '1'), 0},
+};
+
+class FilterChoice : public ImageOptionsTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterChoice, SelectsTheStoredEntryOrTheFirstAndOkWritesItBack) {
+  if (!GetParam().stored.empty()) Store("Filter", "ZoomGlass", GetParam().stored);
+  Open([this] {
+    EXPECT_EQ(options.cmbFilters.ListIndex(), GetParam().selected);
+    options.plcOK.PerformClick();
+  });
+  if (GetParam().stored.size() < 255) EXPECT_EQ(Stored("Filter", "ZoomGlass"), std::to_string(GetParam().selected));
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageOptions, FilterChoice, ::testing::ValuesIn(kFilters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageOptionsTest, SingleFrameImageLeavesFrameChoiceDisabled) {
+  Open([this] {
+    EXPECT_FALSE(options.plcFrameCheck.Enabled());
+    options.plcClose.PerformClick();
+  });
+}
+
+}  // namespace
+}  // namespace viewer
