@@ -6,6 +6,7 @@
 #include <platform/Services.h>
 
 #include "AppInfo.h"
+#include "FormOutput.h"
 #include "ImageWindowHandOver.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
       viewer::ImageWindowSettings{}, &presetEditor,
       viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
   dialogs.Attach(imageWindow->Assembly());
+  viewer::FormOutput output(imageWindow->Assembly());
   bool ended = false;
   viewer::frmKavrinLite main({imageWindow.get(), nullptr, &dialogs}, [&ended] {
     ended = true;

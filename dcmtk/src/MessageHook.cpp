@@ -116,6 +116,17 @@ void MessageHook::Remove(const void* owner) {
   CurrentOwner() = nullptr;
 }
 
+MessageHook::Saved MessageHook::Save() {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  return Saved{CurrentReceiver(), CurrentOwner()};
+}
+
+void MessageHook::Restore(Saved saved) {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  CurrentReceiver() = std::move(saved.receiver);
+  CurrentOwner() = saved.owner;
+}
+
 void MessageHook::Write(std::string_view text) {
   std::lock_guard<std::mutex> lock(HookMutex());
   const Receiver& receiver = CurrentReceiver();

@@ -17,6 +17,14 @@ class MessageHook {
   // installed it, so that only the owner's Remove takes it away again.
   static void Install(Receiver receiver, const void* owner);
   static void Remove(const void* owner);
+  // Takes the current receiver and its owner out and puts them back later,
+  // for a caller that installs a receiver of its own for one call only.
+  struct Saved {
+    Receiver receiver;
+    const void* owner = nullptr;
+  };
+  static Saved Save();
+  static void Restore(Saved saved);
   // Cuts the text into lines (a text without a line end is one line) and
   // hands each non-empty line to the receiver.
   static void Write(std::string_view text);

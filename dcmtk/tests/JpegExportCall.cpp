@@ -2,6 +2,7 @@
 // name at run time. Each argument group is one call; each call prints
 // "<function> <result>" (and the size values of JpegDecompressToArray).
 //   log <path> <level> | compress <in> <out> | decompress <in> <out> | toarray <in>
+//   | dicomdir <dicomdir> <folder> | dicomdirlog <dicomdir> <folder> <log> <level>
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace {
 
 using SetJpegLogFn = void (*)(const char*, std::int32_t);
 using ConvertFn = std::int32_t (*)(const char*, const char*);
+using FromDirFn = std::int32_t (*)(const char*, const char*, std::int32_t, std::int32_t, const char*, std::int32_t);
 using ToArrayFn = std::int32_t (*)(const char*, void*, std::int32_t*, std::int32_t*, std::int32_t*);
 
 void* Bind(void* library, const char* name) {
@@ -46,6 +48,16 @@ int main(int argc, char** argv) {
       const std::int32_t result = reinterpret_cast<ConvertFn>(Bind(handle, name))(argv[i + 1], argv[i + 2]);
       std::printf("%s %d\n", name, result);
       i += 3;
+    } else if (call == "dicomdir" && i + 2 < argc) {
+      const std::int32_t result =
+          reinterpret_cast<FromDirFn>(Bind(handle, "CreateDicomDirFromDir"))(argv[i + 1], argv[i + 2], 0, 0, nullptr, 0);
+      std::printf("CreateDicomDirFromDir %d\n", result);
+      i += 3;
+    } else if (call == "dicomdirlog" && i + 4 < argc) {
+      const std::int32_t result = reinterpret_cast<FromDirFn>(Bind(handle, "CreateDicomDirFromDir"))(
+          argv[i + 1], argv[i + 2], 0, 0, argv[i + 3], std::atoi(argv[i + 4]));
+      std::printf("CreateDicomDirFromDir %d\n", result);
+      i += 5;
     } else if (call == "toarray" && i + 1 < argc) {
       std::int32_t rows = -1, columns = -1, size = -1;
       char untouched = 'x';

@@ -68,6 +68,80 @@ TEST(JpegExportTest, CompressDecompressAndSizeThroughTheBoundNames) {
   EXPECT_NE(ReadBytes(log).find("successfully finished."), std::string::npos);
 }
 
+struct DicomDirOrderCase {
+  const char* name;
+  std::vector<std::string> calls;  // "$in", "$out", "$jpeg", "$dicomdir", "$medium" stand for paths of the test bed
+  std::string output;
+};
+
+// DCMTK's decoder list is shared by the whole process: a DICOMDIR call must
+// leave the JPEG functions able to decode, whichever came first.
+const DicomDirOrderCase kDicomDirOrders[] = {
+    {"DicomDirBetweenDecompressions",
+     {"decompress", "$jpeg", "$out", "dicomdir", "$dicomdir", "$medium", "decompress", "$jpeg", "$out"},
+     "JpegDecompressDcmFile 0\nCreateDicomDirFromDir 0\nJpegDecompressDcmFile 0\n"},
+    {"DicomDirFirst",
+     {"dicomdir", "$dicomdir", "$medium", "decompress", "$jpeg", "$out", "toarray", "$jpeg"},
+     "CreateDicomDirFromDir 0\nJpegDecompressDcmFile 0\nJpegDecompressToArray 0 24 20 960 x\n"},
+    {"DicomDirAfterCompression",
+     {"compress", "$in", "$jpeg", "dicomdir", "$dicomdir", "$medium", "decompress", "$jpeg", "$out"},
+     "JpegCompressDcmFile 0\nCreateDicomDirFromDir 0\nJpegDecompressDcmFile 0\n"},
+};
+
+class DicomDirOrderTest : public ::testing::TestWithParam<DicomDirOrderCase> {};
+
+TEST_P(DicomDirOrderTest, JpegDecodingStillWorks) {
+  JpegTestBed bed("[Compress]\nEncode=Lossless\n");
+  const std::string input = bed.Image("in.dcm", testing::SignedCt(16));
+  std::filesystem::create_directories(bed.Path("medium"));
+  bed.Image("medium/IM1", testing::SignedCt(16));
+  // The compressed copy is made in a process of its own, so that the
+  // scenario's process starts with no codec registered.
+  ASSERT_EQ(CallExports({"compress", input, bed.Path("jpeg.dcm")}), "JpegCompressDcmFile 0\n");
+
+  std::vector<std::string> calls = GetParam().calls;
+  for (std::string& call : calls) {
+    if (call == "$in") call = input;
+    if (call == "$out") call = bed.Path("back.dcm");
+    if (call == "$jpeg") call = bed.Path("jpeg.dcm");
+    if (call == "$dicomdir") call = bed.Path("medium/DICOMDIR");
+    if (call == "$medium") call = bed.Path("medium");
+  }
+  EXPECT_EQ(CallExports(calls), GetParam().output);
+  EXPECT_EQ(testing::PixelBytes(bed.Path("back.dcm")), testing::PixelBytes(input));
+  EXPECT_TRUE(std::filesystem::exists(bed.Path("medium/DICOMDIR")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DicomDirOrderTest, ::testing::ValuesIn(kDicomDirOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A DICOMDIR call with a log of its own takes DCMTK's messages only for the
+// call: the JPEG log gets its lines again afterwards.
+TEST(JpegExportTest, JpegLogKeepsItsLinesAfterADicomDirLog) {
+  JpegTestBed bed("");
+  const std::string input = bed.Image("in.dcm", testing::Grey8());
+  std::filesystem::create_directories(bed.Path("medium"));
+  bed.Image("medium/IM1", testing::Grey8());
+  const std::string jpegLog = bed.Path("jpeg.log");
+  const std::string dicomDirLog = bed.Path("dicomdir.log");
+  EXPECT_EQ(CallExports({"log", jpegLog, "0", "decompress", input, bed.Path("out.dcm"), "dicomdirlog",
+                         bed.Path("medium/DICOMDIR"), bed.Path("medium"), dicomDirLog, "4", "decompress",
+                         bed.Path("none.dcm"), bed.Path("out.dcm")}),
+            Expected({"SetJpegLog", "JpegDecompressDcmFile 0", "CreateDicomDirFromDir 0", "JpegDecompressDcmFile 1"}));
+  EXPECT_NE(ReadBytes(dicomDirLog).find("was added to dicom dir"), std::string::npos) << ReadBytes(dicomDirLog);
+  EXPECT_EQ(ReadBytes(dicomDirLog).find("none.dcm"), std::string::npos) << ReadBytes(dicomDirLog);
+  EXPECT_NE(ReadBytes(jpegLog).find("reading file: " + bed.Path("none.dcm")), std::string::npos) << ReadBytes(jpegLog);
+}
+
+TEST(JpegExportTest, DicomDirWithoutADataDictionarySaysSo) {
+  JpegTestBed bed("");
+  std::filesystem::create_directories(bed.Path("medium"));
+  bed.Image("medium/IM1", testing::Grey8());
+  ScopedVariable dictionary("DCMDICTPATH", bed.Path("no-such.dic"));
+  EXPECT_EQ(CallExports({"dicomdir", bed.Path("medium/DICOMDIR"), bed.Path("medium")}), "CreateDicomDirFromDir -2\n");
+  EXPECT_FALSE(std::filesystem::exists(bed.Path("medium/DICOMDIR")));
+}
+
 struct SettingsFailureCase {
   const char* name;
   std::vector<std::string> calls;  // "$in" and "$out" stand for files of the test bed

@@ -80,6 +80,8 @@ void PictureBoxSurface::SetMeasureFont(const std::string& name, double size) {
 
 IOverlaySurface::Extent PictureBoxSurface::Measure(const std::string& text) {
   measure_.SetCaption(text);
+  // The label's size is given in its box's scale, pixels once a picture is prepared.
+  if (box_.ScaleMode() == platform::ScaleMode::Pixels) return {measure_.Width(), measure_.Height()};
   return {measure_.Width() / platform::Screen::TwipsPerPixelX(), measure_.Height() / platform::Screen::TwipsPerPixelY()};
 }
 

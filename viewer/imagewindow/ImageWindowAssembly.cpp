@@ -20,6 +20,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   seams_.imageOptions = dialogs.imageOptions;
   seams_.overlay = &overlay_;
   seams_.tools = &tools_;
+  seams_.output = &output_;
   seams_.text = &ImageWindowAssembly::Text;
   // The navigation keeps its own copy of the seams, so both seams must be
   // in place before it is built; they reach the window's parts once it is.
@@ -72,6 +73,7 @@ void ImageWindowAssembly::ArrangeToolStrip() {
 
 ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
+  output_.Attach(nullptr);
   tools_.Attach(nullptr);
   mouseTools_.reset();
   reference_.reset();

@@ -54,6 +54,21 @@ class RendererSeam : public IPaneRenderer {
   IPaneRenderer* target_ = nullptr;
 };
 
+// Hands help and saving to the output part, which is built after the window.
+class OutputSeam : public IOutputCommands {
+ public:
+  void Attach(IOutputCommands* target) { target_ = target; }
+  void ShowHelp() override {
+    if (target_) target_->ShowHelp();
+  }
+  void SaveImage() override {
+    if (target_) target_->SaveImage();
+  }
+
+ private:
+  IOutputCommands* target_ = nullptr;
+};
+
 // The dialogs of the image window; each, when given, opens from its menu
 // item and button.
 struct ImageWindowDialogSeams {
@@ -84,6 +99,9 @@ class ImageWindowAssembly {
   // The image window's language text (module 9).
   static std::string Text(int number);
 
+  // Help and saving, built on the window later; null detaches.
+  void AttachOutput(IOutputCommands* output) { output_.Attach(output); }
+
  private:
   // The tool strip holds controls of the window, the navigation and the
   // reference picture.
@@ -92,6 +110,7 @@ class ImageWindowAssembly {
   RendererSeam renderer_;
   OverlaySeam overlay_;
   MouseToolsSeam tools_;
+  OutputSeam output_;
   ImageWindowSeams seams_;
   std::unique_ptr<ImageWindowNavigation> navigation_;
   std::unique_ptr<frmImageNew> window_;

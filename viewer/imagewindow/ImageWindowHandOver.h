@@ -31,6 +31,7 @@ class ImageWindowHandOver : public IImageWindow {
   bool Visible() const override;
 
   frmImageNew& Window() { return window_; }
+  // The assembled window, for the parts plugged in after it.
   ImageWindowAssembly& Assembly() { return assembly_; }
 
  private:

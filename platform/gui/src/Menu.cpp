@@ -34,6 +34,7 @@ struct Menu::Impl {
   QMenu* EnsureSubmenu() {
     if (!submenu) {
       submenu = new QMenu(FormWidget(*form));
+      submenu->setEnabled(enabled);
       action->setMenu(submenu);
       action->setCheckable(false);
     }
@@ -125,6 +126,9 @@ bool Menu::Enabled() const { return impl_->enabled; }
 void Menu::SetEnabled(bool enabled) {
   impl_->enabled = enabled;
   impl_->action->setEnabled(enabled);
+  // A submenu's widget follows its window's enabling and takes the item
+  // along; disabled itself, it stays so when the window is enabled again.
+  if (impl_->submenu) impl_->submenu->setEnabled(enabled);
 }
 bool Menu::Visible() const { return impl_->visible; }
 void Menu::SetVisible(bool visible) {

@@ -189,6 +189,24 @@ TEST(MenuSeparator, IsALineWithoutTextUntilItGetsACaption) {
   EXPECT_EQ(action->text().toStdString(), "Odwróć wszystko");
 }
 
+// Disabling and enabling a window (as a long save does) gives every menu
+// back the state the program set, submenus with items included.
+TEST(MenuEnabled, ADisabledMenuStaysDisabledWhenItsWindowIsEnabledAgain) {
+  TestForm form;
+  form.Show();
+  form.mnuFile.SetEnabled(false);
+  form.mnuMore.SetEnabled(false);
+  form.SetEnabled(false);
+  form.SetEnabled(true);
+  for (Menu* item : {&form.mnuFile, &form.mnuMore}) {
+    QAction* action = ActionOf(*item);
+    ASSERT_NE(action, nullptr) << item->Caption();
+    EXPECT_FALSE(action->isEnabled()) << item->Caption();
+  }
+  form.mnuFile.SetEnabled(true);
+  EXPECT_TRUE(ActionOf(form.mnuFile)->isEnabled());
+}
+
 TEST(FormLifecycle, LoadShowActivateAndResizeRunInOrder) {
   TestForm form;
   Log log;

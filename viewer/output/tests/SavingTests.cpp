@@ -1,0 +1,333 @@
+// Saving pictures and videos from the image window as its user does: the
+// button or the keys, the save dialogue answered with a typed name, then
+// the files read back.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <platform/Events.h>
+#include <platform/Picture.h>
+
+#include "AppInfo.h"
+#include "Config.h"
+#include "Utils.h"
+#include "DCMclass.h"
+#include <platform/KeyCode.h>
+#include <platform/Services.h>
+
+#include "ImagePath.h"
+#include "OutputWindowFixture.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::OutputWindow;
+
+std::string Magic(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char b[4] = {};
+  in.read(b, 4);
+  if (b[0] == 'B' && b[1] == 'M') return "BMP";
+  if (static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xD8) return "JPEG";
+  if (std::string(b, 4) == "RIFF") return "RIFF";
+  return "?";
+}
+
+// Nearly white pixels in a band of the top sixth, from x0 to x1 (fractions of
+// the width), where the CT shows air and the data texts stand.
+int WhiteAtTop(const platform::Picture& picture, double x0, double x1) {
+  const auto info = picture.GetObject();
+  int white = 0;
+  for (int y = 0; y < info.Height / 6; ++y)
+    for (int x = static_cast<int>(info.Width * x0); x < static_cast<int>(info.Width * x1); ++x) {
+      const uint32_t c = picture.PixelAt(x, y) & 0xFFFFFF;
+      if ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200) ++white;
+    }
+  return white;
+}
+
+struct ImageCase {
+  const char* name;
+  bool jpegChosen;
+  const char* typed;
+  const char* written;
+  const char* magic;
+};
+
+const ImageCase kImages[] = {
+    {"BmpChosen", false, "scan", "scan.bmp", "BMP"},
+    {"JpegChosen", true, "scan", "scan.jpg", "JPEG"},
+    {"JpegChosenOverBmpName", true, "scan.bmp", "scan.jpg", "JPEG"},
+    {"BmpChosenOverJpgName", false, "scan.JPG", "scan.bmp", "BMP"},
+};
+
+class SaveImage : public OutputWindow, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
+  const auto& c = GetParam();
+  Config::SetAddJPEGorBMP(c.jpegChosen);
+  responder.AnswerFileDialog(Out(c.typed));
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{c.written});
+  const std::string file = Out(c.written);
+  EXPECT_EQ(Magic(file), c.magic);
+  const platform::Picture saved = platform::Picture::Load(file);
+  ASSERT_FALSE(saved.IsEmpty());
+  EXPECT_EQ(saved.GetObject().Width, Config::BMPPrintMatrix());
+  const int withTexts = WhiteAtTop(saved, 0, 0.25);
+  EXPECT_GT(withTexts, 50) << "the data texts are burnt in";
+  // The right-hand texts end at the right edge, whole: most of them stand
+  // left of the last 30 pixels.
+  EXPECT_GT(WhiteAtTop(saved, 0.75, 0.975), 4 * WhiteAtTop(saved, 0.975, 1.0)) << "texts at the right edge are whole";
+
+  // Without data texts the corner stays dark.
+  window.mnuOFFData.SetChecked(true);
+  responder.AnswerFileDialog(Out("plain"));
+  output.plcSaveBMPImage->OnClick();
+  const std::string plain = Out(std::string("plain") + (c.jpegChosen ? ".jpg" : ".bmp"));
+  const platform::Picture bare = platform::Picture::Load(plain);
+  ASSERT_FALSE(bare.IsEmpty());
+  EXPECT_LT(WhiteAtTop(bare, 0, 0.25), withTexts / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SaveImage, ::testing::ValuesIn(kImages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputWindow, KeysAndButtonsOpenTheSaveDialogueTheHelpAndTheDescription) {
+  responder.AnswerFileDialog(std::nullopt);
+  responder.AnswerFileDialog(std::nullopt);
+  int key = 'S';
+  window.OnKeyDown(key, platform::CtrlKey);
+  key = 'S';
+  window.OnKeyDown(key, platform::CtrlKey | platform::ShiftKey);
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[0].What, platform::ScriptedResponder::Kind::FileDialog);
+  EXPECT_TRUE(FilesIn(out).empty()) << "a cancelled dialogue writes nothing";
+
+  key = platform::KeyF1;
+  window.OnKeyDown(key, 0);
+  EXPECT_TRUE(opened.empty()) << "no help page in the program folder: nothing opens";
+  std::ofstream(env.Program() + "Viewer.htm") << "<html></html>";
+  key = platform::KeyF1;
+  window.OnKeyDown(key, 0);
+  output.mnuOpis->PerformClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{env.Program() + "Viewer.htm", env.Program() + "Viewer.htm"}));
+  EXPECT_FALSE(window.mnuHelp.Visible());
+
+  // The study's description page, by Ctrl+O, the menu and the button.
+  auto& state = window.State();
+  const std::string id = state.Studies[static_cast<size_t>(state.CWindowing().CurrentStudy() - 1)]->DStudy()->PatientID;
+  ASSERT_FALSE(id.empty());
+  const fs::path medium = env.root / "medium";
+  fs::create_directories(medium);
+  std::ofstream(medium / (id + ".html")) << "<html></html>";
+  state.MainPath = medium.string() + "/";
+  opened.clear();
+  key = 'O';
+  window.OnKeyDown(key, platform::CtrlKey);
+  EXPECT_EQ(key, 0) << "the key goes no further";
+  output.mnuDispDescr->PerformClick();
+  output.plcShowOpis->OnMouseDown(1, 0, 0, 0);
+  output.plcShowOpis->OnMouseDown(2, 0, 0, 0);
+  ASSERT_EQ(opened.size(), 3u);
+  for (const auto& page : opened) EXPECT_EQ(fs::path(page).filename().string(), id + ".html");
+}
+
+TEST_F(OutputWindow, AFailedWriteIsToldAndLeavesNoFile) {
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("missing-folder/scan"));
+  responder.AnswerMessageBox(platform::Ok);
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[1].What, platform::ScriptedResponder::Kind::MessageBox);
+  EXPECT_NE(responder.Asked()[1].Prompt.find("scan.bmp"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Out("missing-folder")));
+}
+
+std::shared_ptr<clstDICOMSeries> ShownSeries(frmImageNew& window) {
+  return window.State().LookupCurrentSeries();
+}
+
+TEST_F(OutputWindow, SeriesFilesAreNumberedPerImage) {
+  Config::SetAddJPEGorBMP(false);
+  const int images = ShownSeries(window)->ImagesCount();
+  responder.AnswerFileDialog(Out("scan.bmp"));
+  const std::string caption = window.Caption();
+  const bool dicomPrint = window.mnuDICOMPrint.Enabled();
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+
+  const auto& tree = window.State().CWindowing();
+  const std::string stem = "scan_" + PictureNames::TwoDigits(tree.CurrentStudy()) + "_" +
+                           PictureNames::TwoDigits(tree.CurrentSeries()) + "_";
+  std::vector<std::string> expected;
+  for (int i = 1; i <= images; ++i) expected.push_back(stem + std::to_string(i) + ".bmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(out), expected);
+  for (const auto& name : expected) EXPECT_EQ(Magic(Out(name)), "BMP") << name;
+  EXPECT_EQ(window.Caption(), caption);
+  EXPECT_TRUE(window.Enabled());
+  EXPECT_EQ(window.mnuDICOMPrint.Enabled(), dicomPrint) << "the keys keep their meaning after the save";
+  EXPECT_EQ(window.State().lCurrImage, 1);
+}
+
+TEST_F(OutputWindow, EveryImageIsSavedWhateverTheDisplayFormat) {
+  window.Command8_Click(3);
+  testing::SampleCt::Settle(window);
+  ASSERT_GE(window.State().GetPanesCount(), 4);
+  Config::SetAddJPEGorBMP(false);
+  const int images = ShownSeries(window)->ImagesCount();
+  responder.AnswerFileDialog(Out("grid"));
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_EQ(responder.Asked().size(), 1u) << responder.Asked().back().Prompt;
+  EXPECT_EQ(FilesIn(out).size(), static_cast<size_t>(images));
+}
+
+TEST_F(OutputWindow, TheRightButtonMakesOneVideoOfTheSeriesAndRemovesItsFrames) {
+  const int images = ShownSeries(window)->ImagesCount();
+  Config::SetAddJPEGorBMP(true);
+  responder.AnswerFileDialog(Out("film.avi"));
+  output.plcSaveSeries->OnMouseUp(2, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+  EXPECT_TRUE(Config::AddJPEGorBMP()) << "the video's dialogue leaves the picture type alone";
+  EXPECT_FALSE(output.Saving().bSaveAsAvi);
+
+  ASSERT_EQ(FilesIn(out), std::vector<std::string>{"film.avi"});
+  const std::string video = Out("film.avi");
+  ASSERT_EQ(Magic(video), "RIFF");
+  std::ifstream in(video, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // avih: total frames at 16 and width at 32 bytes into its body.
+  const auto avih = std::search(bytes.begin(), bytes.end(), std::begin("avih"), std::end("avih") - 1);
+  ASSERT_NE(avih, bytes.end());
+  auto u32 = [&](std::ptrdiff_t at) {
+    const auto p = avih + 8 + at;
+    return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+  };
+  EXPECT_EQ(u32(16), static_cast<uint32_t>(images));
+  EXPECT_EQ(u32(32), static_cast<uint32_t>(Config::BMPAVIMatrix()));
+  EXPECT_TRUE(FilesIn(env.Temp(), "avi").empty()) << "the frames' bitmaps are gone";
+}
+
+// Finds and shows an image of the disc that passes the test; false when there is none.
+template <typename Test>
+bool ShowImageWhere(ImageWindowAssembly& assembly, Test test) {
+  frmImageNew& window = assembly.Window();
+  const int entries = assembly.Navigation().cmbPatients->ListCount();
+  for (int e = entries - 1; e >= 0; --e) {
+    assembly.Navigation().cmbPatients->SetListIndex(e);
+    testing::SampleCt::Settle(window);
+    for (int s = window.scrSeries.Min(); s <= window.scrSeries.Max(); ++s) {
+      if (window.scrSeries.Value() != s) window.scrSeries.SetValue(s);
+      testing::SampleCt::Settle(window);
+      if (test(window.State().PaneDCM(0))) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(OutputWindow, TheFramesOfAMultiFrameImageAreSavedEachWithItsOwnTexts) {
+  ASSERT_TRUE(ShowImageWhere(assembly, [](DCMclass& image) { return image.GetFramesNo() > 1; }))
+      << "the sample disc holds a multi-frame image";
+  const int frames = window.State().PaneDCM(0).GetFramesNo();
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("frames"));
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  const auto& tree = window.State().CWindowing();
+  const std::string stem = "frames_" + PictureNames::TwoDigits(tree.CurrentStudy()) + "_" +
+                           PictureNames::TwoDigits(tree.CurrentSeries()) + "_";
+  ASSERT_EQ(FilesIn(out).size(), static_cast<size_t>(frames));
+  EXPECT_EQ(window.State().lCurrFrame, frames) << "the window stays at the last frame";
+
+  // Each frame's file is the picture a save of that frame alone gives.
+  for (int frame : {2, frames}) {
+    window.scrFrames.SetValue(frame);
+    testing::SampleCt::Settle(window);
+    ASSERT_EQ(window.State().lCurrFrame, frame);
+    const std::string single = (env.root / ("single" + std::to_string(frame))).string();
+    responder.AnswerFileDialog(single);
+    output.plcSaveBMPImage->OnClick();
+    std::ifstream a(single + ".bmp", std::ios::binary), b(Out(stem + std::to_string(frame) + ".bmp"), std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_TRUE(bytesA == bytesB) << "frame " << frame;
+  }
+
+  // With two panes the second shows the next frame, and saving it saves that frame.
+  window.Command8_Click(1);
+  testing::SampleCt::Settle(window);
+  window.scrFrames.SetValue(1);
+  testing::SampleCt::Settle(window);
+  ASSERT_GE(window.State().GetPanesCount(), 2);
+  window.State().iActivePane = 1;
+  const std::string second = (env.root / "second").string();
+  responder.AnswerFileDialog(second);
+  output.plcSaveBMPImage->OnClick();
+  std::ifstream a(second + ".bmp", std::ios::binary), b(Out(stem + "2.bmp"), std::ios::binary);
+  const std::string bytesA((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  const std::string bytesB((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(bytesA.empty());
+  EXPECT_TRUE(bytesA == bytesB) << "the second pane's frame";
+}
+
+TEST_F(OutputWindow, AColourImageIsSavedAsThePaneShowsIt) {
+  ASSERT_TRUE(ShowImageWhere(assembly, [](DCMclass& image) {
+    const std::string p = image.GetPhotometric();
+    return p != "MONOCHROME1" && p != "MONOCHROME2";
+  })) << "the sample disc holds a colour image";
+  const auto shown = window.Picture1(0).Picture().GetObject();
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("colour"));
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_EQ(responder.Asked().size(), 1u) << "no failure was told";
+  const platform::Picture saved = platform::Picture::Load(Out("colour.bmp"));
+  ASSERT_FALSE(saved.IsEmpty());
+  EXPECT_EQ(saved.GetObject().Width, shown.Width);
+  EXPECT_EQ(saved.GetObject().Height, shown.Height);
+}
+
+// Lit pixels of one column over the middle third of the picture.
+int LitInColumn(const platform::Picture& picture, int x) {
+  const auto info = picture.GetObject();
+  int lit = 0;
+  for (int y = info.Height / 3; y < 2 * info.Height / 3; ++y) lit += (picture.PixelAt(x, y) & 0xFF) > 40;
+  return lit;
+}
+
+TEST_F(OutputWindow, TheGreyScaleBoxOfTheImageOptionsAddsTheGreyBar) {
+  Config::SetAddJPEGorBMP(false);
+  const std::string program = AppInfo::ExeName();
+  Utils::GetUserSetting("View", "GrayScale", program, "");
+  for (const char* ticked : {"False", "True"}) {
+    Utils::SaveUserSetting("View", "GrayScale", ticked, program);
+    responder.AnswerFileDialog(Out(ticked));
+    output.plcSaveBMPImage->OnClick();
+  }
+  const platform::Picture plain = platform::Picture::Load(Out("False.bmp"));
+  const platform::Picture barred = platform::Picture::Load(Out("True.bmp"));
+  ASSERT_FALSE(plain.IsEmpty());
+  ASSERT_FALSE(barred.IsEmpty());
+  const int x = barred.GetObject().Width - 14;
+  EXPECT_EQ(LitInColumn(plain, x), 0) << "air at the right edge";
+  EXPECT_GT(LitInColumn(barred, x), barred.GetObject().Height / 4) << "the grey bar";
+}
+
+}  // namespace
+}  // namespace viewer
