@@ -74,6 +74,8 @@ struct DicomDirOrderCase {
   std::string output;
 };
 
+void PrintTo(const DicomDirOrderCase& c, std::ostream* os) { *os << c.name; }
+
 // DCMTK's decoder list is shared by the whole process: a DICOMDIR call must
 // leave the JPEG functions able to decode, whichever came first.
 const DicomDirOrderCase kDicomDirOrders[] = {
