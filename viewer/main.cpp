@@ -12,6 +12,7 @@
 #include "SystemMessages.h"
 #include "ImageWindowDialogs.h"
 #include "frmKavrinLite.h"
+#include "frmMemoryDC.h"
 #include "frmSetWindowing.h"
 
 namespace {
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
       viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
   dialogs.Attach(imageWindow->Assembly());
   viewer::FormOutput output(imageWindow->Assembly());
+  viewer::frmMemoryDC thumbnails(&presetEditor);
   bool ended = false;
-  viewer::frmKavrinLite main({imageWindow.get(), nullptr, &dialogs}, [&ended] {
+  viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, &dialogs}, [&ended] {
     ended = true;
     platform::Application::Quit(0);
   });

@@ -73,6 +73,11 @@ int32_t PixelRoutines::MakeFiltrationUN(int16_t* frame, int32_t cols, int32_t ro
   return f(Unsigned(frame), cols, rows, type, factor);
 }
 
+int32_t PixelRoutines::MakeFiltrationBMP(uint8_t* bitmap, int32_t stride, int32_t rows, int32_t type) {
+  static const Bound<int32_t(uint8_t*, int32_t, int32_t, int32_t, int32_t)> f{kDicomcore, "MakeFiltrationBMP"};
+  return f(bitmap, stride, rows, 0, type);
+}
+
 int32_t PixelRoutines::DCMResizeFilterMono(const void* src, void* dst, int32_t dstCols, int32_t dstRows,
                                            int32_t srcCols, int32_t srcRows, int32_t method, int32_t bits,
                                            int16_t isSigned) {

@@ -23,6 +23,8 @@ class PixelRoutines {
   static int32_t DCM_FilterName(char* dst, int32_t number);
   static int32_t DCM_FilterRun(const int16_t* src, int16_t* dst, int32_t rows, int32_t cols, int32_t number);
   static int32_t MakeFiltrationUN(int16_t* frame, int32_t cols, int32_t rows, int32_t type, float factor);
+  // Filters an 8-bit bitmap in place (rows of `stride` bytes).
+  static int32_t MakeFiltrationBMP(uint8_t* bitmap, int32_t stride, int32_t rows, int32_t type);
   static int32_t DCMResizeFilterMono(const void* src, void* dst, int32_t dstCols, int32_t dstRows, int32_t srcCols,
                                      int32_t srcRows, int32_t method, int32_t bits, int16_t isSigned);
   static int32_t ImageRotate1(int16_t* frame, int32_t cols, int32_t rows, int32_t type, int32_t verticalFlip,

@@ -1,5 +1,7 @@
 #include "ImageWindowAssembly.h"
 
+#include "DICOM.h"
+#include "frmPowiekszacz.h"
 #include "Config.h"
 #include "modStrInfos.h"
 
@@ -46,8 +48,32 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
   cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
   hooks.workers = cropping_.get();
+  magnifier_ = std::make_unique<frmPowiekszacz>(*window_);
+  hooks.magnifier = magnifier_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
+  ImageFileAdding::Hooks adding;
+  adding.text = &ImageWindowAssembly::Text;
+  adding.setUp = [this] { window_->SetUp(); };
+  adding.refreshID = [this](const std::string& path, const std::string& uid, int studies, int study) {
+    RefreshID(DICOM::SelectedPatients(), path, uid, studies, study);
+  };
+  fileAdding_ = std::make_unique<ImageFileAdding>(window_->State(), DICOM::SelectedPatients(), std::move(adding));
+  plcReadImg_ = std::make_unique<platform::PictureButton>(window_->picMenu);
+  plcReadImg_->Move(0, 0, window_->plcOK.Width(), window_->plcOK.Height());
+  plcReadImg_->SetCaption("DCM");
+  plcReadImg_->SetToolTipText("Otwórz plik DICOM (prawy przycisk: dodaj do listy)");
+  plcReadImg_->OnMouseDown = [this](int button, int, float, float) { fileAdding_->plcReadImg_MouseDown(button); };
+  // Ctrl+Z opens the magnifier; the window's own keys come after it.
+  auto keys = window_->OnKeyDown;
+  window_->OnKeyDown = [this, keys](int& key, int shift) {
+    if (key == 'Z' && shift == 2) {
+      key = 0;
+      if (mouseTools_->plcZoomGlass && mouseTools_->plcZoomGlass->OnClick) mouseTools_->plcZoomGlass->OnClick();
+      return;
+    }
+    if (keys) keys(key, shift);
+  };
   ArrangeToolStrip();
 }
 
@@ -58,7 +84,7 @@ void ImageWindowAssembly::ArrangeToolStrip() {
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&w.Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
-           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, &w.plcOK})
+           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, plcReadImg_.get(), &w.plcOK})
     strip.push_back({c, 1});
   // Each level's label stands before its pair of arrows.
   for (platform::Control* c : std::initializer_list<platform::Control*>{
@@ -75,7 +101,10 @@ ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
   output_.Attach(nullptr);
   tools_.Attach(nullptr);
+  plcReadImg_.reset();
+  fileAdding_.reset();
   mouseTools_.reset();
+  magnifier_.reset();
   reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);

@@ -10,6 +10,8 @@
 #include "FormOverlays.h"
 #include "FormReferenceImage.h"
 #include "IPaneRenderer.h"
+#include "ImageFileAdding.h"
+#include "frmPowiekszacz.h"
 #include "ImageWindowNavigation.h"
 #include "frmImageNew.h"
 
@@ -90,6 +92,10 @@ class ImageWindowAssembly {
   FormOverlays& Overlays() { return *overlays_; }
   FormReferenceImage& Reference() { return *reference_; }
   FormMouseTools& MouseTools() { return *mouseTools_; }
+  // Opening one more file: the tool button and its work.
+  ImageFileAdding& FileAdding() { return *fileAdding_; }
+  platform::PictureButton& plcReadImg() { return *plcReadImg_; }
+  frmPowiekszacz& Magnifier() { return *magnifier_; }
   CroppingTool& Cropping() { return *cropping_; }
 
   // Shows the selected entries; see EntryChoice::RefreshID.
@@ -118,7 +124,10 @@ class ImageWindowAssembly {
   std::unique_ptr<FormReferenceImage> reference_;
   std::unique_ptr<FormCroppingView> croppingView_;
   std::unique_ptr<CroppingTool> cropping_;
+  std::unique_ptr<frmPowiekszacz> magnifier_;
   std::unique_ptr<FormMouseTools> mouseTools_;
+  std::unique_ptr<ImageFileAdding> fileAdding_;
+  std::unique_ptr<platform::PictureButton> plcReadImg_;
 };
 
 }  // namespace viewer

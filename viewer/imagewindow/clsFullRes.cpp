@@ -9,6 +9,7 @@ int16_t clsFullRes::GetImage(const platform::Picture& picture) {
   platform::BitmapInfo info = picture.GetObject();
   bits_.clear();
   palette_.clear();
+  bitsPixel_ = info.BitsPixel;
   int bytesPerPixel = info.BitsPixel >= 24 ? 3 : 1;
   int32_t width = bytesPerPixel == 1 ? (info.Width + 1) / 2 * 2 : info.Width;
   if (picture.IsEmpty() || info.Width <= 0 || info.Height <= 0) {

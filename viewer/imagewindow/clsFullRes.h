@@ -26,7 +26,11 @@ class clsFullRes {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   bool HasImage() const { return !bits_.empty(); }
-  int BytesPerPixel() const { return bytesPerPixel_; }
+  // Bytes of one pixel by the kept picture's depth: 1 for 8 bits, 2 for 16,
+  // 3 for 24, 4 for any other depth.
+  int BytesPerPixel() const {
+    return bitsPixel_ == 8 ? 1 : bitsPixel_ == 16 ? 2 : bitsPixel_ == 24 ? 3 : 4;
+  }
 
   // Keeps the picture's bits (8 or 24 bits per pixel). 0, or -2 for an empty
   // picture (nothing is kept then, and the sizes become 0).
@@ -48,7 +52,8 @@ class clsFullRes {
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t stride_ = 0;
-  int bytesPerPixel_ = 1;
+  int bytesPerPixel_ = 1;  // of the copy: 1 or 3
+  int bitsPixel_ = 0;
   std::size_t lastCopied_ = 0;
 };
 

@@ -28,6 +28,15 @@ enum ErrorCode : int {
   kCancelled = 48,
   kFileNotFound = 49,
   kConfigMissing = 51,
+  // Services, processes and the shared-memory block.
+  kServiceStart = 44,
+  kServiceStop = 45,
+  kSystemCall = 46,
+  kProcessCreate = 47,
+  kSharedMemoryMissing = 52,
+  kSharedMemoryMap = 53,
+  kSharedMemoryIndex = 54,
+  kTimeout = 1460,
 };
 
 }  // namespace orvane

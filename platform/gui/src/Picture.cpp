@@ -33,7 +33,14 @@ Picture MakePicture(QImage image) {
 
 QImage ToDisplayImage(const Picture& picture) {
   if (picture.IsEmpty()) return {};
-  return picture.Core()->image.convertToFormat(QImage::Format_RGB32);
+  QImage image = picture.Core()->image.convertToFormat(QImage::Format_RGB32);
+  // A bitmap file's own resolution (often 0 or 1 dot per metre) would size
+  // text printed over it in points to a pixel or two: drawing on a picture
+  // uses the resolution of any new drawing surface.
+  static const QImage fresh(1, 1, QImage::Format_RGB32);
+  image.setDotsPerMeterX(fresh.dotsPerMeterX());
+  image.setDotsPerMeterY(fresh.dotsPerMeterY());
+  return image;
 }
 
 Picture::Picture() = default;

@@ -1,5 +1,7 @@
 #include <platform/Screenshot.h>
 
+#include <platform/Picture.h>
+
 #include <QPixmap>
 
 #include "GuiInternals.h"
@@ -35,12 +37,23 @@ Screenshot Screenshot::Of(const Control& control) {
   return Screenshot(std::move(impl));
 }
 
+PixelPoint Screenshot::Origin(const Form& form) {
+  const QPoint at = const_cast<Form&>(form).Client().widget->mapToGlobal(QPoint(0, 0));
+  return {at.x(), at.y()};
+}
+
 int Screenshot::Width() const { return impl_->image.width(); }
 int Screenshot::Height() const { return impl_->image.height(); }
 
 Color Screenshot::PixelAt(int x, int y) const {
   if (!impl_->image.valid(x, y)) return 0xFFFFFFFFu;
   return FromQColor(QColor(impl_->image.pixel(x, y)));
+}
+
+Picture Screenshot::Crop(int x, int y, int width, int height) const {
+  if (width < 1 || height < 1) return Picture();
+  // QImage::copy fills what lies outside the image with zero bits.
+  return MakePicture(impl_->image.copy(x, y, width, height).convertToFormat(QImage::Format_BGR888));
 }
 
 bool Screenshot::SavePng(const std::string& path) const { return impl_->image.save(ToQ(path), "PNG"); }

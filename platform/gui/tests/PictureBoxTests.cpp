@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include <platform/Form.h>
@@ -199,6 +201,58 @@ TEST(DrawingText, PrintAdvancesByTheTextHeight) {
       if (shot.PixelAt(x, y) != colors::Black) (x >= 10 && x <= right && y >= 10 ? lit : outside) += 1;
   EXPECT_GT(lit, 20);
   EXPECT_EQ(outside, 0);
+}
+
+// A bitmap file states a resolution of its own (a medical image's pixel
+// spacing, say 2.5 mm, is 400 pixels a metre); text printed over it in
+// points must keep its size on the screen, not shrink to a pixel or two.
+TEST(DrawingText, PrintOverALoadedBitmapKeepsItsSize) {
+  const int side = 100;
+  const int row = side * 3;
+  std::vector<unsigned char> file(54 + static_cast<size_t>(row) * side, 0);
+  auto put32 = [&file](size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(file.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, side);
+  put32(22, side);
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, static_cast<std::uint32_t>(row * side));
+  put32(38, 400);
+  put32(42, 400);
+  const std::string path = ::testing::TempDir() + "no-resolution.bmp";
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+
+  auto litPixels = [](Canvas& form) {
+    form.pic.SetScaleMode(ScaleMode::Pixels);
+    form.pic.SetAutoRedraw(true);
+    form.pic.SetFont({"Arial", 10.0f});
+    form.pic.SetForeColor(colors::White);
+    form.pic.SetCurrentX(5);
+    form.pic.SetCurrentY(5);
+    form.pic.Print("WWW 123");
+    const Screenshot shot = Screenshot::Of(form.pic);
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) lit += shot.PixelAt(x, y) != colors::Black ? 1 : 0;
+    return lit;
+  };
+  Canvas bare;
+  Canvas overPicture;
+  overPicture.pic.SetPicture(Picture::Load(path));
+  overPicture.pic.Cls();
+  const int expected = litPixels(bare);
+  ASSERT_GT(expected, 40);
+  EXPECT_GT(litPixels(overPicture), expected * 3 / 4);
+  std::remove(path.c_str());
 }
 
 // The forms are laid out for Windows fonts; the stand-ins must measure alike.

@@ -4,10 +4,12 @@
 #include <string>
 
 #include <platform/Color.h>
+#include <platform/Screen.h>
 
 namespace platform {
 
 class Control;
+class Picture;
 class Form;
 
 // A grab of what a form or a control shows, for tests and for a person to
@@ -20,6 +22,9 @@ class Screenshot {
   // those of its controls.
   static Screenshot Of(const Form& form);
   static Screenshot Of(const Control& control);
+  // Where the inside of the form (below its menu bar) begins on the screen,
+  // in pixels: the grab's origin.
+  static PixelPoint Origin(const Form& form);
 
   Screenshot(Screenshot&&) noexcept;
   Screenshot& operator=(Screenshot&&) noexcept;
@@ -30,6 +35,9 @@ class Screenshot {
   // Outside the grab gives 0xFFFFFFFF.
   Color PixelAt(int x, int y) const;
   bool SavePng(const std::string& path) const;
+  // A 24-bit picture of the rectangle (pixels of the grab); what lies
+  // outside the grab is black. Empty for a size below 1.
+  Picture Crop(int x, int y, int width, int height) const;
 
  private:
   explicit Screenshot(std::unique_ptr<Impl> impl);
