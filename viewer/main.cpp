@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
       viewer::ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()});
   dialogs.Attach(imageWindow->Assembly());
   viewer::FormOutput output(imageWindow->Assembly());
+  output.OnImageComment = [&dialogs] { dialogs.EditImageComment(); };
   viewer::frmMemoryDC thumbnails(&presetEditor);
   bool ended = false;
   viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, &dialogs}, [&ended] {

@@ -53,6 +53,11 @@ const char* const kGlyphs[][kSize] = {
      " kbwwwwwwwwwbk  ", " kbbbbbbbbbbbk  ", " kbbkkkkkkbbbk  ", " kbbkwwkkkbbbk  ", " kbbkwwkkkbbbk  ",
      " kbbkkkkkkbbbk  ", " kkkkkkkkkkkkk  ", "                ", "                ", "                ",
      "                "},
+    // Stop: a red square
+    {"                ", "                ", "                ", "   rrrrrrrrrr   ", "   rrrrrrrrrr   ",
+     "   rrrrrrrrrr   ", "   rrrrrrrrrr   ", "   rrrrrrrrrr   ", "   rrrrrrrrrr   ", "   rrrrrrrrrr   ",
+     "   rrrrrrrrrr   ", "   rrrrrrrrrr   ", "   rrrrrrrrrr   ", "                ", "                ",
+     "                "},
 };
 
 uint8_t IndexOf(char c) {

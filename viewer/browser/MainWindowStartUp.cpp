@@ -11,6 +11,7 @@
 
 #include "AppInfo.h"
 #include "Config.h"
+#include "DicomServers.h"
 #include "DCMclass.h"
 #include "DICOM.h"
 #include "DicomdirCodes.h"
@@ -223,6 +224,7 @@ MainWindowStartUp::Outcome MainWindowStartUp::RunSingleFile(const std::string& p
   std::error_code ec;
   fs::current_path(Config::GetMainPath(), ec);
   if (!fs::is_directory(Config::TempDir(), ec)) Config::MakeDirs(Config::TempDir());
+  Config::LoadDicomServers(Config::ArcNemaFile());
   IImageWindow& window = *imageWindow_;
   window.CWindowing().Create(DICOM::SelectedPatients());
   window.LoadWindow();
@@ -255,6 +257,7 @@ MainWindowStartUp::Outcome MainWindowStartUp::RunDICOMDIR(const std::string& pat
     state_.AllPatients.InsertPATDAT(selected.PatientData(static_cast<int16_t>(i)));
   selected.Clear();
   tree_.Fill();
+  Config::LoadDicomServers(Config::ArcNemaFile());
   SetBusy(false);
   tree_.ClickFirstNode();
   return Outcome::ShowMainWindow;

@@ -12,6 +12,7 @@
 #include "Config.h"
 #include "IThumbnailWindow.h"
 #include "MainWindowIcons.h"
+#include "NodeDialogs.h"
 #include "Utils.h"
 #include "frmConfigLite.h"
 #include "frmSplashDAT1.h"
@@ -35,6 +36,12 @@ std::string Text(int16_t number) { return modStrInfos::GetStrInfo(number, kModul
 frmKavrinLite::frmKavrinLite(HandOverWindows windows, std::function<void()> exitProgram, std::string programFolder)
     : exitProgram_(std::move(exitProgram)),
       programFolder_(programFolder.empty() ? platform::ProgramFolder() : std::move(programFolder)),
+      sending_(state_, tree_,
+               {[this] { return lblSysInfo.Caption(); }, [this](const std::string& text) { lblSysInfo.SetCaption(text); },
+                [this](bool busy) {
+                  SetMousePointer(busy ? platform::MousePointer::Hourglass : platform::MousePointer::Default);
+                },
+                [] { platform::DoEvents(); }, [] { platform::Beep(); }}),
       handOver_(*this, PatView, state_, tree_, windows),
       language_({*this, plcDispImages, plcDispMiniImages, plcReadNewCDx, plcOK, plcSendViaDICOM, plcSelectAll, plcHelp,
                  mnuCurrServer, mnuLanguage, mnuHelp, mnusep1a, mnuL},
@@ -66,14 +73,15 @@ void frmKavrinLite::BuildControls() {
     left += place.size + 60 + 90;
   }
   plcpic1.SetVisible(false);
+  plcpic1.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Send));
   cmdBreak.SetVisible(false);
+  cmdBreak.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Stop));
   lblSysInfo.Move(60, 480, 8000, 240);
   PatView.SetCheckboxes(true);
   PatView.Move(kTreeLeft, kTreeTop, 8505 - 150 - 120, 3750 - kTreeTop - 810);
   plcDispImages.SetEnabled(false);
   plcDispMiniImages.SetEnabled(false);
-  // Sending needs the DICOM node list, which this window does not offer yet.
-  plcSendViaDICOM.SetEnabled(false);
+  plcSendViaDICOM.SetToolTipText("Wyślij przez DICOM");
   mnusep1a.SetVisible(false);
   mnuLanguage.SetVisible(false);
   mnuL.Wire([this](int i, platform::Menu& item) { item.OnClick = [this, i] { language_.mnuL_Click(i); }; });
@@ -97,6 +105,14 @@ void frmKavrinLite::WireHandlers() {
   mnuReadDICOMDIR.OnClick = [this] { mnuReadDICOMDIR_Click(); };
   mnuConfig.OnClick = [this] { mnuConfig_Click(); };
   mnuExit.OnClick = [this] { mnuExit_Click(); };
+  plcSendViaDICOM.OnMouseDown = [this](int button, int shift, float, float) {
+    plcSendViaDICOM_MouseDown(button, shift);
+  };
+  mnuUtils.OnOpen = [this] { mnuUtils_Click(); };
+  mnuCurrServer.OnClick = [this] { mnuCurrServer_Click(); };
+  mnuSelectDCMServer.OnClick = [this] { mnuSelectDCMServer_Click(); };
+  mnuDCMMServer.OnClick = [this] { mnuDCMMServer_Click(); };
+  mnuSendDICOM.OnClick = [this] { mnuSendDICOM_Click(); };
   mnuHelp.OnClick = [this] { mnuHelp_Click(); };
   mnuInfo.OnClick = [this] { mnuInfo_Click(); };
   // The item carries the display button's caption, and a user takes it for it.
@@ -226,6 +242,58 @@ void frmKavrinLite::PatView_NodeClick(platform::TreeNode& node) {
     platform::MsgBox(failure.what());
   }
 }
+
+void frmKavrinLite::SetCurrServerCaption() {
+  std::string caption = Text(17);
+  if (caption.empty()) caption = "Bieżący węzeł DICOM";
+  const std::string name = Config::CurrentServer();
+  if (!name.empty()) caption += (caption.back() == ' ' ? "" : ": ") + name;
+  mnuCurrServer.SetCaption(caption);
+}
+
+void frmKavrinLite::plcSendViaDICOM_MouseDown(int button, int shift) {
+  if (state_.bSending) {
+    state_.bBreak = true;
+    return;
+  }
+  state_.bBreak = false;
+  if (shift != 0) return;
+  if (button == platform::LeftButton) {
+    if (Config::CurrentServer().empty()) {
+      SetCurrServerCaption();
+      PopupMenu(mnuSendDCM, -1, -1, &mnuSelectDCMServer);
+      return;
+    }
+    RunSend();
+  } else if (button == platform::RightButton) {
+    SetCurrServerCaption();
+    PopupMenu(mnuSendDCM, -1, -1, Config::CurrentServer().empty() ? &mnuSelectDCMServer : &mnuSendDICOM);
+  }
+}
+
+void frmKavrinLite::RunSend() {
+  state_.bSending = true;
+  state_.bBreak = false;
+  plcSendViaDICOM.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Stop));
+  plcOK.SetEnabled(false);
+  const std::string stopTip = Text(26);
+  plcSendViaDICOM.SetToolTipText(stopTip.empty() ? "Zatrzymaj wysyłanie" : stopTip);
+  try {
+    sending_.SendSelectedViaDICOM();
+  } catch (const std::exception& failure) {
+    platform::MsgBox(failure.what(), platform::OkOnly | platform::Exclamation, AppInfo::Title());
+  }
+  state_.bSending = false;
+  state_.bBreak = false;
+  plcSendViaDICOM.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Send));
+  plcOK.SetEnabled(true);
+  const std::string sendTip = Text(25);
+  plcSendViaDICOM.SetToolTipText(sendTip.empty() ? "Wyślij przez DICOM" : sendTip);
+}
+
+void frmKavrinLite::mnuSelectDCMServer_Click() { NodeDialogs::ChooseServer(*this); }
+
+void frmKavrinLite::mnuDCMMServer_Click() { NodeDialogs::ManageServers(*this); }
 
 void frmKavrinLite::plcSelectAll_Click() {
   SetMousePointer(platform::MousePointer::Hourglass);

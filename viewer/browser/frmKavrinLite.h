@@ -12,6 +12,7 @@
 
 #include "ImageHandOver.h"
 #include "LanguageMenu.h"
+#include "MainWindowSending.h"
 #include "MainWindowStartUp.h"
 #include "MainWindowState.h"
 #include "PatientTree.h"
@@ -56,6 +57,15 @@ class frmKavrinLite : public platform::Form {
   void plcDispMiniImages_Click() { handOver_.ToggleThumbnails(); }
   void plcReadNewCDx_Click() { handOver_.ReadNewDICOMDIR(); }
   void mnuReadDICOMDIR_Click() { plcReadNewCDx_Click(); }
+  // Sending to the current DICOM node (left click), or its menu (right click).
+  void plcSendViaDICOM_MouseDown(int button, int shift);
+  void mnuUtils_Click() { SetCurrServerCaption(); }
+  void mnuSelectDCMServer_Click();
+  void mnuCurrServer_Click() { mnuSelectDCMServer_Click(); }
+  void mnuDCMMServer_Click();
+  // The menu's default item starts the same send as a left click.
+  void mnuSendDICOM_Click() { plcSendViaDICOM_MouseDown(platform::LeftButton, 0); }
+  MainWindowSending& Sending() { return sending_; }
 
   // --- controls -------------------------------------------------------------
   platform::PictureButton plcOK{*this};
@@ -85,6 +95,8 @@ class frmKavrinLite : public platform::Form {
   platform::Menu mnuSelectDCMServer{mnuSendDCM, "Wybierz serwer DICOM"};
   platform::Menu mnuDCMMServer{mnuSendDCM, "Zarządzaj serwerami DICOM"};
   platform::Menu mnuSendDICOM{mnuSendDCM, "Wyślij przez DICOM"};
+  platform::Menu mnuSendSep1{mnuSendDCM, "-", &mnuDCMMServer};
+  platform::Menu mnuSendSep2{mnuSendDCM, "-", &mnuSendDICOM};
   platform::Menu mnuDispImages{mnuUtils, "Wyświetl obrazy"};
   platform::Menu mnuHelp{*this, "Pomoc"};
   platform::Menu mnuInfo{*this, "&Info"};
@@ -95,6 +107,8 @@ class frmKavrinLite : public platform::Form {
   void Leave();
   // A button whose window is missing stays off.
   void EnableDisplayButtons();
+  void SetCurrServerCaption();
+  void RunSend();
 
   std::function<void()> exitProgram_;
   std::string programFolder_;
@@ -102,6 +116,7 @@ class frmKavrinLite : public platform::Form {
   bool ended_ = false;
   MainWindowState state_;
   PatientTree tree_{PatView, state_};
+  MainWindowSending sending_;
   ImageHandOver handOver_;
   LanguageMenu language_;
   HandOverWindows windows_;

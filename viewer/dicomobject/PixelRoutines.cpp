@@ -172,4 +172,14 @@ int32_t PixelRoutines::JpegDecompressDcmFile(const std::string& inputFile, const
   return f(inputFile.c_str(), outputFile.c_str());
 }
 
+int32_t PixelRoutines::JpegCompressDcmFile(const std::string& inputFile, const std::string& outputFile) {
+  static const Bound<int32_t(const char*, const char*)> f{kDcmtk, "JpegCompressDcmFile"};
+  return f(inputFile.c_str(), outputFile.c_str());
+}
+
+void PixelRoutines::SetJpegLog(const std::string& logFile, int32_t level) {
+  static const Bound<void(const char*, int32_t)> f{kDcmtk, "SetJpegLog"};
+  f(logFile.c_str(), level);
+}
+
 }  // namespace viewer

@@ -51,6 +51,9 @@ class PixelRoutines {
 
   // dcmtk: an uncompressed copy of a JPEG-coded DICOM file.
   static int32_t JpegDecompressDcmFile(const std::string& inputFile, const std::string& outputFile);
+  // dcmtk: a JPEG-coded copy by its compression settings.
+  static int32_t JpegCompressDcmFile(const std::string& inputFile, const std::string& outputFile);
+  static void SetJpegLog(const std::string& logFile, int32_t level);
 };
 
 }  // namespace viewer

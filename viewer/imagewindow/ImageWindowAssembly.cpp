@@ -84,7 +84,7 @@ void ImageWindowAssembly::ArrangeToolStrip() {
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&w.Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
-           &w.plcOptions, &w.plcPrintDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, plcReadImg_.get(), &w.plcOK})
+           &w.plcOptions, &w.plcPrintDICOM, &w.plcSendViaDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, plcReadImg_.get(), &w.plcOK})
     strip.push_back({c, 1});
   // Each level's label stands before its pair of arrows.
   for (platform::Control* c : std::initializer_list<platform::Control*>{

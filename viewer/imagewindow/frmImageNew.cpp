@@ -10,6 +10,8 @@
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "MainWindowIcons.h"
+#include "NodeDialogs.h"
 #include "SettingText.h"
 #include "SmallServices.h"
 #include "StartTrace.h"
@@ -66,7 +68,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions,
-           &plcPrintDICOM, &plcInvert, &plcVOI, &plcOK})
+           &plcPrintDICOM, &plcSendViaDICOM, &plcInvert, &plcVOI, &plcOK})
     strip.push_back({c, 1});
   for (auto* arrows : {&plcSer, &plcIMG, &plcFrm})
     for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2});
@@ -140,7 +142,7 @@ void frmImageNew::BuildControls() {
   }
   double x = 60 + DisplayFormats::kFormats * (kFormatButtonSize + 30) + 60;
   for (platform::PictureButton* b :
-       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcOK}) {
+       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcSendViaDICOM, &plcOK}) {
     b->Move(x, 120, kFormatButtonSize, kFormatButtonSize);
     x += kFormatButtonSize + 30;
   }
@@ -213,7 +215,10 @@ void frmImageNew::BuildControls() {
   mnuExpandOn.SetChecked(true);
   const std::pair<platform::Menu*, int> captions[] = {{&mnuWorks, 224},  {&mnuEnhancement, 227}, {&mnuFiltration, 65},
                                                       {&mnuExpandOn, 192}, {&mnuParams, 180},     {&mnuDisplayC, 81},
-                                                      {&mnuDBW, 82},       {&mnuDColor, 83}};
+                                                      {&mnuDBW, 82},       {&mnuDColor, 83},
+                                                      {&mnuSendDCM, 54},   {&mnuSelectDCMServer, 55},
+                                                      {&mnuSendDCMImage, 56}, {&mnuSendDCMSeries, 57},
+                                                      {&mnuCurrServer, 64}};
   for (auto [menu, number] : captions) ApplyText(*menu, number);
 }
 
@@ -242,6 +247,12 @@ void frmImageNew::WireHandlers() {
   mnuHideGraphics.OnClick = [this] { mnuHideGraphics_Click(); };
   mnuHide.OnClick = [this] { mnuHide_Click(); };
   mnuHelp.OnClick = [this] { Use(seams_.output, noOutput_).ShowHelp(); };
+  plcSendViaDICOM.OnClick = [this] { plcSendViaDICOM_Click(); };
+  mnuCurrServer.OnClick = [this] { mnuCurrServer_Click(); };
+  mnuSelectDCMServer.OnClick = [this] { mnuSelectDCMServer_Click(); };
+  mnuDCMMServer.OnClick = [this] { mnuDCMMServer_Click(); };
+  mnuSendDCMImage.OnClick = [this] { mnuSendDCMImage_Click(); };
+  mnuSendDCMSeries.OnClick = [this] { mnuSendDCMSeries_Click(); };
   plcFullRes.OnClick = [this] { plcFullRes_Click(); };
   mnuNoLUT.OnClick = [this] { mnuNoLUT_Click(); };
   mnutLUT.OnClick = [this] { mnutLUT_Click(); };
@@ -359,6 +370,7 @@ void frmImageNew::DressToolButtons() {
       {plcZoom, Icon::Zoom, 136, "Powiększenie"},
       {plcOptions, Icon::Options, 140, "Opcje obrazu"},
       {plcPrintDICOM, Icon::PrintDicom, 134, "Drukowanie na drukarce DICOM"},
+      {plcSendViaDICOM, Icon::Options, 54, "Wysyłanie przez DICOM"},
       {plcOK, Icon::Exit, 40, "Zamknij okno obrazów"},
       {plcSer(0), Icon::Previous, 218, "Poprzednia seria"},
       {plcSer(1), Icon::Next, 217, "Następna seria"},
@@ -381,6 +393,7 @@ void frmImageNew::DressToolButtons() {
     const std::string text = face.text != 0 ? Text(face.text) : std::string();
     face.button.SetToolTipText(text.empty() ? face.own : text);
   }
+  plcSendViaDICOM.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Send));
   for (int i = 0; i < DisplayFormats::kFormats; ++i) {
     Command8(i).SetPicture(ToolIcons::Format(i));
     Command8(i).SetToolTipText("Format " + DisplayFormats::MenuText(i));
@@ -398,6 +411,26 @@ void frmImageNew::DressToolButtons() {
   const std::string series = Text(25), image = Text(26);
   lblSeria.SetToolTipText(series.empty() ? "Wskaźnik wyświetlanej serii" : series);
   txtImageInfo.SetToolTipText(image.empty() ? "Wskaźnik wyświetlanego obrazu" : image);
+}
+
+void frmImageNew::plcSendViaDICOM_Click() {
+  if (FullResOn()) return;
+  std::string caption = Text(64);
+  if (caption.empty()) caption = "Bieżący węzeł DICOM";
+  const std::string name = Config::CurrentServer();
+  if (!name.empty()) caption += (caption.back() == ' ' ? "" : ": ") + name;
+  mnuCurrServer.SetCaption(caption);
+  PopupMenu(mnuSendDCM);
+}
+
+void frmImageNew::mnuSelectDCMServer_Click() {
+  SaveGeometry();
+  NodeDialogs::ChooseServer(*this);
+}
+
+void frmImageNew::mnuDCMMServer_Click() {
+  SaveGeometry();
+  NodeDialogs::ManageServers(*this);
 }
 
 void frmImageNew::SaveGeometry() {

@@ -40,6 +40,7 @@
 #include "ImageRotation.h"
 #include "ImageFilters.h"
 #include "ImageWindowKeyboard.h"
+#include "ImageWindowSending.h"
 #include "ImageOverlayPlanes.h"
 #include "ImageWindowSettings.h"
 #include "Inversion.h"
@@ -169,6 +170,14 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void mnuOverlay_Click() { overlayPlanes_.mnuOverlay_Click(); }
   void mnuSubstract_Click() { subtraction_.mnuSubstract_Click(); }
   void plcBlind_Click() { masking_.plcBlind_Click(); }
+  // Sending to the current DICOM node.
+  void plcSendViaDICOM_Click();
+  void mnuSelectDCMServer_Click();
+  void mnuCurrServer_Click() { mnuSelectDCMServer_Click(); }
+  void mnuDCMMServer_Click();
+  void mnuSendDCMImage_Click() { sending_.mnuSendDCMImage_Click(); }
+  void mnuSendDCMSeries_Click() { sending_.mnuSendDCMSeries_Click(); }
+  ImageWindowSending& Sending() { return sending_; }
   // The language text of module 9 ("" without a language).
   std::string LanguageText(int number) const { return Text(number); }
   IInfoOverlay& TextOverlay() { return seams_.overlay ? *seams_.overlay : noOverlay_; }
@@ -267,6 +276,15 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
   platform::Menu mnudcms1{mnuDICOMPrint, "-"};
   platform::Menu mnuOrvaneFilm{mnuDICOMPrint, "Orvane Film"};
+  platform::Menu mnuSendDCM{*this, "Wysyłanie przez DICOM"};
+  platform::Menu mnuCurrServer{mnuSendDCM, "Bieżący węzeł DICOM"};
+  platform::Menu mnuSelectDCMServer{mnuSendDCM, "Wybierz serwer DICOM"};
+  platform::Menu mnuSendSep1{mnuSendDCM, "-"};
+  platform::Menu mnuDCMMServer{mnuSendDCM, "Zarządzaj serwerami DICOM"};
+  platform::Menu mnuSendSep2{mnuSendDCM, "-"};
+  platform::Menu mnuSendDCMImage{mnuSendDCM, "Wyślij bieżący obraz"};
+  platform::Menu mnuSendSep3{mnuSendDCM, "-"};
+  platform::Menu mnuSendDCMSeries{mnuSendDCM, "Wyślij bieżącą serię"};
   platform::Menu mnuHelp{*this, "Pomoc"};
   platform::Menu SelectionMenu{*this, "Formaty"};
   platform::ControlArray<platform::Menu> SelectionItems;
@@ -287,6 +305,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton plcZoom{picMenu};
   platform::PictureButton plcOptions{picMenu};
   platform::PictureButton plcPrintDICOM{picMenu};
+  platform::PictureButton plcSendViaDICOM{picMenu};
   platform::PictureButton Picture4{picMenu};
   platform::PictureButton CommandGraph{picMenu};
   platform::ControlArray<platform::PictureButton> plcFrm;
@@ -518,6 +537,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   DisplayCopy displayCopy_{state_, static_cast<IPaneRenderView&>(*this)};
   WindowPresets presets_{state_, paneRenderer_, static_cast<IPresetMenuView&>(*this), seams_.presetEditor};
   ImageRotation rotation_{state_, paneRenderer_, static_cast<IPaneRenderView&>(*this), RotationHooks()};
+  ImageWindowSending sending_{state_,
+                              {[this](int number) { return Text(number); }, [this](bool busy) { SetBusy(busy); },
+                               [this] { DoEvents(); }}};
 };
 
 }  // namespace viewer

@@ -59,6 +59,7 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   plcSaveAsNewSeries->OnMouseDown = [this](int, int, float, float) { plcSaveAsNewSeries_MouseDown(); };
   plcShowOpis->OnMouseDown = [this](int b, int, float, float) {
     if (b == 1) help_.mnuDispDescr_Click();
+    else if (b == 2 && OnImageComment) OnImageComment();
   };
   mnuDispDescr->OnClick = [this] { help_.mnuDispDescr_Click(); };
   mnuOpis->OnClick = [this] { ShowHelp(); };

@@ -6,6 +6,7 @@
 
 #include "Config.h"
 #include "DCMclass.h"
+#include "ImageCommentEditor.h"
 #include "ImageWindowAssembly.h"
 #include "frmImageNew.h"
 #include "frmTagInfo.h"
@@ -34,6 +35,12 @@ void ImageWindowDialogs::Attach(ImageWindowAssembly& assembly) {
   frmImageNew& window = assembly.Window();
   for (int pane = 0; pane < frmImageNew::kPanes; ++pane)
     window.Picture1(pane).OnDblClick = [this, pane] { PaneDoubleClick(pane); };
+}
+
+void ImageWindowDialogs::EditImageComment() {
+  if (assembly_ == nullptr) return;
+  ImageCommentEditor editor(assembly_->Window().State());
+  Step([&] { editor.Edit(); });
 }
 
 void ImageWindowDialogs::OptionsOverWindow::ShowModal() {

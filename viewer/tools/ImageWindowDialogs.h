@@ -34,6 +34,8 @@ class ImageWindowDialogs : public IHeaderDumpWindow, private IWindowDialogTarget
   // A double-click on a pane: it becomes the active pane and, when the
   // configuration asks for it, its image's header is shown.
   void PaneDoubleClick(int pane);
+  // The image comment editor on the active pane's image.
+  void EditImageComment();
 
  private:
   // IWindowDialogTarget

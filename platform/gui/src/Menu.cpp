@@ -35,6 +35,8 @@ struct Menu::Impl {
     if (!submenu) {
       submenu = new QMenu(FormWidget(*form));
       submenu->setEnabled(enabled);
+      Menu* self = owner;
+      QObject::connect(submenu, &QMenu::aboutToShow, [self] { Guarded([self] { Raise(self->OnOpen); }); });
       action->setMenu(submenu);
       action->setCheckable(false);
     }

@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
 
 // --- fixtures drawn as DCMTK draws them -----------------------------------------------------
 
-// Writes the spec's file and loads it at its own size, as a pane would.
+// Writes the fixture's image file and loads it at its own size, as a pane would.
 struct FixtureLoad {
   ScratchDir dir{"fixture"};
   DCMclass object;

@@ -148,6 +148,14 @@ TEST_F(OutputWindow, KeysAndButtonsOpenTheSaveDialogueTheHelpAndTheDescription) 
   for (const auto& page : opened) EXPECT_EQ(fs::path(page).filename().string(), id + ".html");
 }
 
+TEST_F(OutputWindow, DescriptionButtonRightButtonOpensTheCommentEditor) {
+  int comments = 0;
+  output.OnImageComment = [&comments] { ++comments; };
+  for (int button : {2, 4, 2}) output.plcShowOpis->OnMouseDown(button, 0, 0, 0);
+  EXPECT_EQ(comments, 2);
+  EXPECT_TRUE(responder.Asked().empty());
+}
+
 TEST_F(OutputWindow, AFailedWriteIsToldAndLeavesNoFile) {
   Config::SetAddJPEGorBMP(false);
   responder.AnswerFileDialog(Out("missing-folder/scan"));

@@ -51,6 +51,8 @@ class Menu {
   void PerformClick();
 
   std::function<void()> OnClick;
+  // Runs when the item's own menu opens, before its items show.
+  std::function<void()> OnOpen;
 
   Impl& Core() const { return *impl_; }
 

@@ -1,0 +1,74 @@
+#include "ImageWindowSending.h"
+
+#include <platform/Services.h>
+
+#include "ImagePath.h"
+#include "ViewerState.h"
+#include "clstDICOMSeries.h"
+
+namespace viewer {
+
+ImageWindowSending::ImageWindowSending(ViewerState& state, Hooks hooks) : state_(state), hooks_(std::move(hooks)) {}
+
+std::string ImageWindowSending::Text(int number, const char* designed) const {
+  const std::string text = hooks_.text ? hooks_.text(number) : std::string();
+  return text.empty() ? designed : text;
+}
+
+int ImageWindowSending::ImagesCount() const {
+  auto series = state_.LookupCurrentSeries();
+  return series ? series->ImagesCount() : 0;
+}
+
+std::string ImageWindowSending::CurrentImagePath() const {
+  auto series = state_.LookupCurrentSeries();
+  if (!series || state_.lCurrImage < 1 || state_.lCurrImage > series->ImagesCount()) return {};
+  return ImageFilePath(*series->ImageRecord(state_.lCurrImage), state_.MainPath);
+}
+
+std::vector<std::string> ImageWindowSending::SeriesPaths() const {
+  std::vector<std::string> files;
+  auto series = state_.LookupCurrentSeries();
+  if (!series) return files;
+  for (int32_t i = 1; i <= series->ImagesCount(); ++i) {
+    std::string path = ImageFilePath(*series->ImageRecord(i), state_.MainPath);
+    if (!path.empty()) files.push_back(std::move(path));
+  }
+  return files;
+}
+
+void ImageWindowSending::Tell(SendResult result, int titleNumber, const char* title) const {
+  const std::string caption = Text(titleNumber, title);
+  const std::string advice = Text(52, "Sprawdź ustawienia serwera DICOM.");
+  if (result == Sent)
+    platform::MsgBox(Text(17, "Dane zostały wysłane."), platform::OkOnly | platform::Information, caption);
+  else if (result == NoCurrentNode)
+    platform::MsgBox(Text(51, "Nie wybrano serwera DICOM.") + "\r\n" + advice,
+                     platform::OkOnly | platform::Exclamation, caption);
+  else
+    platform::MsgBox(Text(61, "Nie udało się wysłać danych.") + "\r\n" + advice,
+                     platform::OkOnly | platform::Exclamation, caption);
+}
+
+void ImageWindowSending::mnuSendDCMImage_Click() {
+  if (ImagesCount() == 0) return;
+  hooks_.setBusy(true);
+  const std::string path = CurrentImagePath();
+  const SendResult result = DicomSender::SendFile(path);
+  Tell(result, 53, "Wysyłanie obrazu");
+  hooks_.setBusy(false);
+}
+
+void ImageWindowSending::mnuSendDCMSeries_Click() {
+  if (ImagesCount() == 0) return;
+  hooks_.setBusy(true);
+  hooks_.doEvents();
+  const SendResult result = DicomSender::SendSeries(SeriesPaths());
+  if (result != Sent) Tell(result, 62, "Wysyłanie serii");
+  hooks_.doEvents();
+  if (result == Sent) Tell(result, 62, "Wysyłanie serii");
+  hooks_.setBusy(false);
+  hooks_.doEvents();
+}
+
+}  // namespace viewer

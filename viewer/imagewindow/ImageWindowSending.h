@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DicomSender.h"
+
+namespace viewer {
+
+class ViewerState;
+
+// Sending the current image or the current series of the image window to
+// the current DICOM node, with the window's result boxes.
+class ImageWindowSending {
+ public:
+  struct Hooks {
+    std::function<std::string(int number)> text;  // language text of module 9
+    std::function<void(bool)> setBusy;
+    std::function<void()> doEvents;
+  };
+  ImageWindowSending(ViewerState& state, Hooks hooks);
+
+  // The image of the first pane; nothing happens for a series without images.
+  void mnuSendDCMImage_Click();
+  void mnuSendDCMSeries_Click();
+
+  // The files of the current series in the window's order ("" left out).
+  std::vector<std::string> SeriesPaths() const;
+  // The file of the current image; "" when there is none.
+  std::string CurrentImagePath() const;
+
+ private:
+  int ImagesCount() const;
+  void Tell(SendResult result, int titleNumber, const char* title) const;
+  std::string Text(int number, const char* designed) const;
+
+  ViewerState& state_;
+  Hooks hooks_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,39 @@
+#include "NodeDialogs.h"
+
+#include <platform/Form.h>
+
+#include "frmChooseServer.h"
+#include "frmServers.h"
+
+namespace viewer {
+
+namespace {
+
+template <class Dialog>
+void ShowOver(platform::Form& caller, Dialog& dialog) {
+  dialog.SetWindow(static_cast<int>(caller.Top()), static_cast<int>(caller.Left()), static_cast<int>(caller.Height()),
+                   static_cast<int>(caller.Width()));
+  caller.SetEnabled(false);
+  try {
+    dialog.Show(platform::ShowMode::Modal);
+  } catch (...) {
+    caller.SetEnabled(true);
+    throw;
+  }
+  if (dialog.IsLoaded()) dialog.Unload();
+  caller.SetEnabled(true);
+}
+
+}  // namespace
+
+void NodeDialogs::ChooseServer(platform::Form& caller) {
+  frmChooseServer chooser;
+  ShowOver(caller, chooser);
+}
+
+void NodeDialogs::ManageServers(platform::Form& caller) {
+  frmServers editor;
+  ShowOver(caller, editor);
+}
+
+}  // namespace viewer
