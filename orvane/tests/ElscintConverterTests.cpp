@@ -1,4 +1,5 @@
 #include <orvane/DebugOutput.h>
+#include <orvane/DicomConverters.h>
 #include <orvane/ElscintConverter.h>
 #include <orvane/ErrorCodes.h>
 
@@ -340,6 +341,39 @@ TEST(ElscintStationName, OddNameGetsABlank) {
   GetMachineName("CT12");
   LetMachineName(buffer);
   EXPECT_STREQ(buffer, "CT12");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(ElscintObjectTest, HandsOutAnalysedObjectOrNothing) {
+  SwitchDebugString(false);
+  testing::TestFolder folder;
+  const std::string path = folder.File("ct.img");
+  testing::WriteFile(path, SmallImage().Encode());
+  DICOM* object = nullptr;
+  ASSERT_EQ(ElscintCT2DCM(path.c_str(), &object, nullptr), kOk);
+  std::unique_ptr<DICOM> owned(object);
+  ElementList elements;
+  ASSERT_EQ(ElscintCT2Elements(path.c_str(), elements), kOk);
+  EXPECT_EQ(object->GetDCMRows(), 4);
+  EXPECT_EQ(object->GetDCMColumns(), 9);
+  const tagTAG* pixels = object->FindTag(0x7FE0, 0x0010, 0);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(std::vector<unsigned char>(pixels->value, pixels->value + pixels->length),
+            *elements.Find(0x7FE0, 0x0010));
+  const tagTAG* uid = object->FindTag(0x0008, 0x0018, 0);
+  ASSERT_NE(uid, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(uid->value), uid->length), elements.Text(0x0008, 0x0018));
+
+  testing::WriteFile(path, std::string(1024, 'x'));
+  DICOM* refused = reinterpret_cast<DICOM*>(&folder);
+  EXPECT_EQ(ElscintCT2DCM(path.c_str(), &refused, nullptr), kElscintBadFormat);
+  EXPECT_EQ(refused, nullptr);
+  SwitchDebugString(true);
 }
 
 }  // namespace

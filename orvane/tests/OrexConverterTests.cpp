@@ -1,4 +1,5 @@
 #include <orvane/DebugOutput.h>
+#include <orvane/DicomConverters.h>
 #include <orvane/ErrorCodes.h>
 #include <orvane/OrexConverter.h>
 
@@ -62,6 +63,25 @@ class OrexTest : public ::testing::Test {
 
   testing::TestFolder folder_;
 };
+
+TEST_F(OrexTest, ObjectHoldsTheImage) {
+  WriteStatus(3, 2);
+  WriteRaw(3, 2);
+  DICOM* object = nullptr;
+  ASSERT_EQ(Orex2DCMInt(OrexSetup{folder_.Path().string(), nullptr}, &object, kPatient, nullptr, false), kOk);
+  std::unique_ptr<DICOM> owned(object);
+  EXPECT_EQ(object->GetDCMRows(), 3);
+  EXPECT_EQ(object->GetDCMColumns(), 2);
+  EXPECT_EQ(object->GetDCMModality(), 0);
+  // The top image row is the last row of the raw file; working rows are bottom-up.
+  EXPECT_EQ(object->Frame(0).at(2 * 4), 4);
+  EXPECT_EQ(object->Frame(0).at(0), 0);
+
+  testing::WriteFile(folder_.File("digident.ini"), "[Scan]\r\nScan Success=0\r\n");
+  DICOM* failed = object;
+  EXPECT_EQ(Orex2DCMInt(OrexSetup{folder_.Path().string(), nullptr}, &failed, kPatient, nullptr, false), 17);
+  EXPECT_EQ(failed, nullptr);
+}
 
 TEST_F(OrexTest, RowsAreReversedAndAttributesSet) {
   WriteStatus(3, 2);

@@ -27,6 +27,12 @@ class ElementList {
   int Save(const std::string& path) const;
   std::vector<unsigned char> Serialise() const;
 
+  // Every element in tag order, as (group, element, value).
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const auto& [tag, value] : elements_) visit(tag.first, tag.second, value);
+  }
+
  private:
   using Tag = std::pair<std::uint16_t, std::uint16_t>;
   // The first element added under a tag is the one kept.
