@@ -3,6 +3,7 @@
 find_package(DCMTK CONFIG REQUIRED)
 
 add_executable(kavrin_failing_peer peers/FailingPeer.cpp)
+target_include_directories(kavrin_failing_peer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/peers/include)
 target_link_libraries(kavrin_failing_peer PRIVATE DCMTK::dcmnet DCMTK::dcmdata DCMTK::ofstd DCMTK::oflog)
 
 add_library(kavrin_testing_peers STATIC peers/Peers.cpp)

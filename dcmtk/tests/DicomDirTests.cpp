@@ -171,6 +171,8 @@ struct SingleFileCase {
   std::vector<std::string> fileIds;
 };
 
+void PrintTo(const SingleFileCase& c, std::ostream* os) { *os << c.name; }
+
 const SingleFileCase kSingleFiles[] = {
     {"BesideTheDicomDir", "IM0", kOk, {"IM0"}},
     {"RelativeWithBackslashes", "P1\\S1\\IM1", kOk, {"P1\\S1\\IM1"}},
@@ -226,6 +228,8 @@ struct LogCase {
   bool added;
 };
 
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
 const LogCase kLogLevels[] = {
     {"Level0", 0, false, false},
     {"Level3", 3, true, false},
@@ -256,6 +260,7 @@ struct NothingWrittenCase {
   std::int32_t result;
   const char* logLine;  // "" when the case is not about the log
 };
+void PrintTo(const NothingWrittenCase& c, std::ostream* os) { *os << c.name; }
 
 const NothingWrittenCase kNothingWritten[] = {
     {"EmptyFolder",

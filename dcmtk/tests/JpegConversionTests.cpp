@@ -67,6 +67,8 @@ struct EncodeCase {
   bool lossless;  // lossless words take the signed 16-bit CT and must give it back unchanged
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
 const EncodeCase kEncodeCases[] = {
     {"LosslessSV1", "LosslessSV1", "1.2.840.10008.1.2.4.70", true},
     {"Lossless", "Lossless", "1.2.840.10008.1.2.4.57", true},
@@ -107,6 +109,8 @@ struct RoundTripCase {
   const char* settings;
   std::function<ImageSpec()> image;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 const RoundTripCase kRoundTrips[] = {
     {"Signed16Predictor1", "[Compress]\nEncode=LosslessSV1\n", [] { return testing::SignedCt(16); }},
@@ -183,6 +187,8 @@ struct DecodeSource {
   std::function<ImageSpec()> image;
   std::vector<std::string> dcmcjpegOptions;
 };
+
+void PrintTo(const DecodeSource& c, std::ostream* os) { *os << c.name; }
 
 std::vector<DecodeSource> DecodeSources() {
   std::vector<DecodeSource> sources = {
@@ -279,6 +285,8 @@ struct BadInputCase {
   const char* logText;
 };
 
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
 std::pair<std::string, std::string> MissingInput(const JpegTestBed& bed) {
   return {bed.Path("missing.dcm"), bed.Path("out.dcm")};
 }
@@ -342,6 +350,8 @@ struct SizeCase {
   int result;
   std::int32_t rows, columns, size;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 ImageSpec Sized(ImageSpec spec, uint16_t rows, uint16_t columns) {
   spec.rows = rows;
@@ -459,6 +469,8 @@ struct VerboseCase {
   const char* line;
   bool logged;
 };
+
+void PrintTo(const VerboseCase& c, std::ostream* os) { *os << c.name; }
 
 const VerboseCase kVerboseCases[] = {
     {"CompressReportAlways", false, Direction::Compress, "successfully finished.", true},

@@ -74,6 +74,8 @@ struct DicomDirOrderCase {
   std::string output;
 };
 
+void PrintTo(const DicomDirOrderCase& c, std::ostream* os) { *os << c.name; }
+
 // DCMTK's decoder list is shared by the whole process: a DICOMDIR call must
 // leave the JPEG functions able to decode, whichever came first.
 const DicomDirOrderCase kDicomDirOrders[] = {
@@ -147,6 +149,8 @@ struct SettingsFailureCase {
   std::vector<std::string> calls;  // "$in" and "$out" stand for files of the test bed
   std::string output;
 };
+
+void PrintTo(const SettingsFailureCase& c, std::ostream* os) { *os << c.name; }
 
 template <typename Case>
   requires requires(const Case& c) { c.name; }

@@ -43,6 +43,8 @@ struct SettingsCase {
   std::function<void(const ReadSettings&)> check;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 const SettingsCase kSettingsCases[] = {
     {"MissingFileGivesDefaults", nullptr,
      [](const ReadSettings& r) {

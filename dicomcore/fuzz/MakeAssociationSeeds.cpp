@@ -6,26 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <testing/PduBytes.h>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Be16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-void Be32(Bytes& out, std::uint32_t v) {
-  Be16(out, v >> 16);
-  Be16(out, v & 0xFFFF);
-}
-void Le16(Bytes& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Le32(Bytes& out, std::uint32_t v) {
-  Le16(out, static_cast<std::uint16_t>(v));
-  Le16(out, static_cast<std::uint16_t>(v >> 16));
-}
+using testing_fixtures::Be16;
+using testing_fixtures::Be32;
+using testing_fixtures::Le16;
+using testing_fixtures::Le32;
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -11,6 +11,8 @@
 #include "AssociationPduCheck.h"
 #include "PduGate.h"
 
+#include <testing/PduBytes.h>
+
 namespace dicomcore {
 namespace {
 
@@ -18,22 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 using Phase = AssociationPduCheck::Phase;
 using Verdict = AssociationPduCheck::Verdict;
 
-void Be16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-void Be32(Bytes& out, std::uint32_t v) {
-  Be16(out, v >> 16);
-  Be16(out, v & 0xFFFF);
-}
-void Le16(Bytes& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Le32(Bytes& out, std::uint32_t v) {
-  Le16(out, static_cast<std::uint16_t>(v));
-  Le16(out, static_cast<std::uint16_t>(v >> 16));
-}
+using testing_fixtures::Be16;
+using testing_fixtures::Be32;
+using testing_fixtures::Le16;
+using testing_fixtures::Le32;
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

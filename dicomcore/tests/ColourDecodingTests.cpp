@@ -28,6 +28,8 @@ struct RgbCase {
   Bytes bitmap;  // initially all 0xEE
 };
 
+void PrintTo(const RgbCase& c, std::ostream* os) { *os << c.name; }
+
 const RgbCase kRgb[] = {
     {"InterleavedBottomUp", {10, 20, 30, 40, 50, 60}, 2, 1, 1, 0, Result::Ok, {60, 50, 40, 30, 20, 10}},
     {"PlanarBottomUp", {10, 40, 20, 50, 30, 60}, 2, 1, 1, 1, Result::Ok, {60, 50, 40, 30, 20, 10}},
@@ -94,6 +96,8 @@ struct Unpack12Case {
   std::vector<std::uint16_t> values;  // initially all 0xDEAD
 };
 
+void PrintTo(const Unpack12Case& c, std::ostream* os) { *os << c.name; }
+
 const Unpack12Case kUnpack12[] = {
     {"TwoValues", {0x34, 0x12, 0xAB}, 2, 1, 0, {0x234, 0xAB1}},
     {"ByteOffset", {0xFF, 0xFF, 0x34, 0x12, 0xAB}, 1, 2, 2, {0x234, 0xAB1}},
@@ -119,6 +123,8 @@ struct OverlayCase {
   std::int32_t cols, rows, mode;
   std::vector<int> set;  // indices that become 255
 };
+
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
 
 const OverlayCase kOverlays[] = {
     {"SixteenWide", {0x01, 0x80}, 16, 1, 1, {0, 15}},
@@ -163,6 +169,8 @@ struct LatinCase {
   const char* name;
   std::uint8_t in, out;
 };
+
+void PrintTo(const LatinCase& c, std::ostream* os) { *os << c.name; }
 
 const LatinCase kLatin[] = {
     {"CapitalAOgonek", 0xA1, 0xA5}, {"SmallAOgonek", 0xB1, 0xB9}, {"CapitalSAcute", 0xA6, 0x8C},

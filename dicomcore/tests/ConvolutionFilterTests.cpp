@@ -21,6 +21,8 @@ struct NameCase {
   const char* text;  // what the buffer holds afterwards
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
 const NameCase kNames[] = {
     {"None", 0, Result::Ok, ""},
     {"LinearB8", 1, Result::Ok, "Linear B=8"},
@@ -55,6 +57,8 @@ struct RunCase {
   std::int16_t centre;  // destination centre; the border stays -7 unless copied
   bool copied;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRuns[] = {
     {"WeightedMean8", 1, Cross(32, 16, 16), Result::FilterRunDone, 24, false},
@@ -97,6 +101,7 @@ struct InPlaceCase {
   std::int32_t result;
   std::int16_t centre;
 };
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 
 const InPlaceCase kInPlace[] = {
     {"Type1", false, 1, 0.0f, Cross(100, 20, 0), 1, 60},
@@ -154,6 +159,8 @@ struct BitmapCase {
   std::uint8_t centre, neighbours;
   std::uint8_t result;
 };
+
+void PrintTo(const BitmapCase& c, std::ostream* os) { *os << c.name; }
 
 const BitmapCase kBitmaps[] = {
     {"Type5", 5, 100, 90, 120},

@@ -38,6 +38,8 @@ struct WindowCase {
   Entries entries;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 const WindowCase kWindows[] = {
     {"Linear40x400", 40, 400, 1.0, 0,
      {{-32767, 0}, {-161, 0}, {-160, 1}, {236, 254}, {237, 255}, {238, 255}, {239, 255}, {65536, 255}}},
@@ -104,6 +106,8 @@ struct LutCase {
   Entries entries;
 };
 
+void PrintTo(const LutCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::int16_t> Ramp(int count) {
   std::vector<std::int16_t> lut(count);
   for (int i = 0; i < count; ++i) lut[i] = static_cast<std::int16_t>(i);
@@ -159,6 +163,8 @@ struct ConvertCase {
   std::vector<int> expected;  // the destination, initially all 99
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 const ConvertCase kConversions[] = {
     {"BottomUpKeepsPadding", {0, 1, 2, 3, 4, 5}, 3, 2, 0, 4, 1, 0, Result::Ok, {43, 44, 45, 99, 40, 41, 42, 99}},
     {"TopDownContiguous", {0, 1, 2, 3, 4, 5}, 3, 2, 0, 4, 0, 0, Result::Ok, {40, 41, 42, 43, 44, 45, 99, 99}},
@@ -195,6 +201,8 @@ struct RangeCase {
   std::vector<std::uint16_t> values;
   std::int32_t max, min;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 const RangeCase kRanges[] = {
     {"Empty", {}, -32000, 32000},

@@ -28,6 +28,7 @@ struct ChangeCase {
   const char* value;   // as dcmdump prints it
   std::int64_t length;
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 auto Text(const char* text) {
   return [text](std::int32_t idx, std::uint16_t g, std::uint16_t e) { return dcmChangeElement(idx, g, e, text); };
@@ -117,6 +118,7 @@ struct BlindCase {
   std::int32_t result;
   std::vector<std::uint16_t> pixels;  // empty: the image is unchanged
 };
+void PrintTo(const BlindCase& c, std::ostream* os) { *os << c.name; }
 
 const BlindCase kBlinds[] = {
     {"InsideSixteenBits", 1, 2, 3, 2, 16, 1, {102, 103, 104, 202, 203, 204}},

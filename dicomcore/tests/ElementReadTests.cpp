@@ -42,6 +42,7 @@ struct TextCase {
   std::int32_t result;
   const char* text;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const TextCase kTexts[] = {
     {"CutToTheRoom", 0x0020, 0x000D, 16, 16, "1.2.826.0.1.3680"},
@@ -69,6 +70,8 @@ struct DescribeCase {
   std::uint16_t group, element;
   std::int32_t exists, size, type, firstUs;
 };
+
+void PrintTo(const DescribeCase& c, std::ostream* os) { *os << c.name; }
 
 const DescribeCase kDescriptions[] = {
     {"UnsignedShort", 0x0028, 0x0100, Result::ElementPresent, 2, 22, 16},
@@ -112,6 +115,7 @@ struct ArrayCase {
   std::int32_t maxCount;
   std::vector<std::uint16_t> copied;
 };
+void PrintTo(const ArrayCase& c, std::ostream* os) { *os << c.name; }
 
 const ArrayCase kArrays[] = {
     {"WholeValueFits", 0x0028, 0x1101, 0, 0, 3, {16, 0, 16}},

@@ -29,6 +29,8 @@ struct EditCase {
   const char* patientId;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 const EditCase kEdits[] = {
     {"OneElement", [](const char* in, const char* out) { return DCM_ChangeElement(in, 0x10, 0x10, "DOE^JOHN", out, 0); },
      0, "DOE^JOHN", "TEST0001"},

@@ -17,6 +17,8 @@ struct LevelCase {
   std::int32_t result;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 // Only the low 16 bits of a level count, read as signed.
 const LevelCase kLevels[] = {
     {"Small", 5, 5}, {"Above16Bits", 70000, 4464}, {"AllOnes", 65535, -1}, {"Exactly65536", 65536, 0},

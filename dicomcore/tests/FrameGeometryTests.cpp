@@ -23,6 +23,8 @@ struct RotateCase {
   Values frame;
 };
 
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
+
 const RotateCase kRotations[] = {
     {"Clockwise", 1, 1, {4, 1, 5, 2, 6, 3}},
     {"CounterClockwise", -1, -1, {3, 6, 2, 5, 1, 4}},
@@ -46,6 +48,8 @@ struct RoundTripCase {
   std::int32_t first, second;
   bool swapsSize;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 const RoundTripCase kRoundTrips[] = {
     {"QuarterTurns", 1, -1, true},
@@ -79,6 +83,8 @@ struct Rotate1Case {
   Values frame;
 };
 
+void PrintTo(const Rotate1Case& c, std::ostream* os) { *os << c.name; }
+
 const Rotate1Case kRotate1[] = {
     {"HalfTurnAndBothFlips", 2, 1, 1, k3x2},
     {"HalfTurn", 2, 0, 0, {6, 5, 4, 3, 2, 1}},
@@ -107,6 +113,8 @@ struct BlindCase {
   Values head;  // the first values afterwards
 };
 
+void PrintTo(const BlindCase& c, std::ostream* os) { *os << c.name; }
+
 const BlindCase kBlinds[] = {
     {"Centre", 1, 1, 2, 2, Result::BlindDone, {5, 6, 9, 10, 4, 5}},
     {"LastRow", 3, 0, 4, 1, Result::BlindDone, {12, 13, 14, 15, 4}},
@@ -134,6 +142,8 @@ struct PanCase {
   Values src, dst;
 };
 
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
+
 const PanCase kPans[] = {
     {"Left", 3, 1, -1, 0, 0, {1, 2, 3}, {2, 3, 0}},
     {"Right", 3, 1, 1, 0, 9, {1, 2, 3}, {9, 1, 2}},
@@ -159,6 +169,8 @@ struct TakeCase {
   std::int32_t result;
   Values dst;
 };
+
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
 
 const TakeCase kTakes[] = {
     {"OddRemainder", 5, 5, 2, 2, Result::Ok, {6, 7, 11, 12}},
@@ -186,6 +198,8 @@ struct PartCase {
   std::int32_t result;
   std::vector<int> dst;  // first row of the destination, initially 0
 };
+
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
 
 // Source rows of 8 bytes: row r holds 10 r + column.
 const PartCase kParts[] = {

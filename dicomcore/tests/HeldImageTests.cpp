@@ -37,6 +37,7 @@ struct RotateCase {
   std::int32_t type, columns, rows;
   Pixels pixels;
 };
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.name; }
 
 const RotateCase kRotations[] = {
     {"Clockwise", 1, 2, 3, {100, 0, 101, 1, 102, 2}},
@@ -65,6 +66,8 @@ struct SquareCase {
   std::int32_t side;
   Pixels pixels;
 };
+
+void PrintTo(const SquareCase& c, std::ostream* os) { *os << c.name; }
 
 const SquareCase kSquares[] = {
     {"WiderThanHigh", 4, 2, 4, {0, 1, 2, 3, 100, 101, 102, 103, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -105,6 +108,7 @@ struct ZoomCase {
   std::int32_t result;
   Pixels pixels;  // empty: unchanged
 };
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
 const ZoomCase kZooms[] = {
     {"PlacedAtTheOrigin", 1, 1, 2, 2, 3, 3, 0, 0, 0, {101, 102, 9, 201, 202, 9, 9, 9, 9}},
@@ -212,6 +216,7 @@ struct RgbCase {
   std::uint16_t planar;
   std::int32_t result;
 };
+void PrintTo(const RgbCase& c, std::ostream* os) { *os << c.name; }
 
 const RgbCase kRgbCases[] = {
     {"Interleaved", "RGB", 0, 0},
@@ -279,6 +284,8 @@ struct LutReadCase {
   Pixels table;         // first four entries after the call
 };
 
+void PrintTo(const LutReadCase& c, std::ostream* os) { *os << c.name; }
+
 const LutReadCase kLutReads[] = {
     {"FirstItemOfThree", 3, 100, 1, 4, {1, 2, 3, 4}},
     {"RoomTooSmallCopiesNothing", 1, 3, Result::LutRoomTooSmall, 4, {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE}},
@@ -324,6 +331,8 @@ struct ModifyLutCase {
   std::int32_t centreShift, widthCut;
   std::int16_t newCount, newFirst;
 };
+
+void PrintTo(const ModifyLutCase& c, std::ostream* os) { *os << c.name; }
 
 const ModifyLutCase kModifyLuts[] = {
     {"ShiftAndCut", 4096, 0, 3, 10, 4076, -15},

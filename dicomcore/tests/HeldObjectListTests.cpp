@@ -32,6 +32,7 @@ struct BadIndexCase {
   std::function<std::int32_t(std::int32_t)> call;
   std::int32_t code;
 };
+void PrintTo(const BadIndexCase& c, std::ostream* os) { *os << c.name; }
 
 char g_text[64];
 std::uint16_t g_values[64];
@@ -118,6 +119,7 @@ struct BadFileCase {
   std::int32_t addCode = Result::NoOptionSetOpened;  // dcmAddItem1
   std::int32_t fileCode = Result::FileNotOpened;     // DCM2_LoadFile and the whole-file editors
 };
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 void WriteWithModernVr(const std::string& path, testing_fixtures::TransferSyntax syntax, bool nested) {
   ImageSpec spec;
@@ -138,6 +140,16 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A JPEG Lossless file whose last 8 bytes (the sequence delimiter) become `tail`.
+std::string CompressedWithTail(const std::string& path, const char (&tail)[9]) {
+  ImageSpec spec;
+  spec.transferSyntax = TransferSyntax::JpegLossless;
+  testing_fixtures::WriteImage(spec, path);
+  std::string bytes = ReadBytes(path);
+  bytes.replace(bytes.size() - 8, 8, std::string(tail, 8));
+  return bytes;
+}
+
 const BadFileCase kBadFiles[] = {
     {"Missing", [](const std::string&, const std::string&) {}},
     {"Empty", [](const std::string&, const std::string& path) { WriteBytes(path, ""); }},
@@ -147,30 +159,16 @@ const BadFileCase kBadFiles[] = {
     // The toolkit's parser does not survive these; the library keeps them from it.
     {"CompressedFragmentRunningPastTheFile",
      [](const std::string&, const std::string& path) {
-       ImageSpec spec;
-       spec.transferSyntax = TransferSyntax::JpegLossless;
-       testing_fixtures::WriteImage(spec, path);
-       std::string bytes = ReadBytes(path);
        // The sequence delimiter becomes an item longer than what is left.
-       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
-       WriteBytes(path, bytes);
+       WriteBytes(path, CompressedWithTail(path, "\xFE\xFF\x00\xE0\xDD\x00\x00\x00"));
      }},
     {"CompressedFragmentsEndingInADelimiterWithALength",
      [](const std::string&, const std::string& path) {
-       ImageSpec spec;
-       spec.transferSyntax = TransferSyntax::JpegLossless;
-       testing_fixtures::WriteImage(spec, path);
-       std::string bytes = ReadBytes(path);
-       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\xDD\xE0\x3B\x00\x00\x00", 8));
-       WriteBytes(path, bytes);
+       WriteBytes(path, CompressedWithTail(path, "\xFE\xFF\xDD\xE0\x3B\x00\x00\x00"));
      }},
     {"CompressedFragmentRunningPastABareDataSet",
      [](const std::string&, const std::string& path) {
-       ImageSpec spec;
-       spec.transferSyntax = TransferSyntax::JpegLossless;
-       testing_fixtures::WriteImage(spec, path);
-       std::string bytes = ReadBytes(path);
-       bytes.replace(bytes.size() - 8, 8, std::string("\xFE\xFF\x00\xE0\xDD\x00\x00\x00", 8));
+       const std::string bytes = CompressedWithTail(path, "\xFE\xFF\x00\xE0\xDD\x00\x00\x00");
        // Without preamble and meta group: (0002,0000) holds the group's length.
        std::uint32_t metaLength = 0;
        std::memcpy(&metaLength, bytes.data() + 132 + 8, 4);
@@ -253,6 +251,7 @@ struct SyntaxCase {
   const char* name;
   TransferSyntax syntax;
 };
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
 
 const SyntaxCase kSyntaxes[] = {
     {"ExplicitLittle", TransferSyntax::ExplicitLittle},

@@ -22,6 +22,8 @@ struct Family {
   std::vector<const char*> exports;
 };
 
+void PrintTo(const Family& c, std::ostream* os) { *os << c.name; }
+
 // The names the viewer and the suite's other callers bind, by family.
 const Family kFamilies[] = {
     {"Frame", {"TestDLL", "SetDebugFlag", "SetDebugLevel", "SetDebugFileName"}},

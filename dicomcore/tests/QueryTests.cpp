@@ -125,6 +125,8 @@ struct IndexCase {
   std::int32_t expected;
 };
 
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
+
 const IndexCase kIndices[] = {
     {"Negative", -1, Result::ResultIndexNegative},
     {"Zero", 0, 0},
@@ -147,6 +149,8 @@ struct FailedQueryCase {
   const char* patientId;
   const char* callingAe;
 };
+
+void PrintTo(const FailedQueryCase& c, std::ostream* os) { *os << c.name; }
 
 const FailedQueryCase kFailedQueries[] = {
     {"KeyWiderThanItsField", "0123456789012345678901234567890123456789012345678901234567890123456789", kOurTitle},

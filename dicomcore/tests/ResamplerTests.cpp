@@ -23,6 +23,8 @@ struct ResizeCase {
   std::vector<int> dst;  // expected; -1000 marks "not written" (the fill)
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<int> kQuad = {10, 20, 30, 40};
 const std::vector<int> kQuadTo4x4 = {10, 15, 20, 20, 20, 25, 30, 30, 30, 35, 40, 40, 30, 35, 40, 40};
 const std::vector<int> kUnwritten4(4, -1000);

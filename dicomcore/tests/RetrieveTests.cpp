@@ -65,6 +65,8 @@ struct MoveCase {
   std::int32_t expected;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 const MoveCase kMoves[] = {
     {"StudyWithTwoSeries", QueryMoveStudyCallback, 0, -1, -1, 3, Result::Ok},
     {"OneSeries", QueryMoveSeriesCallback, 0, 0, -1, 2, Result::MoveDone},
@@ -128,6 +130,8 @@ struct FailedMoveCase {
                        DicomCoreMoveResponse, std::int32_t);
   std::int32_t expectedClosedPort;
 };
+
+void PrintTo(const FailedMoveCase& c, std::ostream* os) { *os << c.name; }
 
 const FailedMoveCase kFailedMoves[] = {
     {"Study", QueryMoveStudyCallback, Result::MoveAssociationFailed},

@@ -105,6 +105,8 @@ struct SyntaxCase {
   uint16_t bitsStored;
 };
 
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
+
 const SyntaxCase kSyntaxes[] = {
     {"JpegLossless", TransferSyntax::JpegLossless, 16, 12},
     {"JpegBaseline", TransferSyntax::JpegBaseline, 8, 8},
@@ -168,6 +170,8 @@ struct RefusedCase {
   const char* calledAe;
   std::int32_t expected;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
     {"PortNotNumeric", "port", "STORESCP", Result::SendPortNotNumeric},
@@ -335,6 +339,7 @@ struct ConfigurationCase {
   const char* configuration;  // nullptr: no CTN_TARGET
   const char* expectedSyntax;
 };
+void PrintTo(const ConfigurationCase& c, std::ostream* os) { *os << c.name; }
 
 const ConfigurationCase kConfigurations[] = {
     {"NoConfigurationProposesImplicit", nullptr, "1.2.840.10008.1.2"},

@@ -53,6 +53,8 @@ struct EchoCase {
   std::int32_t expected;
 };
 
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
 const EchoCase kEchoes[] = {
     {"StoreScpAnswersBothEchoes", StoreScp, kOurTitle, "", Result::Ok},
     {"RoleScuStillEchoes", StoreScp, kOurTitle, "SCU", Result::Ok},

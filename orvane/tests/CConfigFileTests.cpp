@@ -27,6 +27,8 @@ struct LoadCase {
   const char* value;  // GetValue: the value as stored
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 const LoadCase kLoadCases[] = {
     {"CrLf", "[Main]\r\nKey=Value\r\n", "Main", "Key", true, "Value"},
     {"BareLf", "[Main]\nKey=Value\n", "Main", "Key", true, "Value"},
@@ -128,6 +130,8 @@ struct GetterCase {
   float real;         // GetFloat with the default -1
 };
 
+void PrintTo(const GetterCase& c, std::ostream* os) { *os << c.name; }
+
 const GetterCase kGetterCases[] = {
     {"One", "1", true, 1, 1.0f},
     {"Ten", "10", true, 10, 10.0f},
@@ -182,6 +186,8 @@ struct SaveCase {
   std::string saved;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 const SaveCase kSaveCases[] = {
     {"KeyValueBlankKept", "[S]\r\nk = v\r\n", "\n[S]\nk= v\n"},
     {"WordGainsEquals", "[S]\r\nword\r\n", "\n[S]\nword=\n"},
@@ -220,6 +226,8 @@ struct CommentCase {
   const char* comment;
   const char* written;
 };
+
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.name; }
 
 const CommentCase kCommentCases[] = {
     {"WordGetsMark", "one", "# one"},
@@ -390,6 +398,8 @@ struct TrimCase {
   const char* trimmed;
 };
 
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
+
 const TrimCase kTrimCases[] = {
     {"Both", "  =a b= \r\n", "a b"}, {"Nothing", "ab", "ab"},  {"OnlyTrimmed", " =\t\r\n", ""},
     {"Empty", "", ""},               {"InnerKept", "a = b", "a = b"},
@@ -417,6 +427,8 @@ struct CompareCase {
   const char* b;
   int sign;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
 
 const CompareCase kCompareCases[] = {
     {"EqualIgnoringCase", "Main", "mAIN", 0}, {"Smaller", "abc", "abd", -1}, {"Greater", "b", "A", 1},

@@ -42,6 +42,8 @@ struct LevelCase {
   bool written;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 const LevelCase kLevelCases[] = {
     {"ZeroWritesZero", 0, 0, true},      {"ZeroWritesEntry", 0, -1, true}, {"ZeroDropsOne", 0, 1, false},
     {"SixWritesTwo", 6, 2, true},        {"SixDropsSeven", 6, 7, false},   {"MinusOneWritesEntry", -1, -1, true},
@@ -75,6 +77,8 @@ struct ShortcutCase {
   bool warning;
   bool message;
 };
+
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
 
 const ShortcutCase kShortcutCases[] = {
     {"Zero", 0, false, false, false},
@@ -272,6 +276,8 @@ struct SharingCase {
   int maxSize;
   int fileCount;
 };
+
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
 
 // Lines are about 100 bytes, 2000 in all: the files kept must hold them all.
 const SharingCase kSharingCases[] = {

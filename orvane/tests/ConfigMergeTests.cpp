@@ -24,6 +24,8 @@ struct MergeCase {
   const char* merged;  // the target afterwards; nullptr: unchanged
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 const MergeCase kMergeCases[] = {
     {"TargetValueWins", "[Main]\r\nPort=104\r\n", "[Main]\r\nPort=4242\r\n", kOk, "\n[Main]\nPort=104\n"},
     {"MissingKeyAppendedWithComment", "[Main]\r\nPort=104\r\nAet=PACS\r\n", "[Main]\r\n; new\r\nHost=pacs\r\nPort=1\r\n",

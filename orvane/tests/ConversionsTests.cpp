@@ -14,6 +14,8 @@ struct Pl2EngCase {
   std::string plain;
 };
 
+void PrintTo(const Pl2EngCase& c, std::ostream* os) { *os << c.name; }
+
 const Pl2EngCase kPl2EngCases[] = {
     {"Cp1250", "\xA3\xF3\x64\x9F", "Lodz"},
     {"Cp1250AllLetters", "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\xBF\x9F\xA5\xC6\xCA\xA3\xD1\xD3\x8C\xAF\x8F", "acelnoszzACELNOSZZ"},
@@ -47,6 +49,8 @@ struct HexCase {
   bool isHex;          // IsHex
   std::vector<unsigned char> bytes;  // what Hex2Binary writes before it stops
 };
+
+void PrintTo(const HexCase& c, std::ostream* os) { *os << c.name; }
 
 const HexCase kHexCases[] = {
     {"UpperCase", "0AFF", 2, true, true, {0x0A, 0xFF}},
@@ -90,6 +94,8 @@ struct WideCase {
   int size;
   const char* narrow;
 };
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
 
 const WideCase kWideCases[] = {
     {"SizeFourKeepsThree", 4, "abc"},

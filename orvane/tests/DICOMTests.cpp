@@ -41,6 +41,8 @@ struct DictionaryCase {
   const char* description;  // null: not in the dictionary
 };
 
+void PrintTo(const DictionaryCase& c, std::ostream* os) { *os << c.name; }
+
 const DictionaryCase kDictionaryCases[] = {
     {"CarriageReturnCut", 0x0010, 0x0010, kPN, "Patient's Name"},
     {"BackslashEndsText", 0x0008, 0x0016, kUI, "SOP Class UID"},
@@ -101,6 +103,8 @@ struct SyntaxCase {
   const char* name;
   tf::TransferSyntax syntax;
 };
+
+void PrintTo(const SyntaxCase& c, std::ostream* os) { *os << c.name; }
 
 const SyntaxCase kSyntaxes[] = {
     {"ExplicitLittle", tf::TransferSyntax::ExplicitLittle},
@@ -183,6 +187,8 @@ struct StreamCase {
   std::vector<std::uint8_t> bytes;
   int result;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<StreamCase> StreamCases() {
   std::vector<std::uint8_t> shortStream(131, 0);
@@ -337,6 +343,8 @@ struct MonoCase {
   int min, max;
 };
 
+void PrintTo(const MonoCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::uint8_t> Words(std::vector<std::uint16_t> words) {
   std::vector<std::uint8_t> out;
   for (auto w : words) Append(out, Le16(w));
@@ -393,6 +401,8 @@ struct WindowCase {
   std::vector<std::uint8_t> raw;  // 8-bit, 2x2
   int center, center2, width, width2;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 const WindowCase kWindows[] = {
     {"TwoValues", {tf::Text({0x0028, 0x1050}, "40\\400"), tf::Text({0x0028, 0x1051}, "80\\1500")}, {1, 2, 3, 4},
@@ -478,6 +488,8 @@ struct RefusalCase {
   std::function<void(tf::ImageSpec&)> change;
   int result;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RefusalCase> RefusalCases() {
   return {
@@ -574,6 +586,8 @@ struct WindowingCase {
   std::vector<int> expected;
 };
 
+void PrintTo(const WindowingCase& c, std::ostream* os) { *os << c.name; }
+
 const WindowingCase kWindowing[] = {
     {"Monochrome2", "MONOCHROME2", {0, 0, 128, 255, 255}},
     {"Monochrome1Inverted", "MONOCHROME1", {255, 255, 127, 0, 0}},
@@ -602,6 +616,8 @@ struct ResampleCase {
   int destWidth;
   std::vector<int> expected;
 };
+
+void PrintTo(const ResampleCase& c, std::ostream* os) { *os << c.name; }
 
 const ResampleCase kResamples[] = {
     {"SameSizeIgnoresFlags", 3, 4, {10, 20, 30, 40}},

@@ -19,6 +19,10 @@ struct ErrorTextCase {
   int code;
   const char* text;
 };
+void PrintTo(const ErrorTextCase& c, std::ostream* os) {
+  if (c.code < 0) *os << "Minus" << -c.code;
+  else *os << "Code" << c.code;
+}
 
 const ErrorTextCase kErrorTexts[] = {
     {6, "Błędny format pliku DICOM"},
@@ -47,10 +51,7 @@ class ErrorTextTest : public ::testing::TestWithParam<ErrorTextCase> {};
 TEST_P(ErrorTextTest, GivesTheTableText) { EXPECT_STREQ(GetErrorDesc(GetParam().code), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ErrorTextTest, ::testing::ValuesIn(kErrorTexts),
-                         [](const auto& info) {
-                           const int code = info.param.code;
-                           return code < 0 ? "Minus" + std::to_string(-code) : "Code" + std::to_string(code);
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST(ErrorTextTest, TableHoldsEightySixCodes) {
   int known = 0;

@@ -69,6 +69,8 @@ struct ExistsCase {
   bool isDir;
 };
 
+void PrintTo(const ExistsCase& c, std::ostream* os) { *os << c.name; }
+
 const ExistsCase kExists[] = {
     {"File", "a.txt", true, false},
     {"Folder", "sub", true, true},
@@ -305,6 +307,8 @@ struct LabelCase {
   const char* label;
   char letter;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 // C and D are fixed discs labelled "System" and "DATA", E and F two discs
 // both labelled "backup", G a drive whose mount point has no disc.

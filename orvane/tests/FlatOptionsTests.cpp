@@ -28,6 +28,8 @@ struct OptionCase {
   const char* value;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
 const OptionCase kOptionCases[] = {
     {"ValueKeepsLeadingBlank", "RImageServerPort = 7654\r\n", "RImageServerPort", 64, true, " 7654"},
     {"IndentedHashIsComment", "  #RImageServer=10.0.0.1\r\nRImageServer=\r\n", "RImageServer", 64, true, ""},
@@ -89,6 +91,8 @@ struct MainPathCase {
   bool found;
   const char* folder;
 };
+
+void PrintTo(const MainPathCase& c, std::ostream* os) { *os << c.name; }
 
 const MainPathCase kMainPathCases[] = {
     {"LocalisationGainsSlash", "/opt/orvane", "/srv/", nullptr, true, "/opt/orvane/"},

@@ -35,6 +35,8 @@ struct CatalogueCase {
   std::vector<Expected> entries;
 };
 
+void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
+
 const CatalogueCase kCatalogueCases[] = {
     {"OnlyItsModule", Line(39, 0, "2") + Line(40, 1, "other") + Line(39, 1, "Skanuj") + Line(39, 12, "Anuluj"), 39, 2,
      {{390000, "2"}, {390001, "Skanuj"}, {390012, "Anuluj"}}},

@@ -29,6 +29,8 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 const SplitCase kSplits[] = {
     {"Blanks", "  a  b\tc ", {"a", "b", "c"}},
     {"QuotedBlank", "\"/tmp/my file.dcm\" out", {"/tmp/my file.dcm", "out"}},
@@ -55,6 +57,8 @@ struct RunCase {
   int besideCaller;
   int result;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRuns[] = {
     {"ExitCodeWithSeparateProgram", "@", "exit 3", 0, 0, 3},

@@ -9,6 +9,12 @@
 #include <string>
 
 namespace orvane {
+
+// Found beside RootKey, so a failing case's line names the root.
+static void PrintTo(RootKey root, std::ostream* os) {
+  *os << (root == HKEY_LOCAL_MACHINE ? "LocalMachine" : "CurrentUser");
+}
+
 namespace {
 
 using testing::RegistryFolders;
@@ -40,6 +46,8 @@ struct ReadFailureCase {
   int intCode;
   const char* trace;
 };
+
+void PrintTo(const ReadFailureCase& c, std::ostream* os) { *os << c.name; }
 
 // The key holds Text (a short text), Long (300 characters) and Number.
 const ReadFailureCase kReadFailures[] = {
@@ -76,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RegistryReadFailureTest, ::testing::ValuesIn(kR
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roots, RegistryFunctionsTest, ::testing::Values(HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER),
-                         [](const auto& info) {
-                           return std::string(info.param == HKEY_LOCAL_MACHINE ? "LocalMachine" : "CurrentUser");
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST(RegistryRootsTest, RootsAreApart) {
   RegistryFolders folders;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <testing/PduBytes.h>
+
 namespace {
 
 // ---- raw modes ----------------------------------------------------------------
@@ -50,22 +52,10 @@ std::uint32_t Be32(const std::uint8_t* at) {
          static_cast<std::uint32_t>(at[2]) << 8 | at[3];
 }
 
-void PutBe16(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
-}
-void PutBe32(Bytes& out, std::uint32_t value) {
-  PutBe16(out, value >> 16);
-  PutBe16(out, value & 0xFFFF);
-}
-void PutLe16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void PutLe32(Bytes& out, std::uint32_t value) {
-  PutLe16(out, static_cast<std::uint16_t>(value));
-  PutLe16(out, static_cast<std::uint16_t>(value >> 16));
-}
+using testing_fixtures::Be16;
+using testing_fixtures::Be32;
+using testing_fixtures::Le16;
+using testing_fixtures::Le32;
 
 // One PDU: type and body; false when the peer closed.
 bool ReadPdu(int descriptor, std::uint8_t& type, Bytes& body) {
@@ -78,14 +68,14 @@ bool ReadPdu(int descriptor, std::uint8_t& type, Bytes& body) {
 
 Bytes Pdu(std::uint8_t type, const Bytes& body) {
   Bytes pdu{type, 0};
-  PutBe32(pdu, static_cast<std::uint32_t>(body.size()));
+  Be32(pdu, static_cast<std::uint32_t>(body.size()));
   pdu.insert(pdu.end(), body.begin(), body.end());
   return pdu;
 }
 
 Bytes Item(std::uint8_t type, const Bytes& value) {
   Bytes item{type, 0};
-  PutBe16(item, static_cast<std::uint32_t>(value.size()));
+  Be16(item, static_cast<std::uint32_t>(value.size()));
   item.insert(item.end(), value.begin(), value.end());
   return item;
 }
@@ -121,7 +111,7 @@ Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstCon
     at += 4 + length;
   }
   Bytes maxLengthValue;
-  PutBe32(maxLengthValue, maxLength);
+  Be32(maxLengthValue, maxLength);
   Bytes user = Item(0x51, maxLengthValue);
   Bytes uid = Item(0x52, Text("1.2.826.0.1.3680043.9.7777"));
   Bytes version = Item(0x55, Text("RAWPEER"));
@@ -173,7 +163,7 @@ bool ReadRequest(int descriptor) {
 // A P-DATA-TF PDU of one PDV.
 Bytes DataPdu(std::uint8_t context, std::uint8_t control, const Bytes& value, std::uint32_t pdvLength = 0) {
   Bytes body;
-  PutBe32(body, pdvLength != 0 ? pdvLength : static_cast<std::uint32_t>(value.size() + 2));
+  Be32(body, pdvLength != 0 ? pdvLength : static_cast<std::uint32_t>(value.size() + 2));
   body.push_back(context);
   body.push_back(control);
   body.insert(body.end(), value.begin(), value.end());
@@ -182,9 +172,9 @@ Bytes DataPdu(std::uint8_t context, std::uint8_t control, const Bytes& value, st
 
 // Implicit little-endian command elements.
 void Element(Bytes& out, std::uint16_t element, const std::string& value, std::uint32_t length) {
-  PutLe16(out, 0x0000);
-  PutLe16(out, element);
-  PutLe32(out, length);
+  Le16(out, 0x0000);
+  Le16(out, element);
+  Le32(out, length);
   out.insert(out.end(), value.begin(), value.end());
 }
 

@@ -17,6 +17,8 @@ struct PiecesCase {
   std::string file;
 };
 
+void PrintTo(const PiecesCase& c, std::ostream* os) { *os << c.name; }
+
 const PiecesCase kPieces[] = {
     {"OnePiece", {"header"}, "header"},
     {"PiecesFollowEachOther", {"BM", "palette", "pixels"}, "BMpalettepixels"},

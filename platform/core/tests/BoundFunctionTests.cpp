@@ -27,6 +27,8 @@ struct BindFailureCase {
   const char* entry;
   int number;
 };
+
+void PrintTo(const BindFailureCase& c, std::ostream* os) { *os << c.name; }
 const BindFailureCase kFailures[] = {
     {"MissingLibrary", "libnothing.so", "BindTestAdd", platform::failure::kFileNotFound},
     // Only the program folder is searched, never the system's search path.

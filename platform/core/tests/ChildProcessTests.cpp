@@ -30,6 +30,8 @@ struct ExitCase {
   std::vector<std::string> arguments;
   int exitCode;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 const ExitCase kExits[] = {
     {"Success", "true", {}, 0},
     {"Failure", "false", {}, 1},
@@ -69,6 +71,8 @@ struct StartFailureCase {
   const char* program;  // "@" stands for the test's temporary folder
   int number;
 };
+
+void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
 const StartFailureCase kStartFailures[] = {
     {"MissingPath", "/nonexistent/program", platform::failure::kFileNotFound},
     {"MissingOnPath", "no-such-program-kavrin", platform::failure::kFileNotFound},

@@ -15,6 +15,8 @@ struct FileIdCase {
   Outcome outcome;
   const char* file;  // the file found, relative to the medium's root
 };
+
+void PrintTo(const FileIdCase& c, std::ostream* os) { *os << c.name; }
 const FileIdCase kFileIds[] = {
     {"LowerCaseOnDisc", "IMAGES\\IM1", Outcome::Found, "images/im1"},
     {"ForwardSlashes", "images/IM1", Outcome::Found, "images/im1"},

@@ -40,6 +40,8 @@ struct TempCase {
   Squatter squatter;
   bool usualNameUsed;
 };
+
+void PrintTo(const TempCase& c, std::ostream* os) { *os << c.name; }
 const TempCase kTempCases[] = {
     {"Missing", Squatter::Nothing, true},
     {"OwnFolderIsNarrowed", Squatter::OwnFolderOpenToAll, true},
@@ -115,6 +117,8 @@ struct CaseLookup {
   const char* wanted;
   const char* found;  // nullptr: nothing
 };
+
+void PrintTo(const CaseLookup& c, std::ostream* os) { *os << c.name; }
 const CaseLookup kLookups[] = {
     {"Exact", "DICOMDIR", "DICOMDIR"},
     {"LowerCaseOnDisc", "IM1", "im1"},

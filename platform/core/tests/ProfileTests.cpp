@@ -33,6 +33,8 @@ struct ReadCase {
   const char* key;
   const char* expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 const ReadCase kReads[] = {
     {"BlanksAroundValueGo", "Display", "ShowReference", "yes"},
     {"SectionAndKeyIgnoreCase", "dISPLAY", "refincorner", "no"},
@@ -109,6 +111,8 @@ struct WriteCase {
   const char* value;
   const char* after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 const WriteCase kWrites[] = {
     {"ReplacesInPlaceKeepingComments",
      "; top\n[Display]\nA=1\n; note\nB=2\n", "display", "a", "9",

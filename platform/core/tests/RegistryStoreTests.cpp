@@ -75,6 +75,8 @@ struct ValueCase {
   const char* name;
   std::string value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 const ValueCase kValues[] = {
     {"Empty", ""},
     {"WindowsFolder", "C:\\Program Files\\Orvane\\"},
@@ -212,6 +214,8 @@ struct EditCase {
   std::function<void(RegistryStore&)> edit;
   std::string after;  // the whole file afterwards
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 const EditCase kEdits[] = {
     {"ChangeTouchesOnlyItsLine", kHandWritten,

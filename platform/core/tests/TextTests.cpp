@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ struct CharsetCase {
   Charset charset;
   const char* iconvName;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 const CharsetCase kCharsets[] = {
     {"Cp1250", Charset::Cp1250, "CP1250"},
     {"Iso8859_2", Charset::Iso8859_2, "ISO-8859-2"},
@@ -68,6 +71,8 @@ struct ConversionCase {
   const char* bytes;
   const char* utf8;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 // "Zażółć gęślą jaźń" and a few signs where the code pages part ways.
 const ConversionCase kConversions[] = {
     {"PolishCp1250", Charset::Cp1250,
@@ -104,6 +109,8 @@ struct Utf8Case {
   std::string bytes;
   bool valid;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 const Utf8Case kUtf8[] = {
     {"Ascii", "plain text", true},
     {"Polish", "żółć", true},
@@ -129,6 +136,8 @@ struct LegacyCase {
   const char* bytes;
   const char* text;
 };
+
+void PrintTo(const LegacyCase& c, std::ostream* os) { *os << c.name; }
 const LegacyCase kLegacy[] = {
     {"Utf8", "Błąd: ", "Błąd: "},
     {"Utf8WithByteOrderMark", "\xEF\xBB\xBFPlik", "Plik"},
@@ -145,7 +154,9 @@ TEST_P(LegacyTextTest, DecodesUtf8WhenValidElseCp1250) {
 }
 
 TEST_P(LegacyTextTest, FromFile) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "legacy.lang";
+  // Cases run as parallel processes, beside other test runs: each has its own file.
+  const auto path = std::filesystem::path(testing::TempDir()) /
+                    ("legacy-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".lang");
   std::ofstream(path, std::ios::binary) << GetParam().bytes;
   EXPECT_EQ(platform::ReadLegacyTextFile(path), GetParam().text);
   std::filesystem::remove(path);
@@ -169,6 +180,8 @@ struct FoldCase {
   const char* b;
   bool equal;
 };
+
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
 const FoldCase kFolds[] = {
     {"Ascii", "Orvane.inf", "ORVANE.INF", true},
     {"Polish", "ŻÓŁĆ Ąę", "żółć ąĘ", true},

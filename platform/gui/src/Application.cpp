@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "GuiInternals.h"
+#include "KeyPreview.h"
 
 namespace platform {
 namespace {
@@ -31,15 +32,11 @@ class KeyPreviewFilter : public QObject {
 
 }  // namespace
 
-bool FormPreviewKey(Form::Impl& form, QKeyEvent* e, bool press);
-
 bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget != QApplication::focusWidget()) return false;
-  Form::Impl* form = FormOfWidget(widget);
-  if (form == nullptr) return false;
-  return FormPreviewKey(*form, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+  return PreviewKey(widget, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
 }
 
 void ReportUnhandled(const char* what) {

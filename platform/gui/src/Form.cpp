@@ -14,6 +14,7 @@
 #include <platform/Timer.h>
 
 #include "GuiInternals.h"
+#include "KeyPreview.h"
 
 namespace platform {
 
@@ -239,6 +240,15 @@ bool FormPreviewKey(Form::Impl& form, QKeyEvent* e, bool press) {
   return false;
 }
 
+namespace {
+
+bool PreviewKeyOfForm(QWidget* focus, QKeyEvent* e, bool press) {
+  Form::Impl* form = FormOfWidget(focus);
+  return form != nullptr && FormPreviewKey(*form, e, press);
+}
+
+}  // namespace
+
 Form::Impl* FormOfWidget(const QWidget* widget) {
   if (widget == nullptr) return nullptr;
   const QWidget* window = widget->window();
@@ -294,6 +304,7 @@ void SetFormButton(Form& form, CommandButton* button, bool isDefault, bool set) 
 }
 
 Form::Form() : impl_(std::make_unique<Impl>()) {
+  SetKeyPreviewHandler(&PreviewKeyOfForm);
   Application::Ensure();
   impl_->owner = this;
   impl_->top = new FormTopWidget(impl_.get());

@@ -63,6 +63,8 @@ struct ArrayErrorCase {
   void (*act)(Panes&);
   int error;
 };
+
+void PrintTo(const ArrayErrorCase& c, std::ostream* os) { *os << c.name; }
 const ArrayErrorCase kArrayErrors[] = {
     {"LoadTwice", [](Panes& f) { f.Picture1.Load(1, f); }, GuiError::AlreadyLoaded},
     {"MissingElement", [](Panes& f) { f.Picture1(7).SetVisible(false); }, GuiError::ArrayElementMissing},

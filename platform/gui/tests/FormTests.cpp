@@ -28,6 +28,8 @@ struct InputCase {
   std::function<void(TestForm&)> check;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 const InputCase kInputCases[] = {
     {"ButtonClick", [](TestForm& f, auto&) { Simulate::Click(f.cmdOK); }, {"cmdOK_Click"}, {}},
     {"EnterPressesDefaultButton", [](TestForm& f, auto&) { Simulate::Key(f.txtName, KeyReturn); },

@@ -62,6 +62,8 @@ struct KeyAnswerCase {
   int key;
   int answer;
 };
+
+void PrintTo(const KeyAnswerCase& c, std::ostream* os) { *os << c.name; }
 const KeyAnswerCase kKeyAnswers[] = {
     {"EnterTakesSecondDefault", YesNo | DefaultButton2, KeyReturn, No},
     {"EnterTakesFirstDefault", YesNoCancel, KeyReturn, Yes},

@@ -33,6 +33,8 @@ struct ScaleCase {
   double y;
   double width;  // ScaleWidth of 100 pixels
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 const ScaleCase kScales[] = {
     {"Twips", ScaleMode::Twips, 150, 75, 1500},
     {"Pixels", ScaleMode::Pixels, 10, 5, 100},
@@ -64,6 +66,8 @@ struct PersistCase {
   void (*after)(PictureBox&);
   bool kept;
 };
+
+void PrintTo(const PersistCase& c, std::ostream* os) { *os << c.name; }
 const PersistCase kPersist[] = {
     {"AutoRedrawSurvivesRefresh", true, [](PictureBox& p) { p.Refresh(); }, true},
     {"PlainDrawingGoneAfterRefresh", false, [](PictureBox& p) { p.Refresh(); }, false},
@@ -100,6 +104,7 @@ struct ShownCase {
   int width, height;
   bool eightBits;
 };
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 const ShownCase kShown[] = {
     {"FillsTheBox8Bit", 100, 100, true},      {"FillsTheBox24Bit", 100, 100, false},
     {"SmallerThanTheBox", 60, 40, true},      {"WiderThanTheBox", 120, 100, true},
@@ -256,6 +261,7 @@ struct FontCase {
   const char* windowsName;
   const char* standIn;
 };
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 const FontCase kFonts[] = {
     {"Arial", "Arial", "Liberation Sans"},
     {"TimesNewRoman", "Times New Roman", "Liberation Serif"},

@@ -108,6 +108,8 @@ struct StrideCase {
   int bits;
   int widthBytes;
 };
+
+void PrintTo(const StrideCase& c, std::ostream* os) { *os << c.name; }
 const StrideCase kStrides[] = {
     {"Gray1", 1, 8, 2},  {"Gray2", 2, 8, 2},  {"Gray3", 3, 8, 4},  {"Gray510", 510, 8, 510},
     {"Gray9", 9, 8, 10}, {"Rgb1", 1, 24, 4},  {"Rgb2", 2, 24, 6},  {"Rgb3", 3, 24, 10},
@@ -131,6 +133,8 @@ struct BitsCase {
   std::size_t copied;
   std::vector<Color> expected;  // the six pixels, top row first
 };
+
+void PrintTo(const BitsCase& c, std::ostream* os) { *os << c.name; }
 const BitsCase kBits[] = {
     // A 3 x 2 bitmap has rows of 4 bytes; the fourth byte of each row is padding.
     {"WholeBitmap", 8, 8, {kGreys[1], kGreys[2], kGreys[3], kGreys[4], kGreys[5], kGreys[6]}},

@@ -34,6 +34,8 @@ struct ValueCase {
   int changes;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
 const ValueCase kValues[] = {
     {"InRange", 1, 10, 1, [](ScrollBar& b) { b.SetValue(5); }, 0, 5, 1},
     {"SameValueNoChange", 1, 10, 3, [](ScrollBar& b) { b.SetValue(3); }, 0, 3, 0},
@@ -118,6 +120,8 @@ struct FocusCase {
   bool formShown, frameShown, barShown, barEnabled;
   bool canTake;
 };
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
 const FocusCase kFocus[] = {
     {"AllShown", true, true, true, true, true},

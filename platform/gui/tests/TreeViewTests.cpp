@@ -30,6 +30,8 @@ struct KeyErrorCase {
   const char* key;
   int error;
 };
+
+void PrintTo(const KeyErrorCase& c, std::ostream* os) { *os << c.name; }
 const KeyErrorCase kKeyErrors[] = {
     {"DuplicateKey", "", "E1", GuiError::KeyNotUnique},
     {"MissingParent", "E9", "E9S1", GuiError::InvalidKey},

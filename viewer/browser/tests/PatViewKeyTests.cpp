@@ -15,6 +15,8 @@ struct KeyCase {
   int32_t series;
   int32_t image;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 const KeyCase kKeys[] = {
     {"Patient", "p0007", true, 7, -1, -1},
     {"Series", "p0007_s012", true, 7, 12, -1},

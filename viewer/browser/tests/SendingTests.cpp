@@ -64,6 +64,8 @@ struct SelectionCase {
   const char* box;  // the success box's title, "" for none
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 const SelectionCase kSelections[] = {
     {"Image", "p0001_s001_i002", {}, 1, "Wysyłanie obrazu"},
     {"Series", "p0001_s001", {}, 2, "Wysyłanie danych"},
@@ -109,6 +111,8 @@ struct FailureCase {
   size_t boxes;
   const char* prompt;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const char kNotSent[] =
     "Nie udało się wysłać danych do serwera DICOM.\r\nWybierz lub sprawdź serwer w menu Użytki - Wysyłanie przez "

@@ -211,6 +211,8 @@ struct CharsetCase {
   std::string expected;  // UTF-8
 };
 
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
+
 const CharsetCase kCharsets[] = {
     // Latin-2 Ł (0xA3) and ś (0xB6) sit elsewhere in code page 1250.
     {"Latin2Recoded", "ISO_IR 101", "\xA3\xB6" "CIE", "ŁśCIE"},
@@ -303,6 +305,8 @@ struct ConditionCase {
   const char* value;
 };
 
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
+
 const ConditionCase kConditions[] = {
     {"DcmNormal", 0x10091, "FAC_DCM", "SEV_SUCC", "1"},
     {"DulRejected", 0x001A0012, "FAC_DUL", "SEV_ERROR", "26"},
@@ -331,6 +335,8 @@ struct SopClassCase {
   const char* uid;
 };
 
+void PrintTo(const SopClassCase& c, std::ostream* os) { *os << c.name; }
+
 const SopClassCase kSopClasses[] = {
     {"MrLowerCase", "mr", "1.2.840.10008.5.1.4.1.1.4"},
     {"DigitalMammography", "DM", "1.2.840.10008.5.1.4.1.1.1.2"},
@@ -357,6 +363,8 @@ struct OperationCase {
   int32_t newCols, newRows;
   Pixels pixels;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 const OperationCase kOperations[] = {
     {"BlindTakesLeftBeforeTop", 6, 4, [](Bramble_DICOM& o) { return o.Blind(1, 2, 3, 2, 16, 0); }, 1, 3, 2,

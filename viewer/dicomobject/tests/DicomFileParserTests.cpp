@@ -317,6 +317,7 @@ struct SourceCase {
   const char* name;
   std::function<std::string()> bytes;
 };
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
 
 // Values of sizes that put element edges at every place in the buffer.
 std::string ManySmallElements(size_t count) {

@@ -90,6 +90,8 @@ struct DiscCase {
   int depth;  // bits per pixel of the bitmap file
 };
 
+void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
+
 const DiscCase kDiscCases[] = {
     {"CtWithTwoWindows", "DICOM/PAT1/STUDY1/CTAX/IM0001", 512, 512, 8},
     {"CtLocalizer", "DICOM/PAT1/STUDY1/CTLOC/IM0001", 512, 512, 8},
@@ -141,6 +143,7 @@ struct RefusedCase {
   int16_t code;
   const char* status;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 ImageSpec SmallCt() {
   ImageSpec s;
@@ -302,6 +305,28 @@ TEST(RowsZero, MarksTheObjectAsHoldingNoImage) {
 
 // --- agreement with DCMTK --------------------------------------------------------------------
 
+// Differences ours - DCMTK's, counted by size; the run prints them, so a log
+// shows how close the two are even when the test passes.
+class Differences {
+ public:
+  void Add(int ours, int theirs) {
+    const int d = ours - theirs;
+    histogram_[d]++;
+    worst_ = std::max(worst_, std::abs(d));
+  }
+  int Worst() const { return worst_; }
+  std::string Print(const char* name, const char* unit) const {
+    std::string report;
+    for (const auto& [d, n] : histogram_) report += " " + std::to_string(d) + ":" + std::to_string(n);
+    std::printf("[ %s ] ours - dcmtk, difference:%s%s\n", name, unit, report.c_str());
+    return report;
+  }
+
+ private:
+  std::map<int, size_t> histogram_;
+  int worst_ = 0;
+};
+
 struct WindowCase {
   const char* name;
   const char* fileId;
@@ -313,6 +338,8 @@ struct WindowCase {
   // entry and truncated, DCMTK scales by the table's bits and rounds.
   int maxDifference = 1;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 const WindowCase kWindows[] = {
     {"CtMediastinum", "DICOM/PAT1/STUDY1/CTAX/IM0010", 40, 400, 1},
@@ -374,17 +401,10 @@ TEST_P(DcmtkWindow, AgreesWithinAGreyLevelOrTwo) {
   ASSERT_NE(theirs, nullptr);
   ASSERT_EQ(static_cast<size_t>(image.getWidth() * image.getHeight()), ours.size());
 
-  std::map<int, size_t> histogram;
-  int worst = 0;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
-    histogram[d]++;
-    worst = std::max(worst, std::abs(d));
-  }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, c.maxDifference) << report;
+  Differences differences;
+  for (size_t i = 0; i < ours.size(); ++i) differences.Add(ours[i], theirs[i]);
+  const std::string report = differences.Print(c.name, "pixels");
+  EXPECT_LE(differences.Worst(), c.maxDifference) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleDisc, DcmtkWindow, ::testing::ValuesIn(kWindows),
@@ -451,6 +471,8 @@ struct ColourCase {
   bool rleRoundTrip = false;  // compressed and decompressed again by DCMTK's RLE tools
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
 // The file as DCMTK's RLE tools leave it after compressing and decompressing.
 void RleRoundTrip(const std::string& file) {
   const std::string rle = file + ".rle";
@@ -503,22 +525,15 @@ TEST_P(DcmtkColour, DrawsTheColoursDcmtkDraws) {
   ASSERT_FALSE(theirs.isMonochrome());
   const auto* rgb = static_cast<const uint8_t*>(theirs.getOutputData(8, 0, 0));
   ASSERT_NE(rgb, nullptr);
-  std::map<int, size_t> histogram;
-  int worst = 0;
+  Differences differences;
   for (int y = 0; y < spec.rows; ++y)
     for (int x = 0; x < spec.columns; ++x) {
       const QRgb p = ours.pixel(x, y);
       const int mine[3] = {qRed(p), qGreen(p), qBlue(p)};
-      for (int k = 0; k < 3; ++k) {
-        int d = mine[k] - rgb[(static_cast<size_t>(y) * spec.columns + x) * 3 + k];
-        histogram[d]++;
-        worst = std::max(worst, std::abs(d));
-      }
+      for (int k = 0; k < 3; ++k) differences.Add(mine[k], rgb[(static_cast<size_t>(y) * spec.columns + x) * 3 + k]);
     }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:samples%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, c.maxDifference) << report;
+  const std::string report = differences.Print(c.name, "samples");
+  EXPECT_LE(differences.Worst(), c.maxDifference) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkColour, ::testing::ValuesIn(kColours),
@@ -534,6 +549,7 @@ struct RescaleCase {
   const char* centre;
   const char* width;
 };
+void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.name; }
 
 const RescaleCase kRescales[] = {
     {"Slope32_12On8Bits", 8, "32.12", "-1024", "3000", "5000"},
@@ -568,17 +584,10 @@ TEST_P(DcmtkRescaledWindow, AgreesWithinAGreyLevel) {
   ASSERT_TRUE(image.setWindow(std::stod(c.centre), std::stod(c.width)));
   const auto* theirs = static_cast<const uint8_t*>(image.getOutputData(8, 0));
   ASSERT_NE(theirs, nullptr);
-  std::map<int, size_t> histogram;
-  int worst = 0;
-  for (size_t i = 0; i < ours.size(); ++i) {
-    int d = static_cast<int>(ours[i]) - static_cast<int>(theirs[i]);
-    histogram[d]++;
-    worst = std::max(worst, std::abs(d));
-  }
-  std::string report;
-  for (const auto& [d, n] : histogram) report += " " + std::to_string(d) + ":" + std::to_string(n);
-  std::printf("[ %s ] ours - dcmtk, difference:pixels%s\n", c.name, report.c_str());
-  EXPECT_LE(worst, 1) << report;
+  Differences differences;
+  for (size_t i = 0; i < ours.size(); ++i) differences.Add(ours[i], theirs[i]);
+  const std::string report = differences.Print(c.name, "pixels");
+  EXPECT_LE(differences.Worst(), 1) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DcmtkRescaledWindow, ::testing::ValuesIn(kRescales),
@@ -597,6 +606,8 @@ struct DecodedCase {
   bool decodedAgain;
   const char* secondPicture;  // file id of the picture the second load must show
 };
+
+void PrintTo(const DecodedCase& c, std::ostream* os) { *os << c.name; }
 
 const DecodedCase kDecodedCases[] = {
     {"UnchangedFileReadsItsCopy", Between::Nothing, false, "DICOM/PAT1/STUDY1/CTJPLL/IM0001"},

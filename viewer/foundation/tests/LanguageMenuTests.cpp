@@ -163,6 +163,8 @@ struct ToolkitLanguageCase {
   const char* code;
 };
 
+void PrintTo(const ToolkitLanguageCase& c, std::ostream* os) { *os << c.name; }
+
 const ToolkitLanguageCase kToolkitLanguages[] = {
     {"ShippedPolish", "/opt/kavrin/orvane_polish.lang", "pl"},
     {"UpperCaseName", "C:\\KAVRIN\\ORVANE_POLISH.LANG", "pl"},

@@ -15,6 +15,8 @@ struct TraceCase {
   const char* stderrPattern;
 };
 
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+
 // One line however many panes paint, and none for a pane without a picture.
 const TraceCase kTraces[] = {
     {"SwitchedOn", "1",

@@ -44,6 +44,8 @@ struct FactorCase {
   float callerAfter;
   float scrollValue;
 };
+
+void PrintTo(const FactorCase& c, std::ostream* os) { *os << c.name; }
 const FactorCase kFactors[] = {
     {"One", 1, 2, 0.5f}, {"Zero", 0, 2, 0.5f}, {"Negative", -3, 2, 0.5f}, {"Four", 4, 4, 0.25f},
     {"OneAndAHalf", 1.5f, 1.5f, 1 / 1.5f},
@@ -71,6 +73,8 @@ struct SpotCase {
   int x;
   bool taken;
 };
+
+void PrintTo(const SpotCase& c, std::ostream* os) { *os << c.name; }
 // Pane 0 at left 100, 400 wide; a 262-pixel glass at factor 2: half size 65.
 const SpotCase kSpots[] = {
     {"LeftEdgeOutside", 162, false}, {"LeftEdgeInside", 163, true}, {"RightEdgeInside", 440, true},
@@ -95,6 +99,8 @@ struct FilterCase {
   const char* stored;
   int filter;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 const FilterCase kFilters[] = {{"Zero", "0", -1},      {"One", "1", 0},          {"Six", "6", 5},
                                {"Seven", "7", -1},     {"Negative", "-2", -1},   {"NotANumber", "abc", -1},
                                {"Fraction", "2.5", -1}, {"Empty", "", -1}};
@@ -124,6 +130,8 @@ struct PartCase {
   int32_t left, top, width, height;
   int32_t usedLeft, usedTop, usedWidth, usedHeight;  // after clamping to the kept 40 x 30
 };
+
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
 const PartCase kParts[] = {
     {"Inside", 4, 5, 10, 8, 4, 5, 10, 8},
     {"WiderThanTheImage", 4, 5, 2000, 8, 4, 5, 36, 8},

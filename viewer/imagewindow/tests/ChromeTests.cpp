@@ -82,6 +82,8 @@ struct LetterCase {
   const char* bottom;
 };
 
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
+
 const LetterCase kLetterCases[] = {
     {"Axial", {"CT", "1\\0\\0\\0\\1\\0"}, true, "R", "P"},
     {"Coronal", {"CT", "1\\0\\0\\0\\0\\-1"}, true, "R", "F"},
@@ -177,6 +179,9 @@ struct SwitchCase {
   const char* value;
   bool shown;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.modality << "_" << c.key << "_" << (*c.value ? c.value : "Empty");
+}
 const SwitchCase kSwitches[] = {
     {"CT", "ShowPositionCT", "No", false},    {"MR", "ShowPositionMR", "NO", false},
     {"CR", "ShowPositionCR", "0", true},      {"DX", "ShowPositionDX", "false", true},
@@ -197,7 +202,7 @@ TEST_P(SwitchTest, ModalityKeySwitchesTheLettersOff) {
   EXPECT_EQ(letters.Compute(*ImageWith({c.modality, "1\\0\\0\\0\\1\\0"})).shown, c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SwitchTest, ::testing::ValuesIn(kSwitches));
+INSTANTIATE_TEST_SUITE_P(Keys, SwitchTest, ::testing::ValuesIn(kSwitches), ::testing::PrintToStringParamName());
 
 TEST(OrientationLettersTest, MissingModalityKeyIsWrittenAsYes) {
   EnvironmentScope env;
@@ -263,6 +268,8 @@ struct RulerCase {
   int x1;
   int x2;
 };
+
+void PrintTo(const RulerCase& c, std::ostream* os) { *os << c.name; }
 
 const RulerCase kRulers[] = {
     {"TenCentimetresAtZoom1", 5000, 0.5, 500, 1, true, 10, 1500, 3500},
@@ -372,6 +379,9 @@ struct FactorCase {
   double windowHeight;
   float factor;
 };
+void PrintTo(const FactorCase& c, std::ostream* os) {
+  *os << "Panes" << c.panes << "Size" << c.size << "Height" << c.windowHeight;
+}
 const FactorCase kFactors[] = {
     {1, 9000, 7050, 2.0f},  {1, 4000, 7050, 1.0f},  {1, 4800, 14100, 2.0f}, {2, 2400, 7050, 0.5f},
     {4, 4800, 7050, 1.0f},  {6, 9600, 7050, 2.0f},  {9, 3600, 7050, 0.5f},  {12, 7200, 7050, 1.0f},
@@ -391,7 +401,7 @@ TEST_P(FactorTest, FactorByPaneCount) {
   EXPECT_FLOAT_EQ(labels.GetLabelFontSize(c.size), c.factor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FactorTest, ::testing::ValuesIn(kFactors));
+INSTANTIATE_TEST_SUITE_P(Formats, FactorTest, ::testing::ValuesIn(kFactors), ::testing::PrintToStringParamName());
 
 class CornerLabelsTest : public ::testing::Test {
  protected:
@@ -545,6 +555,7 @@ struct StoredCase {
   bool useLut;
   bool lineScale;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.setting << "_" << c.text; }
 // Start: OffPatData and RefImage ticked, OffData not.
 const StoredCase kStored[] = {
     {"Startup", "1", 1, false, true, true, false, false},
@@ -579,7 +590,7 @@ TEST_P(StoredTest, StoredValueReadBack) {
   EXPECT_FALSE(view.MenuChecked(ChromeMenu::NoLUT)) << "the lookup-table menu ends unticked";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredTest, ::testing::ValuesIn(kStored));
+INSTANTIATE_TEST_SUITE_P(Values, StoredTest, ::testing::ValuesIn(kStored), ::testing::PrintToStringParamName());
 
 TEST_F(ViewSettingsTest, StoredPaneCountStillOpensWithOnePane) {
   Store("IView", "4");

@@ -221,6 +221,8 @@ struct BandCase {
   double width, height;
 };
 
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
 const BandCase kBands[] = {
     {"RightAndDownGrows", 3000, 2500, 2000, 1500},
     {"LeftOfThePressKeepsTheLeast", 500, 2500, 60, 1500},
@@ -254,6 +256,8 @@ struct PixelCase {
   PaneRect band;
   PixelRect expected;
 };
+
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 const PixelCase kPixels[] = {
     {"WholePaneIsWholeImage", 1, 0, 0, {0, 0, kPane, kPane}, {0, 0, 64, 64}},
@@ -365,6 +369,7 @@ struct FitCase {
   PaneRect band;
   int width, height;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 const FitCase kFits[] = {
     {"WideCutTakesTheWidth", {0, 0, kPane, kPane / 4}, 990, 248},
@@ -522,6 +527,8 @@ struct RefusedCase {
   int turn = 0;  // a quarter turn (1) or a left-right mirror (2) before the cut
   const char* status = "t271";
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
     {"EightBits", 8, 1},

@@ -64,6 +64,8 @@ struct CopyCase {
   int fields;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
 const CopyCase kItems[] = {
     {"Window", &DisplayCopy::mnuCWindow_Click, kWindow},
     {"Zoom", &DisplayCopy::mnuCZoom_Click, kZoom},

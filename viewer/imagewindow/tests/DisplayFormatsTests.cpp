@@ -36,6 +36,7 @@ struct MenuCase {
   const char* text;
   int iconButton;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << "Position" << c.position; }
 const MenuCase kMenu[] = {
     {0, 0, 1, "1x1", 0},  {1, 1, 2, "2x1", 1},   {2, 2, 4, "2x2", 2},    {3, 3, 6, "3x2", 3},
     {4, 5, 9, "3x3", 5},  {5, 6, 8, "2x4", 6},   {6, 4, 12, "3x4", 4},   {7, 7, 16, "4x4", 7},
@@ -55,8 +56,7 @@ TEST_P(IconMenuTest, EntrySelectsItsFormat) {
   for (int i = 0; i < ViewerState::kMaxPanes; ++i) EXPECT_EQ(view.paneVisible[i], i < c.panes) << "pane " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, IconMenuTest, ::testing::ValuesIn(kMenu),
-                         [](const auto& info) { return "Position" + std::to_string(info.param.position); });
+INSTANTIATE_TEST_SUITE_P(Positions, IconMenuTest, ::testing::ValuesIn(kMenu), ::testing::PrintToStringParamName());
 
 TEST_F(DisplayFormatsTest, IndexOutsideTheFormatsOnlyMakesPaneZeroActive) {
   formats.Command8_Click(2);
@@ -118,6 +118,7 @@ struct PaneCountCase {
   int currentFrameAfter;
   int pageStep;
 };
+void PrintTo(const PaneCountCase& c, std::ostream* os) { *os << "Format" << c.format; }
 const PaneCountCase kPaneCounts[] = {{0, true, 1, 8}, {1, false, 3, 2}, {7, false, 3, 16}, {10, false, 3, 18}};
 
 class PaneCountTest : public DisplayFormatsTest, public ::testing::WithParamInterface<PaneCountCase> {};
@@ -131,8 +132,7 @@ TEST_P(PaneCountTest, MaskingFrameAndPageStepFollowTheCount) {
   EXPECT_EQ(view.imagesLargeChange, c.pageStep);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PaneCountTest, ::testing::ValuesIn(kPaneCounts),
-                         [](const auto& info) { return "Format" + std::to_string(info.param.format); });
+INSTANTIATE_TEST_SUITE_P(Formats, PaneCountTest, ::testing::ValuesIn(kPaneCounts), ::testing::PrintToStringParamName());
 
 TEST_F(DisplayFormatsTest, PanesLeftOverAreReleasedAndHidden) {
   formats.Command8_Click(9);

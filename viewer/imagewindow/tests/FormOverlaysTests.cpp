@@ -148,7 +148,8 @@ TEST_P(OverlayBurntPicture, CarriesWhiteTextsAndTheGreyBarAndSavesAsJpeg) {
   EXPECT_GT(std::filesystem::file_size(jpeg), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, OverlayBurntPicture, ::testing::Values(512, 1024));
+INSTANTIATE_TEST_SUITE_P(Widths, OverlayBurntPicture, ::testing::Values(512, 1024),
+                         [](const auto& info) { return "Columns" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace viewer

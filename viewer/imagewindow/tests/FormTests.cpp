@@ -208,7 +208,8 @@ TEST_P(CloseTest, ClosingDeletesTheWindowsFiles) {
   EXPECT_FALSE(fs::exists(bitmap));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CloseTest, ::testing::Values("Button", "Menu", "Esc", "TitleBar", "ProgramEnd"));
+INSTANTIATE_TEST_SUITE_P(Ways, CloseTest, ::testing::Values("Button", "Menu", "Esc", "TitleBar", "ProgramEnd"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ImageWindowTest, FullResolutionViewScrollsByDragging) {
   auto window = NewWindow();

@@ -95,6 +95,8 @@ struct DragCase {
   int dx, dy;
   int left, top;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 const DragCase kDrags[] = {
     {"HundredRight", 0, 0, 100, 0, 100, 0},
     {"DownAndRight", 0, 0, 40, 250, 40, 250},
@@ -142,6 +144,8 @@ struct LeaveCase {
   int button;
   int shift;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 const LeaveCase kLeaves[] = {{"ButtonAgain", 0, 0}, {"RightPress", platform::RightButton, 0},
                              {"ShiftLeftPress", platform::LeftButton, platform::ShiftKey}};
 

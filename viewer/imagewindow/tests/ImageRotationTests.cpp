@@ -98,6 +98,8 @@ struct TurnCase {
   const char* axialAfter;  // the axial vector 1,0,0,0,1,0 after the operation
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
 const TurnCase kTurns[] = {
     // A quarter turn to the right puts the anterior side (top) on the right.
     {"Right", Turn::Right, true, "0.0000\\-1.0000\\0.0000\\1.0000\\0.0000\\0.0000"},
@@ -148,6 +150,8 @@ struct RoundTripCase {
   std::vector<Turn> turns;
   int turnsRecorded = 0;  // quarter turns the record keeps (mirrors are not counted)
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 const RoundTripCase kRoundTrips[] = {
     {"FourRight", {Turn::Right, Turn::Right, Turn::Right, Turn::Right}},
@@ -283,6 +287,8 @@ struct RefusedCase {
   uint16_t samples;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 const RefusedCase kRefused[] = {
     {"Rgb", "RGB", 3},
     {"Palette", "PALETTE COLOR", 1},
@@ -350,6 +356,7 @@ struct MenuCase {
   int markerRow;  // where the top-left marker ends up
   int markerColumn;
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << "Item" << c.item + 1; }
 
 // Rotated pictures are 3 wide and 5 high.
 const MenuCase kMenuItems[] = {
@@ -369,8 +376,7 @@ TEST_P(MenuItems, RunTheirButtons) {
   EXPECT_EQ(pixels[marker], kMarker);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, MenuItems, ::testing::ValuesIn(kMenuItems),
-                         [](const auto& info) { return "Item" + std::to_string(info.param.item + 1); });
+INSTANTIATE_TEST_SUITE_P(Items, MenuItems, ::testing::ValuesIn(kMenuItems), ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace viewer

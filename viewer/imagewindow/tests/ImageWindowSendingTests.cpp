@@ -93,6 +93,8 @@ struct FailureCase {
   const char* title;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 const FailureCase kFailures[] = {
     {"NoNodeImage", "", false, "Nie wybrano serwera DICOM.\r\nSprawdź ustawienia serwera DICOM.", "Wysyłanie obrazu"},
     {"NoNodeSeries", "", true, "Nie wybrano serwera DICOM.\r\nSprawdź ustawienia serwera DICOM.", "Wysyłanie serii"},

@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlayHiddenLabel,
                          ::testing::Values(HiddenCase{"CT", {{P::LT, 7}, {P::RT, 13}, {P::RB, 2}}},
                                            HiddenCase{"MR", {{P::LT, 2}, {P::RT, 12}, {P::LB, 2}}},
                                            HiddenCase{"CR", {{P::LT, 2}, {P::RT, 13}, {P::LB, 2}}},
-                                           HiddenCase{"XA", {{P::LT, 8}, {P::RT, 8}, {P::MB, 2}}}));
+                                           HiddenCase{"XA", {{P::LT, 8}, {P::RT, 8}, {P::MB, 2}}}),
+                         ::testing::PrintToStringParamName());
 
 TEST(OverlayReset, TopLeftReadsTwoTextsThenTwoEmptyLines) {
   OverlayFixture fx;

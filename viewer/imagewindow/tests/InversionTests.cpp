@@ -66,7 +66,8 @@ TEST_P(SingleButtons, InvertsTheActivePaneAndASecondClickRestoresIt) {
 }
 
 // Left, middle and any other button all act on the active pane only.
-INSTANTIATE_TEST_SUITE_P(Buttons, SingleButtons, ::testing::Values(1, 4, 0));
+INSTANTIATE_TEST_SUITE_P(Buttons, SingleButtons, ::testing::Values(1, 4, 0),
+                         [](const auto& info) { return "Button" + std::to_string(info.param); });
 
 TEST_F(InversionTest, RecordWithoutWindowGetsTheAutomaticWindowAndAGamma) {
   const std::string file = Write(Ct(), "ct.dcm");

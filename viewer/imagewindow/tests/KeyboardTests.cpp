@@ -44,6 +44,8 @@ struct KeyCase {
   bool consumed;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 const KeyCase kKeys[] = {
     {"F1", KeyF1, 0, None, "ShowHelp", true},
     {"CtrlAltF1", KeyF1, CtrlKey | AltKey, None, "ShowHelp", true},

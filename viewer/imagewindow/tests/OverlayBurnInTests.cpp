@@ -87,7 +87,7 @@ struct LayoutCase {
   double lastTickY;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.columns << " columns"; }
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << "Columns" << c.columns; }
 
 class OverlayBurnInLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"b1", 5, 964.4}, {"r2", 1002.8, 993.2}, {"P", 507, 993.2}, {"R", 5, 499.6}},
                    {"box", 964, 82, 1014, 132, 0xFFFFFF},
                    {"line", 956, 82, 956, 282, 0xFFFFFF},
-                   282}));
+                   282}),
+    ::testing::PrintToStringParamName());
 
 TEST(OverlayBurnInFontMul, GrowsWithTheImageWidth) {
   EXPECT_FLOAT_EQ(OverlayBurnIn::GetFontMul(512), 1.2f);

@@ -124,7 +124,8 @@ TEST_P(OverlayDisplayHide, EmptiesAndHidesTheTextsAndHidesTheWindowLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, OverlayDisplayHide,
-                         ::testing::Values(HideReason::DataOff, HideReason::CallerAsks, HideReason::Cine));
+                         ::testing::Values(HideReason::DataOff, HideReason::CallerAsks, HideReason::Cine),
+                         ::testing::PrintToStringParamName());
 
 struct ColourCase {
   std::string name;

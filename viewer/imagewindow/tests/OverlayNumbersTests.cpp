@@ -11,6 +11,7 @@ namespace viewer {
 namespace {
 
 struct LeadingCase {
+  const char* name;
   std::string text;
   double value;
 };
@@ -24,12 +25,14 @@ TEST_P(OverlayLeadingNumber, ReadsOnlyTheLeadingNumberWithAPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverlayLeadingNumber,
-                         ::testing::Values(LeadingCase{"350.25", 350.25}, LeadingCase{"  -12.5mm", -12.5},
-                                           LeadingCase{"1,5", 1}, LeadingCase{"abc", 0}, LeadingCase{"", 0},
-                                           LeadingCase{"1.5e2", 150}, LeadingCase{"5\\6", 5},
-                                           LeadingCase{".5", 0.5}));
+                         ::testing::Values(LeadingCase{"Plain", "350.25", 350.25}, LeadingCase{"BlanksAndUnit", "  -12.5mm", -12.5},
+                                           LeadingCase{"CommaStops", "1,5", 1}, LeadingCase{"Letters", "abc", 0}, LeadingCase{"Empty", "", 0},
+                                           LeadingCase{"ExponentRead", "1.5e2", 150}, LeadingCase{"BackslashStops", "5\\6", 5},
+                                           LeadingCase{"LeadingPoint", ".5", 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FixedCase {
+  const char* name;
   double value;
   int decimals;
   char separator;
@@ -46,11 +49,13 @@ TEST_P(OverlayFixed, WritesThePatternWithTheUsersSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverlayFixed,
-                         ::testing::Values(FixedCase{35.025, 1, '.', "35.0"}, FixedCase{1.5, 1, ',', "1,5"},
-                                           FixedCase{12.3, 2, ',', "12,30"}, FixedCase{-0.01, 1, '.', "0.0"},
-                                           FixedCase{-15, 1, '.', "-15.0"}, FixedCase{0.02, 1, '.', "0.0"}));
+                         ::testing::Values(FixedCase{"OneDecimal", 35.025, 1, '.', "35.0"}, FixedCase{"CommaSeparator", 1.5, 1, ',', "1,5"},
+                                           FixedCase{"PadsDecimals", 12.3, 2, ',', "12,30"}, FixedCase{"NegativeZero", -0.01, 1, '.', "0.0"},
+                                           FixedCase{"Negative", -15, 1, '.', "-15.0"}, FixedCase{"SmallToZero", 0.02, 1, '.', "0.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
+  const char* name;
   double value;
   std::optional<int32_t> rounded;
 };
@@ -64,9 +69,10 @@ TEST_P(OverlayRounding, HalvesGoToTheEvenNeighbourWithin32Bits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverlayRounding,
-                         ::testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{-2.5, -2},
-                                           RoundCase{40000.4, 40000}, RoundCase{3e9, std::nullopt},
-                                           RoundCase{std::numeric_limits<double>::infinity(), std::nullopt}));
+                         ::testing::Values(RoundCase{"HalfDownToEven", 2.5, 2}, RoundCase{"HalfUpToEven", 3.5, 4}, RoundCase{"NegativeHalf", -2.5, -2},
+                                           RoundCase{"Fraction", 40000.4, 40000}, RoundCase{"TooBig", 3e9, std::nullopt},
+                                           RoundCase{"Infinity", std::numeric_limits<double>::infinity(), std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OverlaySignedNumber, BlankBeforeNonNegativeMinusBeforeNegative) {
   EXPECT_EQ("W:" + OverlayNumbers::Signed(400) + " C:" + OverlayNumbers::Signed(-600), "W: 400 C:-600");

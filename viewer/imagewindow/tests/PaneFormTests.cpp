@@ -97,7 +97,8 @@ TEST_P(PaneFormTest, SampleCtFillsEveryPane) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PaneFormTest, ::testing::Values(1, 4, 24));
+INSTANTIATE_TEST_SUITE_P(Formats, PaneFormTest, ::testing::Values(1, 4, 24),
+                         [](const auto& info) { return "Panes" + std::to_string(info.param); });
 
 // The window's own tables go back to the failure texts, and line 1 says why,
 // also for a file without pixel data, whose load leaves no status text.

@@ -66,6 +66,7 @@ struct Aspect {
   int columns;
   int rows;
 };
+void PrintTo(const Aspect& a, std::ostream* os) { *os << a.name; }
 const Aspect kAspects[] = {{"Landscape", 640, 480}, {"Portrait", 480, 640}};
 
 class GridTest : public PaneLayoutTest, public ::testing::WithParamInterface<std::tuple<int, Aspect>> {};
@@ -218,6 +219,8 @@ struct SizeCase {
   bool maxMin;
   double keptWidth, keptHeight;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 const SizeCase kSizes[] = {
     {"TooNarrow", 8000, 8000, false, 9520, 8000},
     {"TooLow", 12000, 6000, false, 12000, 7050},
@@ -250,6 +253,8 @@ struct QueueCase {
   const char* before;
   const char* after;
 };
+
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << c.name; }
 const QueueCase kQueues[] = {
     {"ChangedEmpty", true, "", "PICREFRESH"},
     {"ChangedAfterScroll", true, "SCROLL", "SCROLL|PICREFRESH"},

@@ -39,11 +39,13 @@ class PaneRendererTest : public testing::PaneFixture<> {
 // --- window label -----------------------------------------------------------
 
 struct CaptionCase {
+  const char* name;
   int32_t width;
   int32_t centre;
   bool lut;
   std::string expected;
 };
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowCaptionTest : public ::testing::TestWithParam<CaptionCase> {};
 
@@ -53,11 +55,12 @@ TEST_P(WindowCaptionTest, SignPlaceBeforeEachNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, WindowCaptionTest,
-                         ::testing::Values(CaptionCase{400, 40, false, "W: 400 C: 40"},
-                                           CaptionCase{1600, -600, false, "W: 1600 C:-600"},
-                                           CaptionCase{400, 40, true, "LUT (W: 400 C: 40)"},
-                                           CaptionCase{0, 0, false, "W: 0 C: 0"},
-                                           CaptionCase{-5, -1, true, "LUT (W:-5 C:-1)"}));
+                         ::testing::Values(CaptionCase{"Plain", 400, 40, false, "W: 400 C: 40"},
+                                           CaptionCase{"NegativeCentre", 1600, -600, false, "W: 1600 C:-600"},
+                                           CaptionCase{"Table", 400, 40, true, "LUT (W: 400 C: 40)"},
+                                           CaptionCase{"Zeros", 0, 0, false, "W: 0 C: 0"},
+                                           CaptionCase{"NegativeInTable", -5, -1, true, "LUT (W:-5 C:-1)"}),
+                         ::testing::PrintToStringParamName());
 
 // --- full load ----------------------------------------------------------------
 
@@ -86,6 +89,8 @@ struct NormaliseCase {
   float expectedZoom;
 };
 
+void PrintTo(const NormaliseCase& c, std::ostream* os) { *os << c.name; }
+
 class DispNormaliseTest : public PaneRendererTest, public ::testing::WithParamInterface<NormaliseCase> {};
 
 TEST_P(DispNormaliseTest, CallersRecordReceivesTheNormalisedValues) {
@@ -111,6 +116,8 @@ struct RefusedCase {
   std::function<std::string(PaneRendererTest&)> make;
   const char* text = nullptr;  // null: the object's status
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class DispRefusedTest : public PaneRendererTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -296,6 +303,8 @@ struct DragCase {
   int32_t centre;
 };
 
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
 class DragTest : public PaneRendererTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(DragTest, StepChangesTheWindowAndRendersInMemory) {
@@ -335,6 +344,7 @@ struct SizeCase {
   uint16_t columns;
   uint16_t rows;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.columns << "x" << c.rows; }
 
 class MemoryRoadTest : public PaneRendererTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -366,9 +376,7 @@ TEST_P(MemoryRoadTest, DrawsWhatTheFileRoadDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MemoryRoadTest, ::testing::Values(SizeCase{64, 64}, SizeCase{61, 47}, SizeCase{37, 90}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PaneRendererTest, EightBitImagePictureFollowsTheWindow) {
   ImageSpec s = Ct();
@@ -408,6 +416,8 @@ struct ResetCase {
   int32_t offsetX;
   int16_t shiftAfter;
 };
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class ResetTest : public PaneRendererTest, public ::testing::WithParamInterface<ResetCase> {};
 

@@ -91,6 +91,8 @@ struct SizeCase {
   const char* stored;
   int32_t top, left, height, width;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 const SizeCase kSizes[] = {
     {"RaisedToMinimum", "100;200;5000;6000;", 100, 200, 7050, 9520},
     {"LargeEnough", "10;20;8000;12000;", 10, 20, 8000, 12000},

@@ -39,6 +39,8 @@ struct FlowCase {
   int rows;
 };
 
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+
 ToolStripLayout::Item Button(int group) { return {360, 360, group, false}; }
 
 std::vector<ToolStripLayout::Item> Strip(std::vector<int> groupSizes, bool info) {

@@ -102,6 +102,8 @@ struct ModalityCase {
   const char* callerAfter;
 };
 
+void PrintTo(const ModalityCase& c, std::ostream* os) { *os << c.name; }
+
 const ModalityCase kModalities[] = {
     {"Ct", "CT", "CT", "CT"},
     {"LowerCaseMr", "mr", "MR", "mr"},

@@ -166,6 +166,8 @@ struct VideoCase {
   uint32_t expectedRate;
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
+
 const VideoCase kVideos[] = {
     {"OneFrame", {{64, 48}}, 6, 6},
     {"SeriesOfSeven", {{96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}, {96, 96}}, 25, 25},

@@ -54,6 +54,8 @@ struct PageCase {
   std::vector<std::string> opened;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
 const PageCase kPages[] = {
     {"ExactPageOnly", {"AB12_ACC7.html", "AB12.html", "AB12_X.html"}, "AB12", " ACC7 ", {"AB12_ACC7.html"}},
     {"EveryPageOfThePatientInNameOrder", {"AB12_Y.html", "AB12_X.html", "AB12.html"}, "AB12", "ACC7",
@@ -119,6 +121,8 @@ struct HelpCase {
   std::vector<std::string> files;
   const char* opened;
 };
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
 const HelpCase kHelp[] = {
     {"HtmFirst", {"Viewer.htm", "Viewer.mhtml"}, "Viewer.htm"},

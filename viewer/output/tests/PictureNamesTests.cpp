@@ -14,6 +14,8 @@ struct TargetCase {
   const char* written;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 const TargetCase kTargets[] = {
     {"BmpKept", "/x/scan.bmp", Type::Bmp, "/x/scan.bmp"},
     {"JpegChoiceTurnsBmpName", "/x/scan.bmp", Type::Jpeg, "/x/scan.jpg"},
@@ -47,6 +49,8 @@ struct SeriesCase {
   const char* file;
   const char* video;
 };
+
+void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 
 const SeriesCase kSeries[] = {
     {"BmpName", "/e/scan.bmp", 1, 2, 3, Type::Bmp, "/e/scan_01_02_3.bmp", "/e/scan.avi"},

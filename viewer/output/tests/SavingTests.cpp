@@ -64,6 +64,8 @@ struct ImageCase {
   const char* magic;
 };
 
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+
 const ImageCase kImages[] = {
     {"BmpChosen", false, "scan", "scan.bmp", "BMP"},
     {"JpegChosen", true, "scan", "scan.jpg", "JPEG"},

@@ -62,6 +62,8 @@ struct RefusalCase {
   const char* title;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 const RefusalCase kRefusals[] = {
     {"PortAboveRange", "127.0.0.1", "70000", "Serwery DICOM"},
     {"PortWithLetters", "127.0.0.1", "104a", "Serwery DICOM"},

@@ -18,6 +18,8 @@ struct FieldsCase {
   NodeEditor::Field focus;
 };
 
+void PrintTo(const FieldsCase& c, std::ostream* os) { *os << c.name; }
+
 const FieldsCase kFields[] = {
     {"Complete", {"PACS", "AE", "10.0.0.1", "104", "L"}, true, NodeEditor::Field::None},
     {"HighestPort", {"PACS", "AE", "10.0.0.1", "65535", "L"}, true, NodeEditor::Field::None},
@@ -48,6 +50,8 @@ struct AddressCase {
   const char* text;
   uint32_t value;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 const AddressCase kAddresses[] = {
     {"Loopback", "127.0.0.1", 0x0100007Fu},

@@ -48,6 +48,8 @@ struct LineCase {
   bool qr, disp, jpeg;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 const LineCase kLines[] = {
     {"FiveFields", "PACS ORTHANC 10.0.0.5 104 KAVRIN", 1, "PACS", "ORTHANC", "10.0.0.5", "104", "KAVRIN", false, true,
      false},
@@ -168,6 +170,8 @@ struct ComboCase {
   const char* file;  // nullptr: no file
   std::vector<std::string> items;
 };
+
+void PrintTo(const ComboCase& c, std::ostream* os) { *os << c.name; }
 
 const ComboCase kCombos[] = {
     {"OnlyDisplayedNodesInFileOrder",

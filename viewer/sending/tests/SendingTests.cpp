@@ -97,6 +97,8 @@ struct FailureCase {
   SendResult expected;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 const FailureCase kFailures[] = {
     {"NoCurrentNode", "", "PACS", "", false, NoCurrentNode},
     {"NoCurrentNodeSeries", "", "PACS", "", true, NoCurrentNode},
@@ -130,6 +132,8 @@ struct PeerFailureCase {
   FailingMode mode;
   bool series;
 };
+
+void PrintTo(const PeerFailureCase& c, std::ostream* os) { *os << c.name; }
 
 const PeerFailureCase kPeerFailures[] = {
     {"RefusedAssociation", FailingMode::RejectAssociation, false},

@@ -25,6 +25,8 @@ struct ChooserCase {
   int number;
 };
 
+void PrintTo(const ChooserCase& c, std::ostream* os) { *os << c.name; }
+
 const ChooserCase kChoosers[] = {
     {"FirstSelectedAfterAdding", 0, 0, "A", 1},
     {"IndexPastTheListIgnored", 4, 0, "A", 1},
@@ -70,6 +72,8 @@ struct PopupCase {
   int shift;
   bool closes;
 };
+
+void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
 
 const PopupCase kPopups[] = {
     {"PlainEsc", 0, true},

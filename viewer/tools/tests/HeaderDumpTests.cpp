@@ -29,6 +29,8 @@ struct LineCase {
   std::string text;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 const LineCase kLines[] = {
     {"None", {}, ""},
     {"TwoLines", {"a", "b"}, "a\r\nb\r\n"},

@@ -30,6 +30,8 @@ struct FieldCase {
   std::optional<double> zoom;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 const FieldCase kFields[] = {
     {"Small", "300", 512, std::nullopt, 100, std::nullopt},
     {"Zero", "0", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
@@ -166,6 +168,8 @@ struct FilterCase {
   std::string stored;
   int selected;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 const FilterCase kFilters[] = {
     {"Second", "2", 2},

@@ -44,6 +44,8 @@ struct OrderCase {
   std::vector<int32_t> records;  // in display order
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 const OrderCase kOrders[] = {
     {"TenTwoTwoOne", {"10", "2", "2", "1"}, {4, 2, 3, 1}},
     {"NotNumericComesFirst", {"3", "x", "1"}, {2, 3, 1}},
@@ -71,6 +73,8 @@ struct DragCase {
   int dx, dy;
   int32_t width, center;  // expected, from width 400, centre 40
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 const DragCase kDrags[] = {
     {"SixtyFourRightWidensByHundred", 64, 0, 500, 40},
@@ -360,6 +364,8 @@ struct GroupCase {
   const char* modality;
   const char* group;
 };
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 const GroupCase kGroups[] = {{"Mr", "MR", "MR"}, {"LowerCt", "ct", "CT"}, {"Cr", "CR", "CR"},
                              {"DxIsOther", "DX", "Other"}, {"NmIsOther", "NM", "Other"}, {"Empty", "", "Other"}};
 class DialogGroup : public ::testing::TestWithParam<GroupCase> {};

@@ -42,6 +42,8 @@ struct DefaultCase {
   int width;
 };
 
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.name; }
+
 const DefaultCase kDefaults[] = {
     {"Ct", "CT", "P.F.", "Ears", 50, 120},
     {"LowerCaseCt", "ct", "P.F.", "Ears", 50, 120},
@@ -86,6 +88,7 @@ struct GroupCase {
   const char* modality;
   const char* group;
 };
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << (*c.modality ? c.modality : "Empty"); }
 
 const GroupCase kGroups[] = {{"MR", "MR"}, {"ct", "CT"}, {"CR", "CR"}, {"XA", "XA"}, {"NM", "NM"},
                              {"DX", "DX"}, {"US", "Other"}, {"", "Other"}};
@@ -97,9 +100,7 @@ TEST_P(Groups, ReaderPicksTheModalitysGroup) {
   EXPECT_EQ(store.GetValuesFromReg(GetParam().modality).names[0], "Mine");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modalities, Groups, ::testing::ValuesIn(kGroups), [](const auto& info) {
-  return std::string(info.param.modality).empty() ? std::string("Empty") : std::string(info.param.modality);
-});
+INSTANTIATE_TEST_SUITE_P(Modalities, Groups, ::testing::ValuesIn(kGroups), ::testing::PrintToStringParamName());
 
 struct NumberCase {
   const char* name;
@@ -108,6 +109,8 @@ struct NumberCase {
   int readCentre;
   int readWidth;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 const NumberCase kNumbers[] = {
     {"Plain", "-600", "1600", -600, 1600},

@@ -132,6 +132,8 @@ struct TypedCase {
   int readWidth;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
 const TypedCase kTyped[] = {
     {"Plain", "-600", "1600", -600, 1600},
     {"TrailingLetters", "12abc", "40x", 12, 40},

@@ -72,6 +72,8 @@ struct RangeCase {
   int widthTop;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 const RangeCase kRanges[] = {
     {"Ct12BitFloorAtMinus3000", 12, -1024, 3071, 1228, -3000, 4096},
     {"DeepNegativeMinimum", 12, -8000, 3071, 1228, -3200, 4096},
@@ -107,6 +109,8 @@ struct FieldCase {
   std::optional<int32_t> value;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 const FieldCase kFields[] = {
     {"Plain", "120", 120},          {"Negative", "-600", -600},      {"LeadingNumber", "12abc", 12},
     {"NoNumber", "abc", 0},         {"Empty", "", 0},                {"HalfToEven", "2.5", 2},
@@ -133,6 +137,8 @@ struct PresetCase {
   int32_t firstCentre;
   int32_t firstWidth;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Seven(const std::string& first) {
   std::string value = first;

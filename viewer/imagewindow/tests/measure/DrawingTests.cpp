@@ -98,6 +98,8 @@ struct LineCase {
   const char* caption;          // the stored caption
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 // A line across the whole pane, which shows the whole image.
 const LineCase kLines[] = {
     {"HalfMillimetre", 32, "0.5\\0.5", 1, nullptr, "16.00mm", "16.0mm"},
@@ -179,6 +181,8 @@ struct WarningCase {
   size_t warnings;
 };
 
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
 const WarningCase kWarnings[] = {
     {"FirstLineOnCrWarnsOnce", {"CR", "CR"}, 1},
     {"FirstLineOnCtSilencesLaterCr", {"CT", "CR"}, 0},
@@ -208,6 +212,8 @@ struct DirectionCase {
   float degrees;
 };
 
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
+
 const DirectionCase kDirections[] = {
     {"Right", 2000, 1000, 0},      {"Up", 1000, 0, 90},         {"Left", 0, 1000, 180},
     {"Down", 1000, 2000, 270},     {"NoLength", 1000, 1000, 270}, {"TenDegrees", 1985, 826, 10},
@@ -229,6 +235,8 @@ struct AngleCase {
   LineEnds first, second;
   const char* caption;
 };
+
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
 
 const AngleCase kAngles[] = {
     {"RightAngle", {1000, 1000, 2000, 1000}, {1000, 1000, 1000, 0}, "90 st."},
@@ -289,6 +297,8 @@ struct RegionCase {
   bool area;                 // the caption has an area line
   const char* sd;            // its last line
 };
+
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
 
 const RegionCase kRegions[] = {
     {"NoKeyOneDecimal", "0.5\\0.5", nullptr, "Av:100.0", true, " SD:0.0"},
@@ -389,6 +399,8 @@ struct NumberCase {
   char separator;
   const char* text;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 const NumberCase kNumbers[] = {
     {"OneDecimal", 12.34, "0.0", '.', "12.3"},

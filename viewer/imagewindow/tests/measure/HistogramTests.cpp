@@ -53,6 +53,8 @@ struct ProfileCase {
   std::vector<std::pair<int32_t, int32_t>> points;
 };
 
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+
 const ProfileCase kProfiles[] = {
     {"AlongXRoundedRows", 10, 20, 13, 22, {{10, 20}, {11, 21}, {12, 21}, {13, 22}}},
     {"RightToLeftInDrawingOrder", 13, 22, 10, 20, {{13, 22}, {12, 21}, {11, 21}, {10, 20}}},
@@ -296,6 +298,8 @@ struct ScaleCase {
   bool bars;
   double span;  // value units over the height
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 const ScaleCase kScales[] = {
     {"SmallCountRangeWidenedToTwenty", {2, 1}, true, 20},

@@ -58,6 +58,8 @@ struct DeleteCase {
   int32_t deleted;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
 const DeleteCase kDeletes[] = {
     {"LineEndWithin74", Kind::Line, 1074, 1074, 1},
     {"LineEndWithin74Below", Kind::Line, 926, 926, 1},
@@ -194,6 +196,8 @@ struct AngleCase {
   int32_t hit;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
+
 const AngleCase kAngles[] = {
     {"NearVertex", 1074, 1000, 1},     {"NearFreeEnd", 2000, 1074, 1},
     {"VertexAt75Misses", 1075, 1000, 0}, {"MiddleOfLegMisses", 1500, 1000, 0},
@@ -243,6 +247,8 @@ struct MoveCase {
   Kind moved;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 const MoveCase kMoves[] = {
     {"LineOne", 1, Kind::Line}, {"RegionOne", 1000001, Kind::Region}, {"CursorOne", 2000001, Kind::Cursor}};
 
@@ -275,6 +281,8 @@ struct PlaceCase {
   int32_t x, y;
   int32_t left, top;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 const PlaceCase kPlaces[] = {
     {"LineNearTheTop", Kind::Line, 300, 100, 300, 0},
@@ -412,6 +420,8 @@ struct StatsCase {
   int32_t offset;
   float mean, sd;
 };
+
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
 
 const StatsCase kStats[] = {
     {"TwoValuesWithOffset", {1024, 1026}, -1024, 1.0f, 1.0f},

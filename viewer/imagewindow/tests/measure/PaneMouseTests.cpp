@@ -111,6 +111,8 @@ struct PressCase {
   const char* reached;
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
 const PressCase kPresses[] = {
     {"FullResPlainLeftOnlyActivates", {Tool::None, 2, true}, 1, L, 0, 500, 500, ""},
     {"FullResRightLeavesIt", {Tool::None, 2, true}, 1, R, 0, 500, 500, "leave"},
@@ -244,6 +246,8 @@ struct MoveCase {
   const char* reached;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 const MoveCase kMoves[] = {
     {"NoButtonDoesNothing", {}, 0, 0, ""},
     {"FullResLeavesTheDragToTheView", {Tool::None, 2, true}, L, 0, ""},
@@ -309,6 +313,8 @@ struct ReleaseCase {
   int button, shift;
   const char* reached;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 const ReleaseCase kReleases[] = {
     {"FullResOnlyRefreshesTheTexts", {Tool::Line, 2, true}, L, 0, ""},

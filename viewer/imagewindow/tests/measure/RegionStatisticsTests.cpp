@@ -93,6 +93,8 @@ struct RegionCase {
   bool areaFromSpacing;
 };
 
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
 const RegionCase kRegions[] = {
     {"FlatWithOffset", 1000, -1024, 0.5f, 0.5f, -24, 0, true},
     {"NoPixelSpacingGivesNoArea", 1000, 0, 0, 0, 1000, 0, false},
@@ -163,6 +165,8 @@ struct PointCase {
   int32_t column, row;
   int32_t value;  // under the cursor, offset included
 };
+
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
 
 // A 400 x 400-twip pane showing a 512 x 512 image whose pixel (c, r) holds c.
 const PointCase kPoints[] = {

@@ -82,6 +82,8 @@ struct ChoiceCase {
   int16_t marked;  // what the menu marks afterwards
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 const ChoiceCase kChoices[] = {
     {"LabelMove", 0, "M", ToolButton::plcMoveGraphics, 0},
     {"Cursor", 1, "C", ToolButton::plcCursor, 1},

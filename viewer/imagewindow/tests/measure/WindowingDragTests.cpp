@@ -62,6 +62,8 @@ struct FactorCase {
   double k;
 };
 
+void PrintTo(const FactorCase& c, std::ostream* os) { *os << c.name; }
+
 const FactorCase kFactors[] = {
     {"SixteenBitsWide", {"CT", 16, 5000}, 1, false, 100},
     {"SixteenBitsNarrow", {"CT", 16, 3000}, 1, false, 50},

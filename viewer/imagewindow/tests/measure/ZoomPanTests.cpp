@@ -193,6 +193,7 @@ struct ZoomStepCase {
   float factor;              // after
   float lastY;               // where the next step counts from
 };
+void PrintTo(const ZoomStepCase& c, std::ostream* os) { *os << c.name; }
 
 const ZoomStepCase kZoomSteps[] = {
     {"BelowAThirtiethNothing", 1, {2810}, 1, 3000},
@@ -229,6 +230,8 @@ struct TypedCase {
   const char* shown;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
 const TypedCase kTyped[] = {
     {"Seven", "7", 5, "5.00"},       {"Zero", "0", 1, "1.00"},        {"Empty", "", 1, "1.00"},
     {"Comma", "2,5", 2.5f, "2.50"},  {"Point", "3.25", 3.25f, "3.25"}, {"Letters", "abc", 1, "1.00"},
@@ -258,6 +261,7 @@ struct PanCase {
   float dx, dy;  // twips from the press at (3000, 3000)
   int32_t offsetX, offsetY;
 };
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
 
 const PanCase kPans[] = {
     {"WithinAScreenPixelIgnored", "CT", 1, 15, -15, 0, 0},
@@ -297,6 +301,8 @@ struct BrowseCase {
   float dx, dy;             // twips from the press at (0, 0)
   int imageAfter, seriesAfter;
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) { *os << c.name; }
 
 // A pane 6000 twips wide and high.
 const BrowseCase kBrowse[] = {

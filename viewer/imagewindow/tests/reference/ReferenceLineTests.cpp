@@ -222,7 +222,8 @@ TEST_P(SampleCtSlices, LineFallsOnTheLocalizerRowOfTheSliceZ) {
   EXPECT_EQ(second.Column, 512);
 }
 
-INSTANTIATE_TEST_SUITE_P(Disc, SampleCtSlices, ::testing::Values(0, 7, 19));
+INSTANTIATE_TEST_SUITE_P(Disc, SampleCtSlices, ::testing::Values(0, 7, 19),
+                         [](const auto& info) { return "Slice" + std::to_string(info.param + 1); });
 
 }  // namespace
 }  // namespace viewer

@@ -63,6 +63,7 @@ struct FramesCase {
   int32_t fileFrames;  // what the file says (0: not known)
   int32_t frames;
 };
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
 const FramesCase kFrameCounts[] = {
     {"Plain", "3", 0, 3},
     {"Padded", " 3 ", 0, 3},
@@ -151,6 +152,7 @@ struct DeleteCase {
   int32_t index;
   std::vector<int32_t> left;
 };
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 const DeleteCase kSeriesDeletes[] = {
     {"PastEndDropsLast", 2, 5, {1}},
     {"FirstMovesRestDown", 3, 1, {2, 3}},

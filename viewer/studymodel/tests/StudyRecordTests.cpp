@@ -18,6 +18,8 @@ struct FramesCase {
   const char* given;
   const char* stored;
 };
+
+void PrintTo(const FramesCase& c, std::ostream* os) { *os << c.name; }
 const FramesCase kFrames[] = {
     {"EmptyBecomesOne", "", "1"},
     {"SpaceStays", " ", " "},
@@ -88,6 +90,7 @@ struct SizeCase {
   std::size_t bytes;
   std::string (*write)();
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 template <typename Record>
 std::string WriteEmpty() {
   std::ostringstream out;

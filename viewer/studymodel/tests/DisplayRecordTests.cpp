@@ -17,6 +17,8 @@ struct TurnCase {
   int16_t from;
   int16_t to;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 const TurnCase kTurns[] = {
     {"CwFrom0", Turn::CW, 0, 1},        {"CwFrom3ReachesFour", Turn::CW, 3, 4}, {"CwFrom4Folds", Turn::CW, 4, 0},
     {"CcwFrom0", Turn::CCW, 0, 3},      {"CcwFrom1", Turn::CCW, 1, 0},          {"CcwFromMinus1", Turn::CCW, -1, -2},
@@ -46,6 +48,8 @@ struct StoreCase {
   int16_t rotate;  // stored through Rotate
   int16_t flip;    // stored through HorizontalFlip and VerticalFlip
 };
+
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 const StoreCase kStores[] = {
     {"Five", 5, 0, 1},   {"MinusFive", -5, 0, -5}, {"MinusThree", -3, -3, -3},
     {"Seven", 7, 0, 1},  {"MinusOne", -1, -1, -1}, {"Four", 4, 4, 1},

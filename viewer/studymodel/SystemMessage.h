@@ -6,7 +6,7 @@
 namespace viewer {
 
 // The system message box (OK button only, the program's title) that the study
-// browser's model and reader use for the failures they report and go on.
+// model and the DICOMDIR reader use for the failures they report and go on.
 // The main window installs the real box; until then messages go to stderr.
 using SystemMessageHandler = std::function<void(const std::string& text)>;
 

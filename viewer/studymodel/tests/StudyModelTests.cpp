@@ -36,6 +36,8 @@ struct ClampCase {
   const char* got;
   int countAfter;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 const ClampCase kClamps[] = {
     {"EmptyGainsOne", 0, 1, "", 1},   {"ZeroIsFirst", 3, 0, "1", 3},  {"NegativeIsFirst", 3, -7, "1", 3},
     {"PastEndIsLast", 3, 13, "3", 3}, {"InRange", 3, 2, "2", 3},
@@ -73,6 +75,8 @@ struct RemoveCase {
   int result;
   std::vector<std::string> left;
 };
+
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 const RemoveCase kRemovals[] = {
     {"LastOfOneLeavesEmpty", 1, -1, 0, {}},
     {"MinusOneDropsLast", 3, -1, 2, {"1", "2"}},
@@ -107,6 +111,8 @@ struct WriteCase {
   int replaced;  // slot that now holds the given entry
   int countAfter;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 const WriteCase kWrites[] = {
     {"ZeroIsFirst", 3, 0, 1, 3},
     {"PastEndIsLast", 3, 9, 3, 3},

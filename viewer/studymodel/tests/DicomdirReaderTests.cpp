@@ -152,6 +152,7 @@ struct EncodingCase {
   const char* name;
   tdd::Encoding encoding;
 };
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 const EncodingCase kEncodings[] = {
     {"ExplicitDefinedLengths", {}},
     {"ExplicitUndefinedLengths", {tdd::Syntax::ExplicitLittle, true}},
@@ -187,6 +188,7 @@ struct DcmmkdirCase {
   const char* name;
   std::vector<std::string> options;
 };
+void PrintTo(const DcmmkdirCase& c, std::ostream* os) { *os << c.name; }
 const DcmmkdirCase kDcmmkdir[] = {
     {"ExplicitLengths", {"-Pgp", "+e"}},
     {"UndefinedLengths", {"-Pgp", "-e"}},
@@ -282,6 +284,7 @@ struct FileIdCase {
   const char* fileId;
   MediumFileStatus status;
 };
+void PrintTo(const FileIdCase& c, std::ostream* os) { *os << c.name; }
 const FileIdCase kFileIds[] = {
     {"LowerCaseOnDisc", "IMAGES\\IM1", MediumFileStatus::Found},
     {"ParentEscape", "..\\..\\etc\\passwd", MediumFileStatus::Refused},
@@ -362,6 +365,7 @@ struct CodingCase {
   std::string stored;
   std::string shown;
 };
+void PrintTo(const CodingCase& c, std::ostream* os) { *os << c.name; }
 const CodingCase kCodings[] = {
     {"NoneIsCodePage1250", "", "", "\x8C" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
     {"Latin2", "", "ISO_IR 101", "\xA6" "wi\xEA" "tos\xB3" "awski", "Świętosławski"},
@@ -439,6 +443,7 @@ struct DeletedCase {
   bool linked;
   tdd::Order order;
 };
+void PrintTo(const DeletedCase& c, std::ostream* os) { *os << c.name; }
 const DeletedCase kDeleted[] = {
     {"Unlinked", false, tdd::Order::DepthFirst},
     {"UnlinkedReordered", false, tdd::Order::Reversed},
@@ -619,6 +624,8 @@ struct ParseCase {
   int code;
   std::size_t elements;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 const ParseCase kParses[] = {
     {"OddLengthNoPad", Short(0x0010, 0x0010, "PN", "ABC") + Short(0x0010, 0x0020, "LO", "X"), DicomdirCode::kOk, 2},
     {"ShortFormOf40000", Short(0x0008, 0x1030, "LT", std::string(40000, 'a')) + Short(0x0010, 0x0020, "LO", "X"),
