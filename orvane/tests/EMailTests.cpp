@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,7 @@ struct RefusedCase {
   const char* subject;
   const char* logged;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
     {"NoRecipients", "pacs@clinic.pl", "", "s", "Mail error: No To address/es specified"},

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,7 @@ struct AlertCase {
   const char* hosts;  // null: no configuration
   std::vector<std::string> sentTo;
 };
+void PrintTo(const AlertCase& c, std::ostream* os) { *os << c.name; }
 
 const AlertCase kAlerts[] = {
     {"NoConfiguration", nullptr, {}},

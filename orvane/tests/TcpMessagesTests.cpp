@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,7 @@ struct EchoCase {
   const char* name;
   std::size_t size;
 };
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
 const EchoCase kEchoes[] = {{"Empty", 0}, {"OneByte", 1}, {"TenBytes", 10}, {"LargerThanSocketBuffers", 3000000}};
 
 class TcpEcho : public TcpServer, public ::testing::WithParamInterface<EchoCase> {};
@@ -189,6 +191,7 @@ struct BadLengthCase {
   const char* name;
   std::int32_t announced;
 };
+void PrintTo(const BadLengthCase& c, std::ostream* os) { *os << c.name; }
 const BadLengthCase kBadLengths[] = {{"Negative", -1}, {"MostNegative", INT32_MIN}, {"AboveTheMaximum", 1025}};
 
 class TcpBadLength : public TcpServer, public ::testing::WithParamInterface<BadLengthCase> {};
@@ -360,6 +363,7 @@ struct ReplyCase {
   int expected;
   std::string payload;
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 const ReplyCase kReplies[] = {
     {"Ten", Int32(14) + "0123456789", true, 0, "0123456789"},
