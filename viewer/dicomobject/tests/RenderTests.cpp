@@ -26,6 +26,7 @@
 
 #include <platform/RegistryStore.h>
 
+#include "SuiteInstallation.h"
 #include "DCMclass.h"
 #include "LoadCode.h"
 #include "clsWin.h"
@@ -39,29 +40,7 @@ using testing_fixtures::ScratchDir;
 
 const fs::path kDisc = KAVRIN_SAMPLE_DISC;
 
-// An installation of the suite for the test program: the machine registry
-// names an installation folder with an empty "dcmjpeg.inf" (the JPEG
-// library's defaults), and the user's settings and temporary files stay in
-// a scratch folder.
-class Installation : public ::testing::Environment {
- public:
-  void SetUp() override {
-    fs::create_directories(dir_ / "install");
-    fs::create_directories(dir_ / "tmp");
-    std::ofstream(dir_ / "install" / "dcmjpeg.inf").flush();
-    setenv("KAVRIN_MACHINE_REGISTRY", (dir_ / "machine").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    platform::RegistryStore((dir_ / "machine").string())
-        .WriteString("Software\\Norvale\\Orvane", "Localisation", (dir_ / "install").string() + "/",
-                     platform::KeyCreation::CreateKey);
-  }
-
- private:
-  ScratchDir dir_{"render-install"};
-};
-
-const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new Installation);
+const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new SuiteInstallation("render-install"));
 
 // One load as the image window does it: convert, save, read the file.
 struct Load {

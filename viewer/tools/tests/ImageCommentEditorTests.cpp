@@ -17,6 +17,7 @@
 #include <testing/ScratchDir.h>
 #include <testing/ToolRun.h>
 
+#include "../../dicomobject/tests/SuiteInstallation.h"
 #include "Bramble_DICOM.h"
 #include "Config.h"
 #include "DCMclass.h"
@@ -35,27 +36,7 @@ using testing_fixtures::ImageSpec;
 using testing_fixtures::ScratchDir;
 using testing_fixtures::TransferSyntax;
 
-// The suite's installation for the program: an empty "dcmjpeg.inf" (the
-// JPEG library's defaults) and private settings and temporary folders.
-class Installation : public ::testing::Environment {
- public:
-  void SetUp() override {
-    fs::create_directories(dir_ / "install");
-    fs::create_directories(dir_ / "tmp");
-    std::ofstream(dir_ / "install" / "dcmjpeg.inf").flush();
-    setenv("KAVRIN_MACHINE_REGISTRY", (dir_ / "machine").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    platform::RegistryStore((dir_ / "machine").string())
-        .WriteString("Software\\Norvale\\Orvane", "Localisation", (dir_ / "install").string() + "/",
-                     platform::KeyCreation::CreateKey);
-  }
-
- private:
-  ScratchDir dir_{"comment-install"};
-};
-
-const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new Installation);
+const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new SuiteInstallation("comment-install"));
 
 // The comment as dcmdump, not our parser, reads it; nullopt when absent.
 std::optional<std::string> DumpedComment(const fs::path& file) {

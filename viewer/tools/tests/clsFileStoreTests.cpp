@@ -20,6 +20,7 @@
 #include <testing/ScratchDir.h>
 #include <testing/ToolRun.h>
 
+#include "../../dicomobject/tests/SuiteInstallation.h"
 #include "Bramble_DICOM.h"
 #include "Config.h"
 #include "clsFileStore.h"
@@ -38,25 +39,7 @@ using testing_fixtures::ImageSpec;
 using testing_fixtures::ScratchDir;
 using testing_fixtures::TransferSyntax;
 
-class Installation : public ::testing::Environment {
- public:
-  void SetUp() override {
-    fs::create_directories(dir_ / "install");
-    fs::create_directories(dir_ / "tmp");
-    std::ofstream(dir_ / "install" / "dcmjpeg.inf").flush();
-    setenv("KAVRIN_MACHINE_REGISTRY", (dir_ / "machine").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "user").c_str(), 1);
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    platform::RegistryStore((dir_ / "machine").string())
-        .WriteString("Software\\Norvale\\Orvane", "Localisation", (dir_ / "install").string() + "/",
-                     platform::KeyCreation::CreateKey);
-  }
-
- private:
-  ScratchDir dir_{"store-install"};
-};
-
-const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new Installation);
+const auto* const kInstallation = ::testing::AddGlobalTestEnvironment(new SuiteInstallation("store-install"));
 
 const std::string kPlain = "1.2.840.10008.1.2.1";
 
