@@ -652,6 +652,22 @@ testing::SampleCt FindSeries(clsDICOMPatients& list, const std::string& modality
   return found;
 }
 
+// Switches cropping on (both questions answered Yes) and drags a band over
+// pane 0 with the left button, as a user would; false when cropping did not
+// come on (nothing is dragged then).
+bool CropByDrag(frmImageNew& window, platform::ScriptedResponder& responder, int x0, int y0, int x1, int y1) {
+  responder.AnswerMessageBox(platform::Yes);
+  responder.AnswerMessageBox(platform::Yes);
+  window.plcBlind_Click();
+  if (!window.State().bBlindMode) return false;
+  using platform::Simulate;
+  Simulate::MouseDown(window.Picture1(0), 1, 0, x0, y0);
+  Simulate::MouseMove(window.Picture1(0), 1, 0, x1, y1);
+  Simulate::MouseUp(window.Picture1(0), 1, 0, x1, y1);
+  testing::SampleCt::Settle(window);
+  return true;
+}
+
 TEST(CroppingWindowTest, SampleCrCropIsShownAsAnImageOfItsSeries) {
   testing::EnvironmentScope env;
   clsDICOMPatients list;
@@ -669,15 +685,7 @@ TEST(CroppingWindowTest, SampleCrCropIsShownAsAnImageOfItsSeries) {
 
   platform::ScriptedResponder responder;
   platform::ResponderScope scope(responder);
-  responder.AnswerMessageBox(platform::Yes);
-  responder.AnswerMessageBox(platform::Yes);
-  window.plcBlind_Click();
-  ASSERT_TRUE(state.bBlindMode);
-  using platform::Simulate;
-  Simulate::MouseDown(window.Picture1(0), 1, 0, 20, 20);
-  Simulate::MouseMove(window.Picture1(0), 1, 0, 60, 50);
-  Simulate::MouseUp(window.Picture1(0), 1, 0, 60, 50);
-  testing::SampleCt::Settle(window);
+  ASSERT_TRUE(CropByDrag(window, responder, 20, 20, 60, 50)) << "cropping comes on";
   EXPECT_TRUE(responder.Errors().empty());
 
   ASSERT_EQ(state.BlindFiles().size(), 1u);
@@ -707,15 +715,7 @@ TEST(CroppingWindowTest, SampleCtCropIsReachedAsTheNextSeriesAndGoesAtClose) {
 
   platform::ScriptedResponder responder;
   platform::ResponderScope scope(responder);
-  responder.AnswerMessageBox(platform::Yes);
-  responder.AnswerMessageBox(platform::Yes);
-  window.plcBlind_Click();
-  ASSERT_TRUE(state.bBlindMode);
-  using platform::Simulate;
-  Simulate::MouseDown(window.Picture1(0), 1, 0, 10, 10);
-  Simulate::MouseMove(window.Picture1(0), 1, 0, 40, 30);
-  Simulate::MouseUp(window.Picture1(0), 1, 0, 40, 30);
-  testing::SampleCt::Settle(window);
+  ASSERT_TRUE(CropByDrag(window, responder, 10, 10, 40, 30)) << "cropping comes on";
   EXPECT_TRUE(responder.Errors().empty());
   EXPECT_EQ(responder.Pending(), 0u);
 
