@@ -39,6 +39,7 @@ struct PictureBoxImpl : Control::Impl {
       case ScaleMode::Points: return twips / 20.0;
       case ScaleMode::Inches: return twips / 1440.0;
       case ScaleMode::Millimeters: return twips / 1440.0 * 25.4;
+      case ScaleMode::Centimeters: return twips / 1440.0 * 2.54;
       default: return twips;
     }
   }

@@ -19,6 +19,7 @@ class GuiError : public std::runtime_error {
   static constexpr int AlreadyLoaded = 360;
   static constexpr int InvalidPropertyValue = 380;
   static constexpr int InvalidPicture = 481;
+  static constexpr int PrinterError = 482;
   static constexpr int InvalidKey = 35601;  // a tree node or image key not found
   static constexpr int KeyNotUnique = 35602;
 
