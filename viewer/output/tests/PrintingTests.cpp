@@ -28,11 +28,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-// CTest lists a case by its name.
-template <class Case>
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // --- pages of 20 ----------------------------------------------------------------
 
@@ -55,6 +50,9 @@ const PagesCase kPages[] = {
     {"FortyImagesEndOnAFullPage", 40, {kFullPage, kFullPage}},
     {"OneImageOnePage", 1, {{"0,1224"}}},
 };
+
+// CTest lists a case by its name.
+void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.name; }
 
 class PagesTest : public PrintWindow, public ::testing::WithParamInterface<PagesCase> {};
 
@@ -112,6 +110,9 @@ const CellFitCase kCellFits[] = {
     {"PortraitFillsTheHeightAtTheLeft", 64, 32, "at 0,1224 size 1332x2664"},
 };
 
+// CTest lists a case by its name.
+void PrintTo(const CellFitCase& c, std::ostream* os) { *os << c.name; }
+
 class CellFitTest : public PrintWindow, public ::testing::WithParamInterface<CellFitCase> {};
 
 TEST_P(CellFitTest, PictureSitsAtTheCellsTopLeftOnAPortraitPage) {
@@ -167,6 +168,9 @@ const OneImageCase kOneImage[] = {
      "at 2160,432 size 7344x14688"},
 };
 
+// CTest lists a case by its name.
+void PrintTo(const OneImageCase& c, std::ostream* os) { *os << c.name; }
+
 class OneImageTest : public PrintWindow, public ::testing::WithParamInterface<OneImageCase> {};
 
 TEST_P(OneImageTest, FitsThePageAsOriented) {
@@ -208,6 +212,9 @@ const TextsCase kTexts[] = {
     {"ConfiguredOff", false, false, false},
     {"SwitchedOffInTheWindow", true, true, false},
 };
+
+// CTest lists a case by its name.
+void PrintTo(const TextsCase& c, std::ostream* os) { *os << c.name; }
 
 class TextsTest : public PrintWindow, public ::testing::WithParamInterface<TextsCase> {};
 
@@ -270,6 +277,9 @@ const FailureCase kFailures[] = {
     {"SpoolerRefusesPages", FailAt::EndDoc, false},
     {"SpoolerRefusesOneImage", FailAt::EndDoc, true},
 };
+
+// CTest lists a case by its name.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailureTest : public PrintWindow, public ::testing::WithParamInterface<FailureCase> {};
 
