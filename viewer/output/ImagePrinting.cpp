@@ -178,7 +178,7 @@ void ImagePrinting::PrintImageInCell(platform::Printer& printer, PrintCell& cell
 }
 
 void ImagePrinting::PrinterFailed(const std::string& why) {
-  hooks_.message(T(216, "Drukowanie nie powiodło się.") + "\n" + why, T(45, "Drukowanie"));
+  hooks_.message("Drukowanie nie powiodło się.\n" + why, T(45, "Drukowanie"));
 }
 
 void ImagePrinting::mnuPrint20_Click() {
