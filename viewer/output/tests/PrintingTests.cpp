@@ -12,6 +12,7 @@
 #include <platform/GuiError.h>
 #include <platform/MousePointer.h>
 
+#include "FormPrinting.h"
 #include "PrintWindowFixture.h"
 #include "DCMclass.h"
 #include "ImagePath.h"
@@ -319,6 +320,50 @@ TEST_P(FailureTest, ToldAndTheWindowIsPutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Printing, FailureTest, ::testing::ValuesIn(kFailures), CaseName<FailureCase>);
+
+
+// --- the print menu ------------------------------------------------------------------
+
+TEST_F(PrintWindow, MenuOffersOnlyTwentyAPageAndItsTickDecidesTheHeader) {
+  Open({2, 32, 32});
+  FormPrinting menu(assembly, {[this]() -> platform::Printer& { return printer; }, nullptr,
+                               [](const std::string&, const std::string&) { return true; }});
+  EXPECT_FALSE(menu.mnuprint4->Enabled());
+  EXPECT_FALSE(menu.mnuPrint6->Enabled());
+  EXPECT_FALSE(menu.mnuPrint12->Enabled());
+  EXPECT_TRUE(menu.mnuPrint20->Enabled());
+  EXPECT_EQ(menu.mnuPrint->Parent(), &window.mnuPlik);
+
+  menu.mnPrintOne->PerformClick();
+  EXPECT_TRUE(Lines("Text ").empty());
+  menu.mnuPrintImgInfo->PerformClick();
+  ASSERT_TRUE(menu.mnuPrintImgInfo->Checked());
+  printer.ClearLog();
+  menu.mnPrintOne->PerformClick();
+  EXPECT_EQ(Lines("Text ").size(), 3u);
+
+  printer.ClearLog();
+  menu.mnuPrint20->PerformClick();
+  EXPECT_EQ(Lines("Picture ").size(), 2u);
+}
+
+TEST_F(PrintWindow, InvertedTextsTickTurnsThePaneTextsBlackUnlessFullResolution) {
+  Open({1, 32, 32});
+  FormPrinting menu(assembly);
+  const auto colour = [&] { return window.lblInfoTL(0).ForeColor(); };
+  const auto before = colour();
+  menu.mnuDispDinv->PerformClick();
+  EXPECT_TRUE(menu.mnuDispDinv->Checked());
+  EXPECT_EQ(colour(), platform::colors::Black);
+  menu.mnuDispDinv->PerformClick();
+  EXPECT_FALSE(menu.mnuDispDinv->Checked());
+  EXPECT_EQ(colour(), before);
+
+  window.plcFullRes.SetTag("F");
+  menu.mnuDispDinv->PerformClick();
+  EXPECT_FALSE(menu.mnuDispDinv->Checked());
+  window.plcFullRes.SetTag("");
+}
 
 }  // namespace
 }  // namespace viewer
