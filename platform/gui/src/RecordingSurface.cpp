@@ -110,10 +110,17 @@ void RecordingSurface::Print(const std::string& text) {
 
 void RecordingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
   Write("Line " + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " + Num(ToTwips(x2)) + "," + Num(ToTwips(y2)) +
-        " #" + Hex(color) + " w" + std::to_string(drawWidth_));
+        " #" + Hex(color) + " w" + std::to_string(drawWidth_) +
+        (drawStyle_ != 0 ? " s" + std::to_string(drawStyle_) : std::string()));
   x_ = ToTwips(x2);
   y_ = ToTwips(y2);
 }
+
+void RecordingSurface::SetClip(double x1, double y1, double x2, double y2) {
+  Write("Clip " + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " + Num(ToTwips(x2)) + "," + Num(ToTwips(y2)));
+}
+
+void RecordingSurface::ClearClip() { Write("NoClip"); }
 
 void RecordingSurface::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
   Write(std::string(filled ? "FilledBox " : "Box ") + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " +

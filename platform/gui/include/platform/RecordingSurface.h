@@ -48,6 +48,12 @@ class RecordingSurface : public Printer {
   void Box(double x1, double y1, double x2, double y2, Color color, bool filled) override;
   void PaintPicture(const Picture& picture, double x, double y, double width, double height) override;
   void Cls() override;
+  // Logged as "Clip x1,y1 x2,y2" and "NoClip"; lines of another style than
+  // solid carry " s<style>".
+  void SetClip(double x1, double y1, double x2, double y2) override;
+  void ClearClip() override;
+  int DrawStyle() const override { return drawStyle_; }
+  void SetDrawStyle(int style) override { drawStyle_ = style; }
   double DpiX() const override { return 1440; }
   double DpiY() const override { return 1440; }
 
@@ -80,6 +86,7 @@ class RecordingSurface : public Printer {
   platform::Font font_{"Arial", 10.0f};
   Color foreColor_ = colors::Black;
   int drawWidth_ = 1;
+  int drawStyle_ = 0;
   platform::DrawMode drawMode_ = platform::DrawMode::CopyPen;
   PageOrientation orientation_ = PageOrientation::Portrait;
   bool canTurn_ = true;
