@@ -315,6 +315,7 @@ int DialogBase::DoModal() {
         if (item.Style & item_style::kNumbersOnly) {
           edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         }
+        QObject::connect(edit, &QLineEdit::textChanged, [command](const QString&) { command(messages::kEditChange); });
         widget = edit;
         break;
       }
