@@ -109,6 +109,7 @@ class AboutForm : public platform::Form {
     cmdOK.SetDefault(true);
     cmdOK.SetCancel(true);
     cmdOK.OnClick = [this] { Hide(); };
+    for (platform::Label* l : {&lblLogo, &lblAuthors, &lblCompany, &lblNotice}) l->SetTransparent(true);
     lblLogo.SetCaption("Orvane");
     lblLogo.SetFont(platform::Font{"Arial", 20.0f, true});
     lblLogo.SetForeColor(platform::Rgb(0, 70, 140));

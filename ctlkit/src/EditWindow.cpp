@@ -1,5 +1,9 @@
 #include <ctlkit/EditWindow.h>
 
+#include <ctlkit/CXrNumericEdit.h>
+#include <platform/Events.h>
+#include <platform/KeyCode.h>
+
 #include <platform/TextBox.h>
 
 #include <algorithm>
@@ -66,5 +70,41 @@ class TextBoxEditWindow : public EditWindow {
 }  // namespace
 
 std::unique_ptr<EditWindow> TextBoxWindow(platform::TextBox& box) { return std::make_unique<TextBoxEditWindow>(box); }
+
+void AttachTextBox(CXrNumericEdit& edit, platform::TextBox& box) {
+  edit.Attach(TextBoxWindow(box));
+  box.OnKeyPress = [&edit](int& keyAscii) {
+    if (keyAscii == platform::KeyReturn || keyAscii == platform::KeyEscape || keyAscii == platform::KeyTab) return;
+    if (keyAscii < 32) return;  // Backspace and the other control keys come as key downs
+    edit.OnChar(static_cast<unsigned>(keyAscii));
+    keyAscii = 0;
+  };
+  box.OnKeyDown = [&edit](int& keyCode, int shift) {
+    if (shift & platform::CtrlKey) {
+      if (keyCode == 'C') edit.OnCopy(), keyCode = 0;
+      else if (keyCode == 'X') edit.OnCut(), keyCode = 0;
+      else if (keyCode == 'V') edit.OnPaste(), keyCode = 0;
+      return;
+    }
+    switch (keyCode) {
+      case platform::KeyBack:
+        edit.OnChar(8);
+        keyCode = 0;
+        break;
+      case platform::KeyEnd:
+      case platform::KeyHome:
+      case platform::KeyLeft:
+      case platform::KeyUp:
+      case platform::KeyRight:
+      case platform::KeyDown:
+      case platform::KeyInsert:
+      case platform::KeyDelete:
+        if (edit.OnKeyDown(static_cast<unsigned>(keyCode), (shift & platform::ShiftKey) != 0)) keyCode = 0;
+        break;
+      default: break;
+    }
+  };
+  box.OnMouseUp = [&edit](int, int, float, float) { edit.OnLButtonUp(); };
+}
 
 }  // namespace ctlkit

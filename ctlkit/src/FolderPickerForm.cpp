@@ -7,7 +7,7 @@ namespace ctlkit {
 
 FolderPickerForm::FolderPickerForm(CXFolderDialog& dialog) : dialog_(dialog) {
   SetCaption(dialog_.Caption());
-  Move(0, 0, 7400, 6000);
+  Move(0, 0, 7400, 5500);
   lblFolder.SetCaption("Szukaj w:");
   lblFolder.Move(120, 160, 1150, 300);
   txtFolder.Move(1300, 120, 4600, 315);
@@ -26,7 +26,8 @@ FolderPickerForm::FolderPickerForm(CXFolderDialog& dialog) : dialog_(dialog) {
   cmdCancel.Move(6000, 4115, 1250, 345);
   // The history row stands one row below the file types, at the spacing of
   // the two rows above; "Otworz" takes the place of the dialog's OK button.
-  lblHistory.SetCaption("&Historia:");
+  // The template's "&Historia:" marks its access key; labels show text as it stands.
+  lblHistory.SetCaption("Historia:");
   lblHistory.Move(120, 4620, 1150, 300);
   cmbHistory.Move(1300, 4580, 4450, 315);
   cmdOpen.SetCaption("Otworz");

@@ -210,4 +210,8 @@ class CXrNumericEdit {
   enumDDDFDataType digitsFormat_ = dddfVariable;
 };
 
+// Shows the edit in a platform text box: typed characters, editing keys and
+// the clipboard keys go to the edit's handlers instead of the box.
+void AttachTextBox(CXrNumericEdit& edit, platform::TextBox& box);
+
 }  // namespace ctlkit
