@@ -1,3 +1,4 @@
+#include <ctlkit/CPrintDialog.h>
 #include <ctlkit/CQPrint.h>
 
 #include <platform/Printer.h>
@@ -171,6 +172,61 @@ TEST(CQPrintDialog, UnknownPrinterNameFails) {
   EXPECT_EQ(print.GetNumCopies(), 2);
   EXPECT_EQ(print.GetPrivateDC()->DeviceName(), "Office");
   platform::SetPrinterCatalogue({});
+}
+
+}  // namespace
+}  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+class ChosenPrinter : public CPrintDialog {
+ public:
+  int answer = IDOK;
+  int runs = 0;
+  int DoModal() override {
+    ++runs;
+    SetDeviceName("Office");
+    SetCopies(3);
+    return answer;
+  }
+};
+
+TEST(CQPrintDialog, TheDialogChoosesPrinterAndCopies) {
+  platform::PrinterCatalogue catalogue;
+  catalogue.names = {"Office"};
+  catalogue.defaultName = "Office";
+  catalogue.open = [](const std::string& name) {
+    return std::make_unique<platform::RecordingSurface>(11520, 15120, 12240, 15840, name);
+  };
+  platform::SetPrinterCatalogue(catalogue);
+  ChosenPrinter dialog;
+  CQPrint print;
+  print.SetDialog(&dialog);
+  dialog.answer = IDCANCEL;
+  EXPECT_EQ(print.Dialog(nullptr, 1), -1);
+  dialog.answer = IDOK;
+  EXPECT_EQ(print.Dialog(nullptr, 1), 0);
+  EXPECT_EQ(dialog.runs, 2);
+  EXPECT_EQ(print.GetNumCopies(), 3);
+  EXPECT_EQ(print.GetPrivateDC()->DeviceName(), "Office");
+  platform::SetPrinterCatalogue({});
+}
+
+TEST_F(PrintTest, EndPageAsksOnlyForTheFooterAndNewPageForNothing) {
+  std::vector<std::string> calls;
+  print.ActivateHF([&calls](CQPrint*, int page, bool header) {
+    calls.push_back((header ? "H" : "F") + std::to_string(page));
+  });
+  print.Print(0, "a");
+  print.NewPage();
+  print.Print(0, "b");
+  print.EndPage();
+  ASSERT_EQ(print.StartPage(), 0);
+  print.Print(0, "c");
+  EXPECT_EQ(calls, (std::vector<std::string>{"H1", "F1"}));
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"Page 1", "Text 0,0 \"a\"", "Page 2", "Text 0,0 \"b\"", "Page 3",
+                                               "Text 0,0 \"c\""}));
 }
 
 }  // namespace

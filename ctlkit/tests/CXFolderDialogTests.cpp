@@ -213,3 +213,24 @@ TEST_F(PickerTest, WithoutInitialFolderTheLastEntryIsRestored) {
 
 }  // namespace
 }  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST_F(PickerTest, ChangingToTheFolderFilterEmptiesTheBox) {
+  CXFolderDialog dialog(nullptr, XFD_FOLDERS | XFD_FILES, (dane_ / "raport.txt").c_str(), "Teksty|*.txt|Katalogi|.||");
+  dialog.OnInitDialog();
+  EXPECT_FALSE(dialog.FolderMode());
+  EXPECT_EQ(dialog.ListEntries(), (std::vector<std::string>{"Projekty", "raport.txt"}));
+  dialog.SetFileNameText("raport.txt");
+  dialog.OnTypeChange(2);
+  EXPECT_TRUE(dialog.FolderMode());
+  EXPECT_EQ(dialog.FileNameText(), "");
+  EXPECT_EQ(dialog.ListEntries(), (std::vector<std::string>{"Projekty"}));
+  dialog.SetFileNameText("x");
+  dialog.OnTypeChange(2);
+  EXPECT_EQ(dialog.FileNameText(), "x");
+}
+
+}  // namespace
+}  // namespace ctlkit
