@@ -1,5 +1,6 @@
 #include <ctlkit/CDIBUse.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -62,16 +63,19 @@ std::size_t DibLayout::ColourTableBytes() const {
 }
 
 std::size_t DibLayout::Stride() const {
-  const std::size_t w = static_cast<std::size_t>(width < 0 ? 0 : width);
-  return ((w * bitCount + 31) / 32) * 4;
+  const std::uint64_t w = static_cast<std::uint64_t>(width < 0 ? 0 : width);
+  return static_cast<std::size_t>(((w * bitCount + 31) / 32) * 4);
 }
 
 std::size_t DibLayout::ImageBytes() const {
   // Uncompressed rows are known from the bit count and the stride; a
   // compressed image names its own size.
   if (compression == kRgb || compression == kBitFields) {
-    const std::size_t rows = static_cast<std::size_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
-    return Stride() * rows;
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    const std::uint64_t stride = Stride();
+    // A header from a device is outside input: a size past any file is none.
+    if (rows != 0 && stride > UINT32_MAX / rows) return UINT32_MAX;
+    return static_cast<std::size_t>(stride * rows);
   }
   return sizeImage;
 }
@@ -92,12 +96,21 @@ int CDIBUse::Detach() {
   return held ? 1 : 0;
 }
 
+namespace {
+// Header, colour table and rows; 0 when that is no size a BMP file can have.
+std::uint64_t FileLength(const DibLayout& layout) {
+  const std::uint64_t length = sizeof(BITMAPFILEHEADER) + static_cast<std::uint64_t>(layout.BitsOffset()) +
+                               static_cast<std::uint64_t>(layout.ImageBytes());
+  return length >= UINT32_MAX ? 0 : length;
+}
+}  // namespace
+
 std::size_t CDIBUse::GetFileLength() const {
   if (m_hDib == nullptr) return 0;
   BlockLock lock(m_hDib);
   DibLayout layout;
   if (!DibLayout::Read(lock.Bytes(), lock.Size(), layout)) return 0;
-  return sizeof(BITMAPFILEHEADER) + layout.BitsOffset() + layout.ImageBytes();
+  return static_cast<std::size_t>(FileLength(layout));
 }
 
 int CDIBUse::GetFileHeader(BITMAPFILEHEADER& header) const {
@@ -105,12 +118,36 @@ int CDIBUse::GetFileHeader(BITMAPFILEHEADER& header) const {
   BlockLock lock(m_hDib);
   DibLayout layout;
   if (!DibLayout::Read(lock.Bytes(), lock.Size(), layout)) return 0;
+  const std::uint64_t length = FileLength(layout);
+  if (length == 0) return 0;
   header.bfType = 0x4D42;
   // The file is exactly header, colour table and rows, whatever the block's slack.
-  header.bfSize = static_cast<std::uint32_t>(sizeof(BITMAPFILEHEADER) + layout.BitsOffset() + layout.ImageBytes());
+  header.bfSize = static_cast<std::uint32_t>(length);
   header.bfReserved1 = 0;
   header.bfReserved2 = 0;
   header.bfOffBits = static_cast<std::uint32_t>(sizeof(BITMAPFILEHEADER) + layout.BitsOffset());
+  return 1;
+}
+
+int CDIBUse::CopyBmpFile(char** buffer, unsigned* size) const {
+  if (buffer == nullptr || size == nullptr) return 0;
+  *size = 0;
+  if (m_hDib == nullptr) return 0;
+  BlockLock lock(m_hDib);
+  if (lock.Bytes() == nullptr) return 0;
+  std::free(*buffer);
+  *buffer = nullptr;
+  BITMAPFILEHEADER header{};
+  if (!GetFileHeader(header)) return 0;
+  const std::size_t content = header.bfSize - sizeof header;
+  // A block shorter than the image it describes would hand out made-up rows.
+  if (content > lock.Size()) return 0;
+  auto* bytes = static_cast<char*>(std::malloc(header.bfSize));
+  if (bytes == nullptr) return 0;
+  std::memcpy(bytes, &header, sizeof header);
+  std::memcpy(bytes + sizeof header, lock.Bytes(), content);
+  *buffer = bytes;
+  *size = header.bfSize;
   return 1;
 }
 
@@ -130,7 +167,8 @@ int CDIBUse::Render(CBitmap& bitmap) const {
     return 0;
   }
   const std::size_t stride = layout.Stride();
-  if (layout.BitsOffset() + stride * height > lock.Size()) return 0;
+  // The rows must lie inside the block (checked without overflowing).
+  if (layout.BitsOffset() > lock.Size() || stride > (lock.Size() - layout.BitsOffset()) / height) return 0;
   const std::uint8_t* table = block + layout.headerSize;
   const std::size_t entries = bits <= 8 ? layout.ColourTableBytes() / 4 : 0;
   const std::uint8_t* rows = block + layout.BitsOffset();

@@ -427,31 +427,8 @@ void CTwainDlg::OnCloseMessage() {
 int CTwainDlg::DoCopyBitmap(char** buffer, unsigned* size) {
   if (buffer == nullptr || size == nullptr) return 0;
   *size = 0;
-  if (!m_bImageTaken || m_Image.GetHandle() == nullptr) return 0;
-  const platform::MemoryHandle dib = m_Image.GetHandle();
-  const auto* block = static_cast<const char*>(platform::GlobalLock(dib));
-  if (block == nullptr) return 0;
-  std::free(*buffer);
-  *buffer = nullptr;
-  BITMAPFILEHEADER header{};
-  if (!m_Image.GetFileHeader(header)) {
-    platform::GlobalUnlock(dib);
-    return 0;
-  }
-  const std::size_t length = header.bfSize;
-  // Zero-filled, so that a block shorter than its header claims leaves no stray bytes.
-  auto* bytes = static_cast<char*>(std::calloc(length, 1));
-  if (bytes == nullptr) {
-    platform::GlobalUnlock(dib);
-    return 0;
-  }
-  *buffer = bytes;
-  *size = static_cast<unsigned>(length);
-  std::memcpy(bytes, &header, sizeof header);
-  const std::size_t wanted = length - sizeof header;
-  std::memcpy(bytes + sizeof header, block, std::min(wanted, platform::GlobalSize(dib)));
-  platform::GlobalUnlock(dib);
-  return 1;
+  if (!m_bImageTaken) return 0;
+  return m_Image.CopyBmpFile(buffer, size);
 }
 
 }  // namespace ctlkit

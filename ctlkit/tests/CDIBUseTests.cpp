@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,6 +136,43 @@ TEST_P(DibPreviewPlacementTest, DrawsAtTheTopLeftCorner) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DibPreviewPlacementTest, ::testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST(CDIBUseTest, HandsOutHeaderAndBlockAsOneFile) {
+  CDIBUse image;
+  image.Attach(MakeDib(10, 3, 8, 256, 36, 1024, 100));
+  char* buffer = static_cast<char*>(std::malloc(8));  // a previous hand-out, freed by the next
+  unsigned size = 0;
+  ASSERT_EQ(image.CopyBmpFile(&buffer, &size), 1);
+  ASSERT_EQ(size, 1078u + 36);
+  EXPECT_EQ(std::memcmp(buffer, "BM", 2), 0);
+  auto* block = static_cast<const char*>(platform::GlobalLock(image.GetHandle()));
+  EXPECT_EQ(std::memcmp(buffer + 14, block, size - 14), 0);
+  platform::GlobalUnlock(image.GetHandle());
+  std::free(buffer);
+}
+
+TEST(CDIBUseTest, BlockShorterThanItsImageIsNotHandedOut) {
+  CDIBUse image;
+  // The header claims 100 rows; the block holds three.
+  platform::MemoryHandle dib = MakeDib(10, 3, 8, 256, 0, 1024);
+  auto* b = static_cast<std::uint8_t*>(platform::GlobalLock(dib));
+  Put32(b + 8, 100);
+  platform::GlobalUnlock(dib);
+  image.Attach(dib);
+  char* buffer = nullptr;
+  unsigned size = 7;
+  EXPECT_EQ(image.CopyBmpFile(&buffer, &size), 0);
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(size, 0u);
+  CBitmap bitmap;
+  EXPECT_EQ(image.Render(bitmap), 0);
+}
 
 }  // namespace
 }  // namespace ctlkit

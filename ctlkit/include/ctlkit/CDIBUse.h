@@ -78,6 +78,11 @@ class CDIBUse {
   int GetFileHeader(BITMAPFILEHEADER& header) const;
   // The length of the BMP file of the held image (header, colour table, rows); 0 without one.
   std::size_t GetFileLength() const;
+  // The bytes of a BMP file of the held image in a new malloc block put
+  // into *buffer, whose previous block is freed; their count in *size.
+  // 0 without an image, or when the block does not hold the image its
+  // header describes.
+  int CopyBmpFile(char** buffer, unsigned* size) const;
   // Draws the image into the bitmap; the number of rows set, 0 on failure.
   int Render(CBitmap& bitmap) const;
 
