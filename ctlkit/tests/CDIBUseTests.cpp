@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct HeaderCase {
   std::uint32_t offBits;
   std::uint32_t fileSize;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 // Rows of 10 pixels: 8 bits take 12 bytes a row, 24 bits 32, 1 bit 4.
 const HeaderCase kHeaders[] = {
@@ -116,6 +118,7 @@ struct PlacementCase {
   int drawnW, drawnH;
   bool scaled;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 const PlacementCase kPlacements[] = {
     {"SmallerCopiedAsItIs", 100, 50, 400, 400, 100, 50, false},

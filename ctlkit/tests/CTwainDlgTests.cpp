@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <ctlkit/CTwainDlg.h>
@@ -83,6 +84,7 @@ struct CloseCase {
   int closeWith;    // button, or 0 for Escape, -1 for the close box
   bool handedOut;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 const CloseCase kCloses[] = {
     {"ScanThenAccept", CTwainDlg::IDC_SCAN, CTwainDlg::IDOK, true},
@@ -201,6 +203,7 @@ struct FailureCase {
   const char* shownStatus;  // what the shown dialog ends up saying
   bool scanButton;          // whether the user can still try a scan
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 const FailureCase kFailures[] = {
     {"NoSourceManager", "libno-such-twain-manager.so", "test:0", 0, "Bereit zum Scannen mit ", false},
@@ -255,6 +258,27 @@ TEST_F(ScannerDialogTest, ConfiguredNameInOtherCaseIsSelectedButNotOpened) {
   });
   char* image = nullptr;
   EXPECT_EQ(StartScan(&image, true, ""), -1);
+}
+
+}  // namespace
+}  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST_F(ScannerDialogTest, HiddenScanWhoseSourceDialogIsCancelledEnds) {
+  setup_.WriteSettings("[General]\nScanner=test:0\n[test:0]\nBrightness=0\nContrast=0\nTypeOfImage=1\nResolution=0\n"
+                       "Scaling=100\nMode=1\n");
+  int sourceDialogs = 0;
+  DialogScript script([](CTwainDlg&) {});
+  platform::DialogBase::SetModalObserver([&sourceDialogs](platform::DialogBase& d) {
+    if (dynamic_cast<CTwainDlg*>(&d) != nullptr) return;
+    ++sourceDialogs;
+    d.ClickItem(platform::DialogBase::IDCANCEL);
+  });
+  char* image = nullptr;
+  EXPECT_EQ(StartScan(&image, false, ""), -1);
+  EXPECT_EQ(sourceDialogs, 1);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <ctlkit/CDIBUse.h>
 #include <ctlkit/CTwainPP.h>
 #include <platform/Application.h>
+#include <platform/DialogBase.h>
 #include <platform/GlobalMemory.h>
 #include <platform/WindowMessages.h>
 
@@ -21,6 +23,7 @@ struct FixCase {
   short whole;
   unsigned short fraction;
 };
+void PrintTo(const FixCase& c, std::ostream* os) { *os << c.name; }
 
 const FixCase kFixes[] = {
     {"Half", 0.5f, 0, 32768},
@@ -139,6 +142,7 @@ struct AcquireCase {
   std::vector<int> errors;
   int widthPixels;  // at 72 dots per inch
 };
+void PrintTo(const AcquireCase& c, std::ostream* os) { *os << c.name; }
 
 const AcquireCase kAcquisitions[] = {
     // The virtual device is 20 cm wide: an A4 width stays 20 cm (567 pixels), 10 cm is 283.
@@ -203,6 +207,48 @@ TEST_F(TwainClientTest, WindowInUseByAnotherSubclassIsNotHooked) {
   EXPECT_EQ(client_.GetBitmap(0, CTwainPP::SBitmapOptions{1, 72, 0, 0, 5.0f, 5.0f}), 0);
   EXPECT_TRUE(errors_.empty());
   platform::SetWindowUserData(window_, 0);
+}
+
+}  // namespace
+}  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+// Answers the source's own dialog: picks the mode of that name, then scans
+// or cancels.
+class SourceDialogAnswer {
+ public:
+  SourceDialogAnswer(std::string mode, bool scan) {
+    platform::DialogBase::SetModalObserver([mode, scan](platform::DialogBase& d) {
+      constexpr int kModeList = 10;
+      for (int i = 0; i < d.ComboCount(kModeList); ++i) {
+        if (d.ComboText(kModeList, i) == mode) d.ChooseComboItem(kModeList, i);
+      }
+      d.ClickItem(scan ? platform::DialogBase::IDOK : platform::DialogBase::IDCANCEL);
+    });
+  }
+  ~SourceDialogAnswer() { platform::DialogBase::SetModalObserver(nullptr); }
+};
+
+TEST_F(TwainClientTest, SourcesOwnDialogChoosesTheMode) {
+  ASSERT_TRUE(Open("test:0"));
+  SourceDialogAnswer answer("Color", true);
+  ASSERT_EQ(client_.GetBitmap(1, CTwainPP::SBitmapOptions{1, 72, 0, 0, 5.0f, 5.0f}), 1);
+  ASSERT_TRUE(WaitForTransfer());
+  ASSERT_NE(image_.GetHandle(), nullptr);
+  EXPECT_EQ(Layout().bitCount, 24) << "the dialog's colour mode wins over the grey asked for";
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(TwainClientTest, CancelledSourceDialogEndsWithoutAnImage) {
+  ASSERT_TRUE(Open("test:0"));
+  SourceDialogAnswer answer("Gray", false);
+  ASSERT_EQ(client_.GetBitmap(1, CTwainPP::SBitmapOptions{1, 72, 0, 0, 5.0f, 5.0f}), 1);
+  ASSERT_TRUE(WaitForTransfer()) << "the owner learns that no image comes";
+  EXPECT_EQ(image_.GetHandle(), nullptr);
+  EXPECT_EQ(platform::GetWindowUserData(window_), 0) << "the source's close request removes the hook";
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace
