@@ -365,6 +365,8 @@ int CTwainDlg::GetBitmap(int) {
 }
 
 void CTwainDlg::OnBtnCopy() {
+  // A second start while the source scans would take the running scan's hook away.
+  if (m_Twain.IsAcquiring()) return;
   UpdateData(true);
   if (GetBitmap(0)) {
     m_bImageTaken = true;
@@ -383,6 +385,7 @@ void CTwainDlg::OnCopy() {
 }
 
 void CTwainDlg::OnBtnPreview() {
+  if (m_Twain.IsAcquiring()) return;
   UpdateData(true);
   if (!GetBitmap(0)) m_Twain.Unhook();
 }

@@ -170,6 +170,34 @@ TEST_F(ScannerDialogTest, TwoScansHandOutTheSecond) {
   EXPECT_EQ(image[14 + 14], 24);
 }
 
+TEST_F(ScannerDialogTest, ClickingScanAgainDuringAScanKeepsTheFirst) {
+  setup_.WriteScanner("test:0", 1);
+  DialogScript script([](CTwainDlg& d) {
+    ASSERT_TRUE(WaitForStatus(d, kReadyWith + "test:0"));
+    d.ClickItem(CTwainDlg::IDC_SCAN);
+    d.ClickItem(CTwainDlg::IDC_SCAN);
+    d.ClickItem(CTwainDlg::IDC_PREVIEW_BUTTON);
+    EXPECT_TRUE(WaitForStatus(d, "Bereit zum Scannen")) << d.GetStatusText();
+    d.ClickItem(CTwainDlg::IDOK);
+  });
+  char* image = nullptr;
+  EXPECT_GT(StartScan(&image, true, "test:0"), 0);
+}
+
+TEST_F(ScannerDialogTest, ScanAfterARefusedStartWorks) {
+  setup_.WriteScanner("test:0", 1, 200);
+  DialogScript script([](CTwainDlg& d) {
+    ASSERT_TRUE(WaitForStatus(d, kReadyWith + "test:0"));
+    d.ClickItem(CTwainDlg::IDC_PREVIEW_BUTTON);
+    ASSERT_TRUE(WaitForStatus(d, "FEHLER: Konnte Scanneroption nicht anwählen!"));
+    d.SliderSetPos(CTwainDlg::IDC_BRIGHTNESS, 0);
+    Scan(d);
+    d.ClickItem(CTwainDlg::IDOK);
+  });
+  char* image = nullptr;
+  EXPECT_GT(StartScan(&image, true, "test:0"), 0);
+}
+
 TEST_F(ScannerDialogTest, SavingWritesTheSelectedScannersSettings) {
   DialogScript script([](CTwainDlg& d) {
     ASSERT_TRUE(WaitForStatus(d, kReadyWith));

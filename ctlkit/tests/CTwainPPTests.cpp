@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -197,6 +198,7 @@ TEST_F(TwainClientTest, HookedWindowStillGetsItsOwnMessages) {
   platform::SendWindowMessage(window_, 0x8005);
   EXPECT_EQ(ownerMessages().front(), 0x8005u);
   ASSERT_TRUE(WaitForTransfer());
+  EXPECT_EQ(std::count(ownerMessages().begin(), ownerMessages().end(), 0xC1A5u), 0) << "the source's own message is swallowed";
   EXPECT_EQ(platform::GetWindowUserData(window_), 0) << "the transfer's end removes the hook";
   EXPECT_TRUE(errors_.empty());
 }

@@ -108,6 +108,8 @@ class CTwainPP : public CDynDLL, public IMsgLink {
   int DSMManagerEntry(DG dg, DAT dat, MSGID msg, void* data);
   // Removes the window hook an acquisition left in place.
   int Unhook() { return m_EventHandler.Unhook(); }
+  // An acquisition was started and its source has not been disabled yet.
+  bool IsAcquiring() const { return m_EventHandler.IsHooked(); }
 
   void SetOwnerWindow(platform::WindowHandle owner) { m_hOwner = owner; }
   const TW_IDENTITY& GetAppIdentity() const { return m_AppId.m_Id; }
