@@ -10,7 +10,7 @@ namespace {
 
 // The network codes are orvane's: a caller comparing our names with what
 // orvane returned must see the same numbers.
-TEST(ResultCodes, NetworkCodesAreOrvanes) {
+TEST(DiscwriterResultCodes, NetworkCodesAreOrvanes) {
   EXPECT_EQ(discwriter::Result::NetworkStartFailed, orvane::kTcpStartFailed);
   EXPECT_EQ(discwriter::Result::NoSocket, orvane::kTcpNoSocket);
   EXPECT_EQ(discwriter::Result::SendFailed, orvane::kTcpSendFailed);
