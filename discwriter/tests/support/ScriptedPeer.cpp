@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 namespace discwriter::testing {
@@ -88,6 +89,12 @@ std::string ScriptedPeer::Framed(const std::string& payload) {
   return Int32(static_cast<std::int32_t>(payload.size() + 4)) + payload;
 }
 
+std::vector<std::string> ScriptedPeer::AwaitRequests(std::size_t count) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  arrived_.wait_for(guard, std::chrono::seconds(2), [&] { return requests_.size() >= count; });
+  return requests_;
+}
+
 void ScriptedPeer::Serve() {
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -118,6 +125,7 @@ void ScriptedPeer::Handle(int fd) {
     std::lock_guard<std::mutex> guard(lock_);
     requests_.push_back(request);
   }
+  arrived_.notify_all();
   const Answer answer = script_(request);
   if (answer.silent) {
     // Hold the connection until the client closes it or the peer ends.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,9 @@ class ScriptedPeer {
   int Port() const { return port_; }
   // The requests received so far (without orvane's length prefix).
   std::vector<std::string> Requests() const;
+  // The requests once `count` have come (or after two seconds): for clients
+  // that send without waiting for a reply.
+  std::vector<std::string> AwaitRequests(std::size_t count) const;
 
   // A reply as orvane frames it: int32 (payload length + 4), then the payload.
   static std::string Framed(const std::string& payload);
@@ -48,6 +52,7 @@ class ScriptedPeer {
   int wake_[2] = {-1, -1};
   int port_ = 0;
   mutable std::mutex lock_;
+  mutable std::condition_variable arrived_;
   std::vector<std::string> requests_;
   std::thread thread_;
 };
