@@ -8,6 +8,7 @@
 #include <orvane/TcpMessages.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -61,7 +62,24 @@ int Connect() {
   const sockaddr_in address = ServerAddress();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  // A server behind a silent address must not hold the caller longer than
+  // a silent server would.
+  const int flags = ::fcntl(fd, F_GETFL);
+  bool connected = flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  if (connected && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    connected = false;
+    if (errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int rc;
+      do {
+        rc = ::poll(&p, 1, LimitedReplyTimeout(kRimageReplyTimeout) * 1000);
+      } while (rc < 0 && errno == EINTR);
+      int error = 0;
+      socklen_t size = sizeof error;
+      connected = rc > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+  }
+  if (!connected || ::fcntl(fd, F_SETFL, flags) != 0) {
     ::close(fd);
     return -1;
   }
