@@ -126,7 +126,6 @@ class UpDownWidget : public QWidget {
 
 }  // namespace
 
-struct DialogBase::Impl;
 
 namespace {
 

@@ -162,6 +162,39 @@ std::string SaneSource::ModeFor(int pixelType) const {
   return {};
 }
 
+std::vector<std::pair<std::string, int>> SaneSource::Modes() const {
+  std::vector<std::pair<std::string, int>> modes;
+  const int index = FindOption("mode");
+  if (index < 0) return modes;
+  const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, index);
+  if (d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return modes;
+  for (const SANE_String_Const* m = d->constraint.string_list; *m != nullptr; ++m) {
+    const std::string lower = Lower(*m);
+    const int type = lower.find("color") != std::string::npos || lower.find("colour") != std::string::npos ? 2
+                     : lower.find("lineart") != std::string::npos || lower.find("binary") != std::string::npos ? 0
+                                                                                                             : 1;
+    modes.emplace_back(*m, type);
+  }
+  return modes;
+}
+
+std::vector<int> SaneSource::Resolutions() const {
+  std::vector<int> values;
+  const int index = FindOption("resolution");
+  if (index < 0) return values;
+  const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, index);
+  if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+    for (int i = 1; i <= d->constraint.word_list[0]; ++i) values.push_back(static_cast<int>(ToDouble(d, d->constraint.word_list[i])));
+  } else if (d->constraint_type == SANE_CONSTRAINT_RANGE) {
+    const double lo = ToDouble(d, d->constraint.range->min);
+    const double hi = ToDouble(d, d->constraint.range->max);
+    for (int v : {72, 75, 96, 100, 150, 200, 300, 360, 600, 720, 1200, 2400}) {
+      if (v >= lo && v <= hi) values.push_back(v);
+    }
+  }
+  return values;
+}
+
 bool SaneSource::SupportsPixelType(int pixelType) const {
   if (pixelType == 2) return !ModeFor(2).empty();
   // Grey and black and white are made from a grey or colour scan when the device has no such mode.
@@ -195,7 +228,7 @@ void SaneSource::Cancel() {
 }
 
 bool SaneSource::Scan(const ScanRequest& request, ScannedImage& image, std::string& failure) {
-  std::string mode = ModeFor(request.pixelType);
+  std::string mode = request.mode.empty() ? ModeFor(request.pixelType) : request.mode;
   if (mode.empty()) mode = ModeFor(1);
   if (mode.empty()) mode = ModeFor(2);
   if (!mode.empty()) SetText("mode", mode);

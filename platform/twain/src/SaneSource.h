@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <platform/GlobalMemory.h>
 
@@ -12,6 +14,7 @@ namespace platform::twain {
 // What one scan asks of a device. Lengths in millimetres.
 struct ScanRequest {
   int pixelType = 2;  // 0 black and white, 1 grey, 2 colour
+  std::string mode;   // the device's own mode name; "" chooses by pixelType
   double resolution = 0;  // dots per inch; 0 keeps the device's
   double left = 0, top = 0, right = 0, bottom = 0;  // right/bottom 0: the whole area
   int brightness = 0;  // -1000 .. 1000, 0 neutral
@@ -41,6 +44,10 @@ class SaneSource {
   bool SupportsPixelType(int pixelType) const;
   // Whether the device can take the value; the nearest it can take.
   double NearestResolution(double dpi) const;
+  // What the source's own dialog offers: the device's scan modes with the
+  // image type each gives, and resolutions it can take.
+  std::vector<std::pair<std::string, int>> Modes() const;
+  std::vector<int> Resolutions() const;
   bool HasOption(const char* name) const;
 
   // Runs one scan and builds the bitmap; the text says what failed.

@@ -21,6 +21,7 @@
 #include <platform/WindowMessages.h>
 
 #include "SaneSource.h"
+#include "SourceDialog.h"
 
 namespace platform::twain {
 namespace {
@@ -28,6 +29,8 @@ namespace {
 // The message the manager posts to the client's window; wParam is the source's Id.
 constexpr unsigned kSourceEvent = 0xC1A5;
 constexpr double kMillimetresPerInch = 25.4;
+// Queued like a source event, but handled by the manager: shows the source's dialog.
+constexpr TW_UINT16 kShowSourceDialog = 0xFFFF;
 
 struct Device {
   std::string name;
@@ -41,6 +44,7 @@ struct OpenSourceState {
   TW_UINT16 units = TWUN_INCHES;
   TW_UINT32 transferCount = 1;
   int pixelType = TWPT_RGB;
+  std::string mode;  // chosen in the source's dialog; "" follows the pixel type
   double resolution = 0;  // 0: the device's
   double frame[4] = {0, 0, 0, 0};  // millimetres; right 0: whole area
   int brightness = 0;
@@ -248,14 +252,10 @@ void DropImage(OpenSourceState& s) {
   s.events.clear();
 }
 
-TW_UINT16 Enable(OpenSourceState& s, TW_USERINTERFACE* ui, WindowHandle managerWindow) {
-  if (s.enabled || ui == nullptr) return TWRC_FAILURE;
-  StopWorker(s);
-  DropImage(s);
-  s.window = ui->hParent ? ui->hParent : managerWindow;
-  s.enabled = true;
+void StartWorker(OpenSourceState& s) {
   ScanRequest request;
   request.pixelType = s.pixelType;
+  request.mode = s.mode;
   request.resolution = s.resolution;
   request.left = s.frame[0];
   request.top = s.frame[1];
@@ -277,7 +277,39 @@ TW_UINT16 Enable(OpenSourceState& s, TW_USERINTERFACE* ui, WindowHandle managerW
     Post(s, MSG_XFERREADY);
     if (!scanned) Post(s, MSG_CLOSEDSREQ);
   });
+}
+
+TW_UINT16 Enable(OpenSourceState& s, TW_USERINTERFACE* ui, WindowHandle managerWindow) {
+  if (s.enabled || ui == nullptr) return TWRC_FAILURE;
+  StopWorker(s);
+  DropImage(s);
+  s.window = ui->hParent ? ui->hParent : managerWindow;
+  s.enabled = true;
+  s.mode.clear();
+  // The dialog opens once the client is back in its message loop.
+  if (ui->ShowUI) {
+    Post(s, kShowSourceDialog);
+  } else {
+    StartWorker(s);
+  }
   return TWRC_SUCCESS;
+}
+
+// The source's own dialog; scanning starts when the user asks for it.
+void RunSourceDialog(OpenSourceState& s) {
+  const std::string device(s.identity.ProductName, strnlen(s.identity.ProductName, sizeof(TW_STR32)));
+  const double resolution = s.resolution > 0 ? s.resolution : s.sane->NearestResolution(150);
+  SourceDialog dialog(device, s.sane->Modes(), s.sane->Resolutions(), s.pixelType, static_cast<int>(resolution));
+  if (dialog.DoModal() != DialogBase::IDOK) {
+    Post(s, MSG_CLOSEDSREQ);
+    return;
+  }
+  if (!dialog.Mode().first.empty()) {
+    s.mode = dialog.Mode().first;
+    s.pixelType = dialog.Mode().second;
+  }
+  if (dialog.Resolution() > 0) s.resolution = dialog.Resolution();
+  if (s.enabled) StartWorker(s);
 }
 
 TW_UINT16 Disable(OpenSourceState& s) {
@@ -292,11 +324,19 @@ TW_UINT16 ProcessEvent(OpenSourceState& s, TW_EVENT* event) {
   event->TWMessage = MSG_NULL;
   const auto* message = static_cast<const WindowMessage*>(event->pEvent);
   if (message->Message != kSourceEvent || message->WParam != s.identity.Id) return TWRC_NOTDSEVENT;
-  std::lock_guard guard(s.lock);
-  if (!s.events.empty()) {
-    event->TWMessage = s.events.front();
-    s.events.pop_front();
+  TW_UINT16 next = MSG_NULL;
+  {
+    std::lock_guard guard(s.lock);
+    if (!s.events.empty()) {
+      next = s.events.front();
+      s.events.pop_front();
+    }
   }
+  if (next == kShowSourceDialog) {
+    RunSourceDialog(s);
+    next = MSG_NULL;
+  }
+  event->TWMessage = next;
   return TWRC_DSEVENT;
 }
 

@@ -23,13 +23,16 @@ inline constexpr unsigned kSelectionChange = 1;
 inline constexpr unsigned kEditChange = 0x0300;  // the text of an edit item changed
 }  // namespace messages
 
+// A message as a TWAIN client hands it to its source (laid out as the
+// Windows MSG record).
 struct WindowMessage {
   WindowHandle Window = nullptr;
   unsigned Message = 0;
   std::uintptr_t WParam = 0;
   std::intptr_t LParam = 0;
   std::uint32_t Time = 0;
-  std::uint32_t Point = 0;  // x in the low, y in the high 16 bits
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
 };
 
 // A new window whose procedure is given; the handle is never reused.
