@@ -72,7 +72,7 @@ class CTreeOptionsCtrl {
   void SetAutoSelect(bool on) { autoSelect_ = on; }
 
   // Opens the item's editor, loaded with the item's value.
-  CTreeOptionsNumericEdit* CreateNewChildControl(HTREEITEM item, const NumericLocale& locale);
+  CTreeOptionsNumericEdit* CreateNewChildControl(HTREEITEM item, const NumericLocale& locale = NumericLocale::User());
   CTreeOptionsNumericEdit* GetEditControl() const { return editor_.get(); }
   // Writes the editor's text into its item and closes it.
   void HandleChildControlLosingFocus();
