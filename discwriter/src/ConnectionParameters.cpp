@@ -1,3 +1,5 @@
+#include <discwriter/ResultCodes.h>
+
 #include "ConnectionParameters.h"
 
 #include <discwriter/JobConnection.h>
@@ -27,7 +29,6 @@ std::atomic<long long> jobReconnectWaitMs{10000};
 std::atomic<long long> messageReconnectWaitMs{1000};
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
@@ -61,13 +62,28 @@ std::chrono::milliseconds MessageReconnectWait() { return std::chrono::milliseco
 void SetMessageReconnectWaitForTests(std::chrono::milliseconds wait) { messageReconnectWaitMs = wait.count(); }
 
 PGconn* ConnectOnce(const ConnectionParameters& parameters) {
-  return PQsetdbLogin(OrNull(parameters.host), OrNull(parameters.port), nullptr, nullptr, OrNull(parameters.database),
-                      OrNull(parameters.user), OrNull(parameters.password));
+  // Keyword and value apart, and the database name never read as a
+  // connection string: a name with "=" in it names a database, nothing more.
+  const char* keys[6] = {};
+  const char* values[6] = {};
+  int count = 0;
+  auto add = [&](const char* key, const std::string& value) {
+    if (value.empty()) return;
+    keys[count] = key;
+    values[count] = value.c_str();
+    ++count;
+  };
+  add("host", parameters.host);
+  add("port", parameters.port);
+  add("dbname", parameters.database);
+  add("user", parameters.user);
+  add("password", parameters.password);
+  return PQconnectdbParams(keys, values, 0);
 }
 
 int CheckHeldConnection(PGconn** holder, const char* resetTrace, const char* dropTrace,
                         const std::function<PGconn*()>& reconnect) {
-  if (holder == nullptr) return 1024;
+  if (holder == nullptr) return Result::NoConnection;
   if (*holder != nullptr) {
     if (PQstatus(*holder) == CONNECTION_OK) return 0;
     orvane::OUTPUTDEBUGSTRING("%s", resetTrace);
@@ -78,7 +94,7 @@ int CheckHeldConnection(PGconn** holder, const char* resetTrace, const char* dro
     *holder = nullptr;
   }
   *holder = reconnect();
-  return *holder != nullptr && PQstatus(*holder) == CONNECTION_OK ? 0 : 1024;
+  return *holder != nullptr && PQstatus(*holder) == CONNECTION_OK ? Result::Ok : Result::NoConnection;
 }
 
 void SetJobReconnectWait(std::chrono::milliseconds wait) { jobReconnectWaitMs = wait.count(); }

@@ -34,7 +34,7 @@ std::chrono::milliseconds JobReconnectWait();
 std::chrono::milliseconds MessageReconnectWait();
 void SetMessageReconnectWaitForTests(std::chrono::milliseconds wait);
 
-// One PQsetdbLogin attempt (null texts stand for libpq's defaults).
+// One connection attempt (empty texts stand for libpq's defaults).
 PGconn* ConnectOnce(const ConnectionParameters& parameters);
 
 // Check, reset or replace the held connection: 0 when it works afterwards.

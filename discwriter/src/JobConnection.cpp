@@ -1,5 +1,7 @@
 #include <discwriter/JobConnection.h>
 
+#include <discwriter/ResultCodes.h>
+
 #include "ConnectionParameters.h"
 #include "DatabaseLog.h"
 #include "PgConnection.h"
@@ -174,47 +176,47 @@ std::optional<bool> TableExists(PGconn* connection, orvane::CLog* log, const cha
 int cd_db_checktables(pg_conn** holder, orvane::CLog* log) {
   PGconn* connection = holder != nullptr ? *holder : nullptr;
   std::optional<bool> jobTable = TableExists(connection, log, "discwriter");
-  if (!jobTable) return 1025;
+  if (!jobTable) return Result::StatementFailed;
   if (!*jobTable) {
     orvane::OUTPUTDEBUGSTRING("cd_db_checktables - check db error - %s", "no table discwriter");
     if (!SchemaStatement(connection, log, kCreateJobTable, "cd_db_checktables - create table discwriter error - %s")) {
-      return 1025;
+      return Result::StatementFailed;
     }
   } else {
     PgResult columns = Exec(connection, "SELECT * FROM discwriter LIMIT 0");
     if (!columns.Ok()) {
       ReportStatementFailure(log, connection, columns, "SELECT * FROM discwriter LIMIT 0", {"cd_db_checktables"});
-      return 1025;
+      return Result::StatementFailed;
     }
     if (!columns.HasField("image_size") &&
         !SchemaStatement(connection, log, "ALTER TABLE discwriter ADD COLUMN image_size int8 default 0",
                          "cd_db_checktables - add column image_size error - %s")) {
-      return 1025;
+      return Result::StatementFailed;
     }
     if (!columns.HasField("studyid") &&
         !SchemaStatement(connection, log, "ALTER TABLE discwriter ADD COLUMN studyid varchar default ''",
                          "cd_db_checktables - add column studyid error - %s")) {
-      return 1025;
+      return Result::StatementFailed;
     }
   }
   std::optional<bool> events = TableExists(connection, log, "events");
-  if (!events) return 1025;
+  if (!events) return Result::StatementFailed;
   if (!*events) {
     orvane::OUTPUTDEBUGSTRING("cd_db_checktables - exists test of events table - %s", "no table events");
     if (!SchemaStatement(connection, log, "CREATE TABLE events ( function_r int, param varchar, log_text varchar)",
                          "cd_db_checktables - create events table error - %s")) {
-      return 1025;
+      return Result::StatementFailed;
     }
   }
   std::optional<bool> orderDisks = TableExists(connection, log, "order_disks");
-  if (!orderDisks) return 1025;
+  if (!orderDisks) return Result::StatementFailed;
   if (!*orderDisks) {
     orvane::OUTPUTDEBUGSTRING("cd_db_checktables - exists test of order_disks table - %s", "no table order_disks");
     if (!SchemaStatement(connection, log,
                          "CREATE TABLE order_disks (orderid int4, disk_recorded int4, disk_destroyed int4, "
                          "disk_type varchar(6), FOREIGN KEY (orderid) REFERENCES discwriter(orderid))",
                          "cd_db_checktables - create order_disks table error - %s")) {
-      return 1025;
+      return Result::StatementFailed;
     }
   }
   return 0;

@@ -1,6 +1,8 @@
 #include <discwriter/JobConnection.h>
 #include <discwriter/JobLists.h>
 
+#include <discwriter/ResultCodes.h>
+
 #include "DatabaseLog.h"
 #include "PgConnection.h"
 #include "TaskRows.h"
@@ -100,9 +102,9 @@ int RunList(cd_task_list** list, PGconn* connection, orvane::CLog* log, const ch
   PgResult result = Exec(connection, sql, params);
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {name});
-    return 1025;
+    return Result::StatementFailed;
   }
-  if (result.Rows() == 0) return 1026;
+  if (result.Rows() == 0) return Result::JobNotFound;
   for (int row = 0; row < result.Rows(); ++row) {
     t_cd_task* task = PushNewTask(list);
     if (task == nullptr) break;
@@ -137,21 +139,21 @@ void FillRobotEntry(t_cd_task& task, const PgResult& result, int row) {
 // One value of an order into a caller's buffer of `width` + 1 bytes.
 int OrderValue(const char* name, const char* column, std::size_t width, const char* orderNumber, char* out,
                pg_conn** holder, orvane::CLog* log) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   if (out != nullptr) out[0] = '\0';
   std::optional<std::int32_t> orderId = ParseOrderNumber(Text(orderNumber));
   if (!orderId) {
     orvane::OUTPUTDEBUGSTRING("%s - invalid order number %s", name, Text(orderNumber).c_str());
-    return 1025;
+    return Result::StatementFailed;
   }
   PGconn* connection = *holder;
   std::string sql = std::string("SELECT ") + column + " from discwriter where orderid = $1";
   PgResult result = Exec(connection, sql, PgParams().Int(*orderId));
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {name});
-    return 1025;
+    return Result::StatementFailed;
   }
-  if (result.Rows() == 0) return 1025;
+  if (result.Rows() == 0) return Result::StatementFailed;
   if (out != nullptr) {
     std::string_view value = result.Value(0, 0).substr(0, width);
     std::memcpy(out, value.data(), value.size());
@@ -162,13 +164,13 @@ int OrderValue(const char* name, const char* column, std::size_t width, const ch
 
 int LastOrder(const char* name, const char* startedLine, const std::string& sql, const std::string& level6,
               int* orderId, pg_conn** holder, orvane::CLog* log) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   LogLine(log, 7, "%s", startedLine);
   PgResult result = Exec(connection, sql);
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {name, level6.c_str(), true, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (orderId != nullptr) *orderId = static_cast<int>(result.Number(0, 0));
   return 0;
@@ -191,8 +193,8 @@ cd_task_list* cd_GetRecoverList(pg_conn** holder, orvane::CLog* log) {
 int cd_GetMonitorTaskListDB(cd_task_list** list, pg_conn** holder, orvane::CLog* log, const char* device,
                             const char* clientId, const std::tm* from, const std::tm* to, int limit,
                             const std::vector<platform::CString>& clientAddresses) {
-  if (list == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (list == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   *list = nullptr;
   Conditions conditions;
   if (Given(device)) conditions.Add("device = ", device);
@@ -210,8 +212,8 @@ int cd_GetMonitorTaskListDB(cd_task_list** list, pg_conn** holder, orvane::CLog*
 int cd_GetMonitorTaskListDBBurn(cd_task_list** list, pg_conn** holder, orvane::CLog* log, const char* robotId,
                                 const char* clientId, const std::tm* from, const std::tm* to, int limit,
                                 const std::vector<platform::CString>& clientAddresses) {
-  if (list == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (list == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   *list = nullptr;
   Conditions conditions;
   conditions.AddFixed("status in ('N', 'C', 'R')");
@@ -237,42 +239,42 @@ int cd_GetLabel(const char* orderNumber, char* label, pg_conn** holder, orvane::
 
 int cd_GetStudyIDforOrderID(const char* orderNumber, platform::CString& studyId, pg_conn** holder,
                             orvane::CLog* log) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   LogLine(log, 7, "cd_GetStudyIDforOrderID function started");
   std::optional<std::int32_t> orderId = ParseOrderNumber(Text(orderNumber));
   if (!orderId) {
     orvane::OUTPUTDEBUGSTRING("cd_GetStudyIDforOrderID - invalid order number %s", Text(orderNumber).c_str());
-    return 1025;
+    return Result::StatementFailed;
   }
   const std::string sql = "select studyid FROM discwriter WHERE orderid = $1";
   PgResult result = Exec(connection, sql, PgParams().Int(*orderId));
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql,
                            {"cd_GetStudyIDforOrderID", " - blad przy zapytaniu: %s", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (result.Rows() > 0) studyId = platform::CString(std::string(result.Value(0, 0)));
   return 0;
 }
 
 int cd_GetIpAddresses(pg_conn** holder, orvane::CLog* log, char*** addresses, int* count, int days) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   const std::string sql =
       "select distinct(client_ip) from discwriter where timestart > now() - make_interval(days => $1)";
   PgResult result = Exec(connection, sql, PgParams().Int(days));
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {"cd_GetIpAddresses"});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (result.Rows() == 0) {
     if (addresses != nullptr) *addresses = nullptr;
     if (count != nullptr) *count = 0;
-    return 1025;
+    return Result::StatementFailed;
   }
   auto* array = static_cast<char**>(std::calloc(static_cast<std::size_t>(result.Rows()), sizeof(char*)));
-  if (array == nullptr) return 1025;
+  if (array == nullptr) return Result::StatementFailed;
   for (int row = 0; row < result.Rows(); ++row) {
     std::string_view value = result.Value(row, 0);
     array[row] = static_cast<char*>(std::calloc(value.size() + 5, 1));
@@ -299,7 +301,7 @@ int cd_GetLastServicedImageOrderID(int* orderId, pg_conn** holder, orvane::CLog*
 
 int cd_UpdateOrderDisks(int orderId, pg_conn** holder, orvane::CLog* log, int recorded, int destroyed,
                         const char* diskType) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   LogLine(log, 7, "cd_UpdateOrderDisks function started");
   // One statement adds to the order's counters, or makes them when the order
@@ -315,18 +317,18 @@ int cd_UpdateOrderDisks(int orderId, pg_conn** holder, orvane::CLog* log, int re
   if (result.Handle() == nullptr || result.Status() != PGRES_COMMAND_OK) {
     ReportStatementFailure(log, connection, result, sql,
                            {"cd_UpdateOrderDisks", " - blad przy zapytaniu:  %s ", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (!transaction.Commit()) {
     ReportStatementFailure(log, connection, PgResult(), "COMMIT", {"cd_UpdateOrderDisks"});
-    return 1025;
+    return Result::StatementFailed;
   }
   return 0;
 }
 
 int cd_GetDiskInfo(pg_conn** holder, int* recorded, int* destroyed, const char* fromDate, const char* toDate,
                    const char* diskType, orvane::CLog* log) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   LogLine(log, 7, "cd_GetDiskInfo function started");
   const std::string sql =
@@ -336,7 +338,7 @@ int cd_GetDiskInfo(pg_conn** holder, int* recorded, int* destroyed, const char* 
   orvane::OUTPUTDEBUGSTRING("cd_GetDiskInfo - query");
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {"cd_GetDiskInfo", " - blad przy zapytaniu: %s", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   orvane::OUTPUTDEBUGSTRING("cd_GetDiskInfo - query 2");
   if (recorded != nullptr) *recorded = 0;
@@ -352,7 +354,7 @@ int cd_GetDiskInfo(pg_conn** holder, int* recorded, int* destroyed, const char* 
 int cd_RegisterEventDB(const char* /*first*/, const char* /*second*/, int /*third*/, int functionNumber,
                        const char* param, const char* /*sixth*/, const char* text, pg_conn** holder,
                        orvane::CLog* log) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   LogLine(log, 7, "RegisterEventDB function started");
   const std::string sql = "INSERT INTO events (function_r, param, log_text) VALUES ($1, $2, $3)";
@@ -362,13 +364,13 @@ int cd_RegisterEventDB(const char* /*first*/, const char* /*second*/, int /*thir
   if (result.Handle() == nullptr || result.Status() != PGRES_COMMAND_OK) {
     ReportStatementFailure(log, connection, result, sql,
                            {"cd_RegisterEventDB", " - blad przy zapytaniu: %s ", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   return 0;
 }
 
 int cd_RemoveOldRecords(pg_conn** holder, orvane::CLog* log, int ageDays, const char* table, const char* address) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   // Only a table of the database's own that has both columns is named in the
   // statement, quoted as a name.
@@ -379,16 +381,16 @@ int cd_RemoveOldRecords(pg_conn** holder, orvane::CLog* log, int ageDays, const 
   if (!known.Ok()) {
     ReportStatementFailure(log, connection, known, probe,
                            {"cd_RemoveOldRecords", " - Blad przy zapytaniu: %s", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (known.Number(0, 0) != 2) {
     orvane::OUTPUTDEBUGSTRING("cd_RemoveOldRecords - no table %s with address_ip and timestart", Text(table).c_str());
     LogLine(log, 6, "cd_RemoveOldRecords - no table %s with address_ip and timestart", Text(table).c_str());
-    return 1025;
+    return Result::StatementFailed;
   }
   std::string name = Text(table);
   char* quoted = PQescapeIdentifier(connection, name.c_str(), name.size());
-  if (quoted == nullptr) return 1025;
+  if (quoted == nullptr) return Result::StatementFailed;
   std::string sql = std::string("delete FROM ") + quoted +
                     " WHERE address_ip = $1 and timestart < now() - make_interval(days => $2)";
   PQfreemem(quoted);
@@ -396,7 +398,7 @@ int cd_RemoveOldRecords(pg_conn** holder, orvane::CLog* log, int ageDays, const 
   if (result.Handle() == nullptr || result.Status() != PGRES_COMMAND_OK) {
     ReportStatementFailure(log, connection, result, sql,
                            {"cd_RemoveOldRecords", " - Blad przy zapytaniu: %s", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   return 0;
 }

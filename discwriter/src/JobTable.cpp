@@ -1,6 +1,8 @@
 #include <discwriter/JobConnection.h>
 #include <discwriter/JobTable.h>
 
+#include <discwriter/ResultCodes.h>
+
 #include "DatabaseLog.h"
 #include "PgConnection.h"
 #include "TaskRows.h"
@@ -24,8 +26,8 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 extern "C" int cd_InsertDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log, const char* deviceName,
                            const char* studyId, const char* state) {
-  if (task == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (task == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   PgParams params;
   params.Text(TaskText(task->image_dir))
@@ -68,7 +70,7 @@ extern "C" int cd_InsertDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log,
     LogLine(log, 3, "cd_InsertDB - Not started - DB Error %8x %s",
             static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(result.Handle())), result.ErrorMessage().c_str());
     LogLine(log, 6, "cd_InsertDB - Blad przy zapytaniu: %s", sql.c_str());
-    return 1025;
+    return Result::StatementFailed;
   }
   CopyField(task->orderid, result.Value(0, 0));
   LogLine(log, 3, "Start order %s (%s) from %s", task->orderid, std::string(TaskText(task->label)).c_str(),
@@ -86,7 +88,7 @@ int UpdateJob(t_cd_task* task, PGconn* connection, orvane::CLog* log, StatementL
   if (!orderId) {
     orvane::OUTPUTDEBUGSTRING("cd_UpdateDB - invalid orderid %s", std::string(TaskText(task->orderid)).c_str());
     LogLine(log, 0, "Update error - invalid order id");
-    return 1025;
+    return Result::StatementFailed;
   }
   const char* history = task->history;
   PgParams params;
@@ -121,7 +123,7 @@ int UpdateJob(t_cd_task* task, PGconn* connection, orvane::CLog* log, StatementL
   LogLine(log, 8, "Query %s, finds %d jobs", sql.c_str(), result.Rows());
   if (result.Handle() == nullptr || result.Status() != PGRES_COMMAND_OK) {
     ReportStatementFailure(log, connection, result, sql, {"cd_UpdateDB"});
-    return 1025;
+    return Result::StatementFailed;
   }
   return 0;
 }
@@ -133,21 +135,21 @@ extern "C" int cd_UpdateDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log,
   if (task == nullptr || task->orderid[0] == '\0') {
     orvane::OUTPUTDEBUGSTRING("cd_UpdateDB - no orderid");
     LogLine(log, 0, "Update error - no order id");
-    return 291;
+    return Result::NoOrderId;
   }
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   return UpdateJob(task, *holder, log, lock ? StatementLock::Take : StatementLock::AlreadyHeld, repeatIncrement,
                    setFinishTime, true);
 }
 
 int cd_GetJobToNeroBurnDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log, int days, int drive) {
-  if (task == nullptr) return 1025;
+  if (task == nullptr) return Result::StatementFailed;
   ClearTask(*task);
   if (drive < 1) {
     orvane::OUTPUTDEBUGSTRING("cd_GetJobToNeroBurnDB - invalid nDriveID: %d", drive);
-    return 1536;
+    return Result::InvalidDrive;
   }
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   // Interrupted jobs (finished less than 10 minutes ago, handed out fewer than
   // 5 times) come before new ones; a job is served from the machine that
@@ -176,7 +178,7 @@ int cd_GetJobToNeroBurnDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log, 
     LogLine(log, 8, "Query %s, finds %d jobs", sql->c_str(), result.Rows());
     if (!result.Ok()) {
       ReportStatementFailure(log, connection, result, *sql, {"cd_GetJobToNeroBurnDB"});
-      return 1025;
+      return Result::StatementFailed;
     }
     if (result.Rows() > 0) {
       FillTaskFromRow(*task, result, 0);
@@ -185,14 +187,14 @@ int cd_GetJobToNeroBurnDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log, 
       return 0;
     }
   }
-  return 1025;
+  return Result::StatementFailed;
 }
 
 int cd_GetJobToRimageBurnDB(cd_task_list** list, const char* deviceName, pg_conn** holder, orvane::CLog* log,
                             int days, int drive, const char* states, const char* excludedStages) {
-  if (list == nullptr) return 1025;
+  if (list == nullptr) return Result::StatementFailed;
   *list = nullptr;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   std::string sql = std::string("select ") + kJobColumns +
                     " from discwriter where device_ip_addr = inet_client_addr()"
@@ -206,7 +208,7 @@ int cd_GetJobToRimageBurnDB(cd_task_list** list, const char* deviceName, pg_conn
     if (!items) {
       orvane::OUTPUTDEBUGSTRING("cd_GetJobToRimageBurnDB - unreadable list %s", list_text);
       LogLine(log, 3, "cd_GetJobToRimageBurnDB - unreadable list %s", list_text);
-      return 1025;
+      return Result::StatementFailed;
     }
     sql += condition + std::to_string(next++) + "::text[])";
     params.TextArray(*items);
@@ -220,9 +222,9 @@ int cd_GetJobToRimageBurnDB(cd_task_list** list, const char* deviceName, pg_conn
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {"cd_GetJobToRimageBurnDB", " - blad przy zapytaniu: %s",
                                                           false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
-  if (result.Rows() == 0) return 1026;
+  if (result.Rows() == 0) return Result::JobNotFound;
   for (int row = 0; row < result.Rows(); ++row) {
     t_cd_task* task = PushNewTask(list);
     if (task == nullptr) break;
@@ -232,8 +234,8 @@ int cd_GetJobToRimageBurnDB(cd_task_list** list, const char* deviceName, pg_conn
 }
 
 int cd_GetFullStatusDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log) {
-  if (task == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (task == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   // The columns of a job with its image size, without its number.
   std::string columns =
@@ -247,7 +249,7 @@ int cd_GetFullStatusDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log) {
     if (!orderId) {
       orvane::OUTPUTDEBUGSTRING("cd_GetFullStatusDB - invalid orderid %s",
                                 std::string(TaskText(task->orderid)).c_str());
-      return 1025;
+      return Result::StatementFailed;
     }
     sql = "select " + columns + " from discwriter where orderid = $1";
     params.Int(*orderId);
@@ -259,25 +261,25 @@ int cd_GetFullStatusDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log) {
   PgResult result = Exec(connection, sql, params);
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {"cd_GetFullStatusDB"});
-    return 1025;
+    return Result::StatementFailed;
   }
-  if (result.Rows() == 0) return 1026;
+  if (result.Rows() == 0) return Result::JobNotFound;
   FillTaskFromRow(*task, result, 0);
   return 0;
 }
 
 int cd_GetStatusDB(t_cd_task* task, pg_conn** holder, orvane::CLog* log) {
-  if (task == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (task == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   const std::string sql = "SELECT orderid, state from discwriter where orvane_order_id = $1 AND client_id = $2";
   PgResult result =
       Exec(connection, sql, PgParams().Text(TaskText(task->orvane_order_id)).Text(TaskText(task->client_id)));
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql, {"cd_GetStatusDB"});
-    return 1025;
+    return Result::StatementFailed;
   }
-  if (result.Rows() == 0) return 1025;
+  if (result.Rows() == 0) return Result::StatementFailed;
   CopyField(task->orderid, result.Value(0, 0));
   CopyField(task->state, result.Value(0, 1));
   return 0;
@@ -309,14 +311,14 @@ extern "C" void AddToHistory(t_cd_task* task, const char* text) {
 }
 
 int cd_duplicateOrder(pg_conn** holder, orvane::CLog* log, const char* orderNumber, t_cd_task* task) {
-  if (task == nullptr) return 1025;
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (task == nullptr) return Result::StatementFailed;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   std::optional<std::int32_t> orderId = ParseOrderNumber(Text(orderNumber));
   if (!orderId) {
     orvane::OUTPUTDEBUGSTRING("cd_duplicateOrder - invalid order number %s", Text(orderNumber).c_str());
     LogLine(log, 6, "cd_duplicateOrder - invalid order number %s", Text(orderNumber).c_str());
-    return 1025;
+    return Result::StatementFailed;
   }
   const std::string sql =
       "insert into discwriter(device,image_dir,number_of_copies,current_copy,orvane_order_id,client_id,priority,"
@@ -333,17 +335,17 @@ int cd_duplicateOrder(pg_conn** holder, orvane::CLog* log, const char* orderNumb
   if (!result.Ok()) {
     ReportStatementFailure(log, connection, result, sql,
                            {"cd_duplicateOrder", " - Blad przy zapytaniu: %s", false, true});
-    return 1025;
+    return Result::StatementFailed;
   }
   if (result.Rows() != 1) {
     orvane::OUTPUTDEBUGSTRING("cd_duplicateOrder - no order %d", *orderId);
     LogLine(log, 6, "cd_duplicateOrder - no order %d", *orderId);
-    return 1025;
+    return Result::StatementFailed;
   }
   std::string newOrder(result.Value(0, 0));
   if (!transaction.Commit()) {
     ReportStatementFailure(log, connection, PgResult(), "COMMIT", {"cd_duplicateOrder"});
-    return 1025;
+    return Result::StatementFailed;
   }
   ClearTask(*task);
   CopyField(task->orderid, newOrder);
@@ -352,13 +354,13 @@ int cd_duplicateOrder(pg_conn** holder, orvane::CLog* log, const char* orderNumb
 }
 
 int cd_DBBurnCancelJob(pg_conn** holder, orvane::CLog* log, int robotJobNumber) {
-  if (cd_db_checkconn(holder, log) != 0) return 1024;
+  if (cd_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   const std::string sql = "update dbburn set status = 'C' where zadanie_id = $1";
   PgResult result = Exec(connection, sql, PgParams().Int(robotJobNumber));
   if (result.Handle() == nullptr || result.Status() != PGRES_COMMAND_OK) {
     ReportStatementFailure(log, connection, result, sql, {"cd_DBBurnCancelJob"});
-    return 1025;
+    return Result::StatementFailed;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include <discwriter/MessageTable.h>
 
+#include <discwriter/ResultCodes.h>
+
 #include "ConnectionParameters.h"
 #include "DatabaseLog.h"
 #include "PgConnection.h"
@@ -53,7 +55,7 @@ void ReportFailedConnect(PGconn* connection, orvane::CLog* log, bool first, cons
 // Writes a finished text (never read as a format).
 int InsertRow(pg_conn** holder, orvane::CLog* log, int priority, const char* host, const char* program,
               const char* procedure, const std::string& message) {
-  if (msg_db_checkconn(holder, log) != 0) return 1024;
+  if (msg_db_checkconn(holder, log) != 0) return Result::NoConnection;
   PGconn* connection = *holder;
   static const char* const kSql =
       "INSERT INTO komunikaty (priorytet, nazwa_programu, nazwa_procedury, tresc_komunikatu, status_korekecji, host) "
@@ -74,7 +76,7 @@ int InsertRow(pg_conn** holder, orvane::CLog* log, int priority, const char* hos
   if (result.Handle() == nullptr) LogLine(log, 3, "msg_InsertDB - DB ERR %s", ConnectionMessage(connection).c_str());
   LogLine(log, 3, "msg_InsertDB - Blad przy zapytaniu %s", result.ErrorMessage().c_str());
   LogLine(log, 6, "msg_InsertDB - Blad przy zapytaniu:  %s", kSql);
-  return 1025;
+  return Result::StatementFailed;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <discwriter/JobConnection.h>
 #include <discwriter/StudyDatabase.h>
 
+#include <discwriter/ResultCodes.h>
+
 #include "DatabaseLog.h"
 #include "PgConnection.h"
 #include "TextFields.h"
@@ -178,7 +180,7 @@ int CounterFailed(orvane::CLog* log, PGconn* connection, const PgResult& result,
     LogLine(log, 3, "%s - DB Error %8x %s", counter.name,
             static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(result.Handle())), result.ErrorMessage().c_str());
   }
-  return 1025;
+  return Result::StatementFailed;
 }
 
 // Adds the counter's column when missing, then adds the delta to every study
@@ -212,7 +214,7 @@ int UpdateCounter(PGconn* connection, const char* studyUids, int delta, orvane::
 int cd_UpdateZelmarDisks(pg_conn** holder, const char* studyUids, int delta, orvane::CLog* log) {
   if (cd_db_checkstudyconn(holder, log) != 0) {
     LogLine(log, 3, "cd_UpdateZelmarDisks connection error");
-    return 1025;
+    return Result::StatementFailed;
   }
   return UpdateCounter(*holder, studyUids != nullptr ? studyUids : "", delta, log,
                        {"cd_UpdateZelmarDisks", "disks", 8});
@@ -222,12 +224,12 @@ int cd_UpdateZelmarWaitDisks(pg_conn** holder, const char* studyUids, int delta,
   if (studyUids == nullptr || *studyUids == '\0') {
     orvane::OUTPUTDEBUGSTRING("cd_UpdateZelmarWaitDisks - studyinsta null");
     LogLine(log, 6, "cd_UpdateZelmarWaitDisks - studyinsta null");
-    return 56;
+    return Result::NoStudyUid;
   }
   if (cd_db_checkstudyconn(holder, log) != 0) {
     orvane::OUTPUTDEBUGSTRING("cd_UpdateZelmarWaitDisks - connection error");
     LogLine(log, 6, "cd_UpdateZelmarWaitDisks connection error");
-    return 1024;
+    return Result::NoConnection;
   }
   return UpdateCounter(*holder, studyUids, delta, log, {"cd_UpdateZelmarWaitDisks", "disks_wait", 6});
 }
@@ -235,7 +237,7 @@ int cd_UpdateZelmarWaitDisks(pg_conn** holder, const char* studyUids, int delta,
 int cd_UpdateZelmarErrorDisks(pg_conn** holder, const char* studyUids, int delta, orvane::CLog* log) {
   if (cd_db_checkstudyconn(holder, log) != 0) {
     LogLine(log, 6, "cd_UpdateZelmarErrorDisks connection error");
-    return 1024;
+    return Result::NoConnection;
   }
   return UpdateCounter(*holder, studyUids != nullptr ? studyUids : "", delta, log,
                        {"cd_UpdateZelmarErrorDisks", "disks_error", 6});

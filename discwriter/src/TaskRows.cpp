@@ -1,3 +1,5 @@
+#include <discwriter/ResultCodes.h>
+
 #include "TaskRows.h"
 
 #include "PgConnection.h"
@@ -23,11 +25,11 @@ const char* cd_PriorityName(int priority) {
 }
 
 int cd_PriorityValue(const char* name) {
-  if (name == nullptr) return 290;
+  if (name == nullptr) return Result::UnknownPriority;
   if (std::strcmp(name, "High") == 0) return 0;
   if (std::strcmp(name, "Normal") == 0) return 1;
   if (std::strcmp(name, "Low") == 0) return 2;
-  return 290;
+  return Result::UnknownPriority;
 }
 
 void ClearTask(t_cd_task& task) {
