@@ -40,8 +40,7 @@ TEST_F(DiscwriterJobConnection, EmptyDatabaseGetsAllThreeTables) {
 
 TEST_F(DiscwriterJobConnection, OldJobTableGainsImageSizeAndStudyId) {
   Sql("DROP TABLE order_disks; DROP TABLE discwriter");
-  Sql("SET ROLE " + discwriter_tests::kJobUser +
-      "; CREATE TABLE discwriter (orderid serial PRIMARY KEY, label varchar(128), state varchar(33))");
+  Sql("CREATE TABLE discwriter (orderid serial PRIMARY KEY, label varchar(128), state varchar(33))");
   Sql("INSERT INTO discwriter (label, state) VALUES ('old job', 'cd_completed')");
   ASSERT_EQ(cd_db_checktables(&connection_, nullptr), Result::Ok);
   EXPECT_EQ(Value("SELECT label || '/' || image_size || '/' || studyid FROM discwriter"), "old job/0/");

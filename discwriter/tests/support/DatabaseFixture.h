@@ -24,8 +24,9 @@ class JobDatabaseTest : public ::testing::Test {
   void TearDown() override;
 
   testing_fixtures::PostgresServer& Server() const { return testing_fixtures::SharedPostgresServer(); }
-  // SQL as the superuser in this test's job database.
-  void Sql(const std::string& sql) const { Server().Execute(database_, sql); }
+  // SQL in this test's job database as the job login (tables made here are
+  // the job login's, as on an installation).
+  void Sql(const std::string& sql) const { Server().Execute(database_, "SET ROLE " + kJobUser + "; " + sql); }
   std::string Value(const std::string& sql) const { return Server().Value(database_, sql); }
   pg_conn* Connect() const;
 
