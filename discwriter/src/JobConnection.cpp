@@ -1,4 +1,5 @@
 #include <discwriter/JobConnection.h>
+#include <discwriter/OrvaneInf.h>
 
 #include <discwriter/ResultCodes.h>
 
@@ -8,8 +9,6 @@
 
 #include <orvane/CConfigFile.h>
 #include <orvane/DebugOutput.h>
-#include <orvane/FileFunctions.h>
-#include <orvane/FlatOptions.h>
 
 #include <thread>
 
@@ -231,17 +230,9 @@ StudyDatabaseSettings ReadStudyDatabaseSettings(orvane::CConfigFile& file) {
 }
 
 StudyDatabaseSettings LoadStudyDatabaseSettings() {
-  std::string path;
-  char folder[260] = {};
-  if (orvane::IfFileExists("orvane.inf")) {
-    path = "orvane.inf";
-  } else if (orvane::GetOrvaneMainPath(folder)) {
-    path = std::string(folder) + "orvane.inf";
-    if (!orvane::IfFileExists(path.c_str())) return {};
-  } else {
-    return {};
-  }
-  orvane::CConfigFile file(path);
+  std::optional<std::string> path = FindOrvaneInf("LoadStudyDatabaseSettings");
+  if (!path) return {};
+  orvane::CConfigFile file(*path);
   file.EnableSave(false);
   return ReadStudyDatabaseSettings(file);
 }
