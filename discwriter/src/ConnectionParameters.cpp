@@ -59,7 +59,7 @@ void RememberMessageParameters(const ConnectionParameters& parameters) {
 
 std::chrono::milliseconds JobReconnectWait() { return std::chrono::milliseconds(jobReconnectWaitMs.load()); }
 std::chrono::milliseconds MessageReconnectWait() { return std::chrono::milliseconds(messageReconnectWaitMs.load()); }
-void SetMessageReconnectWaitForTests(std::chrono::milliseconds wait) { messageReconnectWaitMs = wait.count(); }
+void SetMessageReconnectWaitValue(std::chrono::milliseconds wait) { messageReconnectWaitMs = wait.count(); }
 
 PGconn* ConnectOnce(const ConnectionParameters& parameters) {
   // Keyword and value apart, and the database name never read as a

@@ -32,7 +32,7 @@ void RememberMessageParameters(const ConnectionParameters& parameters);
 
 std::chrono::milliseconds JobReconnectWait();
 std::chrono::milliseconds MessageReconnectWait();
-void SetMessageReconnectWaitForTests(std::chrono::milliseconds wait);
+void SetMessageReconnectWaitValue(std::chrono::milliseconds wait);
 
 // One connection attempt (empty texts stand for libpq's defaults).
 PGconn* ConnectOnce(const ConnectionParameters& parameters);

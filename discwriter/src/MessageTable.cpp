@@ -110,7 +110,7 @@ int msg_db_checkconn(pg_conn** holder, orvane::CLog* log) {
                              });
 }
 
-void SetMessageReconnectWait(std::chrono::milliseconds wait) { SetMessageReconnectWaitForTests(wait); }
+void SetMessageReconnectWait(std::chrono::milliseconds wait) { SetMessageReconnectWaitValue(wait); }
 
 extern "C" int msg_InsertDB(pg_conn** holder, orvane::CLog* log, int priority, const char* host, const char* program,
                             const char* procedure, const char* format, ...) {

@@ -68,7 +68,9 @@ class PgResult {
 // threads never carries two at once.
 std::mutex& StatementMutex();
 
-enum class StatementLock { Take, AlreadyHeld };
+// Take: the statement takes the lock. AlreadyHeld: its caller holds it.
+// Unshared: a connection no other thread uses (the study database's).
+enum class StatementLock { Take, AlreadyHeld, Unshared };
 
 // Sends one parameterised statement (PQexecParams, text values).
 PgResult Exec(PGconn* connection, std::string_view sql, const PgParams& params = {},

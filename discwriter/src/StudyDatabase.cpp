@@ -85,7 +85,7 @@ tagZelmarInfo* cd_GetZelmarInfo(pg_conn** holder, int* count, const char* namePr
   }
 
   const std::string clockSql = "select date_part('epoch', now())";
-  PgResult clock = Exec(connection, clockSql, {}, StatementLock::AlreadyHeld);
+  PgResult clock = Exec(connection, clockSql, {}, StatementLock::Unshared);
   if (!clock.Ok()) return ListFailed(log, connection, clock, clockSql, count);
   if (clock.Rows() == 0) {
     if (count != nullptr) *count = 0;
@@ -94,7 +94,7 @@ tagZelmarInfo* cd_GetZelmarInfo(pg_conn** holder, int* count, const char* namePr
   std::int64_t queryTime = static_cast<std::int64_t>(std::strtod(std::string(clock.Value(0, 0)).c_str(), nullptr));
 
   const std::string totalSql = "select count(*) from dicomstudies";
-  PgResult all = Exec(connection, totalSql, {}, StatementLock::AlreadyHeld);
+  PgResult all = Exec(connection, totalSql, {}, StatementLock::Unshared);
   if (!all.Ok()) return ListFailed(log, connection, all, totalSql, count);
   if (total != nullptr) *total = static_cast<int>(all.Number(0, 0));
 
@@ -103,7 +103,7 @@ tagZelmarInfo* cd_GetZelmarInfo(pg_conn** holder, int* count, const char* namePr
       "accessionn, department, patientid, accesstime, qtimestamp, qflags, qspare, disks, disks_wait, disks_error, "
       "accesstime from dicomstudies" +
       tail;
-  PgResult rows = Exec(connection, sql, params, StatementLock::AlreadyHeld);
+  PgResult rows = Exec(connection, sql, params, StatementLock::Unshared);
   if (!rows.Ok()) return ListFailed(log, connection, rows, sql, count);
   if (rows.Rows() == 0) {
     if (count != nullptr) *count = 0;
@@ -188,14 +188,14 @@ int CounterFailed(orvane::CLog* log, PGconn* connection, const PgResult& result,
 // transaction: either every study is counted or none.
 int UpdateCounter(PGconn* connection, const char* studyUids, int delta, orvane::CLog* log, const Counter& counter) {
   LogLine(log, 7, "%s function started", counter.name);
-  PgTransaction transaction(connection, StatementLock::AlreadyHeld);
+  PgTransaction transaction(connection, StatementLock::Unshared);
   const std::string probeSql = "select * from dicomstudies limit 0";
-  PgResult probe = Exec(connection, probeSql, {}, StatementLock::AlreadyHeld);
+  PgResult probe = Exec(connection, probeSql, {}, StatementLock::Unshared);
   if (!probe.Ok()) return CounterFailed(log, connection, probe, probeSql, counter);
   std::string column = counter.column;
   if (!probe.HasField(column)) {
     std::string alterSql = "alter table dicomstudies add column " + column + " int default 0";
-    PgResult alter = Exec(connection, alterSql, {}, StatementLock::AlreadyHeld);
+    PgResult alter = Exec(connection, alterSql, {}, StatementLock::Unshared);
     if (!alter.Ok()) return CounterFailed(log, connection, alter, alterSql, counter);
   }
   std::string sql = "UPDATE dicomstudies SET " + column + " = " + column +
@@ -203,7 +203,7 @@ int UpdateCounter(PGconn* connection, const char* studyUids, int delta, orvane::
                     "GROUP BY uid) AS wanted WHERE studyinsta = wanted.uid";
   LogLine(log, counter.queryLevel, "Query %s", sql.c_str());
   PgResult update = Exec(connection, sql, PgParams().Int(delta).TextArray(SplitUids(studyUids)),
-                         StatementLock::AlreadyHeld);
+                         StatementLock::Unshared);
   if (!update.Ok()) return CounterFailed(log, connection, update, sql, counter);
   if (!transaction.Commit()) return CounterFailed(log, connection, PgResult(), "COMMIT", counter);
   return 0;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct LiteralCase {
   const char* name;
   const char* text;
 };
+void PrintTo(const LiteralCase& c, std::ostream* out) { *out << c.name; }
 const LiteralCase kLiterals[] = {
     {"SingleQuote", "O'Brien's disc"},
     {"PercentAndUnderscore", "100%_done"},
@@ -116,6 +118,7 @@ struct NeroCase {
   int expected;
   const char* label;
 };
+void PrintTo(const NeroCase& c, std::ostream* out) { *out << c.name; }
 const NeroCase kNeroCases[] = {
     {"InterruptedBeforeNew",
      {"'new', 'image_not_started', now(), 0, 1, 0", "'broken', 'cd_in_process', now(), 0, 1, 0"}, 1, 0, "broken"},
@@ -324,6 +327,7 @@ struct HistoryCase {
   std::vector<const char*> lines;
   const char* history;
 };
+void PrintTo(const HistoryCase& c, std::ostream* out) { *out << c.name; }
 const HistoryCase kHistories[] = {
     {"TrimmedWordOnEmptyHistory", {"  burnt \t"}, "burnt"},
     {"SameLineTwiceIsKeptOnce", {"burnt", " burnt "}, "burnt"},

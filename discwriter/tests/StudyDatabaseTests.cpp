@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ struct ListCase {
   int offset;
   std::vector<std::string> uids;
 };
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 const ListCase kLists[] = {
     {"AllPagedByLimitAndOffset", nullptr, nullptr, nullptr, "ALL", 2, 1, {"1.2", "1.3"}},
     {"TypeAloneIsNotPaged", nullptr, nullptr, nullptr, "CT", 1, 0, {"1.1", "1.2", "1.4"}},
@@ -146,7 +148,9 @@ TEST_P(DiscwriterStudyList, Filters) {
   List(c.namePrefix, c.idPrefix, c.date, c.type, c.limit, c.offset);
   EXPECT_EQ(Uids(), c.uids);
   EXPECT_EQ(total_, 5);
-  if (c.uids.empty()) EXPECT_EQ(entries_, nullptr);
+  if (c.uids.empty()) {
+    EXPECT_EQ(entries_, nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Studies, DiscwriterStudyList, ::testing::ValuesIn(kLists),
