@@ -25,8 +25,8 @@ inline constexpr const char* kJobColumns =
 const char* cd_PriorityName(int priority);
 int cd_PriorityValue(const char* name);
 
-// All fields 0, then the size. A history the record pointed to is not freed:
-// a caller's record may come uninitialised.
+// All fields 0, then the size. The record owns its history text (malloc), so
+// the old one is freed, as a new one read from a row replaces it.
 void ClearTask(t_cd_task& task);
 
 // Fills the record from a row by its column names; NULL columns leave their
