@@ -13,8 +13,7 @@ namespace discwriter {
 
 class PgResult;
 
-// The job columns the selections read, in the order the fill rule expects
-// none in particular: it fills by column name.
+// The job columns the selections read (the fill rule goes by column name).
 inline constexpr const char* kJobColumns =
     "image_dir,number_of_copies,current_copy,orvane_order_id,client_id,priority,label,btw_file,btw_text,progres,"
     "state,stage,errorcode,errormsg,currentoperation,currentstatus,stageex,client_ip,orderid,cd_processed,device,"
