@@ -196,9 +196,13 @@ void CQPrint::SetFace(int slot, int style) {
   SelectFont(slot, style);
 }
 
-int CQPrint::SetEscapement(int, int) {
-  // No print surface turns text by any angle.
-  return -1;
+int CQPrint::SetEscapement(int slot, int degrees) {
+  if (!printer_ || !printer_->CanRotateText() || slot < 0 || slot >= fontCount_) return -1;
+  const int previous = fonts_[slot][0].Escapement;
+  for (auto& font : fonts_[slot]) font.Escapement = degrees * 10;
+  activeFont_ = slot;
+  SelectFont(slot, std::max(currentStyle_[slot], 0));
+  return previous;
 }
 
 void CQPrint::SetTextColor(platform::Color color) {

@@ -120,6 +120,17 @@ TEST_F(PrintTest, TopMarginIsInPoints) {
   EXPECT_EQ(r, (CRect{30, 200, 70, 300}));
 }
 
+TEST_F(PrintTest, EscapementTurnsTheSlotWhereThePrinterCan) {
+  EXPECT_EQ(print.SetEscapement(0, 90), 0);
+  print.Print(0, "up");
+  EXPECT_EQ(Surface().Log().back(), "Text 0,0 \"up\" Arial 10 esc900 #000000");
+  EXPECT_EQ(print.SetEscapement(0, 0), 900);
+  Surface().SetCanRotateText(false);
+  EXPECT_EQ(print.SetEscapement(0, 45), -1);
+  print.Print(0, "flat");
+  EXPECT_EQ(Surface().Log().back(), "Text 0,240 \"flat\" Arial 10 #000000");
+}
+
 TEST_F(PrintTest, TenFontsAtMost) {
   for (int i = 1; i < 10; ++i) EXPECT_EQ(print.AddFontToEnvironment("Arial", 12, 9), i);
   EXPECT_EQ(print.AddFontToEnvironment("Arial", 12, 9), -1);

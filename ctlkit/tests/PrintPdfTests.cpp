@@ -70,6 +70,9 @@ TEST_F(PrintPdf, TextRulesAndTableLandAtTheirOffsets) {
   print.EndPage();
   ASSERT_EQ(print.StartPage(), 0);
   print.Print(0, "Strona 2");
+  print.lf(0, 3);
+  ASSERT_EQ(print.SetEscapement(0, 90), 0);
+  print.Print(0, "Pionowo", 0, inch * 3);
   print.EndPage();
   print.EndPrint();
 
@@ -112,9 +115,14 @@ TEST_F(PrintPdf, TextRulesAndTableLandAtTheirOffsets) {
   EXPECT_NEAR(columns[3], left + border / 4 + 300 + border * 2.5, 2);
 
   const auto second = testing_fixtures::RasterisePdfPage(pdf_, 2, 100);
-  auto text = second.DarkBounds(0, 0, second.width, second.height);
+  auto text = second.DarkBounds(0, 0, left + 200, second.height);
   ASSERT_TRUE(text.has_value());
   EXPECT_NEAR((*text)[0], left, 3);
+  // The turned word stands upright: taller than wide, three inches right of the margin.
+  auto upright = second.DarkBounds(left + 250, 0, second.width, second.height);
+  ASSERT_TRUE(upright.has_value());
+  EXPECT_GT((*upright)[3] - (*upright)[1], 3 * ((*upright)[2] - (*upright)[0]));
+  EXPECT_NEAR((*upright)[0], left + 300, 25);
 }
 
 }  // namespace

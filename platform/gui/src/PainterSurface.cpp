@@ -127,7 +127,16 @@ void PainterSurface<Base>::Print(const std::string& text) {
       x_ = left;
       y_ += metrics.height();
     }
-    p.drawText(QPointF(x_, y_ + metrics.ascent()), lines[i]);
+    if (font_.Escapement != 0) {
+      // Turned text pivots on the top left corner of its line.
+      p.save();
+      p.translate(x_, y_);
+      p.rotate(-font_.Escapement / 10.0);
+      p.drawText(QPointF(0, metrics.ascent()), lines[i]);
+      p.restore();
+    } else {
+      p.drawText(QPointF(x_, y_ + metrics.ascent()), lines[i]);
+    }
     x_ += metrics.horizontalAdvance(lines[i]);
   }
 }

@@ -44,6 +44,7 @@ class PainterSurface : public Base {
   void Cls() override;
   void SetClip(double x1, double y1, double x2, double y2) override;
   void ClearClip() override;
+  bool CanRotateText() const override { return true; }
   int DrawStyle() const override { return drawStyle_; }
   void SetDrawStyle(int style) override { drawStyle_ = style; }
   double DpiX() const override { return Resolution(); }

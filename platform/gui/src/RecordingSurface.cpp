@@ -101,6 +101,7 @@ void RecordingSurface::Print(const std::string& text) {
   if (font_.Bold) style += " bold";
   if (font_.Italic) style += " italic";
   if (font_.Underline) style += " underline";
+  if (canRotate_ && font_.Escapement != 0) style += " esc" + std::to_string(font_.Escapement);
   char size[16];
   std::snprintf(size, sizeof size, "%g", static_cast<double>(font_.Size));
   Write("Text " + Num(x_) + "," + Num(y_) + " \"" + text + "\" " + font_.Name + " " + size + style + " #" +

@@ -59,6 +59,9 @@ class PrintSurface {
   virtual int DrawStyle() const { return 0; }
   virtual void SetDrawStyle(int style) { (void)style; }
 
+  // Whether Print turns text by the font's Escapement.
+  virtual bool CanRotateText() const { return false; }
+
   // Device resolution, pixels per inch.
   virtual double DpiX() const = 0;
   virtual double DpiY() const = 0;

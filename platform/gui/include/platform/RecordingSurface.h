@@ -24,6 +24,9 @@ class RecordingSurface : public Printer {
   void ClearLog() { log_.clear(); }
   // Whether the orientation can be changed (SetOrientation answers false when not).
   void SetCanTurn(bool canTurn) { canTurn_ = canTurn; }
+  // Whether text turns by the font's escapement (logged as " esc<tenths>").
+  void SetCanRotateText(bool canRotate) { canRotate_ = canRotate; }
+  bool CanRotateText() const override { return canRotate_; }
 
   platform::ScaleMode ScaleMode() const override { return scaleMode_; }
   void SetScaleMode(platform::ScaleMode mode) override { scaleMode_ = mode; }
@@ -90,6 +93,7 @@ class RecordingSurface : public Printer {
   platform::DrawMode drawMode_ = platform::DrawMode::CopyPen;
   PageOrientation orientation_ = PageOrientation::Portrait;
   bool canTurn_ = true;
+  bool canRotate_ = true;
   int paperSize_ = 1;
   int copies_ = 1;
   int page_ = 0;  // 0: no document open
