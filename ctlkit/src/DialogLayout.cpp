@@ -39,6 +39,7 @@ platform::DialogTemplate PlatformTemplate(int dialogId, const std::string& unnam
     d.X = item.x, d.Y = item.y, d.Width = item.cx, d.Height = item.cy;
     if (item.style & WS_BORDER) d.Style |= platform::item_style::kBorder;
     if (item.style & SS_CENTERIMAGE) d.Style |= platform::item_style::kCentreVertically;
+    if (d.Kind == platform::DialogItemKind::Label && (item.style & 0x3) == 0x1) d.Style |= platform::item_style::kCentre;
     out.Items.push_back(d);
   }
   return out;

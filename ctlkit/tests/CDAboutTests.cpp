@@ -180,3 +180,60 @@ TEST(DlgText, SettingsBeforeAttachingAreKept) {
 
 }  // namespace
 }  // namespace ctlkit
+
+#include <platform/Form.h>
+#include <platform/Label.h>
+#include <platform/ScriptedResponder.h>
+
+namespace ctlkit {
+namespace {
+
+TEST_F(AboutTest, ShowAboutOpensTheBoxWithTheProgramsName) {
+  VersionResource("041504B0/FileVersion=2.1.0\n041504B0/FileDescription=Nagrywarka\n");
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  responder.DriveModalForm([](platform::Form& form) { form.Hide(); });
+  ShowAbout(catalogue_.c_str(), "", 5, 0);
+  ASSERT_EQ(responder.Asked().size(), 1u);
+  EXPECT_EQ(responder.Asked()[0].Prompt, "Nagrywarka");
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+class LabelForm : public platform::Form {
+ public:
+  platform::Label lblName{*this};
+  platform::Label lblRight{*this};
+  LabelForm() {
+    Move(0, 0, 6000, 3000);
+    lblName.SetCaption("Static");
+    lblName.Move(300, 300, 4000, 300);
+    lblRight.SetCaption("Static");
+    lblRight.Move(300, 900, 4000, 300);
+  }
+};
+
+TEST(DlgText, AttachingAppliesTheStoredSettingsAndFitsTheWindow) {
+  LabelForm form;
+  CDlgText name;
+  name.SetText("Program");
+  name.SetSize(18);
+  name.SetBold(1);
+  name.PreSubclassWindow(form.lblName);
+  EXPECT_EQ(form.lblName.Caption(), "Program");
+  EXPECT_EQ(form.lblName.Font().Size, 18.0f);
+  EXPECT_TRUE(form.lblName.Font().Bold);
+  EXPECT_EQ(form.lblName.Font().Name, "Arial");
+  EXPECT_EQ(form.lblName.Left(), 300);
+  EXPECT_LT(form.lblName.Width(), 4000);
+  EXPECT_GT(form.lblName.Height(), 300);
+
+  CDlgText right;
+  right.SetText("ab");
+  right.PreSubclassWindow(form.lblRight, SS_RIGHT);
+  const double rightEdge = form.lblRight.Left() + form.lblRight.Width();
+  right.SetText("a much longer text");
+  EXPECT_NEAR(form.lblRight.Left() + form.lblRight.Width(), rightEdge, 15);
+}
+
+}  // namespace
+}  // namespace ctlkit

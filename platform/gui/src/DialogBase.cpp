@@ -298,7 +298,7 @@ int DialogBase::DoModal() {
       case DialogItemKind::Label: {
         auto* label = new QLabel(ToQ(item.Caption), dialog);
         if (item.Style & item_style::kStaticEdge) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAlignment(Qt::AlignLeft |
+        label->setAlignment(((item.Style & item_style::kCentre) ? Qt::AlignHCenter : Qt::AlignLeft) |
                             ((item.Style & item_style::kCentreVertically) ? Qt::AlignVCenter : Qt::AlignTop));
         widget = label;
         break;
