@@ -49,6 +49,11 @@ CQPrint::CQPrint() {
 
 CQPrint::~CQPrint() = default;
 
+void CQPrint::SetDialog(CPrintDialog* dialog) {
+  dialog_ = dialog;
+  if (ownDialog_ && ownDialog_.get() != dialog) ownDialog_.reset();
+}
+
 // ---- choosing the printer ----
 
 int CQPrint::Dialog(const char* printerName, int copies) {
@@ -67,7 +72,7 @@ int CQPrint::Dialog(const char* printerName, int copies) {
   }
   if (dialog_->DoModal() != IDOK) {
     // A dialog made here serves the next call as if the caller had set it.
-    created.release();
+    if (created) ownDialog_ = std::move(created);
     return -1;
   }
   auto printer = platform::OpenPrinter(dialog_->GetDeviceName());
@@ -131,8 +136,42 @@ void CQPrint::EndPage() {
 }
 
 void CQPrint::NewPage() {
-  if (printer_) printer_->NewPage();
+  Guarded([&] {
+    if (printer_) printer_->NewPage();
+  });
   vpos_ = TopDevice();
+}
+
+// A printer that fails while drawing stops the drawing; the failure is
+// kept as a refused page (7) for GetErrorCode.
+template <class Call>
+bool CQPrint::Guarded(Call call) {
+  try {
+    call();
+    return true;
+  } catch (const platform::GuiError&) {
+    error_ = 7;
+    insideHF_ = false;
+    return false;
+  }
+}
+
+void CQPrint::Print(int slot, const std::string& text, unsigned flags, int offset) {
+  Guarded([&] { DoPrint(slot, text, flags, offset); });
+}
+
+void CQPrint::Line(int penStyle) {
+  Guarded([&] { DoLine(penStyle); });
+}
+
+void CQPrint::AddTableRecord(int slot, const std::string& record, unsigned flags) {
+  Guarded([&] { DoTableRecord(slot, record, flags); });
+}
+
+int CQPrint::InsertBitmap(int id, int position, const CSize* size, int offset) {
+  int result = -1;
+  if (!Guarded([&] { result = DoInsertBitmap(id, position, size, offset); })) return -1;
+  return result;
 }
 
 void CQPrint::SetPageOrientation(int orientation) {
@@ -249,7 +288,7 @@ void CQPrint::ChangePage(bool keepTable) {
   insideHF_ = false;
 }
 
-void CQPrint::Print(int slot, const std::string& text, unsigned flags, int offset) {
+void CQPrint::DoPrint(int slot, const std::string& text, unsigned flags, int offset) {
   if (!printer_ || slot < 0 || slot >= fontCount_) return;
   SetActiveFont(slot);
   FirstOutput(false);
@@ -302,7 +341,7 @@ void CQPrint::lf(int slot, unsigned count) {
   for (unsigned i = 0; i < count; ++i) Print(slot, std::string(), PRINT_LF, 0);
 }
 
-void CQPrint::Line(int penStyle) {
+void CQPrint::DoLine(int penStyle) {
   if (!printer_) return;
   const int oldStyle = printer_->DrawStyle();
   const int oldWidth = printer_->DrawWidth();
@@ -328,7 +367,7 @@ void CQPrint::CreateDPICompatibleRect(CRect& rect, int top, int height, int left
 
 // ---- bitmaps ----
 
-int CQPrint::InsertBitmap(int id, int position, const CSize* size, int offset) {
+int CQPrint::DoInsertBitmap(int id, int position, const CSize* size, int offset) {
   error_ = 0;
   if (!printer_) {
     error_ = 1;
@@ -429,7 +468,7 @@ void CQPrint::SetTableReset() {
   table_.position = 2;
 }
 
-void CQPrint::AddTableRecord(int slot, const std::string& record, unsigned flags) {
+void CQPrint::DoTableRecord(int slot, const std::string& record, unsigned flags) {
   if (!printer_ || slot < 0 || slot >= fontCount_) return;
   SetActiveFont(slot);
   const int W = drawWidth_ - margins_.left - margins_.right;

@@ -242,3 +242,32 @@ TEST_F(PrintTest, EndPageAsksOnlyForTheFooterAndNewPageForNothing) {
 
 }  // namespace
 }  // namespace ctlkit
+
+#include <platform/GuiError.h>
+
+namespace ctlkit {
+namespace {
+
+class BrokenPrinter : public platform::RecordingSurface {
+ public:
+  void Print(const std::string&) override {
+    throw platform::GuiError(platform::GuiError::PrinterError, "paper jam");
+  }
+};
+
+TEST(CQPrintFailure, APrinterThatFailsStopsTheDrawingWithACode) {
+  CQPrint print;
+  ASSERT_EQ(print.Dialog(std::make_unique<BrokenPrinter>(), 1), 0);
+  ASSERT_EQ(print.StartPrint(), 0);
+  ASSERT_EQ(print.AddFontToEnvironment("Arial", 10, 8), 0);
+  ASSERT_EQ(print.StartPage(), 0);
+  print.Print(0, "x");
+  EXPECT_EQ(print.GetErrorCode(), 7);
+  const int widths[] = {400};
+  print.SetTableColumnsSize(1, widths);
+  print.AddTableRecord(0, "y");
+  EXPECT_EQ(print.GetErrorCode(), 7);
+}
+
+}  // namespace
+}  // namespace ctlkit

@@ -50,7 +50,7 @@ class CQPrint {
 
   // Chooses the printer: by name, or through the print dialog.
   int Dialog(const char* printerName = nullptr, int copies = 1);
-  void SetDialog(CPrintDialog* dialog) { dialog_ = dialog; }
+  void SetDialog(CPrintDialog* dialog);
   // Prints on this printer (a PDF file, a recording one) instead.
   int Dialog(std::unique_ptr<platform::Printer> printer, int copies = 1);
 
@@ -121,6 +121,12 @@ class CQPrint {
     int position = 2;
   };
 
+  template <class Call>
+  bool Guarded(Call call);
+  void DoPrint(int slot, const std::string& text, unsigned flags, int offset);
+  void DoLine(int penStyle);
+  void DoTableRecord(int slot, const std::string& record, unsigned flags);
+  int DoInsertBitmap(int id, int position, const CSize* size, int offset);
   int PointsToDevice(int points) const;
   int TopDevice() const { return PointsToDevice(margins_.top); }
   void SelectFont(int slot, int style);
@@ -146,6 +152,7 @@ class CQPrint {
   int error_ = 0;
   bool insideHF_ = false;
   CPrintDialog* dialog_ = nullptr;
+  std::unique_ptr<CPrintDialog> ownDialog_;  // one this class made and kept after a cancel
   int activeFont_ = -1;
   HeaderFooterCallback callback_;
   Table table_;
