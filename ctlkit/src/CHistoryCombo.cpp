@@ -134,8 +134,9 @@ int CHistoryCombo::AddString(const char* text) {
     else if (selection_ > older) --selection_;
   }
   while (GetCount() > maxItems_ && maxItems_ >= 0) items_.erase(items_.begin() + maxItems_);
-  selection_ = 0;
-  text_ = items_[0];
+  // A list kept at no entries at all has nothing to select.
+  selection_ = items_.empty() ? -1 : 0;
+  text_ = items_.empty() ? std::string() : items_[0];
   Show();
   return 0;
 }
@@ -197,7 +198,7 @@ void CHistoryCombo::SaveHistory(bool addCurrentText) {
     const std::string current = Trimmed(text_);
     if (!current.empty()) AddString(current.c_str());
   }
-  const int n = std::min(GetCount(), maxItems_ + 1);
+  const int n = std::max(0, std::min(GetCount(), maxItems_ + 1));
   for (int j = 0; j < n; ++j) WriteValue(section_, EntryName(keyPrefix_, j), items_[j]);
   for (int j = n; j < kMaxStoredEntries; ++j) {
     const std::string name = EntryName(keyPrefix_, j);

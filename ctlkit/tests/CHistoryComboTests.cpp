@@ -182,3 +182,20 @@ TEST_F(HistoryTest, DropDownShowsItsRows) {
 
 }  // namespace
 }  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST_F(HistoryTest, ListOfNoEntriesKeepsNothing) {
+  CHistoryCombo combo;
+  combo.LoadHistory(kSection, "P");
+  combo.SetMaxHistoryItems(0);
+  EXPECT_EQ(combo.AddString("a"), 0);
+  EXPECT_EQ(combo.GetCount(), 0);
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  combo.SaveHistory(true);
+  EXPECT_EQ(Get("P0000"), "<missing>");
+}
+
+}  // namespace
+}  // namespace ctlkit
