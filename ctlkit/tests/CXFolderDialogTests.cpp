@@ -47,7 +47,9 @@ TEST_P(PickerFilters, FollowTheSelectionFlags) {
   const auto& c = GetParam();
   CXFolderDialog dialog(nullptr, c.flags, nullptr, c.filter);
   ASSERT_EQ(dialog.Filters().size(), c.count);
-  if (c.count) EXPECT_EQ(dialog.Filters()[0].description, c.firstDescription);
+  if (c.count) {
+    EXPECT_EQ(dialog.Filters()[0].description, c.firstDescription);
+  }
   EXPECT_EQ(dialog.FolderMode(), c.folderMode);
 }
 

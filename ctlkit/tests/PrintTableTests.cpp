@@ -78,9 +78,12 @@ TEST_F(TableTest, VerticalRulesMoveTheFirstCellAndStandBetweenColumns) {
 struct ShiftCase {
   const char* name;
   int position;
-  int x;
+  int tableX;  // where the horizontal rules start
+  int textX;   // where the first cell's text starts
 };
-const ShiftCase kShifts[] = {{"Centred", 1, 656}, {"Right", 4, 1312}, {"Left", 2, 0}, {"AnyOtherIsLeft", 7, 12}};
+// Only position 2 without vertical rules starts the first text at the table's edge.
+const ShiftCase kShifts[] = {
+    {"Centred", 1, 656, 668}, {"Right", 4, 1312, 1324}, {"Left", 2, 0, 0}, {"AnyOtherIsLeft", 7, 0, 12}};
 
 class TableShift : public TableTest, public testing::WithParamInterface<ShiftCase> {};
 TEST_P(TableShift, PlacesTheTable) {
@@ -88,8 +91,8 @@ TEST_P(TableShift, PlacesTheTable) {
   print.SetTableJustify(GetParam().position);
   print.SetTableHorLine(1);
   print.AddTableRecord(0, "a|b");
-  EXPECT_EQ(Rules().at(0).substr(0, Rules().at(0).find(',')), std::to_string(GetParam().position == 7 ? 0 : GetParam().x));
-  if (GetParam().position == 2) EXPECT_EQ(Texts().at(0), "0,0 a");
+  EXPECT_EQ(Rules().at(0).substr(0, Rules().at(0).find(',')), std::to_string(GetParam().tableX));
+  EXPECT_EQ(Texts().at(0), std::to_string(GetParam().textX) + ",0 a");
 }
 INSTANTIATE_TEST_SUITE_P(CQPrint, TableShift, testing::ValuesIn(kShifts),
                          [](const testing::TestParamInfo<ShiftCase>& i) { return std::string(i.param.name); });
