@@ -35,6 +35,7 @@ void CHyperLink::Attach(platform::Label& label) {
   font.Underline = true;
   label.SetFont(font);
   label.SetForeColor(platform::Rgb(0, 0, 238));
+  label.SetTransparent(true);
   label.OnClick = [this] { Open(); };
 }
 
