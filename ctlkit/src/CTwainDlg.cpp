@@ -424,6 +424,10 @@ void CTwainDlg::OnCloseMessage() {
   if (!m_bShow) {
     OnClose();
     EndDialog(IDOK);
+  } else if (m_strStatus == LoadStatusText(32784)) {
+    // The source closed without an image (its own dialog was cancelled): the
+    // status would otherwise say that a scan is starting.
+    SetStateInfo(32783, m_Twain.GetSourceName());
   }
 }
 
