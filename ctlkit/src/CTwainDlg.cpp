@@ -118,6 +118,8 @@ bool CTwainDlg::UpdateData(bool saveAndValidate) {
 }
 
 bool CTwainDlg::OnInitDialog() {
+  // A hidden scan must not flash its window before the start is finished.
+  if (!m_bShow) ShowWindow(false);
   m_Preview.SubclassDlgItem(IDC_PREVIEW, *this);
   UpdateData(false);
   const std::string trace = TraceFilePath();
