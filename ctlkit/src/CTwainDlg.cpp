@@ -118,6 +118,8 @@ bool CTwainDlg::UpdateData(bool saveAndValidate) {
 }
 
 bool CTwainDlg::OnInitDialog() {
+  // A hidden scan must not flash its window before the start is finished.
+  if (!m_bShow) ShowWindow(false);
   m_Preview.SubclassDlgItem(IDC_PREVIEW, *this);
   UpdateData(false);
   const std::string trace = TraceFilePath();
@@ -424,6 +426,10 @@ void CTwainDlg::OnCloseMessage() {
   if (!m_bShow) {
     OnClose();
     EndDialog(IDOK);
+  } else if (m_strStatus == LoadStatusText(32784)) {
+    // The source closed without an image (its own dialog was cancelled): the
+    // status would otherwise say that a scan is starting.
+    SetStateInfo(32783, m_Twain.GetSourceName());
   }
 }
 

@@ -311,3 +311,27 @@ TEST_F(ScannerDialogTest, HiddenScanWhoseSourceDialogIsCancelledEnds) {
 
 }  // namespace
 }  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST_F(ScannerDialogTest, CancelledSourceDialogLeavesTheScannerReady) {
+  setup_.WriteSettings("[test:0]\nBrightness=0\nContrast=0\nTypeOfImage=1\nResolution=0\nScaling=100\nMode=1\n");
+  platform::DialogBase::SetModalObserver([](platform::DialogBase& d) {
+    if (auto* scanner = dynamic_cast<CTwainDlg*>(&d)) {
+      ASSERT_TRUE(WaitForStatus(*scanner, kReadyWith + "test:0"));
+      scanner->ClickItem(CTwainDlg::IDC_SCAN);
+      EXPECT_TRUE(WaitForStatus(*scanner, kReadyWith + "test:0")) << scanner->GetStatusText();
+      EXPECT_TRUE(scanner->IsItemEnabled(CTwainDlg::IDC_SCAN));
+      scanner->ClickItem(CTwainDlg::IDOK);
+    } else {
+      d.ClickItem(platform::DialogBase::IDCANCEL);  // the source's own dialog
+    }
+  });
+  char* image = nullptr;
+  EXPECT_EQ(StartScan(&image, true, "test:0"), -1);
+  platform::DialogBase::SetModalObserver(nullptr);
+}
+
+}  // namespace
+}  // namespace ctlkit

@@ -255,3 +255,36 @@ TEST_F(TwainClientTest, CancelledSourceDialogEndsWithoutAnImage) {
 
 }  // namespace
 }  // namespace ctlkit
+
+namespace ctlkit {
+namespace {
+
+TEST_F(TwainClientTest, WithoutANameTheUserChoosesAmongSeveralSources) {
+  client_.SetOwnerWindow(window_);
+  ASSERT_EQ(client_.Create(window_, this), 1);
+  int choosers = 0;
+  platform::DialogBase::SetModalObserver([&choosers](platform::DialogBase& d) {
+    ++choosers;
+    constexpr int kSourceList = 10;
+    for (int i = 0; i < d.ComboCount(kSourceList); ++i) {
+      if (d.ComboText(kSourceList, i) == "test:1") d.ChooseComboItem(kSourceList, i);
+    }
+    d.ClickItem(platform::DialogBase::IDOK);
+  });
+  EXPECT_EQ(client_.OpenSource(nullptr), 1);
+  platform::DialogBase::SetModalObserver(nullptr);
+  EXPECT_EQ(choosers, 1);
+  EXPECT_STREQ(client_.GetSourceName(), "test:1");
+}
+
+TEST_F(TwainClientTest, CancelledChoiceOpensNothing) {
+  client_.SetOwnerWindow(window_);
+  ASSERT_EQ(client_.Create(window_, this), 1);
+  platform::DialogBase::SetModalObserver([](platform::DialogBase& d) { d.PressEscape(); });
+  EXPECT_EQ(client_.OpenSource(nullptr), 0);
+  platform::DialogBase::SetModalObserver(nullptr);
+  EXPECT_STREQ(client_.GetSourceName(), "");
+}
+
+}  // namespace
+}  // namespace ctlkit

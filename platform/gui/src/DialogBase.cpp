@@ -156,6 +156,7 @@ struct DialogBase::Impl {
   int result = -1;
   bool ended = false;
   unsigned currentMessage = 0;
+  bool startHidden = false;  // hidden during OnInitDialog: the dialog starts invisible
   std::map<int, std::function<void(DialogPainter&)>> painters;
 
   QWidget* Item(int id) const {
@@ -354,11 +355,12 @@ int DialogBase::DoModal() {
 
   d.ended = false;
   d.result = -1;
+  d.startHidden = false;
   Guarded([&] { OnInitDialog(); });
   QEventLoop loop;
   d.loop = &loop;
   if (!d.ended) {
-    dialog->show();
+    if (!d.startHidden) dialog->show();
     if (ModalObserver()) {
       auto observer = ModalObserver();
       QTimer::singleShot(0, dialog, [this, observer] { Guarded([&] { observer(*this); }); });
@@ -396,7 +398,12 @@ void DialogBase::SetWindowText(const std::string& text) {
 std::string DialogBase::GetWindowText() const { return impl_->dialogTemplate.Caption; }
 
 void DialogBase::ShowWindow(bool show) {
-  if (impl_->dialog) impl_->dialog->setVisible(show);
+  if (!impl_->dialog) return;
+  if (impl_->loop == nullptr) {
+    impl_->startHidden = !show;  // still in OnInitDialog
+  } else {
+    impl_->dialog->setVisible(show);
+  }
 }
 
 bool DialogBase::IsWindowVisible() const { return impl_->dialog && impl_->dialog->isVisible(); }

@@ -133,5 +133,28 @@ TEST(DialogBaseTest, ControlsKeepWindowsSemantics) {
   EXPECT_NE(std::find(dialog.commands.begin(), dialog.commands.end(), 10), dialog.commands.end());
 }
 
+class HiddenDialog : public DialogBase {
+ public:
+  HiddenDialog() : DialogBase(SmallTemplate()) {}
+
+ protected:
+  bool OnInitDialog() override {
+    ShowWindow(false);
+    return true;
+  }
+};
+
+TEST(DialogBaseTest, HiddenWhileInitialisingNeverAppears) {
+  HiddenDialog dialog;
+  bool visible = true;
+  RunWith(dialog, [&visible](DialogBase& d) {
+    visible = d.IsWindowVisible();
+    d.ShowWindow(true);
+    EXPECT_TRUE(d.IsWindowVisible()) << "shown when asked later";
+    d.EndDialog(5);
+  });
+  EXPECT_FALSE(visible);
+}
+
 }  // namespace
 }  // namespace platform

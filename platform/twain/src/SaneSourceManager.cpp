@@ -21,6 +21,7 @@
 #include <platform/WindowMessages.h>
 
 #include "SaneSource.h"
+#include "SourceChooser.h"
 #include "SourceDialog.h"
 
 namespace platform::twain {
@@ -454,11 +455,21 @@ TW_UINT16 ManagerCall(Manager& m, TW_IDENTITY* origin, TW_UINT16 dat, TW_UINT16 
       ++m.nextDevice;
       return TWRC_SUCCESS;
     case MSG_GETDEFAULT:
-    case MSG_USERSELECT:
-      // No chooser of our own: the first device is the default and the choice.
+      // The first device is the default.
       if (m.devices.empty()) return TWRC_FAILURE;
       FillIdentity(*identity, m.devices.front(), 100);
       return TWRC_SUCCESS;
+    case MSG_USERSELECT: {
+      ListDevices(m);
+      std::vector<std::string> names;
+      for (const Device& d : m.devices) names.push_back(d.name);
+      SourceChooser chooser(names);
+      if (chooser.DoModal() != DialogBase::IDOK || chooser.Chosen() < 0 ||
+          chooser.Chosen() >= static_cast<int>(m.devices.size()))
+        return TWRC_CANCEL;
+      FillIdentity(*identity, m.devices[chooser.Chosen()], static_cast<TW_UINT32>(100 + chooser.Chosen()));
+      return TWRC_SUCCESS;
+    }
     case MSG_OPENDS: {
       if (m.source) return TWRC_FAILURE;
       const std::string wanted(identity->ProductName, strnlen(identity->ProductName, sizeof(TW_STR32)));

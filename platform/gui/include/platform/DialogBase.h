@@ -102,6 +102,7 @@ class DialogBase {
 
   void SetWindowText(const std::string& text);
   std::string GetWindowText() const;
+  // Hiding in OnInitDialog keeps the dialog from ever appearing.
   void ShowWindow(bool show);
   bool IsWindowVisible() const;
 
