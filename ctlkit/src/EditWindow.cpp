@@ -104,7 +104,14 @@ void AttachTextBox(CXrNumericEdit& edit, platform::TextBox& box) {
       default: break;
     }
   };
-  box.OnMouseUp = [&edit](int, int, float, float) { edit.OnLButtonUp(); };
+  // The box selects by itself while the mouse drags; the selection then
+  // snaps to the number's input positions.
+  box.OnMouseUp = [&edit, &box](int, int, float, float) {
+    edit.OnLButtonUp();
+    if (box.SelLength() > 0) edit.OnSetSel(box.SelStart(), box.SelStart() + box.SelLength());
+  };
+  box.OnDblClick = [&edit] { edit.OnLButtonDblClk(); };
+  box.OnGotFocus = [&edit] { edit.OnSetFocus(); };
 }
 
 }  // namespace ctlkit
