@@ -5,6 +5,7 @@
 
 #include "DatabaseLog.h"
 #include "PgConnection.h"
+#include "PgTransaction.h"
 #include "TaskRows.h"
 #include "TextFields.h"
 

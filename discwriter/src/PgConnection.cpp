@@ -82,25 +82,6 @@ PgResult Exec(PGconn* connection, std::string_view sql, const PgParams& params, 
   return PgResult(PQexecParams(connection, text.c_str(), params.Count(), nullptr, values.data(), nullptr, nullptr, 0));
 }
 
-PgTransaction::PgTransaction(PGconn* connection, StatementLock lock) : connection_(connection), lock_(lock) {
-  if (connection_ == nullptr || PQtransactionStatus(connection_) != PQTRANS_IDLE) return;
-  PgResult result = Exec(connection_, "BEGIN", {}, lock_);
-  begun_ = result.Ok();
-  failed_ = !begun_;
-}
-
-PgTransaction::~PgTransaction() {
-  if (begun_ && !done_) (void)Exec(connection_, "ROLLBACK", {}, lock_);
-}
-
-bool PgTransaction::Commit() {
-  done_ = true;
-  if (!begun_) return !failed_;
-  PgResult result = Exec(connection_, "COMMIT", {}, lock_);
-  // COMMIT of a transaction that a failed statement aborted answers "ROLLBACK".
-  return result.Ok() && std::string_view(PQcmdStatus(result.Handle())) == "COMMIT";
-}
-
 std::string ConnectionMessage(PGconn* connection) {
   return connection != nullptr ? PQerrorMessage(connection) : "no connection";
 }

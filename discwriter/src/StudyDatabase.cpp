@@ -5,6 +5,7 @@
 
 #include "DatabaseLog.h"
 #include "PgConnection.h"
+#include "PgTransaction.h"
 #include "TextFields.h"
 
 #include <orvane/DebugOutput.h>

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace discwriter {
 
@@ -33,6 +34,7 @@ int cd_PriorityValue(const char* name) {
 }
 
 void ClearTask(t_cd_task& task) {
+  std::free(task.history);
   task = t_cd_task{};
   task.size = static_cast<std::int32_t>(kTaskRecordSize);
 }
@@ -82,7 +84,10 @@ void FillTaskFromRow(t_cd_task& task, const PgResult& result, int row) {
       const char* priority = cd_PriorityName(static_cast<int>(number()));
       CopyField(task.priority, priority != nullptr ? priority : "");
     } else if (name == "history") {
-      if (!value.empty()) task.history = HeapCopy(value);
+      if (!value.empty()) {
+        std::free(task.history);
+        task.history = HeapCopy(value);
+      }
     } else if (name == "image_size") task.image_size = number();
     else if (name == "timestart_text") CopyField(task.timestart, value);
     else if (name == "czaszakonczenia") CopyField(task.czaszakonczenia, value);
@@ -97,7 +102,8 @@ t_cd_task* PushNewTask(cd_task_list** list) {
     std::free(node);
     return nullptr;
   }
-  ClearTask(*task);
+  ::new (task) t_cd_task{};
+  task->size = static_cast<std::int32_t>(kTaskRecordSize);
   node->task = task;
   node->next = *list;
   *list = node;

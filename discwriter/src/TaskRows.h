@@ -13,8 +13,7 @@ namespace discwriter {
 
 class PgResult;
 
-// The job columns the selections read, in the order the fill rule expects
-// none in particular: it fills by column name.
+// The job columns the selections read (the fill rule goes by column name).
 inline constexpr const char* kJobColumns =
     "image_dir,number_of_copies,current_copy,orvane_order_id,client_id,priority,label,btw_file,btw_text,progres,"
     "state,stage,errorcode,errormsg,currentoperation,currentstatus,stageex,client_ip,orderid,cd_processed,device,"
@@ -25,8 +24,8 @@ inline constexpr const char* kJobColumns =
 const char* cd_PriorityName(int priority);
 int cd_PriorityValue(const char* name);
 
-// All fields 0, then the size. A history the record pointed to is not freed:
-// a caller's record may come uninitialised.
+// All fields 0, then the size. The record owns its history text (malloc), so
+// the old one is freed, as a new one read from a row replaces it.
 void ClearTask(t_cd_task& task);
 
 // Fills the record from a row by its column names; NULL columns leave their
