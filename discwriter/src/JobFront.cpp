@@ -20,6 +20,7 @@
 #include <orvane/FlatOptions.h>
 #include <orvane/ServiceFunctions.h>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -238,8 +239,9 @@ int StartJob(const JobOrder& order) {
   return BurnServerJob(order, *recorder, db);
 }
 
-// A decimal number as the C library's atoll reads it, held within 64 bits.
-long long LeadingNumber(const char* text) {
+// The order's number as the C library's atoll reads it (text that is no
+// number is 0), held within 64 bits.
+long long OrderNumberOf(const char* text) {
   if (text == nullptr) return 0;
   errno = 0;
   const long long value = std::strtoll(text, nullptr, 10);
@@ -259,7 +261,7 @@ int CancelRobotJob(long long robotJob) {
 }
 
 int BreakJob(const char* address, int port, const char* orderNumber) {
-  const long long number = LeadingNumber(orderNumber);
+  const long long number = OrderNumberOf(orderNumber);
   if (number > kRobotJobOffset) return CancelRobotJob(number - kRobotJobOffset);
   const BurnReply reply = SendBurnCommand(address, port, CancelPayload(orderNumber != nullptr ? orderNumber : ""),
                                           false, BurnCommandTimeout(kBurnCancelJob));
@@ -291,8 +293,9 @@ extern "C" int CDB_StartJob(const char* clientId, const char* orderId, const cha
                             const char* priority, const char* label, const char* btwFile, const char* btwText,
                             const char* recorderName, std::uint8_t dvd, int deviceNumber, std::int32_t firstBurnValue,
                             int copyFlagBase, std::int32_t lastBurnValue, const char* studyUid) {
-  const JobOrder order{clientId, orderId,      imageDir, copies,      priority,       label,         btwFile, btwText,
-                       recorderName, dvd, deviceNumber, firstBurnValue, copyFlagBase, lastBurnValue, studyUid};
+  const JobOrder order{clientId,     orderId, imageDir,     copies,         priority,     label,
+                       btwFile,      btwText, recorderName, dvd,            deviceNumber, firstBurnValue,
+                       copyFlagBase, lastBurnValue, studyUid};
   return Guarded("CDB_StartJob", -1, [&] { return StartJob(order); });
 }
 
