@@ -408,12 +408,40 @@ TEST_F(DiscwriterDirectBurn, OneCopyIsFirstAndLast) {
   EXPECT_EQ(Counters(), "1,0,0");
 }
 
+TEST_F(DiscwriterDirectBurn, SpeedAndVerifyComeFromTheDriveSettings) {
+  WriteFile(folders_.Installation() / "nero4.inf", "[Main]\r\nDriveLetter=x\r\nLogFile=" + Log().string() +
+                                                       "\r\n[Nero]\r\nVerify=no\r\nDVDSpeed=8\r\nCDSpeed=4\r\n");
+  Order order;
+  order.recorder = "DIRECT";
+  order.copies = 1;
+  order.device = 4;
+  order.dvd = 1;
+  ASSERT_EQ(Start(order), 0);
+  order.dvd = 0;
+  ASSERT_EQ(Start(order), 0);
+  const std::string log = ReadFile(Log());
+  EXPECT_NE(log.find("speed 8, dvd 1, verify 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("speed 4, dvd 0, verify 0"), std::string::npos) << log;
+  EXPECT_EQ(Counters(), "2,0,0");
+}
+
 TEST_F(DiscwriterDirectBurn, FailedCopyStopsTheJob) {
   Order order;
   order.recorder = "DIRECT";
   order.copies = 3;
   order.device = 2;
   EXPECT_EQ(Start(order), 1);  // the burning library: no such drive
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Counters(), "0,0,1");
+}
+
+TEST_F(DiscwriterDirectBurn, DriveThatCannotWriteFailsTheCopy) {
+  WriteFile(folders_.Installation() / "nerodrives.inf",
+            "[Drives]\r\nX=stdio:" + (folders_.Root() / "missing" / "disc.iso").string() + "\r\n");
+  Order order;
+  order.recorder = "DIRECT";
+  order.copies = 2;
+  EXPECT_EQ(Start(order), 4);  // the burning library: writing failed
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Counters(), "0,0,1");
 }

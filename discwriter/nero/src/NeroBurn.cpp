@@ -2,17 +2,25 @@
 
 #include <orvane/CConfigFile.h>
 
-#include <platform/ChildProcess.h>
-#include <platform/RuntimeFailure.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace nero {
 
@@ -60,25 +68,60 @@ std::optional<std::string> DriveAddress(const std::string& languageFile, char le
   return address;
 }
 
-// Runs xorriso to its end or to the deadline; its exit code, or nothing when
-// the deadline came first.
-std::optional<int> RunXorriso(const std::vector<std::string>& arguments,
+// Runs xorriso to its end or to the deadline, its messages appended to the
+// log file (dropped without one): the calling program's own output stays
+// its own. Its exit code (128 + signal when a signal ended it), or nothing
+// when the deadline came first; throws when it cannot be started.
+std::optional<int> RunXorriso(const std::vector<std::string>& arguments, const std::string& logFile,
                               std::optional<std::chrono::steady_clock::time_point> deadline) {
-  std::vector<std::string> all = {"-report_about", "SORRY", "-abort_on", "FAILURE", "-return_with", "SORRY", "32"};
+  std::vector<std::string> all = {"xorriso", "-report_about", "SORRY", "-abort_on", "FAILURE", "-return_with",
+                                  "SORRY",   "32"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  platform::ChildProcess child = platform::ChildProcess::Start("xorriso", all);
-  if (!deadline) return child.Wait();
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-  std::optional<int> code = child.Wait(std::max(left, std::chrono::milliseconds(0)));
-  if (!code) {
-    child.Kill();
-    child.Wait();
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string output = logFile.empty() ? "/dev/null" : LocalPath(logFile);
+  // A log that cannot be written does not stop the burning.
+  if (const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); fd >= 0) {
+    ::close(fd);
+  } else {
+    output = "/dev/null";
   }
-  return code;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // The caller's sockets and files are not xorriso's.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, "xorriso", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("xorriso cannot be started");
+
+  int status = 0;
+  while (true) {
+    const pid_t done = ::waitpid(pid, &status, deadline ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("xorriso lost");
+    if (done == 0) {
+      if (std::chrono::steady_clock::now() >= *deadline) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 struct Copy {
   std::string folder;
+  std::string logFile;
   std::string address;
   std::string label;
   int speed;
@@ -101,16 +144,16 @@ int BurnCopy(const Copy& copy) {
   write.insert(write.end(), {"-map", copy.folder, "/", "-commit"});
   if (copy.eject && !copy.verify) write.insert(write.end(), {"-eject", "all"});
   try {
-    std::optional<int> written = RunXorriso(write, copy.deadline);
+    std::optional<int> written = RunXorriso(write, copy.logFile, copy.deadline);
     if (!written) return kNeroTimedOut;
     if (*written != 0) return kNeroWriteFailed;
     if (!copy.verify) return kNeroOk;
     std::vector<std::string> compare = {"-indev", copy.address, "-compare_r", copy.folder, "/"};
     if (copy.eject) compare.insert(compare.end(), {"-eject", "all"});
-    std::optional<int> compared = RunXorriso(compare, copy.deadline);
+    std::optional<int> compared = RunXorriso(compare, copy.logFile, copy.deadline);
     if (!compared) return kNeroTimedOut;
     return *compared == 0 ? kNeroOk : kNeroVerifyFailed;
-  } catch (const platform::RuntimeFailure&) {
+  } catch (const std::runtime_error&) {
     return kNeroNotStarted;
   }
 }
@@ -133,6 +176,7 @@ extern "C" int NeroBurn(std::int32_t jobTag, const char* imageDir, const char* l
                         int reserved2, int copyFlags, std::int32_t timeLimitSeconds) {
   Copy copy;
   copy.folder = LocalPath(Text(imageDir));
+  copy.logFile = Text(logFile);
   copy.label = Text(label);
   copy.speed = speed;
   copy.dvd = dvd != 0;
