@@ -91,6 +91,21 @@ TEST_F(DiscwriterJobStatus, StageFollowsTheJobsKind) {
   EXPECT_EQ(stage, dw::kStageNoRule);
 }
 
+TEST_F(DiscwriterJobStatus, StatusAndStageHaveTheirOwnDefaultLogins) {
+  Job("ORD-1", "CLIENT", "L1", "cd_completed", "completed", 3);
+  // Only the status query's default login exists on this server.
+  Server().CreateRole("hoptik5", "hoptik5");
+  Server().Execute(database_, "GRANT SELECT ON discwriter TO hoptik5");
+  folders_.WriteOrvaneInf("[Postgres]\r\nPostgresServerName=127.0.0.1\r\nPostgresServerPort=" +
+                          Server().PortText() + "\r\n[DB]\r\nDBUser=\r\nDBName=" + database_ + "\r\n");
+  char state[32] = {};
+  EXPECT_EQ(dw::CDB_GetJobStatus("ORD-1", "CLIENT", state), Result::Ok);
+  EXPECT_STREQ(state, "cd_completed");
+  int stage = kUntouched;
+  EXPECT_EQ(dw::CDB_GetJobStage("ORD-1", "CLIENT", &stage), Result::NoConnection);
+  EXPECT_EQ(stage, kUntouched);
+}
+
 TEST_F(DiscwriterJobStatus, MissingDatabaseServerName) {
   Configure("PostgresServerPort=" + Server().PortText() + "\r\n");
   char state[32] = "old";
