@@ -54,6 +54,7 @@ struct Order {
   int base = 0;
   const char* study = kStudy;
   const char* label = "ARCH'01";
+  std::int32_t lastBurnValue = 22;  // the burning library's time limit of a copy
 };
 
 // A suite installation whose database server is the test's own: the study
@@ -141,7 +142,7 @@ class DiscwriterJobStart : public ::testing::Test {
 
   int Start(const Order& o) const {
     return dw::CDB_StartJob("CLIENT7", "ORD-7", ImageDir().c_str(), o.copies, o.priority, o.label,
-                            "c:\\labels\\cd.btw", "btw text", o.recorder, o.dvd, o.device, 11, o.base, 22, o.study);
+                            "c:\\labels\\cd.btw", "btw text", o.recorder, o.dvd, o.device, 11, o.base, o.lastBurnValue, o.study);
   }
 
   // disks, disks_wait and disks_error of the study.
@@ -443,6 +444,24 @@ TEST_F(DiscwriterDirectBurn, DriveThatCannotWriteFailsTheCopy) {
   order.copies = 2;
   EXPECT_EQ(Start(order), 4);  // the burning library: writing failed
   ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Counters(), "0,0,1");
+}
+
+TEST_F(DiscwriterDirectBurn, CopyThatHangsIsEndedAtItsTimeLimit) {
+  // An xorriso that never finishes, found first on the search path.
+  const fs::path bin = folders_.Root() / "bin";
+  fs::create_directories(bin);
+  WriteFile(bin / "xorriso", "#!/bin/sh\nexec sleep 30\n");
+  ::chmod((bin / "xorriso").c_str(), 0755);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  Order order;
+  order.recorder = "DIRECT";
+  order.copies = 2;
+  order.lastBurnValue = 1;
+  const int result = Start(order);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(result, 6);  // the burning library: time limit reached (a finished copy would give 0)
   EXPECT_EQ(Counters(), "0,0,1");
 }
 
