@@ -299,7 +299,7 @@ int DialogBase::DoModal() {
       case DialogItemKind::Label: {
         auto* label = new QLabel(ToQ(item.Caption), dialog);
         if (item.Style & item_style::kStaticEdge) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAlignment(Qt::AlignLeft |
+        label->setAlignment(((item.Style & item_style::kCentre) ? Qt::AlignHCenter : Qt::AlignLeft) |
                             ((item.Style & item_style::kCentreVertically) ? Qt::AlignVCenter : Qt::AlignTop));
         widget = label;
         break;
@@ -315,6 +315,7 @@ int DialogBase::DoModal() {
         if (item.Style & item_style::kNumbersOnly) {
           edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         }
+        QObject::connect(edit, &QLineEdit::textChanged, [command](const QString&) { command(messages::kEditChange); });
         widget = edit;
         break;
       }

@@ -6,6 +6,8 @@
 #include <platform/GuiError.h>
 #include <platform/RecordingSurface.h>
 
+#include "SystemPrinters.h"
+
 namespace platform {
 
 namespace {
@@ -37,7 +39,7 @@ State& TheState() {
   return state;
 }
 
-PrinterCatalogue SystemCatalogue() { return PrinterCatalogue{}; }
+PrinterCatalogue SystemCatalogue() { return SystemPrinters(); }
 
 const PrinterCatalogue& Catalogue(State& s) {
   if (!s.catalogue.open) s.catalogue = SystemCatalogue();
@@ -83,6 +85,16 @@ bool SelectPrinter(const std::string& deviceName) {
     }
   }
   return false;
+}
+
+std::unique_ptr<Printer> OpenPrinter(const std::string& deviceName) {
+  auto& s = TheState();
+  std::lock_guard lock(s.mutex);
+  const auto& c = Catalogue(s);
+  for (const auto& name : c.names) {
+    if (name == deviceName && c.open) return c.open(name);
+  }
+  return nullptr;
 }
 
 void SetPrinterCatalogue(PrinterCatalogue catalogue) {

@@ -38,6 +38,7 @@ inline constexpr unsigned kAutoTicks = 1u << 6;
 inline constexpr unsigned kSetBuddyInt = 1u << 7;   // an up-down writes its position into its buddy
 inline constexpr unsigned kAlignRight = 1u << 8;    // an up-down sits at its buddy's right edge
 inline constexpr unsigned kCentreVertically = 1u << 9;
+inline constexpr unsigned kCentre = 1u << 10;  // a label's text centred across it
 }  // namespace item_style
 
 // One control of a dialog template; geometry in dialog units. Id -1 for

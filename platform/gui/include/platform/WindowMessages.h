@@ -20,6 +20,7 @@ inline constexpr unsigned kSysCommand = 0x0112;
 inline constexpr unsigned kApp = 0x8000;
 inline constexpr unsigned kButtonClicked = 0;  // notifications of kCommand
 inline constexpr unsigned kSelectionChange = 1;
+inline constexpr unsigned kEditChange = 0x0300;  // the text of an edit item changed
 }  // namespace messages
 
 // A message as a TWAIN client hands it to its source (laid out as the
