@@ -141,7 +141,7 @@ HRESULT qcTextItem::put_BorderShading(std::int32_t v) { return Write(*this, Bord
 HRESULT qcTextItem::get_BorderColor(std::int32_t* v) { return Read(BorderColor, v); }
 HRESULT qcTextItem::put_BorderColor(std::int32_t v) { return Write(*this, BorderColor, v, false); }
 HRESULT qcTextItem::get_AbsPage(std::int16_t* v) { return Read(AbsPage, v); }
-HRESULT qcTextItem::put_AbsPage(std::int16_t v) { return Write(*this, AbsPage, v, false); }
+HRESULT qcTextItem::put_AbsPage(std::int16_t v) { return Write(*this, AbsPage, v, true); }
 HRESULT qcTextItem::get_Absolute(VARIANT_BOOL* v) { return Read(Vb(Absolute), v); }
 HRESULT qcTextItem::put_Absolute(VARIANT_BOOL v) { return Write(*this, Absolute, v != 0, true); }
 HRESULT qcTextItem::get_Left(float* v) { return GetMeasure(Left, true, v); }
