@@ -77,6 +77,18 @@ TEST_F(PelloraTest, PercentageMarginsCountOnThePrintableWidthOrHeight) {
   EXPECT_FLOAT_EQ(Margin(*doc, &_qcPrinter::get_MarginRight), 1440);
 }
 
+TEST_F(PelloraTest, DocumentRefusesAScaleModeThatIsNoUnit) {
+  ComPtr<_qcPrinter> doc = NewDocument();
+  ASSERT_EQ(doc->put_MarginLeft(720), S_OK);
+  for (std::int32_t mode : {0, 3, 12, -1}) {
+    EXPECT_EQ(doc->put_ScaleMode(static_cast<qePrinterScale>(mode)), RuntimeError(5)) << mode;
+    qePrinterScale scale{};
+    ASSERT_EQ(doc->get_ScaleMode(&scale), S_OK);
+    EXPECT_EQ(scale, eTwip);
+    EXPECT_EQ(Margin(*doc, &_qcPrinter::get_MarginLeft), 720);
+  }
+}
+
 TEST_F(PelloraTest, ChangingTheDocumentsUnitKeepsEveryItemWhereItIs) {
   ComPtr<_qcPrinter> doc = NewDocument();
   ASSERT_EQ(doc->put_ScaleMode(eCentimetre), S_OK);
