@@ -384,3 +384,21 @@ TEST_F(PelloraTest, PrintDocThrowsAwayTheJobWhenThePrinterFails) {
 
 }  // namespace
 }  // namespace pellora::testing
+
+namespace pellora::testing {
+namespace {
+
+using namespace platform::com;
+
+TEST_F(PelloraTest, WithoutAnyPrinterADocumentIsMadeButNotPrinted) {
+  platform::SetPrinterCatalogue({{}, "", [](const std::string&) { return std::unique_ptr<platform::Printer>(); }});
+  ComPtr<_qcPrinter> doc = NewDocument();
+  ASSERT_TRUE(doc);
+  std::int16_t pages = 0;
+  EXPECT_EQ(doc->get_Pages(&pages), S_OK);
+  EXPECT_EQ(doc->PrintDoc(1, 1, nullptr, nullptr, nullptr), RuntimeError(platform::GuiError::PrinterError));
+  EXPECT_EQ(platform::Screen::Pointer(), platform::MousePointer::Default);
+}
+
+}  // namespace
+}  // namespace pellora::testing
