@@ -80,6 +80,9 @@ TEST_P(PagesTest, CellsFillPagesInOrderAndNoPageIsLeftEmpty) {
   EXPECT_EQ(pages, c.pictures);
   EXPECT_EQ(printer.Log().back(), "EndDoc");
   EXPECT_EQ(printer.Orientation(), platform::PageOrientation::Portrait);
+  std::vector<std::string> left = TempBitmaps();
+  std::erase_if(left, [](const std::string& n) { return n.starts_with("frmImageNew"); });
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Printing, PagesTest, ::testing::ValuesIn(kPages), CaseName<PagesCase>);
@@ -375,6 +378,15 @@ TEST_F(PrintWindow, MenuOffersOnlyTwentyAPageAndItsTickDecidesTheHeader) {
   printer.ClearLog();
   menu.mnuPrint20->PerformClick();
   EXPECT_EQ(Lines("Picture ").size(), 2u);
+
+  // The check marks are not kept: the window loads with them clear.
+  menu.mnuDispDinv->PerformClick();
+  ASSERT_TRUE(menu.mnuDispDinv->Checked());
+  window.Unload();
+  window.Load();
+  EXPECT_FALSE(menu.mnuPrintImgInfo->Checked());
+  EXPECT_FALSE(menu.mnuDispDinv->Checked());
+  EXPECT_FALSE(window.mnuDispDinv.Checked());
 }
 
 TEST_F(PrintWindow, InvertedTextsTickTurnsThePaneTextsBlackUnlessFullResolution) {
