@@ -6,6 +6,8 @@
 #include <platform/GuiError.h>
 #include <platform/RecordingSurface.h>
 
+#include "SystemPrinters.h"
+
 namespace platform {
 
 namespace {
@@ -37,7 +39,7 @@ State& TheState() {
   return state;
 }
 
-PrinterCatalogue SystemCatalogue() { return PrinterCatalogue{}; }
+PrinterCatalogue SystemCatalogue() { return SystemPrinters(); }
 
 const PrinterCatalogue& Catalogue(State& s) {
   if (!s.catalogue.open) s.catalogue = SystemCatalogue();

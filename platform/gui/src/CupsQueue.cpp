@@ -1,0 +1,27 @@
+#include "CupsQueue.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <string>
+
+#include <platform/GuiError.h>
+
+namespace platform {
+
+void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title, int copies) {
+  cups_option_t* options = nullptr;
+  int count = 0;
+  count = cupsAddOption("copies", std::to_string(std::clamp(copies, 1, 999)).c_str(), count, &options);
+  // The document is already laid out on the sheet the queue asked for.
+  count = cupsAddOption("fit-to-page", "false", count, &options);
+  const int job = cupsPrintFile(queue.c_str(), pdfPath.c_str(), title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (job == 0) {
+    const char* reason = cupsLastErrorString();
+    throw GuiError(GuiError::PrinterError, "The printer \"" + queue + "\" did not accept the document: " +
+                                               (reason != nullptr && *reason != '\0' ? reason : "unknown reason"));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+// Shared by the layer's sources only: what the layer asks of the CUPS
+// spooler directly (Qt's own hand-over drops the spooler's answer).
+
+#include <string>
+
+namespace platform {
+
+// Sends a finished PDF file to the queue as one job. A refused job or an
+// unreachable spooler is a GuiError carrying the spooler's reason.
+void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title, int copies);
+
+}  // namespace platform
