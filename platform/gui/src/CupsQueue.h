@@ -9,6 +9,10 @@ namespace platform {
 
 // Sends a finished PDF file to the queue as one job. A refused job or an
 // unreachable spooler is a GuiError carrying the spooler's reason.
+// Where the queue sends its jobs (its device URI); empty when the spooler
+// does not say.
+std::string QueueDeviceUri(const std::string& queue);
+
 void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title, int copies);
 
 }  // namespace platform
