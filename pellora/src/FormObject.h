@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace pellora {
+
+// What form printing makes of a control.
+enum class ControlKind { TextBox, Label, ComboBox, ListBox, CheckBox, OptionButton, Other };
+
+using PropertyValue = std::variant<std::string, double, bool>;
+
+// A window of a calling program, or one of its controls, read only through
+// named properties: Name, Index, Top, Left, Width, Height, ScaleWidth, Text,
+// Caption, List (by index), ListCount, Value, Alignment, FontName, FontSize,
+// FontBold, FontItalic, FontUnderline and ForeColor. Positions are twips,
+// relative to the container. An object without a property answers nothing.
+class FormObject {
+ public:
+  virtual ~FormObject() = default;
+  virtual ControlKind Kind() const = 0;
+  virtual std::optional<PropertyValue> Property(std::string_view name, int index = -1) const = 0;
+  // The container the object is placed in; the window for a control placed
+  // directly in it, nothing for the window itself.
+  virtual const FormObject* Container() const = 0;
+};
+
+class FormWindow : public FormObject {
+ public:
+  // Every control of the window, in the window's own order.
+  virtual std::vector<const FormObject*> Controls() const = 0;
+};
+
+// Typed reads; nothing when the property is missing or of another type.
+std::optional<std::string> TextProperty(const FormObject& object, std::string_view name, int index = -1);
+std::optional<double> NumberProperty(const FormObject& object, std::string_view name);
+std::optional<bool> FlagProperty(const FormObject& object, std::string_view name);
+
+}  // namespace pellora
