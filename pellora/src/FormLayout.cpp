@@ -11,6 +11,7 @@ namespace {
 // Box symbols of the check box's text, in the symbol font the tag names.
 constexpr const char* kTicked = "\u2611";
 constexpr const char* kUnticked = "\u2610";
+constexpr int kMaxDepth = 64;
 
 int AlignmentOf(const FormObject& control) {
   const auto alignment = NumberProperty(control, "Alignment");
@@ -122,7 +123,7 @@ FormLayoutResult LayOutForm(const FormLayoutRequest& request) {
   }
 
   std::map<std::string, std::size_t> groups;  // container key -> item
-  for (const FormObject* control : window.Controls()) {
+  for (const auto& control : window.Controls()) {
     const ControlKind kind = control->Kind();
     std::optional<std::string> text = ControlText(*control);
     if (!text && kind != ControlKind::OptionButton) continue;
@@ -132,13 +133,14 @@ FormLayoutResult LayOutForm(const FormLayoutRequest& request) {
     double leftAdj = 0;
     double topAdj = 0;
     bool keep = request.parentContain == nullptr;
-    const FormObject* container = control;
-    std::string containerKey;
-    for (;;) {
-      const FormObject* next = container->Container();
-      if (next == nullptr) break;  // the window lies above every container
-      container = next;
-      containerKey = container == &window ? windowName : ControlKey(*container);
+    std::shared_ptr<const FormObject> container;
+    // Containers nest up to the window; the depth only guards a window whose
+    // containers never lead back to it.
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+      std::shared_ptr<const FormObject> next = container ? container->Container() : control->Container();
+      if (!next) break;
+      container = std::move(next);
+      const std::string containerKey = ControlKey(*container);
       const std::string containerName = TextProperty(*container, "Name").value_or("");
       if (IsExcluded(result.excludeList, containerKey)) {
         keep = false;
@@ -162,8 +164,8 @@ FormLayoutResult LayOutForm(const FormLayoutRequest& request) {
     const double top = topAdj + request.topOffset + NumberProperty(*control, "Top").value_or(0);
 
     if (kind == ControlKind::OptionButton) {
-      const FormObject* own = control->Container();
-      const std::string ownKey = own == nullptr ? "" : own == &window ? windowName : ControlKey(*own);
+      const auto own = control->Container();
+      const std::string ownKey = own ? ControlKey(*own) : "";
       const bool selected = FlagProperty(*control, "Value").value_or(false);
       const std::string caption = EscapeTags(TextProperty(*control, "Caption").value_or(""));
       auto found = groups.find(ownKey);
@@ -213,14 +215,13 @@ FormLayoutResult LayOutForm(const FormLayoutRequest& request) {
 
 std::vector<std::pair<std::string, std::string>> FormTexts(const FormWindow& window, const std::string& excludeList) {
   std::vector<std::pair<std::string, std::string>> texts;
-  const std::string windowName = TextProperty(window, "Name").value_or("");
-  for (const FormObject* control : window.Controls()) {
+  for (const auto& control : window.Controls()) {
     const std::string key = ControlKey(*control);
     if (IsExcluded(excludeList, key)) continue;
     if (control->Kind() == ControlKind::OptionButton) {
       if (!FlagProperty(*control, "Value").value_or(false)) continue;
-      const FormObject* own = control->Container();
-      const std::string ownKey = own == nullptr ? "" : own == &window ? windowName : ControlKey(*own);
+      const auto own = control->Container();
+      const std::string ownKey = own ? ControlKey(*own) : "";
       texts.emplace_back("Opt:" + ownKey, EscapeTags(TextProperty(*control, "Caption").value_or("")));
     } else if (auto text = ControlText(*control)) {
       texts.emplace_back(key, std::move(*text));

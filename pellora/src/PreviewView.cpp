@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BasicNumbers.h"
+#include "RichText.h"
 
 namespace pellora {
 

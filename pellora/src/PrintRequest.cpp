@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BasicNumbers.h"
+#include "RichText.h"
 
 namespace pellora {
 

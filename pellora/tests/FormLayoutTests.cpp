@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FormLayout.h"
-#include "FormOfWindowLayer.h"
+#include <platform/automation/FormAutomation.h>
 #include "PatientCardForm.h"
 
 namespace pellora {
@@ -15,16 +15,19 @@ constexpr double kAreaWidth = 9638;
 class FormLayoutTest : public ::testing::Test {
  protected:
   FormLayoutResult LayOut(FormAlign align = FormAlign::Left, std::string exclude = "",
-                          const platform::Control* parent = nullptr, double areaWidth = kAreaWidth) {
-    FormOfWindowLayer window(form_);
+                          platform::Control* parent = nullptr, double areaWidth = kAreaWidth) {
+    const auto window = Window();
+    std::shared_ptr<const FormObject> container;
+    if (parent != nullptr) container = FormObjectOf(platform::automation::ControlAutomationObject(*parent).Get());
     FormLayoutRequest request;
-    request.window = &window;
-    request.parentContain = parent != nullptr ? window.Find(*parent) : nullptr;
+    request.window = window.get();
+    request.parentContain = container.get();
     request.align = align;
     request.areaWidth = areaWidth;
     request.excludeList = std::move(exclude);
     return LayOutForm(request);
   }
+  std::unique_ptr<FormWindow> Window() { return FormWindowOf(platform::automation::FormAutomationObject(form_).Get()); }
   static const FormTextItem* Item(const FormLayoutResult& r, const std::string& key) {
     for (const auto& item : r.items) {
       if (item.key == key) return &item;
@@ -89,9 +92,9 @@ TEST_F(FormLayoutTest, EachKindGivesItsText) {
 TEST_F(FormLayoutTest, AlignmentAndBorderFollowTheControl) {
   form_.txtName.SetAlignment(platform::Alignment::Right);
   form_.lblName.SetAlignment(platform::Alignment::Center);
-  FormOfWindowLayer window(form_);
+  const auto window = Window();
   FormLayoutRequest request;
-  request.window = &window;
+  request.window = window.get();
   request.areaWidth = kAreaWidth;
   request.inputBorder = true;
   const auto r = LayOutForm(request);
@@ -189,8 +192,7 @@ TEST_F(FormLayoutTest, TextsAreReadAgainForAnUpdate) {
   form_.txtName.SetText("Nowak");
   form_.optSex(2).SetValue(true);
   const std::string excluded = LayOut(FormAlign::Left, "*fraAddress").excludeList;
-  FormOfWindowLayer window(form_);
-  const auto texts = FormTexts(window, excluded);
+  const auto texts = FormTexts(*Window(), excluded);
   std::map<std::string, std::string> byKey(texts.begin(), texts.end());
   EXPECT_EQ(byKey["txtName"], "Nowak");
   EXPECT_EQ(byKey["Opt:fraSex"], "Nieznana");
