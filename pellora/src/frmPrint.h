@@ -11,12 +11,11 @@
 #include <platform/PictureBox.h>
 #include <platform/TextBox.h>
 
+#include <pellora/Pellora.h>
+
 #include "PrintRequest.h"
 
 namespace pellora {
-
-// Flags of the print options window: which of its frames the user sees.
-enum qePrintOptionFlags : int { ShowPrinter_po = 1, ShowCopies_po = 2 };
 
 // The print options window: printer, pages, copies and collating. The
 // preview sets the options, the current page and the page count, then the
