@@ -497,7 +497,7 @@ HRESULT qcPrinter::PrintDoc(std::int16_t StartPage, std::int16_t EndPage, std::i
         std::int16_t p = page;
         PrintImages(printer, p);
         std::int16_t from = page, to = page;
-        VARIANT_BOOL output = VARIANT_TRUE;
+        VARIANT_BOOL output = VARIANT_FALSE;  // the layout turns it on at the page; earlier pages are only walked
         std::int32_t mode = 0;
         LayoutPages(printer, from, to, output, mode);
       };
