@@ -7,6 +7,7 @@
 
 #include "AppInfo.h"
 #include "FormOutput.h"
+#include "FormPrinting.h"
 #include "ImageWindowHandOver.h"
 #include "SystemMessage.h"
 #include "SystemMessages.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   dialogs.Attach(imageWindow->Assembly());
   viewer::FormOutput output(imageWindow->Assembly());
   output.OnImageComment = [&dialogs] { dialogs.EditImageComment(); };
+  viewer::FormPrinting printing(imageWindow->Assembly());
   viewer::frmMemoryDC thumbnails(&presetEditor);
   bool ended = false;
   viewer::frmKavrinLite main({imageWindow.get(), &thumbnails, &dialogs}, [&ended] {

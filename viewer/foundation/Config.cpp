@@ -140,6 +140,7 @@ void SetAddJPEGorBMP(bool value) { Filled().Ref<bool>("addjpegorbmp") = value; }
 float HeaderSpace() { return Filled().Get<float>("headerspace"); }
 void SetHeaderSpace(float value) { Filled().Ref<float>("headerspace") = value; }
 bool PrintImgInfo() { return Filled().Get<bool>("printimginfo"); }
+void SetPrintImgInfo(bool value) { Filled().Ref<bool>("printimginfo") = value; }
 
 int16_t ImageFontSize() {
   return static_cast<int16_t>(std::nearbyint(Filled().Get<float>("imagefontsize")));

@@ -66,6 +66,7 @@ void SetAddJPEGorBMP(bool value);
 float HeaderSpace();
 void SetHeaderSpace(float value);
 bool PrintImgInfo();
+void SetPrintImgInfo(bool value);
 
 int16_t ImageFontSize();
 // Empty setting: takes the temporary folder of this first call, for good.

@@ -12,6 +12,7 @@ namespace viewer {
 
 bool FormOverlayView::DataDisplayOff() const { return form_.mnuOFFData.Checked(); }
 void FormOverlayView::SetDataDisplayOff(bool off) { form_.mnuOFFData.SetChecked(off); }
+bool FormOverlayView::InvertedTextsChecked() const { return form_.mnuDispDinv.Checked(); }
 
 platform::Label& FormOverlayView::Of(int pane, OverlayLabel label) const {
   switch (label) {

@@ -43,8 +43,9 @@ class FormOverlayView : public IOverlayPaneView {
   // The tick of "Wyłącz wyświetlanie danych" is the state itself.
   bool DataDisplayOff() const override;
   void SetDataDisplayOff(bool off) override;
-  bool InvertedTextsChecked() const override { return invertedTexts_; }
-  void SetInvertedTexts(bool checked) { invertedTexts_ = checked; }
+  // The tick of "Drukuj napisy w inwersji" decides with each pane's
+  // inversion whether its texts are drawn black.
+  bool InvertedTextsChecked() const override;
   std::string LabelText(int pane, OverlayLabel label) const override { return Of(pane, label).Caption(); }
   bool LabelVisible(int pane, OverlayLabel label) const override { return Of(pane, label).Visible(); }
   void SetLabelText(int pane, OverlayLabel label, const std::string& text) override;
@@ -59,7 +60,6 @@ class FormOverlayView : public IOverlayPaneView {
   platform::Label& Of(int pane, OverlayLabel label) const;
 
   frmImageNew& form_;
-  bool invertedTexts_ = false;
 };
 
 // A hidden picture box of the window that pictures are drawn on for

@@ -761,8 +761,21 @@ void frmImageNew::mnuOffPatData_Click() {
 void frmImageNew::mnuDispDinv_Click() {
   if (fullRes_.IsOn()) return;
   mnuDispDinv.SetChecked(!mnuDispDinv.Checked());
+  state_.bBlindMode = false;
+  SetBusy(true);
+  if (state_.lCurrFrame < 1) state_.lCurrFrame = 1;
+  const int pane = state_.iActivePane;
+  try {
+    clsWin& record = paneRenderer_.PaneWin(pane);
+    if (record.Gamma == 0) record.Gamma = 1.0;
+    paneRenderer_.ApplyWindow(pane, true);
+  } catch (const std::exception&) {
+    // A pane without a record keeps its picture; its texts still change colour.
+  }
   state_.isLoadedInfo = false;
-  Use(seams_.overlay, noOverlay_).PutInfo(state_.iActivePane);
+  Use(seams_.overlay, noOverlay_).PutInfo(pane);
+  SetBusy(false);
+  FocusSeriesBarIfShown();
 }
 
 void frmImageNew::CommandMPR_Click() {

@@ -19,6 +19,7 @@
 #include "FormOverlays.h"
 #include "ImagePath.h"
 #include "LoadCode.h"
+#include "PrintBoxes.h"
 #include "Utils.h"
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
@@ -66,16 +67,6 @@ class OnExit {
  private:
   F f_;
 };
-
-// A print box of the image options ("True" or "False"); the window's own
-// setting while the box was never ticked.
-bool Ticked(const char* section, bool otherwise) {
-  std::string value = Utils::GetUserSetting("View", section, AppInfo::ExeName(), "");
-  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (value == "true") return true;
-  if (value == "false") return false;
-  return otherwise;
-}
 
 void MakeDefaultFolder() {
   try {
@@ -138,8 +129,8 @@ platform::Picture ImageSaving::ExportPicture(int pane, DCMclass& object, const s
   BurnInOptions options;
   options.dataDisplayOff = window_.mnuOFFData.Checked();
   // The image options keep their print boxes per user, stored at each tick.
-  options.greyScale = Ticked("GrayScale", state.bGrayScale);
-  options.lineScale = Ticked("LineScale", state.bLineScale);
+  options.greyScale = PrintBoxTicked("GrayScale", state.bGrayScale);
+  options.lineScale = PrintBoxTicked("LineScale", state.bLineScale);
   overlays_.BurnIn().PutInfoForPrint(object, rendered, overlays_.Surface(), options);
   return overlays_.Surface().Box().Picture();
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int N = 16;
 using Art = std::array<std::string_view, N>;
 
-// '.' face, 'k' black, 'b' blue, 'w' white, 'g' grey, 'y' yellow, 'r' red.
+// '.' face, 'k' black, 'b' blue, 'w' white, 'g' grey, 'y' yellow, 'r' red, 'e' green.
 constexpr Art kSaveImage = {
     "................", ".bbbbbbbbbbbbb..", ".bwwwwwwwwwwwbb.", ".bwkkkkkkkkkwbb.",
     ".bwkggkkkkkkwbb.", ".bwkgwgkkkkkwbb.", ".bwkkgkkkkkkwbb.", ".bwwwwwwwwwwwbb.",
@@ -35,11 +35,27 @@ constexpr Art kDescription = {
     "..kwwwwwwwwwwk..", "..kwbbbbbbbwwk..", "..kwwwwwwwwwwk..", "..kwbbbbbbbbwk..",
     "..kwwwwwwwwwwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................"};
 
+constexpr Art kPrint = {
+    "................", "....kkkkkkkk....", "....kwwwwwwk....", "....kwbbbbwk....",
+    "....kwwwwwwk....", "..kkkkkkkkkkkk..", ".kggggggggggggk.", ".kggggggggggggk.",
+    ".kggggggggggeek.", ".kggggggggggggk.", ".kkkkkkkkkkkkkk.", "..kwwwwwwwwwwk..",
+    "..kwbbbbbbbbwk..", "..kwwwwwwwwwwk..", "..kkkkkkkkkkkk..", "................"};
+constexpr Art kConfirm = {
+    "................", "................", "............ee..", "...........eee..",
+    "..........eee...", ".........eee....", "..ee....eee.....", "..eee..eee......",
+    "...eeeeee.......", "....eeee........", ".....ee.........", "................",
+    "................", "................", "................", "................"};
+constexpr Art kCancel = {
+    "................", "................", "..rr........rr..", "..rrr......rrr..",
+    "...rrr....rrr...", "....rrr..rrr....", ".....rrrrrr.....", "......rrrr......",
+    "......rrrr......", ".....rrrrrr.....", "....rrr..rrr....", "...rrr....rrr...",
+    "..rrr......rrr..", "..rr........rr..", "................", "................"};
+
 platform::Picture Draw(const Art& art) {
   const std::vector<platform::Color> palette = {
       platform::Rgb(212, 208, 200), platform::Rgb(0, 0, 0),       platform::Rgb(0, 60, 170),
       platform::Rgb(255, 255, 255), platform::Rgb(128, 128, 128), platform::Rgb(240, 200, 40),
-      platform::Rgb(200, 0, 0),
+      platform::Rgb(200, 0, 0),     platform::Rgb(0, 150, 40),
   };
   platform::Picture picture = platform::Picture::Create8Bit(N, N, palette);
   const int stride = picture.GetObject().WidthBytes;
@@ -54,6 +70,7 @@ platform::Picture Draw(const Art& art) {
         case 'g': ink = 4; break;
         case 'y': ink = 5; break;
         case 'r': ink = 6; break;
+        case 'e': ink = 7; break;
         default: break;
       }
       bits[static_cast<size_t>(y) * stride + x] = ink;
@@ -71,6 +88,9 @@ platform::Picture OutputIcons::Of(Icon icon) {
     case Icon::SaveSeries: return Draw(kSaveSeries);
     case Icon::NewSeries: return Draw(kNewSeries);
     case Icon::Description: return Draw(kDescription);
+    case Icon::Print: return Draw(kPrint);
+    case Icon::Confirm: return Draw(kConfirm);
+    case Icon::Cancel: return Draw(kCancel);
   }
   return {};
 }

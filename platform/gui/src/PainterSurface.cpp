@@ -75,8 +75,7 @@ QPainter& PainterSurface<Base>::Painter() {
   if (!Open()) {
     BeginDocument();
     if (!painter_.begin(&Device())) throw GuiError(GuiError::PrinterError, BeginFailure());
-    page_ = 1;
-    x_ = y_ = 0;
+    page_ = 1;  // where the caller put CurrentX and CurrentY still holds
   }
   if (pagePending_) {
     pagePending_ = false;

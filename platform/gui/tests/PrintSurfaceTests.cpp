@@ -85,7 +85,8 @@ TEST(PdfFilePrinterTests, TextFillsTheMeasuredExtentAndCurrentXMovesOn) {
   const fs::path pdf = dir / "text.pdf";
   auto printer = OpenPdfFilePrinter(pdf.string());
   printer->SetScaleMode(ScaleMode::Inches);
-  Square(*printer, 0, 0);  // the reference corner
+  // The place is set before the document opens: the first drawing opens it
+  // and must keep that place.
   printer->SetFont(Font{"Arial", 36, true});
   printer->SetCurrentX(2);
   printer->SetCurrentY(2);
@@ -93,6 +94,7 @@ TEST(PdfFilePrinterTests, TextFillsTheMeasuredExtentAndCurrentXMovesOn) {
   const double height = printer->TextHeight("HHHH");
   printer->Print("HHHH");
   EXPECT_NEAR(printer->CurrentX(), 2 + width, 1e-9);
+  Square(*printer, 0, 0);  // the reference corner
   EXPECT_NEAR(width, 4 * 36 * 0.72 / 72, 0.15);  // a bold H is about 0.72 em wide
   printer->EndDoc();
 
