@@ -161,11 +161,12 @@ HRESULT qcPrinter::get_ItemCount(std::int32_t* value) {
 HRESULT qcPrinter::AddToBody(_qcTextItem* item, const std::string& key, VARIANT_BOOL* result) {
   return Guarded([&] {
     qcTextItemCol& body = TextItems();
-    body.List().Add(item, key);
+    // An item the document cannot measure is refused before it is added.
     qcTextItem& own = qcTextItem::Internal(item);
+    body.List().Add(item, key);
     own.AttachMetrics(metrics_);
-    own.Measure();
     metrics_->LayoutStale = true;
+    own.Measure();
     if (result) *result = VARIANT_TRUE;
   });
 }
@@ -400,6 +401,9 @@ HRESULT qcPrinter::get_MarginLeft(float* value) {
 HRESULT qcPrinter::put_ScaleMode(qePrinterScale value) {
   return Guarded([&] {
     if (value == ScaleMode) return;
+    // A document without a unit would print every margin as 0.
+    if (!modDeclare::IsUnit(value))
+      Raise(errors::kInvalidProcedureCall, "Invalid procedure call or argument: no such scale mode");
     const PageMetrics& m = *metrics_;
     // Converted before anything is stored, so a failing conversion leaves
     // the document as it was.

@@ -21,8 +21,9 @@ class Environment : public ::testing::Environment {
     std::filesystem::create_directories(folder_ / "user");
     setenv("KAVRIN_MACHINE_REGISTRY", (folder_ / "machine").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder_ / "user").c_str(), 1);
-    if (std::filesystem::exists(LibraryPath()))
+    if (std::filesystem::exists(LibraryPath())) {
       ASSERT_EQ(platform::com::RegisterServer(LibraryPath()), platform::com::S_OK);
+    }
   }
   void TearDown() override {
     std::error_code ec;

@@ -37,7 +37,9 @@ class GuidText : public ::testing::TestWithParam<GuidCase> {};
 TEST_P(GuidText, ParsesOnlyTheRegistryForm) {
   Guid g;
   ASSERT_EQ(TryParseGuid(GetParam().text, g), GetParam().valid);
-  if (GetParam().valid) EXPECT_EQ(g.ToString(), "{59B320F3-1FEF-4F64-9188-6E3CE83367BC}");
+  if (GetParam().valid) {
+    EXPECT_EQ(g.ToString(), "{59B320F3-1FEF-4F64-9188-6E3CE83367BC}");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Com, GuidText, ::testing::ValuesIn(kGuids), CaseName<GuidCase>);
