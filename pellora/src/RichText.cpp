@@ -47,7 +47,7 @@ std::optional<RichTag> ReadTag(std::string_view text, std::size_t open) {
   if (open >= text.size() || text[open] != '<') return std::nullopt;
   const std::size_t close = text.find('>', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
-  RichTag tag{TagKind::Unknown, Upper(text.substr(open + 1, close - open - 1)), close};
+  RichTag tag{TagKind::Force, Upper(text.substr(open + 1, close - open - 1)), close};
   if (tag.text.size() < 3 || tag.text.front() == '/') {
     for (const auto& s : kShortTags) {
       if (tag.text == s.text) {
@@ -63,7 +63,7 @@ std::optional<RichTag> ReadTag(std::string_view text, std::size_t open) {
       return tag;
     }
   }
-  return tag;
+  return std::nullopt;
 }
 
 bool EndsSegment(TagKind kind, bool measuring) {

@@ -29,7 +29,7 @@ const TagCase kTags[] = {
     {"RightIndentOff", "</RINDENT>", TagKind::RightIndentOff},
     {"Force", "<FORCE>", TagKind::Force},
     {"ForceWithLetters", "<forceXYZ>", TagKind::Force},
-    {"UnknownLongTag", "<BOLD>", TagKind::Unknown},
+    {"UnknownLongTag", "<BOLD>", std::nullopt},
     {"BlankBeforeName", "< B>", std::nullopt},
     {"ShortUnknown", "<X>", std::nullopt},
     {"TwoLetters", "<AB>", std::nullopt},
@@ -38,7 +38,7 @@ const TagCase kTags[] = {
     {"Empty", "<>", std::nullopt},
     {"NoClose", "<B and more", std::nullopt},
     {"BlankAfterName", "<B >", std::nullopt},
-    {"FontWithoutEquals", "<FONT>", TagKind::Unknown},
+    {"FontWithoutEquals", "<FONT>", std::nullopt},
 };
 
 class TagReading : public ::testing::TestWithParam<TagCase> {};
