@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "modDeclare.h"
 
@@ -103,8 +104,9 @@ double LeadingNumber(std::string_view value) {
   // strtod reads the same digits; the copy keeps it from reading exponents
   // or hexadecimal forms the value does not have.
   const std::string number(value.substr(start, i - start));
+  // Sizes and indents are singles: a number beyond one is no usable number.
   const double v = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  return std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0;
 }
 
 std::optional<std::uint32_t> ColourNumber(std::string_view value) {

@@ -112,6 +112,7 @@ TEST(TagValues, LeadingNumber) {
   EXPECT_DOUBLE_EQ(LeadingNumber(""), 0);
   EXPECT_DOUBLE_EQ(LeadingNumber("-"), 0);
   EXPECT_DOUBLE_EQ(LeadingNumber(std::string(400, '9')), 0);  // beyond a double: no number
+  EXPECT_DOUBLE_EQ(LeadingNumber(std::string(60, '9')), 0);   // beyond a single: no number
 }
 
 TEST(TagValues, ColourNumbers) {
