@@ -79,7 +79,8 @@ void BilinearA(const Value* srcValues, Out* dst, const Sizes& s, bool aligned) {
     Out* out = dst + i * s.dstCols;
     for (std::size_t j = 0; j < cols; ++j) {
       const double value = top[j] + fy * (bottom[j] - top[j]);
-      out[j] = static_cast<Out>(static_cast<std::int64_t>(value + 0.51));
+      // floor, not a cast: a cast rounds negative values up, so a flat -300 became -299.
+      out[j] = static_cast<Out>(static_cast<std::int64_t>(std::floor(value + 0.51)));
     }
   }
 }
@@ -109,7 +110,7 @@ void BilinearNearestCentre(const Value* srcValues, Out* dst, const Sizes& s, dou
       } else if (v > high - 1) {
         out = static_cast<std::int64_t>(high);
       } else {
-        out = static_cast<std::int64_t>(v + 0.5);
+        out = static_cast<std::int64_t>(std::floor(v + 0.5));
       }
       dst[j * s.dstCols + i] = static_cast<Out>(out);
     }

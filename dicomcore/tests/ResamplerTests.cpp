@@ -33,7 +33,10 @@ const ResizeCase kResizes[] = {
     // Bilinear A reaches the last source row and column and blends up to them.
     {"BilinearA", 0, 16, 0, 2, 2, kQuad, 4, 4, Result::Ok, kQuadTo4x4},
     {"MethodAbove5AsBilinearA", 9, 16, 0, 2, 2, kQuad, 4, 4, Result::Ok, kQuadTo4x4},
-    {"BilinearASigned", 1, 16, 1, 2, 1, {-100, -50}, 4, 1, Result::Ok, {-99, -74, -49, -49}},
+    {"BilinearASigned", 1, 16, 1, 2, 1, {-100, -50}, 4, 1, Result::Ok, {-100, -75, -50, -50}},
+    // Negative values round to the nearest like positive ones: flat stays flat.
+    {"BilinearAFlatNegative", 0, 16, 1, 2, 2, std::vector<int>(4, -300), 3, 3, Result::Ok, std::vector<int>(9, -300)},
+    {"BilinearBFlatNegative", 2, 16, 1, 2, 2, std::vector<int>(4, -300), 3, 3, Result::Ok, std::vector<int>(9, -300)},
     {"BilinearAShrink", 0, 16, 0, 4, 1, {0, 100, 200, 300}, 2, 1, Result::Ok, {0, 200}},
     // Byte images align the corners.
     {"BilinearA8", 0, 8, 0, 2, 2, kQuad, 3, 3, Result::Ok, {10, 15, 20, 20, 25, 30, 30, 35, 40}},

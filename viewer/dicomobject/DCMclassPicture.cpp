@@ -525,7 +525,9 @@ int16_t DCMclass::RefuseUnsupportedPixels() {
   // A grey picture of another name is still drawn as grey; samples of an
   // unknown colour model, or 8-bit ones nothing unpacks, would show noise.
   const bool unknown = !grey && !colour && (bits == 8 || Value16(0x0028, 0x0002) > 1);
-  if (unknown || (colour && photometric != "PALETTE COLOR" && !colourDepth)) {
+  // Palette indices wider than a byte have no unpacking either: drawn as grey
+  // they would pass for a monochrome image.
+  if (unknown || (colour && !colourDepth)) {
     std::string text = "Plik DCM zawiera obraz w formacie " + photometric;
     if (colour) text += " (" + std::to_string(bits) + " bitów)";
     return Fail(LoadCode::UnsupportedPhotometric, text + " - nieobsługiwane");

@@ -178,7 +178,7 @@ platform::ScrollBar& ImageWindowNavigation::BarOf(NavBar bar) const {
 }
 
 void ImageWindowNavigation::SetCaption(const std::string& caption) {
-  if (!caption.empty()) window_->SetCaption(caption);
+  if (!caption.empty()) window_->ShowPatientCaption(caption);
 }
 void ImageWindowNavigation::SetBarMax(NavBar bar, int max) { BarOf(bar).SetMax(std::max(1, max)); }
 void ImageWindowNavigation::SetSeriesBarEnabled(bool enabled) { window_->scrSeries.SetEnabled(enabled); }

@@ -547,7 +547,7 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   step = 14;
   LoadWindowSize();
   step = 15;
-  SetCaption(SmallServices::PatientCaption(state_.sPatientName, state_.sPatientID));
+  ShowPatientCaption(SmallServices::PatientCaption(state_.sPatientName, state_.sPatientID));
   const bool colour = Use<IPaneRenderer>(seams_.renderer, paneRenderer_).ForcedColour(0);
   mnuDColor.SetChecked(colour);
   mnuDBW.SetChecked(!colour);
@@ -738,8 +738,14 @@ void frmImageNew::mnuInfo_Click() {
   state_.lSavedHeight = static_cast<int32_t>(Height());
 }
 
+void frmImageNew::ShowPatientCaption(const std::string& caption) {
+  patientCaption_ = caption;
+  SetCaption(mnuOffPatData.Checked() ? std::string("KavrinLite") : caption);
+}
+
 void frmImageNew::mnuOffPatData_Click() {
   mnuOffPatData.SetChecked(!mnuOffPatData.Checked());
+  ShowPatientCaption(patientCaption_);
   auto& overlay = Use(seams_.overlay, noOverlay_);
   overlay.LoadInfo2Tbl(state_.iActivePane);
   SetBusy(true);

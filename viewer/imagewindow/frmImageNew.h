@@ -149,6 +149,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void mnuExit_Click() { plcOK_Click(); }
   void mnuInfo_Click();
   void mnuOffPatData_Click();
+  // The title names the patient unless patient data is switched off.
+  void ShowPatientCaption(const std::string& caption);
   // The print option of inverted texts; the screen keeps its texts readable.
   void mnuDispDinv_Click();
   void CommandMPR_Click();
@@ -528,6 +530,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   DisplayFormats formats_;
   ToolPanel toolPanel_;
   FullResView fullRes_;
+  std::string patientCaption_ = "KavrinLite";
   ImageWindowKeyboard keyboard_;
   WindowLifecycle lifecycle_;
   OrientationLetters letters_;

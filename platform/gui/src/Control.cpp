@@ -172,6 +172,9 @@ void Control::SetToolTipText(const std::string& text) {
 
 const platform::Font& Control::Font() const { return impl_->font; }
 void Control::SetFont(const platform::Font& font) {
+  // Panes set their label fonts on every step; an unchanged font must not
+  // cost a relayout and a repaint.
+  if (font == impl_->font) return;
   impl_->font = font;
   impl_->ApplyFont();
 }
@@ -196,11 +199,13 @@ void Control::SetFontBold(bool bold) {
 
 Color Control::ForeColor() const { return impl_->fore; }
 void Control::SetForeColor(Color color) {
+  if (color == impl_->fore) return;
   impl_->fore = color;
   impl_->ApplyColors();
 }
 Color Control::BackColor() const { return impl_->back; }
 void Control::SetBackColor(Color color) {
+  if (color == impl_->back) return;
   impl_->back = color;
   impl_->ApplyColors();
 }

@@ -211,6 +211,14 @@ const RefusedCase kRefused[] = {
      },
      nullptr, LoadCode::UnsupportedPhotometric,
      "Plik DCM zawiera obraz w formacie YBR_FULL_422 (16 bitów) - nieobsługiwane"},
+    // Wide palette indices are not looked up: refused rather than drawn grey.
+    {"Palette16",
+     [](ImageSpec& s) {
+       s.photometric = "PALETTE COLOR";
+       ChangeDepth(s, 16, s.rows * s.columns * 2);
+     },
+     nullptr, LoadCode::UnsupportedPhotometric,
+     "Plik DCM zawiera obraz w formacie PALETTE COLOR (16 bitów) - nieobsługiwane"},
     {"Cmyk",
      [](ImageSpec& s) {
        Colour(s, "CMYK");

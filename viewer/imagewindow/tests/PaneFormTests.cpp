@@ -125,5 +125,22 @@ TEST(PaneFormFailure, FailedLoadResetsTheTextsAndNamesTheReason) {
   EXPECT_EQ(window.labCW(0).Caption(), "W: xxxx C: xxxx");
 }
 
+// With patient data switched off the title no longer names the patient, also
+// when another patient is chosen meanwhile.
+TEST(PaneFormCaption, PatientDataOffHidesThePatientFromTheTitle) {
+  testing::EnvironmentScope env;
+  testing::RecordingSeams seams;
+  frmImageNew window(testing::SeamsOf(seams, false), ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
+  window.Load();
+  window.ShowPatientCaption("Pacjent: Testowy Jan <ID=KL1>");
+  EXPECT_EQ(window.Caption(), "Pacjent: Testowy Jan <ID=KL1>");
+  window.mnuOffPatData_Click();
+  EXPECT_EQ(window.Caption(), "KavrinLite");
+  window.ShowPatientCaption("Pacjent: Nowak Anna <ID=KL3>");
+  EXPECT_EQ(window.Caption(), "KavrinLite");
+  window.mnuOffPatData_Click();
+  EXPECT_EQ(window.Caption(), "Pacjent: Nowak Anna <ID=KL3>");
+}
+
 }  // namespace
 }  // namespace viewer

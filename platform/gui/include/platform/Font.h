@@ -14,6 +14,8 @@ struct Font {
   bool Italic = false;
   bool Underline = false;
   int Charset = 238;  // Central European (code page 1250)
+
+  friend bool operator==(const Font&, const Font&) = default;
 };
 
 }  // namespace platform
