@@ -161,11 +161,12 @@ HRESULT qcPrinter::get_ItemCount(std::int32_t* value) {
 HRESULT qcPrinter::AddToBody(_qcTextItem* item, const std::string& key, VARIANT_BOOL* result) {
   return Guarded([&] {
     qcTextItemCol& body = TextItems();
-    body.List().Add(item, key);
+    // An item the document cannot measure is refused before it is added.
     qcTextItem& own = qcTextItem::Internal(item);
+    body.List().Add(item, key);
     own.AttachMetrics(metrics_);
-    own.Measure();
     metrics_->LayoutStale = true;
+    own.Measure();
     if (result) *result = VARIANT_TRUE;
   });
 }

@@ -259,17 +259,16 @@ HRESULT DispatchInvoke(void* self, std::span<const DispatchMember> table, DISPID
       !(isPut && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
     return DISP_E_NONAMEDARGS;
 
+  // An unknown identifier and a known one called the wrong way (a put of a
+  // read-only property) are both not found.
   const DispatchMember* member = nullptr;
-  bool idKnown = false;
   for (const DispatchMember& m : table) {
-    if (m.id != id) continue;
-    idKnown = true;
-    if (m.kinds & flags) {
+    if (m.id == id && (m.kinds & flags)) {
       member = &m;
       break;
     }
   }
-  if (member == nullptr) return idKnown ? DISP_E_MEMBERNOTFOUND : DISP_E_MEMBERNOTFOUND;
+  if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
 
   if (result != nullptr) VariantInit(result);
   DispatchArgs args(params, isPut);
