@@ -9,6 +9,7 @@
 #include <platform/Screen.h>
 #include <platform/com/Object.h>
 
+#include "FitTolerance.h"
 #include "qcPrinter.h"
 
 namespace pellora {
@@ -135,7 +136,7 @@ void qcPrinter::CountPages() {
       y = y + item.TopTwips();
       for (std::int32_t j = 1; j <= item.LineCount; ++j) {
         const float line = item.LineHeight(static_cast<std::int16_t>(j));
-        if (static_cast<float>(y + line) > m.BodyHeight) {
+        if (static_cast<float>(y + line) > m.BodyHeight + kFitTolerance) {
           y = line;
           ++p;
           if (j == 1) {

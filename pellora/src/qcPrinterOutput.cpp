@@ -1,3 +1,4 @@
+#include "FitTolerance.h"
 #include "qcPrinter.h"
 
 #include <cmath>
@@ -370,7 +371,7 @@ std::int32_t qcPrinter::PrintTextItem(qcTextItem& item, platform::PrintSurface& 
     }
 
     if (complete) {
-      if (offset + lineHeight > height) return static_cast<std::int32_t>(lineStart + 1);
+      if (offset + lineHeight > height + kFitTolerance) return static_cast<std::int32_t>(lineStart + 1);
       if (output) printLine();
       if (segment != 0) {
         // The line goes on at the same height under the new indents.

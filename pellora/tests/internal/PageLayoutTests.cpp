@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -270,6 +271,27 @@ TEST_F(Layout, CountAndLayoutAgreeWhenAnEarlierItemRunsOver) {
   const std::string after = Texts(PrintPage(static_cast<std::int16_t>(count + 1)));
   EXPECT_EQ(after.find("line"), std::string::npos) << after;
   EXPECT_EQ(after.find("tail"), std::string::npos) << after;
+}
+
+// Heights in fractions of a twip, on a page whose printable size is not a
+// whole number of twips: the box made from the item's measured height and
+// the lines summed in it differ in their last digits, and the last line must
+// still fit, else it would go to a page the count does not know.
+TEST_F(Layout, FractionalLineHeightsFitTheBoxOfTheirItem) {
+  printer_ = &UsePrinter(11499.6, 16438.8);
+  doc_ = platform::com::MakeObject<qcPrinter>();
+  const float size = 9.32891667f + 0.022f;
+  AddItem(*doc_, "title");
+  AddItem(*doc_, std::string(300, 'x') + " " + std::string(500, 'y'), [size](qcTextItem& item) {
+    item.FontSize = size;
+    item.Top = 200;
+  });
+  AddItem(*doc_, "after", [size](qcTextItem& item) { item.FontSize = size; });
+  const std::int16_t count = Pages();
+  ASSERT_EQ(count, 1);
+  const std::string printed = Texts(Print(1, 1).front());
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), 'y'), 500);
+  EXPECT_EQ(printed.substr(printed.size() - 7), "|after|");
 }
 
 // A document of five pages with tags that carry across page ends.
