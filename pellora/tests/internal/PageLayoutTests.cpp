@@ -294,6 +294,19 @@ TEST_F(Layout, FractionalLineHeightsFitTheBoxOfTheirItem) {
   EXPECT_EQ(printed.substr(printed.size() - 7), "|after|");
 }
 
+// A line higher than the body never fits: the count gives each such line a
+// page of its own, the layout answers the same position page after page and
+// draws none of it (nor what follows), and every page still gets its header.
+TEST_F(Layout, LineHigherThanTheBodyIsNeverPlaced) {
+  Header(Standard_hf, "head");
+  AddItem(*doc_, "<SIZE=100>a\nb");
+  AddItem(*doc_, "after");
+  EXPECT_EQ(Pages(), 4);
+  std::string printed;
+  for (const auto& page : Print(1, 4)) printed += Texts(page) + "/";
+  EXPECT_EQ(printed, "head|/head|/head|/head|/");
+}
+
 // A document of five pages with tags that carry across page ends.
 class PageStarts : public Layout {
  protected:
