@@ -2,7 +2,6 @@
 // walk of the text flow that draws one chosen page.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include <platform/Printer.h>

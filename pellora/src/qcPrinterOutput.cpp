@@ -1,12 +1,13 @@
-#include "FitTolerance.h"
-#include "qcPrinter.h"
-
+// The output of one text item into the box the layout gives it: lines broken
+// on the printer's metrics, placed and drawn on the surface.
 #include <cmath>
 #include <string>
 
 #include <platform/Printer.h>
 
+#include "FitTolerance.h"
 #include "RichText.h"
+#include "qcPrinter.h"
 #include "qcTextItem.h"
 
 namespace pellora {
