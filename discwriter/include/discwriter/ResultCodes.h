@@ -30,6 +30,14 @@ inline constexpr std::int32_t NoConnection = 1024;
 inline constexpr std::int32_t StatementFailed = 1025;
 inline constexpr std::int32_t JobNotFound = 1026;
 inline constexpr std::int32_t NoStageRule = 1026;  // stage value of a job kind without a stage rule
+// A priority name other than "High", "Normal" and "Low".
+inline constexpr std::int32_t UnknownPriority = 290;
+// An update of a record without an order number.
+inline constexpr std::int32_t NoOrderId = 291;
+// A waiting-disc count for no study.
+inline constexpr std::int32_t NoStudyUid = 56;
+// A Nero job asked for a drive number below 1.
+inline constexpr std::int32_t InvalidDrive = 1536;
 
 // Network (orvane's codes, named here for callers of discwriter).
 inline constexpr std::int32_t NetworkStartFailed = 1280;

@@ -1,5 +1,7 @@
 #include "FoundationFixture.h"
 
+#include "Config.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -33,6 +35,9 @@ void FoundationFixture::SetUp() {
   setenv("XDG_CONFIG_HOME", (root_ / "user").c_str(), 1);
   setenv("KAVRIN_MACHINE_REGISTRY", (root_ / "machine").c_str(), 1);
   setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  // The settings record is process-wide: a test that read a file must not
+  // hand its values to the next one when a whole binary runs in one process.
+  Config::SetDefaults();
 }
 
 void FoundationFixture::TearDown() {

@@ -1,0 +1,3 @@
+# The job, study and message databases are reached through libpq.
+find_package(PostgreSQL REQUIRED)
+target_link_libraries(discwriter PRIVATE PostgreSQL::PostgreSQL)
