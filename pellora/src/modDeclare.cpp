@@ -41,6 +41,13 @@ platform::Printer& Printer() { return platform::CurrentPrinter(); }
 float PrintableWidthTwips() { return ToSingle(PrintableTwips(true)); }
 float PrintableHeightTwips() { return ToSingle(PrintableTwips(false)); }
 
+bool IsUnit(std::int32_t scaleMode) {
+  switch (scaleMode) {
+    case eTwip: case eInch: case eMillimetre: case eCentimetre: case ePercentage: return true;
+    default: return false;
+  }
+}
+
 float ToTwips(std::int32_t scaleMode, float value, const bool& IsWidth) {
   switch (scaleMode) {
     case eTwip: return value;

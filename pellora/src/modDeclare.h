@@ -38,6 +38,9 @@ namespace modDeclare {
 float ToTwips(std::int32_t scaleMode, float value, const bool& IsWidth);
 float FromTwips(std::int32_t scaleMode, float value, const bool& IsWidth);
 
+// Whether the mode is one of qePrinterScale (every other converts to 0).
+bool IsUnit(std::int32_t scaleMode);
+
 // "#RRGGBB" (hexadecimal digits in either case) as red + green*256 +
 // blue*65536; any other text is 0.
 std::int32_t ParseColour(const std::string& text);

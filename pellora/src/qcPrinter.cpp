@@ -401,6 +401,9 @@ HRESULT qcPrinter::get_MarginLeft(float* value) {
 HRESULT qcPrinter::put_ScaleMode(qePrinterScale value) {
   return Guarded([&] {
     if (value == ScaleMode) return;
+    // A document without a unit would print every margin as 0.
+    if (!modDeclare::IsUnit(value))
+      Raise(errors::kInvalidProcedureCall, "Invalid procedure call or argument: no such scale mode");
     const PageMetrics& m = *metrics_;
     // Converted before anything is stored, so a failing conversion leaves
     // the document as it was.

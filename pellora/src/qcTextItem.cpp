@@ -99,6 +99,10 @@ HRESULT qcTextItem::GetMeasure(float twips, bool isWidth, float* value) {
 
 HRESULT qcTextItem::PutMeasure(float& twips, float value, bool isWidth, bool stale) {
   return Guarded([&] {
+    // Without a unit the measure would be stored as 0 and lost without a word.
+    if (!modDeclare::IsUnit(ScaleMode))
+      platform::com::Raise(platform::com::errors::kInvalidProcedureCall,
+                           "Invalid procedure call or argument: the item has no scale mode");
     twips = modDeclare::ToTwips(ScaleMode, value, isWidth);
     if (stale) MarkStale();
   });

@@ -77,6 +77,18 @@ TEST_F(PelloraTest, PercentageMarginsCountOnThePrintableWidthOrHeight) {
   EXPECT_FLOAT_EQ(Margin(*doc, &_qcPrinter::get_MarginRight), 1440);
 }
 
+TEST_F(PelloraTest, DocumentRefusesAScaleModeThatIsNoUnit) {
+  ComPtr<_qcPrinter> doc = NewDocument();
+  ASSERT_EQ(doc->put_MarginLeft(720), S_OK);
+  for (std::int32_t mode : {0, 3, 12, -1}) {
+    EXPECT_EQ(doc->put_ScaleMode(static_cast<qePrinterScale>(mode)), RuntimeError(5)) << mode;
+    qePrinterScale scale{};
+    ASSERT_EQ(doc->get_ScaleMode(&scale), S_OK);
+    EXPECT_EQ(scale, eTwip);
+    EXPECT_EQ(Margin(*doc, &_qcPrinter::get_MarginLeft), 720);
+  }
+}
+
 TEST_F(PelloraTest, ChangingTheDocumentsUnitKeepsEveryItemWhereItIs) {
   ComPtr<_qcPrinter> doc = NewDocument();
   ASSERT_EQ(doc->put_ScaleMode(eCentimetre), S_OK);
@@ -367,6 +379,24 @@ TEST_F(PelloraTest, PrintDocThrowsAwayTheJobWhenThePrinterFails) {
   EXPECT_EQ(doc->PrintDoc(1, 1, nullptr, nullptr, nullptr), RuntimeError(platform::GuiError::PrinterError));
   EXPECT_EQ(LastErrorDescription(), "Printer error");
   EXPECT_EQ(CurrentRecording().Log().back(), "KillDoc");
+  EXPECT_EQ(platform::Screen::Pointer(), platform::MousePointer::Default);
+}
+
+}  // namespace
+}  // namespace pellora::testing
+
+namespace pellora::testing {
+namespace {
+
+using namespace platform::com;
+
+TEST_F(PelloraTest, WithoutAnyPrinterADocumentIsMadeButNotPrinted) {
+  platform::SetPrinterCatalogue({{}, "", [](const std::string&) { return std::unique_ptr<platform::Printer>(); }});
+  ComPtr<_qcPrinter> doc = NewDocument();
+  ASSERT_TRUE(doc);
+  std::int16_t pages = 0;
+  EXPECT_EQ(doc->get_Pages(&pages), S_OK);
+  EXPECT_EQ(doc->PrintDoc(1, 1, nullptr, nullptr, nullptr), RuntimeError(platform::GuiError::PrinterError));
   EXPECT_EQ(platform::Screen::Pointer(), platform::MousePointer::Default);
 }
 

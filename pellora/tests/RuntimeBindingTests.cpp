@@ -117,6 +117,47 @@ TEST_P(SlotBinding, ReadsTheMemberAtItsPublishedSlot) {
 
 INSTANTIATE_TEST_SUITE_P(Pellora, SlotBinding, ::testing::ValuesIn(kSlots), CaseName<SlotCase>);
 
+template <typename... Args>
+HRESULT CallSlot(void* object, int slot, Args... args) {
+  using Member = HRESULT (*)(void*, Args...);
+  return reinterpret_cast<Member>((*static_cast<void***>(object))[slot])(object, args...);
+}
+
+TEST_F(PelloraTest, WritesAndMethodsThroughTheirSlots) {
+  void* doc = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_qcPrinter, nullptr, IID__qcPrinter, &doc), S_OK);
+  ASSERT_EQ(CallSlot(doc, 14, 720.0f), S_OK);  // MarginTop put
+  float top = 0;
+  ASSERT_EQ(CallSlot(doc, 15, &top), S_OK);
+  EXPECT_EQ(top, 720);
+
+  Bstr text("slot text"), font("Arial");
+  BSTR key = nullptr;
+  VARIANT_BOOL added = 0;
+  ASSERT_EQ(CallSlot(doc, 27, text.Get(), font.Get(), 12.0f, static_cast<VARIANT_BOOL*>(nullptr),
+                     static_cast<VARIANT_BOOL*>(nullptr), static_cast<VARIANT_BOOL*>(nullptr),
+                     static_cast<std::int32_t*>(nullptr), static_cast<qePrinterAlign*>(nullptr),
+                     static_cast<float*>(nullptr), static_cast<float*>(nullptr), &key, &added),
+            S_OK);  // AddText
+  EXPECT_EQ(added, VARIANT_TRUE);
+
+  void* col = nullptr;
+  ASSERT_EQ(CallSlot(doc, 9, &col), S_OK);  // TextItem get
+  Variant first = Variant::I4(1);
+  void* item = nullptr;
+  ASSERT_EQ(CallSlot(col, 8, static_cast<VARIANT*>(&first), &item), S_OK);  // Item
+  BSTR read = nullptr;
+  ASSERT_EQ(CallSlot(item, 61, &read), S_OK);  // Text get
+  EXPECT_EQ(Bstr::Attach(read).Str(), "slot text");
+  float size = 0;
+  ASSERT_EQ(CallSlot(item, 51, &size), S_OK);  // FontSize get
+  EXPECT_EQ(size, 12);
+
+  static_cast<IUnknown*>(item)->Release();
+  static_cast<IUnknown*>(col)->Release();
+  EXPECT_EQ(static_cast<IUnknown*>(doc)->Release(), 0u);
+}
+
 struct DispIdCase {
   const char* name;
   const char* member;

@@ -42,7 +42,8 @@ TEST_P(TextItemUnits, StoresTwipsAndReadsBackInItsUnit) {
   const UnitCase& c = GetParam();
   ComPtr<_qcTextItem> item = NewTextItem();
   ASSERT_EQ(item->put_ScaleMode(static_cast<qePrinterScale>(c.mode)), S_OK);
-  ASSERT_EQ(((*item).*c.put)(c.value), S_OK);
+  // Without a unit a measure is refused rather than stored as 0.
+  ASSERT_EQ(((*item).*c.put)(c.value), c.twips == 0 ? RuntimeError(5) : S_OK);
   float back = -1;
   ASSERT_EQ(((*item).*c.get)(&back), S_OK);
   EXPECT_FLOAT_EQ(back, c.twips == 0 ? 0 : c.value);
@@ -92,8 +93,9 @@ TEST_F(PelloraTest, NewTextItemHoldsItsDefaults) {
   EXPECT_EQ(absolute, VARIANT_FALSE);
   EXPECT_EQ(text.Str(), "");
   EXPECT_EQ(font.Str(), "");
-  // Measures written before a unit is chosen are lost.
-  ASSERT_EQ(item->put_Left(100), S_OK);
+  // Measures written before a unit is chosen are refused.
+  EXPECT_EQ(item->put_Left(100), RuntimeError(5));
+  EXPECT_NE(LastErrorDescription().find("scale mode"), std::string::npos);
   ASSERT_EQ(item->put_ScaleMode(eTwip), S_OK);
   float left = -1;
   ASSERT_EQ(item->get_Left(&left), S_OK);

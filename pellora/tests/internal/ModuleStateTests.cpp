@@ -108,7 +108,7 @@ struct ItemStaleCase {
 
 const ItemStaleCase kItemCases[] = {
     {"Left", [](qcTextItem& i) { i.put_Left(5); }, false},
-    {"AbsPage", [](qcTextItem& i) { i.put_AbsPage(2); }, true},  // moves a fixed item to another page
+    {"AbsPage", [](qcTextItem& i) { i.put_AbsPage(2); }, true},
     {"Alignment", [](qcTextItem& i) { i.put_Alignment(eJustify); }, false},
     {"FontColor", [](qcTextItem& i) { i.put_FontColor(255); }, false},
     {"ScaleMode", [](qcTextItem& i) { i.put_ScaleMode(eInch); }, false},
