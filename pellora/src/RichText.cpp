@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "modDeclare.h"
 
@@ -47,7 +48,7 @@ std::optional<RichTag> ReadTag(std::string_view text, std::size_t open) {
   if (open >= text.size() || text[open] != '<') return std::nullopt;
   const std::size_t close = text.find('>', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
-  RichTag tag{TagKind::Unknown, Upper(text.substr(open + 1, close - open - 1)), close};
+  RichTag tag{TagKind::Force, Upper(text.substr(open + 1, close - open - 1)), close};
   if (tag.text.size() < 3 || tag.text.front() == '/') {
     for (const auto& s : kShortTags) {
       if (tag.text == s.text) {
@@ -63,7 +64,7 @@ std::optional<RichTag> ReadTag(std::string_view text, std::size_t open) {
       return tag;
     }
   }
-  return tag;
+  return std::nullopt;
 }
 
 bool EndsSegment(TagKind kind, bool measuring) {
@@ -103,8 +104,9 @@ double LeadingNumber(std::string_view value) {
   // strtod reads the same digits; the copy keeps it from reading exponents
   // or hexadecimal forms the value does not have.
   const std::string number(value.substr(start, i - start));
+  // Sizes and indents are singles: a number beyond one is no usable number.
   const double v = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  return std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0;
 }
 
 std::optional<std::uint32_t> ColourNumber(std::string_view value) {

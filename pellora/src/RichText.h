@@ -16,9 +16,6 @@ enum class TagKind {
   BoldOff, ItalicOff, UnderlineOff,
   FontOff, ColorOff, SizeOff, AlignOff, LeftIndentOff, RightIndentOff,
   Font, Color, Size, Align, LeftIndent, RightIndent, Force,
-  // A long tag of no known name: printing shows it as text, measuring
-  // skips it.
-  Unknown,
 };
 
 struct RichTag {
@@ -28,9 +25,9 @@ struct RichTag {
 };
 
 // The tag whose "<" stands at index `open` of `text`, or nothing when no ">"
-// follows it or the text between them is a short tag (shorter than three
-// characters or beginning with "/") outside the tag set. Names and values are
-// read without regard to case; nothing is trimmed.
+// follows it or the text between them names no tag of the set: then the "<"
+// is an ordinary character, printed and measured as written. Names and
+// values are read without regard to case; nothing is trimmed.
 std::optional<RichTag> ReadTag(std::string_view text, std::size_t open);
 
 // Whether the tag closes the part of the line printed so far (indents and

@@ -2,13 +2,13 @@
 // walk of the text flow that draws one chosen page.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include <platform/Printer.h>
 #include <platform/Screen.h>
 #include <platform/com/Object.h>
 
+#include "FitTolerance.h"
 #include "qcPrinter.h"
 
 namespace pellora {
@@ -135,7 +135,7 @@ void qcPrinter::CountPages() {
       y = y + item.TopTwips();
       for (std::int32_t j = 1; j <= item.LineCount; ++j) {
         const float line = item.LineHeight(static_cast<std::int16_t>(j));
-        if (static_cast<float>(y + line) > m.BodyHeight) {
+        if (static_cast<float>(y + line) > m.BodyHeight + kFitTolerance) {
           y = line;
           ++p;
           if (j == 1) {

@@ -1,11 +1,13 @@
-#include "qcPrinter.h"
-
+// The output of one text item into the box the layout gives it: lines broken
+// on the printer's metrics, placed and drawn on the surface.
 #include <cmath>
 #include <string>
 
 #include <platform/Printer.h>
 
+#include "FitTolerance.h"
 #include "RichText.h"
+#include "qcPrinter.h"
 #include "qcTextItem.h"
 
 namespace pellora {
@@ -370,7 +372,7 @@ std::int32_t qcPrinter::PrintTextItem(qcTextItem& item, platform::PrintSurface& 
     }
 
     if (complete) {
-      if (offset + lineHeight > height) return static_cast<std::int32_t>(lineStart + 1);
+      if (offset + lineHeight > height + kFitTolerance) return static_cast<std::int32_t>(lineStart + 1);
       if (output) printLine();
       if (segment != 0) {
         // The line goes on at the same height under the new indents.

@@ -28,7 +28,7 @@ std::int32_t qcPrinter::ParseTag(qcTextItem& item, platform::PrintSurface& surfa
   const std::string& text = item.PrintedText();
   if (position < 1) return 0;
   const auto tag = ReadTag(text, static_cast<std::size_t>(position - 1));
-  if (!tag || tag->kind == TagKind::Unknown) return 0;
+  if (!tag) return 0;
   platform::Printer& printer = modDeclare::Printer();
   const std::string value = TagValue(tag->text);
   const bool isWidth = true;
@@ -70,7 +70,6 @@ std::int32_t qcPrinter::ParseTag(qcTextItem& item, platform::PrintSurface& surfa
       item.TagIndentRight = modDeclare::ToTwips(item.ScaleMode, static_cast<float>(LeadingNumber(value)), isWidth);
       break;
     case TagKind::Force:
-    case TagKind::Unknown:
       break;
   }
   if (EndsSegment(tag->kind, false)) endsSegment = -1;

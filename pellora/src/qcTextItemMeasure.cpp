@@ -74,7 +74,6 @@ struct Measuring {
       case TagKind::Force: force = true; return;
       case TagKind::Align:
       case TagKind::AlignOff:
-      case TagKind::Unknown:
         return;
     }
     printer.SetFont(font);

@@ -29,7 +29,7 @@ const TagCase kTags[] = {
     {"RightIndentOff", "</RINDENT>", TagKind::RightIndentOff},
     {"Force", "<FORCE>", TagKind::Force},
     {"ForceWithLetters", "<forceXYZ>", TagKind::Force},
-    {"UnknownLongTag", "<BOLD>", TagKind::Unknown},
+    {"UnknownLongTag", "<BOLD>", std::nullopt},
     {"BlankBeforeName", "< B>", std::nullopt},
     {"ShortUnknown", "<X>", std::nullopt},
     {"TwoLetters", "<AB>", std::nullopt},
@@ -38,7 +38,7 @@ const TagCase kTags[] = {
     {"Empty", "<>", std::nullopt},
     {"NoClose", "<B and more", std::nullopt},
     {"BlankAfterName", "<B >", std::nullopt},
-    {"FontWithoutEquals", "<FONT>", TagKind::Unknown},
+    {"FontWithoutEquals", "<FONT>", std::nullopt},
 };
 
 class TagReading : public ::testing::TestWithParam<TagCase> {};
@@ -112,6 +112,7 @@ TEST(TagValues, LeadingNumber) {
   EXPECT_DOUBLE_EQ(LeadingNumber(""), 0);
   EXPECT_DOUBLE_EQ(LeadingNumber("-"), 0);
   EXPECT_DOUBLE_EQ(LeadingNumber(std::string(400, '9')), 0);  // beyond a double: no number
+  EXPECT_DOUBLE_EQ(LeadingNumber(std::string(60, '9')), 0);   // beyond a single: no number
 }
 
 TEST(TagValues, ColourNumbers) {

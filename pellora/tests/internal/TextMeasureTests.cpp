@@ -35,7 +35,7 @@ const MeasureCase kMeasures[] = {
     {"TallerSegmentSetsRow", "ab<FORCE><SIZE=20>cd", 1, 480, 400, {480}},
     {"EndingForceNotCounted", "ab<FORCE>", 0, 0, 0, {}},
     {"ShortUnknownTagIsText", "<X>", 1, 240, 300, {240}},
-    {"LongUnknownTagSkipped", "<BOLD>ab", 1, 240, 200, {240}},
+    {"LongUnknownTagIsText", "<BOLD>ab", 1, 240, 800, {240}},
     {"BoldIsWider", "<B>ab", 1, 240, 220, {240}},
     {"BadColourIgnored", "<COLOR=RED>ab", 1, 240, 200, {240}},
     {"LeftIndentNarrowsTheLine", "<LINDENT=600>abcdef", 2, 480, 400, {240, 240}},
