@@ -305,3 +305,30 @@ TEST_F(CupsPrintingTest, OptionsWindowListsTheQueuesWithTheirDevices) {
 
 }  // namespace
 }  // namespace pellora
+
+namespace pellora {
+namespace {
+
+// A driver that accepts the other orientation and still hands out the same sheet.
+class StubbornPrinter : public platform::RecordingSurface {
+ public:
+  bool SetOrientation(platform::PageOrientation) override { return true; }
+};
+
+TEST(OrientationProbeTest, APageThatDoesNotTurnKeepsTheDocumentsOrientation) {
+  platform::SetPrinterCatalogue(
+      {{"Uparta"}, "Uparta", [](const std::string&) { return std::make_unique<StubbornPrinter>(); }, {}});
+  auto doc = NewDocument();
+  EXPECT_FALSE(doc->CanSwitchOrientation);
+  ASSERT_EQ(doc->put_Orientation(qLandscape), com::S_OK);
+  qePrintOrientation orientation{};
+  doc->get_Orientation(&orientation);
+  EXPECT_EQ(orientation, qPortrait);
+  platform::SetPrinterCatalogue(
+      {{"Zwykla"}, "Zwykla", [](const std::string&) { return std::make_unique<platform::RecordingSurface>(); }, {}});
+  EXPECT_TRUE(NewDocument()->CanSwitchOrientation);
+  platform::SetPrinterCatalogue({});
+}
+
+}  // namespace
+}  // namespace pellora
