@@ -34,6 +34,9 @@ std::string PageStatus(int page, int pageCount) {
 
 namespace {
 
+// The fits make the page with its margins exactly as large as the view.
+constexpr double kFitTolerance = 0.5;
+
 // Scroll-bar values are 16-bit; a page larger than that range scrolls by its
 // last unit.
 int ScrollUnits(double twips) {
@@ -66,12 +69,14 @@ ViewLayout LayOutView(const ViewInput& in) {
     out.factor = f;
     out.docWidth = in.pageWidth * f;
     out.docHeight = in.pageHeight * f;
+    // A bar is needed when the page with its margins does not fit: counting
+    // the page alone would leave its last strip out of reach.
     bool counted = false;
-    if (!hBar && out.docWidth > w) {
+    if (!hBar && out.docWidth > 0 && out.docWidth + 2 * kPageMargin > w + kFitTolerance) {
       hBar = counted = true;
       h -= in.hBarHeight;
     }
-    if (!vBar && out.docHeight > h) {
+    if (!vBar && out.docHeight > 0 && out.docHeight + 2 * kPageMargin > h + kFitTolerance) {
       vBar = counted = true;
       w -= in.vBarWidth;
     }

@@ -32,6 +32,10 @@ const ViewCase kViews[] = {
     // Wide but short area: the horizontal bar costs height, which then needs the vertical one too.
     {"HorizontalBarBringsVertical", 6000, 8800, 75, 0.75, true, true, 5745, 8545},
     {"AreaSmallerThanMargins", 300, 300, 0, 0, false, false, 300, 300},
+    // The page fits but its bottom margin does not: the bar still comes, so
+    // nothing of the page is out of reach.
+    {"BottomMarginBringsBothBars", 12500, 17200, 100, 1.0, true, true, 12245, 16945},
+    {"PageFitsMarginsDoNot", 12000, 17000, 100, 1.0, true, true, 11745, 16745},
 };
 
 class LayOutViewTest : public ::testing::TestWithParam<ViewCase> {};

@@ -112,6 +112,13 @@ TEST_F(PreviewWindowTest, ZoomRescalesWithoutRenderingAgain) {
     w.vsPreview.SetValue(100);
     EXPECT_NEAR(w.picHold.Top(), -1440, 15);
     EXPECT_EQ(doc.rendered.size(), renders);
+    // The full width of a tall page brings the vertical bar, which narrows the width fitted.
+    w.Move(15, 15, 11115, 14550);
+    Simulate::ChooseItem(w.cboZoom, 4);
+    EXPECT_EQ(w.Zoom(), -1);
+    EXPECT_TRUE(w.vsPreview.Visible());
+    EXPECT_FALSE(w.hsPreview.Visible());
+    EXPECT_NEAR(w.picDoc.Width(), w.picScroll.ScaleWidth() - w.vsPreview.Width() - 480, 30);
     w.cmdClose.PerformClick();
   });
   EXPECT_TRUE(responder_.Errors().empty());
