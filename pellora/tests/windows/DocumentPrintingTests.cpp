@@ -10,6 +10,7 @@
 #include <string>
 
 #include <platform/Application.h>
+#include <platform/GuiError.h>
 #include <platform/Picture.h>
 #include <platform/Printer.h>
 #include <platform/RecordingSurface.h>
@@ -154,6 +155,28 @@ TEST_F(DocumentPrintingTest, PrintsToAPdfFileFromThePreview) {
   EXPECT_EQ(testing_fixtures::ReadPdfInfo(pdf).pages, pages);
   const auto first = testing_fixtures::RasterisePdfPage(pdf, 1, 50);
   EXPECT_GT(first.DarkShare(0, 0, first.width, first.height), 0.001);
+}
+
+// A printer whose spooler refuses every document.
+class RefusingPrinter : public platform::RecordingSurface {
+ public:
+  void EndDoc() override { throw platform::GuiError(platform::GuiError::PrinterError, "Drukarka odmówiła"); }
+};
+
+TEST_F(DocumentPrintingTest, AFailedUnattendedPrintSaysSoAndWaits) {
+  UsePrinter([] { return std::make_unique<RefusingPrinter>(); });
+  auto doc = NewDocument();
+  AddParagraphs(*doc, 1);
+  SetUnattended(*doc, "");
+  responder_.DriveModalForm([&](platform::Form& f) {
+    platform::Application::RunUntil([&] { return responder_.Pending() == 0; }, 5000);
+    EXPECT_TRUE(f.Visible());
+    PreviewWindow().cmdClose.PerformClick();
+  });
+  responder_.AnswerMessageBox(platform::Ok);
+  EXPECT_EQ(doc->Preview(), com::S_OK);
+  ASSERT_EQ(responder_.Asked().size(), 2u);
+  EXPECT_EQ(responder_.Asked()[1].Prompt, "Drukarka odmówiła @ iErr = 10");
 }
 
 class ImageItemTest : public DocumentPrintingTest {
