@@ -1,17 +1,18 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
-#                  [LABELS <labels...>])
+#                  [LABELS <labels...>] [PREFIX <text>])
 # A GoogleTest executable whose cases are listed to CTest one by one. Tests
 # that open windows use Qt's offscreen platform; no test needs a display.
 function(kavrin_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVRIN_BIN_DIR="${KAVRIN_BIN_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${T_PREFIX}"
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${T_ENV}"
       LABELS "${T_LABELS}")

@@ -1,6 +1,8 @@
 #include <dicomcore/NetworkExports.h>
 #include <dicomcore/ResultCodes.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -169,9 +171,17 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FailedQueryTest, testing::ValuesIn(kFailedQu
 
 // Each case runs in a process of its own, so no query was made before.
 TEST(QueryNoPeer, NoResultsBeforeTheFirstQueryOfALevel) {
-  char text[65];
-  EXPECT_EQ(Result::NoQueryOfLevel, GetPatient(1, text, text));
-  EXPECT_EQ(Result::NoQueryOfLevel, GetImages(1, text, nullptr, nullptr, nullptr, nullptr));
+  // The result lists are process-wide: only a fresh process has never queried.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        char text[65];
+        const std::int32_t patient = GetPatient(1, text, text);
+        const std::int32_t images = GetImages(1, text, nullptr, nullptr, nullptr, nullptr);
+        std::fprintf(stderr, "patient %d images %d\n", patient, images);
+        std::exit(patient == Result::NoQueryOfLevel && images == Result::NoQueryOfLevel ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "patient");
 }
 
 TEST(QueryNoPeer, ClosedPortFailsAndLeavesAnEmptyList) {

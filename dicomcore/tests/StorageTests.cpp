@@ -1,6 +1,7 @@
 #include <dicomcore/NetworkExports.h>
 #include <dicomcore/ResultCodes.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -346,24 +347,53 @@ const ConfigurationCase kConfigurations[] = {
     {"ConfigurationProposesExplicit", "PROPOSE/XFER/STORAGE 1.2.840.10008.1.2.1\n", "1.2.840.10008.1.2.1"},
 };
 
-class CtnConfigurationTest : public StorageTest, public testing::WithParamInterface<ConfigurationCase> {};
+class CtnConfigurationTest : public testing::TestWithParam<ConfigurationCase> {};
 
-TEST_P(CtnConfigurationTest, DataSetWithoutMetaUsesTheConfiguredSyntax) {
-  const auto& c = GetParam();
+// The syntax the peer received, or a text saying why nothing was compared.
+std::string SyntaxSentWith(const ConfigurationCase& c, const fs::path& scratch,
+                           const std::function<std::int32_t(const std::vector<fs::path>&)>& send,
+                           const std::function<std::vector<fs::path>()>& received) {
   if (c.configuration != nullptr) {
-    fs::create_directories(scratch_ / "ctn" / "runtime");
-    std::ofstream(scratch_ / "ctn" / "runtime" / "ctn_cfg.txt") << "# test configuration\n" << c.configuration;
-    setenv("CTN_TARGET", (scratch_ / "ctn").c_str(), 1);
+    fs::create_directories(scratch / "ctn" / "runtime");
+    std::ofstream(scratch / "ctn" / "runtime" / "ctn_cfg.txt") << "# test configuration\n" << c.configuration;
+    setenv("CTN_TARGET", (scratch / "ctn").c_str(), 1);
   } else {
     unsetenv("CTN_TARGET");
   }
-  auto files = WriteSeries(scratch_ / "part10", 1, Spec("CT"));
-  fs::path raw = scratch_ / "raw.dcm";
-  ASSERT_EQ(0, RunTool({"dcmconv", "-F", "+ti", files[0].string(), raw.string()}).exitCode);
-  ASSERT_EQ(Result::Ok, SendSeriesOf({raw}));
-  auto received = peer_.Received();
-  ASSERT_EQ(1u, received.size());
-  EXPECT_EQ(c.expectedSyntax, FileTransferSyntax(received[0]));
+  auto files = WriteSeries(scratch / "part10", 1, Spec("CT"));
+  fs::path raw = scratch / "raw.dcm";
+  if (RunTool({"dcmconv", "-F", "+ti", files[0].string(), raw.string()}).exitCode != 0) return "dcmconv failed";
+  if (send({raw}) != Result::Ok) return "send failed";
+  const auto got = received();
+  if (got.size() != 1) return std::to_string(got.size()) + " files received";
+  return FileTransferSyntax(got[0]);
+}
+
+TEST_P(CtnConfigurationTest, DataSetWithoutMetaUsesTheConfiguredSyntax) {
+  // CTN reads its configuration once per process: the case runs in a fresh
+  // copy of this program, also when the whole binary runs in one process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto& c = GetParam();
+  EXPECT_EXIT(
+      {
+        std::string syntax;
+        {
+          // The peer lives inside the copy, so it is stopped before the copy exits.
+          ScratchDir scratch{"ctn-configuration"};
+          StoreScpPeer peer{scratch / "peer"};
+          syntax = SyntaxSentWith(
+              c, scratch.Path(),
+              [&peer](const std::vector<fs::path>& paths) {
+                auto buffer = PathBuffer(paths);
+                return SendSeries(kHost, peer.PortText().c_str(), kOurTitle, "STORESCP",
+                                  static_cast<std::int32_t>(paths.size()), buffer.data(), nullptr);
+              },
+              [&peer] { return peer.Received(); });
+        }
+        std::fprintf(stderr, "received syntax %s\n", syntax.c_str());
+        std::exit(syntax == c.expectedSyntax ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "received syntax");
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, CtnConfigurationTest, testing::ValuesIn(kConfigurations), CaseName());

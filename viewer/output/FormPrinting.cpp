@@ -89,6 +89,7 @@ void FormPrinting::plcDrukujObrazek_MouseDown(int button, int shift) {
 }
 
 void FormPrinting::mnuSelectPrinter_Click() {
+  if (printing_.Busy()) return;  // the running print keeps its printer
   auto& state = window_.State();
   state.lSavedTop = static_cast<int32_t>(std::nearbyint(window_.Top()));
   state.lSavedLeft = static_cast<int32_t>(std::nearbyint(window_.Left()));

@@ -182,12 +182,16 @@ void ImagePrinting::PrinterFailed(const std::string& why) {
 }
 
 void ImagePrinting::mnuPrint20_Click() {
+  if (busy_) return;
   if (!hooks_.question(T(171, "Czy wydrukować całą serię, 20 obrazów na stronie?"), T(21, "Drukowanie")))
     return;
   PrintImagesPerPage(20);
 }
 
 void ImagePrinting::PrintImagesPerPage(int16_t count) {
+  if (busy_) return;
+  busy_ = true;
+  OnExit idle([this] { busy_ = false; });
   window_.mnuParams_Click();
   auto& state = window_.State();
   pane_ = state.iActivePane;
@@ -263,6 +267,9 @@ void ImagePrinting::PrintImagesPerPage(int16_t count) {
 }
 
 void ImagePrinting::PrintOneImage(bool withHeader) {
+  if (busy_) return;
+  busy_ = true;
+  OnExit idle([this] { busy_ = false; });
   auto& state = window_.State();
   pane_ = state.iActivePane;
   const std::string base = TempBaseName();

@@ -44,6 +44,11 @@ class ImagePrinting {
   void mnuPrint20_Click();
   void mnPrintOne_Click(bool withHeader) { PrintOneImage(withHeader); }
 
+  // True while a print runs. Window messages pass during a print; a second
+  // print or a new printer then would pull the document from under it, so
+  // both wait for the end of this one.
+  bool Busy() const { return busy_; }
+
   // The current series, `count` images a page (the page holds 4 × 5 cells).
   void PrintImagesPerPage(int16_t count);
   // The current image at the current frame on a page of its own.
@@ -71,6 +76,7 @@ class ImagePrinting {
   Text text_;
   Hooks hooks_;
   int pane_ = 0;  // the active pane when the print began
+  bool busy_ = false;
 };
 
 }  // namespace viewer

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
+
+#include <platform/Printer.h>
 
 namespace viewer {
 
@@ -26,6 +29,39 @@ bool HeaderDump::Save(const std::string& path, const std::string& dump) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+void HeaderDump::Print(platform::Printer& printer, const std::string& patientName, const std::string& dump) {
+  printer.KillDoc();
+  try {
+    printer.SetScaleMode(platform::ScaleMode::Twips);
+    std::vector<std::string> lines{"<" + patientName + ">"};
+    std::size_t start = 0;
+    while (start < dump.size()) {
+      std::size_t end = dump.find('\n', start);
+      if (end == std::string::npos) end = dump.size();
+      std::string line = dump.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      start = end + 1;
+    }
+    double y = 0;
+    for (const auto& line : lines) {
+      const double height = printer.TextHeight("Ag");
+      if (y > 0 && y + height > printer.ScaleHeight()) {
+        printer.NewPage();
+        y = 0;
+      }
+      printer.SetCurrentX(0);
+      printer.SetCurrentY(y);
+      if (!line.empty()) printer.Print(line);
+      y += height;
+    }
+    printer.EndDoc();
+  } catch (...) {
+    printer.KillDoc();
+    throw;
+  }
 }
 
 }  // namespace viewer

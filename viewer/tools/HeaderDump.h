@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Printer;
+}
+
 namespace viewer {
 
 // The text of a header dump: one line per element as the image object
@@ -18,6 +22,11 @@ class HeaderDump {
   // Writes the dump file, replacing one of the same name; false when it
   // cannot be written.
   static bool Save(const std::string& path, const std::string& dump);
+  // Prints the dump under a heading "<" patient name ">", a line at a time
+  // in the printer's font, starting a new page where a line would not fit.
+  // An unfinished document of the printer is thrown away first. A failure
+  // of the printer throws; the document is then thrown away too.
+  static void Print(platform::Printer& printer, const std::string& patientName, const std::string& dump);
 };
 
 }  // namespace viewer

@@ -8,6 +8,7 @@
 #include <platform/Font.h>
 #include <platform/KeyCode.h>
 #include <platform/Paths.h>
+#include <platform/Printer.h>
 #include <platform/Screen.h>
 
 #include "DCMclass.h"
@@ -65,6 +66,7 @@ void frmTagInfo::Form_Resize() {
 void frmTagInfo::LoadData(const DCMclass& image) {
   txtTaginfo.SetText("");
   dump_.clear();
+  patientName_ = image.GetPatName();
   std::vector<std::string> lines;
   const int32_t count = image.GetTagsInfo(lines);
   if (count <= 0) return;
@@ -98,6 +100,14 @@ void frmTagInfo::CopyDump() {
   }
 }
 
+void frmTagInfo::PrintDump() {
+  try {
+    HeaderDump::Print(platform::CurrentPrinter(), patientName_, dump_);
+  } catch (const std::exception&) {
+    // Printing is silent: the dump stays on screen.
+  }
+}
+
 void frmTagInfo::Form_KeyDown(int& key, int shift) {
   if (key == platform::KeyEscape) {
     key = 0;
@@ -105,6 +115,9 @@ void frmTagInfo::Form_KeyDown(int& key, int shift) {
   } else if (shift == kCtrl && (key == 'S' || key == 's')) {
     key = 0;
     SaveDump();
+  } else if (shift == kCtrl && (key == 'P' || key == 'p')) {
+    key = 0;
+    PrintDump();
   } else if (shift == kCtrl && (key == 'C' || key == 'c')) {
     key = 0;
     CopyDump();

@@ -10,8 +10,8 @@ namespace viewer {
 class DCMclass;
 
 // The header dump of one loaded file: all its elements, one line each, in
-// a read-only text box. Ctrl+S saves the text, Ctrl+C copies the selection
-// (or the whole text) to the clipboard, Esc closes.
+// a read-only text box. Ctrl+S saves the text, Ctrl+P prints it, Ctrl+C
+// copies the selection (or the whole text) to the clipboard, Esc closes.
 class frmTagInfo : public platform::Form {
  public:
   static constexpr const char* kCaption = "DICOM header dump";
@@ -26,6 +26,8 @@ class frmTagInfo : public platform::Form {
   // Asks for a file and writes the dump into it; silent on every failure.
   void SaveDump();
   void CopyDump();
+  // Prints the dump on the program's printer; silent on every failure.
+  void PrintDump();
 
   platform::TextBox txtTaginfo{*this, true};
 
@@ -34,6 +36,7 @@ class frmTagInfo : public platform::Form {
   void Form_KeyDown(int& key, int shift);
 
   std::string dump_;
+  std::string patientName_;  // of the dumped image, for the printed heading
 };
 
 }  // namespace viewer

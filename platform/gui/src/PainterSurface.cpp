@@ -76,6 +76,7 @@ QPainter& PainterSurface<Base>::Painter() {
     BeginDocument();
     if (!painter_.begin(&Device())) throw GuiError(GuiError::PrinterError, BeginFailure());
     page_ = 1;  // where the caller put CurrentX and CurrentY still holds
+    if (clipped_) painter_.setClipRect(clip_);
   }
   if (pagePending_) {
     pagePending_ = false;
@@ -85,9 +86,30 @@ QPainter& PainterSurface<Base>::Painter() {
 }
 
 template <class Base>
+void PainterSurface<Base>::SetClip(double x1, double y1, double x2, double y2) {
+  clip_ = QRectF(At(x1, y1), At(x2, y2)).normalized();
+  clipped_ = true;
+  if (Open()) painter_.setClipRect(clip_);
+}
+
+template <class Base>
+void PainterSurface<Base>::ClearClip() {
+  clipped_ = false;
+  if (Open()) painter_.setClipping(false);
+}
+
+template <class Base>
 void PainterSurface<Base>::Setup(QPainter& painter, Color color) {
   QPen pen(ToQColor(color));
   pen.setWidthF(drawWidth_);
+  switch (drawStyle_) {
+    case 1: pen.setStyle(Qt::DashLine); break;
+    case 2: pen.setStyle(Qt::DotLine); break;
+    case 3: pen.setStyle(Qt::DashDotLine); break;
+    case 4: pen.setStyle(Qt::DashDotDotLine); break;
+    case 5: pen.setStyle(Qt::NoPen); break;
+    default: break;
+  }
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   painter.setPen(pen);
@@ -109,7 +131,16 @@ void PainterSurface<Base>::Print(const std::string& text) {
       x_ = left;
       y_ += metrics.height();
     }
-    p.drawText(QPointF(x_, y_ + metrics.ascent()), lines[i]);
+    if (font_.Escapement != 0) {
+      // Turned text pivots on the top left corner of its line.
+      p.save();
+      p.translate(x_, y_);
+      p.rotate(-font_.Escapement / 10.0);
+      p.drawText(QPointF(0, metrics.ascent()), lines[i]);
+      p.restore();
+    } else {
+      p.drawText(QPointF(x_, y_ + metrics.ascent()), lines[i]);
+    }
     x_ += metrics.horizontalAdvance(lines[i]);
   }
 }

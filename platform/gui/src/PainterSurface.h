@@ -42,6 +42,11 @@ class PainterSurface : public Base {
   void Box(double x1, double y1, double x2, double y2, Color color, bool filled) override;
   void PaintPicture(const Picture& picture, double x, double y, double width, double height) override;
   void Cls() override;
+  void SetClip(double x1, double y1, double x2, double y2) override;
+  void ClearClip() override;
+  bool CanRotateText() const override { return true; }
+  int DrawStyle() const override { return drawStyle_; }
+  void SetDrawStyle(int style) override { drawStyle_ = style; }
   double DpiX() const override { return Resolution(); }
   double DpiY() const override { return Resolution(); }
 
@@ -90,6 +95,9 @@ class PainterSurface : public Base {
   platform::Font font_{"Arial", 10.0f};
   Color foreColor_ = colors::Black;
   int drawWidth_ = 1;
+  int drawStyle_ = 0;
+  bool clipped_ = false;
+  QRectF clip_;  // device pixels
   platform::DrawMode drawMode_ = platform::DrawMode::CopyPen;
   int page_ = 0;  // 0: no document open
   // A new page asked for and not yet drawn on: the device moves to it with the

@@ -97,6 +97,16 @@ bool SelectPrinter(const std::string& deviceName) {
   return false;
 }
 
+std::unique_ptr<Printer> OpenPrinter(const std::string& deviceName) {
+  auto& s = TheState();
+  std::lock_guard lock(s.mutex);
+  const auto& c = Catalogue(s);
+  for (const auto& name : c.names) {
+    if (name == deviceName && c.open) return c.open(name);
+  }
+  return nullptr;
+}
+
 void SetPrinterCatalogue(PrinterCatalogue catalogue) {
   auto& s = TheState();
   std::lock_guard lock(s.mutex);

@@ -101,6 +101,7 @@ void RecordingSurface::Print(const std::string& text) {
   if (font_.Bold) style += " bold";
   if (font_.Italic) style += " italic";
   if (font_.Underline) style += " underline";
+  if (canRotate_ && font_.Escapement != 0) style += " esc" + std::to_string(font_.Escapement);
   char size[16];
   std::snprintf(size, sizeof size, "%g", static_cast<double>(font_.Size));
   Write("Text " + Num(x_) + "," + Num(y_) + " \"" + text + "\" " + font_.Name + " " + size + style + " #" +
@@ -110,10 +111,17 @@ void RecordingSurface::Print(const std::string& text) {
 
 void RecordingSurface::Line(double x1, double y1, double x2, double y2, Color color) {
   Write("Line " + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " + Num(ToTwips(x2)) + "," + Num(ToTwips(y2)) +
-        " #" + Hex(color) + " w" + std::to_string(drawWidth_));
+        " #" + Hex(color) + " w" + std::to_string(drawWidth_) +
+        (drawStyle_ != 0 ? " s" + std::to_string(drawStyle_) : std::string()));
   x_ = ToTwips(x2);
   y_ = ToTwips(y2);
 }
+
+void RecordingSurface::SetClip(double x1, double y1, double x2, double y2) {
+  Write("Clip " + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " + Num(ToTwips(x2)) + "," + Num(ToTwips(y2)));
+}
+
+void RecordingSurface::ClearClip() { Write("NoClip"); }
 
 void RecordingSurface::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
   Write(std::string(filled ? "FilledBox " : "Box ") + Num(ToTwips(x1)) + "," + Num(ToTwips(y1)) + " " +

@@ -3,6 +3,8 @@
 // printer leaves behind.
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -321,6 +323,34 @@ TEST_P(FailureTest, ToldAndTheWindowIsPutBack) {
 
 INSTANTIATE_TEST_SUITE_P(Printing, FailureTest, ::testing::ValuesIn(kFailures), CaseName<FailureCase>);
 
+
+
+// A printer that runs a step when the first picture is painted: what a click
+// let through by the print's message pass would do.
+class ReenteringPrinter : public platform::RecordingSurface {
+ public:
+  std::function<void()> onPicture;
+  void PaintPicture(const platform::Picture& picture, double x, double y, double width, double height) override {
+    RecordingSurface::PaintPicture(picture, x, y, width, height);
+    if (auto step = std::exchange(onPicture, nullptr)) step();
+  }
+};
+
+TEST_F(PrintWindow, APrintStartedDuringAPrintIsIgnored) {
+  Open({3, 32, 32});
+  ReenteringPrinter reentering;
+  ImagePrinting print(window, assembly.Overlays(), &ImageWindowAssembly::Text,
+                      {[&]() -> platform::Printer& { return reentering; }, nullptr,
+                       [](const std::string&, const std::string&) { return true; }});
+  reentering.onPicture = [&] { print.PrintOneImage(false); };
+  print.mnuPrint20_Click();
+  EXPECT_EQ(std::count_if(reentering.Log().begin(), reentering.Log().end(),
+                          [](const std::string& l) { return l.starts_with("Picture "); }),
+            3);
+  EXPECT_EQ(std::count(reentering.Log().begin(), reentering.Log().end(), "KillDoc"), 0);
+  EXPECT_EQ(reentering.Log().back(), "EndDoc");
+  EXPECT_FALSE(print.Busy());
+}
 
 // --- the print menu ------------------------------------------------------------------
 

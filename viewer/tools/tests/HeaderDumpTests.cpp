@@ -1,6 +1,7 @@
 // The header dump: the text it shows and saves, its caption.
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,9 @@
 
 #include <platform/Application.h>
 #include <platform/Clipboard.h>
+#include <platform/GuiError.h>
+#include <platform/Printer.h>
+#include <platform/RecordingSurface.h>
 #include <platform/KeyCode.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
@@ -134,6 +138,53 @@ TEST_F(TagInfoTest, CancelledSaveWritesNothing) {
   responder.AnswerFileDialog(std::nullopt);
   dump.SaveDump();
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+
+// A page of four lines: Arial 10 lines are 240 twips high on the recording printer.
+TEST(HeaderDumpPrint, HeadingThenTheLinesPagedWhereTheyNoLongerFit) {
+  platform::RecordingSurface printer(11520, 1000);
+  printer.Print("left over");  // an unfinished document is thrown away first
+  HeaderDump::Print(printer, "KOWALSKI^JAN", "l1\r\nl2\r\n\r\nl4\r\nl5\r\n");
+  EXPECT_EQ(printer.LogText(),
+            "Page 1\n"
+            "Text 0,0 \"left over\" Arial 10 #000000\n"
+            "KillDoc\n"
+            "Page 1\n"
+            "Text 0,0 \"<KOWALSKI^JAN>\" Arial 10 #000000\n"
+            "Text 0,240 \"l1\" Arial 10 #000000\n"
+            "Text 0,480 \"l2\" Arial 10 #000000\n"
+            "Page 2\n"
+            "Text 0,0 \"l4\" Arial 10 #000000\n"
+            "Text 0,240 \"l5\" Arial 10 #000000\n"
+            "EndDoc");
+}
+
+class RefusingPrinter : public platform::RecordingSurface {
+ public:
+  void EndDoc() override { throw platform::GuiError(platform::GuiError::PrinterError, "refused"); }
+};
+
+TEST_F(TagInfoTest, CtrlPPrintsAndAFailingPrinterLeavesNoDocument) {
+  RefusingPrinter printer;
+  EXPECT_THROW(HeaderDump::Print(printer, "X", "a\r\n"), platform::GuiError);
+  EXPECT_EQ(printer.Log().back(), "KillDoc");
+
+  platform::SetPrinterCatalogue({{"Dump"}, "Dump", [](const std::string& name) {
+                                   return std::make_unique<platform::RecordingSurface>(11520, 15120, 12240, 15840,
+                                                                                       name);
+                                 }});
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  dump.Show();
+  platform::Simulate::Key(dump.txtTaginfo, 'P', 2);
+  const auto& log = dynamic_cast<platform::RecordingSurface&>(platform::CurrentPrinter()).Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], "Text 0,0 \"<" + image.GetPatName() + ">\" Arial 10 #000000");
+  EXPECT_EQ(log.back(), "EndDoc");
+  dump.Unload();
+  platform::SetPrinterCatalogue({});
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ struct Font {
   bool Italic = false;
   bool Underline = false;
   int Charset = 238;  // Central European (code page 1250)
+  // Angle of printed text in tenths of a degree, counter-clockwise; only
+  // surfaces that CanRotateText turn it.
+  int Escapement = 0;
 
   friend bool operator==(const Font&, const Font&) = default;
 };

@@ -50,6 +50,18 @@ class PrintSurface {
   virtual void PaintPicture(const Picture& picture, double x, double y, double width, double height) = 0;
   virtual void Cls() = 0;
 
+  // Limits drawing to a rectangle of the current scale until ClearClip. A
+  // surface that cannot clip draws everything.
+  virtual void SetClip(double x1, double y1, double x2, double y2) { (void)x1, (void)y1, (void)x2, (void)y2; }
+  virtual void ClearClip() {}
+  // The dash pattern of lines: 0 solid, 1 dash, 2 dot, 3 dash-dot,
+  // 4 dash-dot-dot (the Windows pen styles). Solid by default.
+  virtual int DrawStyle() const { return 0; }
+  virtual void SetDrawStyle(int style) { (void)style; }
+
+  // Whether Print turns text by the font's Escapement.
+  virtual bool CanRotateText() const { return false; }
+
   // Device resolution, pixels per inch.
   virtual double DpiX() const = 0;
   virtual double DpiY() const = 0;

@@ -50,6 +50,10 @@ Printer& CurrentPrinter();
 // Makes the installed printer of that name current; false when there is none.
 bool SelectPrinter(const std::string& deviceName);
 
+// A printer of its own for the installed printer of that name, leaving the
+// current printer as it is; nullptr when there is none.
+std::unique_ptr<Printer> OpenPrinter(const std::string& deviceName);
+
 // A printer whose documents go to a PDF file, without any spooler.
 std::unique_ptr<Printer> OpenPdfFilePrinter(const std::string& path);
 

@@ -24,6 +24,9 @@ class RecordingSurface : public Printer {
   void ClearLog() { log_.clear(); }
   // Whether the orientation can be changed (SetOrientation answers false when not).
   void SetCanTurn(bool canTurn) { canTurn_ = canTurn; }
+  // Whether text turns by the font's escapement (logged as " esc<tenths>").
+  void SetCanRotateText(bool canRotate) { canRotate_ = canRotate; }
+  bool CanRotateText() const override { return canRotate_; }
 
   platform::ScaleMode ScaleMode() const override { return scaleMode_; }
   void SetScaleMode(platform::ScaleMode mode) override { scaleMode_ = mode; }
@@ -48,6 +51,12 @@ class RecordingSurface : public Printer {
   void Box(double x1, double y1, double x2, double y2, Color color, bool filled) override;
   void PaintPicture(const Picture& picture, double x, double y, double width, double height) override;
   void Cls() override;
+  // Logged as "Clip x1,y1 x2,y2" and "NoClip"; lines of another style than
+  // solid carry " s<style>".
+  void SetClip(double x1, double y1, double x2, double y2) override;
+  void ClearClip() override;
+  int DrawStyle() const override { return drawStyle_; }
+  void SetDrawStyle(int style) override { drawStyle_ = style; }
   double DpiX() const override { return 1440; }
   double DpiY() const override { return 1440; }
 
@@ -80,9 +89,11 @@ class RecordingSurface : public Printer {
   platform::Font font_{"Arial", 10.0f};
   Color foreColor_ = colors::Black;
   int drawWidth_ = 1;
+  int drawStyle_ = 0;
   platform::DrawMode drawMode_ = platform::DrawMode::CopyPen;
   PageOrientation orientation_ = PageOrientation::Portrait;
   bool canTurn_ = true;
+  bool canRotate_ = true;
   int paperSize_ = 1;
   int copies_ = 1;
   int page_ = 0;  // 0: no document open
