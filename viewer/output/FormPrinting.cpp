@@ -48,6 +48,7 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
   // stays the state the texts on screen are drawn by.
   w.mnuDispDinv.SetVisible(false);
   mnuDispDinv->SetChecked(w.mnuDispDinv.Checked());
+  mnuPrintImgInfo->SetChecked(false);  // a check mark, clear when the window loads
 
   plcDrukujObrazek = std::make_unique<platform::PictureButton>(w.picMenu);
   plcDrukujObrazek->Move(w.plcInvert.Left(), w.plcInvert.Top(), w.plcInvert.Width(), w.plcInvert.Height());

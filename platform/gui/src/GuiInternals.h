@@ -72,6 +72,15 @@ void Guarded(F&& f) {
   }
 }
 
+// While one lives, a popup menu runs its own loop: an item chosen there does
+// not run by itself, PopupMenu runs it once the menu is closed.
+struct PopupExec {
+  PopupExec();
+  ~PopupExec();
+  PopupExec(const PopupExec&) = delete;
+  PopupExec& operator=(const PopupExec&) = delete;
+};
+
 // Picture internals.
 struct Picture::Impl {
   QImage image;  // Format_Indexed8 or Format_BGR888 (Windows byte order), or null

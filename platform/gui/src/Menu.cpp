@@ -53,6 +53,13 @@ struct Menu::Impl {
 
 QMenu* MenuOf(Menu& menu) { return menu.Core().submenu; }
 
+namespace {
+int popupsOpen = 0;  // popup menus running their own loop
+}  // namespace
+
+PopupExec::PopupExec() { ++popupsOpen; }
+PopupExec::~PopupExec() { --popupsOpen; }
+
 Menu* MenuOfAction(QAction* action) {
   const QVariant v = action->property(kMenuProperty);
   return v.isValid() ? static_cast<Menu*>(v.value<void*>()) : nullptr;
@@ -71,6 +78,8 @@ void Attach(Menu::Impl& impl, Menu* self) {
   QObject::connect(impl.action, &QAction::triggered, [self, &impl] {
     // The check mark is the form's to set, in its handler.
     if (impl.action->isCheckable()) impl.action->setChecked(impl.checked);
+    // An item chosen from a popup runs once, when PopupMenu hands it back.
+    if (popupsOpen > 0) return;
     Guarded([&] { self->PerformClick(); });
   });
 }

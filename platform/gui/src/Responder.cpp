@@ -103,7 +103,11 @@ class InteractiveResponder : public Responder {
   Menu* AnswerPopupMenu(const PopupMenuRequest& request) override {
     QMenu* menu = request.Root != nullptr ? MenuOf(*request.Root) : nullptr;
     if (menu == nullptr) return nullptr;
-    QAction* chosen = menu->exec(QPoint(request.X, request.Y));
+    QAction* chosen = nullptr;
+    {
+      PopupExec running;
+      chosen = menu->exec(QPoint(request.X, request.Y));
+    }
     return chosen != nullptr ? MenuOfAction(chosen) : nullptr;
   }
 

@@ -80,6 +80,9 @@ TEST_P(PagesTest, CellsFillPagesInOrderAndNoPageIsLeftEmpty) {
   EXPECT_EQ(pages, c.pictures);
   EXPECT_EQ(printer.Log().back(), "EndDoc");
   EXPECT_EQ(printer.Orientation(), platform::PageOrientation::Portrait);
+  std::vector<std::string> left = TempBitmaps();
+  std::erase_if(left, [](const std::string& n) { return n.starts_with("frmImageNew"); });
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Printing, PagesTest, ::testing::ValuesIn(kPages), CaseName<PagesCase>);
