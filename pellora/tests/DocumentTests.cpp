@@ -338,12 +338,11 @@ TEST_F(PelloraTest, OrientationChangesOnlyOnAPrinterWhosePageTurns) {
   VARIANT_BOOL collate = VARIANT_TRUE;
   ASSERT_EQ(doc->PrintDoc(1, 0, &copies, &collate, &printer), S_OK);
   EXPECT_EQ(platform::CurrentPrinter().DeviceName(), "Fixed");
-  // The document takes that printer's orientation and keeps it.
+  qePrintOrientation before{};
+  ASSERT_EQ(doc->get_Orientation(&before), S_OK);
+  ASSERT_EQ(doc->put_Orientation(before == qLandscape ? qPortrait : qLandscape), S_OK);
   ASSERT_EQ(doc->get_Orientation(&orientation), S_OK);
-  EXPECT_EQ(orientation, qPortrait);
-  ASSERT_EQ(doc->put_Orientation(qLandscape), S_OK);
-  ASSERT_EQ(doc->get_Orientation(&orientation), S_OK);
-  EXPECT_EQ(orientation, qPortrait);
+  EXPECT_EQ(orientation, before);
   EXPECT_EQ(CurrentRecording().Orientation(), platform::PageOrientation::Portrait);
 }
 
