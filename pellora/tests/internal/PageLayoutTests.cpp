@@ -350,6 +350,23 @@ TEST_F(PageStarts, AChangeAfterwardsIsLaidOutAfresh) {
   EXPECT_EQ(PrintPage(3), changed);
 }
 
+// The preview's picture gets the lines the printer gets: breaking is done on
+// the printer's metrics whichever surface is drawn.
+TEST_F(PageStarts, PictureOfAPageMatchesThePrintedPage) {
+  Fill();
+  const std::int16_t count = Pages();
+  for (std::int16_t p = 1; p <= count; ++p) {
+    platform::RecordingSurface picture(2000, 2000);
+    std::int16_t first = p, last = p;
+    VARIANT_BOOL output = 0;
+    std::int32_t mode = 0;
+    doc_->LayoutPages(picture, first, last, output, mode);
+    auto drawn = Joined(picture.Log());
+    if (!drawn.empty() && drawn.front() == "Page 1") drawn.erase(drawn.begin());
+    EXPECT_EQ(drawn, PrintPage(p)) << "page " << p;
+  }
+}
+
 // The preview draws on a picture of its own while lines are still broken on
 // the printer: the picture follows the size the printer chose.
 TEST_F(Layout, PictureFollowsThePrinter) {
