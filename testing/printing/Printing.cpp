@@ -44,6 +44,7 @@ const char* kBackend =
     "dir=\"${DEVICE_URI#kavrinfile:}\"\n"
     "tmp=\"$dir/.job-$1\"\n"
     "if [ -n \"$6\" ]; then cat \"$6\" > \"$tmp\"; else cat > \"$tmp\"; fi || exit 1\n"
+    "echo \"$4\" > \"$dir/job-$1.copies\"\n"
     "exec mv \"$tmp\" \"$dir/job-$1.pdf\"\n";
 
 int JobNumber(const fs::path& file) {
@@ -141,6 +142,21 @@ std::vector<fs::path> CupsServer::Jobs() const {
   std::sort(files.begin(), files.end(),
             [](const fs::path& a, const fs::path& b) { return JobNumber(a) < JobNumber(b); });
   return files;
+}
+
+void CupsServer::SetDefaultCopies(const std::string& queue, int copies) const {
+  const std::string lpadmin = ::access("/usr/sbin/lpadmin", X_OK) == 0 ? "/usr/sbin/lpadmin" : "lpadmin";
+  const ToolResult run = RunTool({lpadmin, "-h", Server(), "-p", queue, "-o", "copies-default=" + std::to_string(copies)});
+  if (run.exitCode != 0) throw std::runtime_error("lpadmin failed: " + run.err);
+}
+
+int CupsServer::Copies(const fs::path& job) {
+  fs::path side = job;
+  side.replace_extension(".copies");
+  std::ifstream in(side);
+  int copies = 0;
+  in >> copies;
+  return copies;
 }
 
 std::vector<fs::path> CupsServer::WaitForJobs(std::size_t count, std::chrono::milliseconds timeout) const {

@@ -48,7 +48,15 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
   // stays the state the texts on screen are drawn by.
   w.mnuDispDinv.SetVisible(false);
   mnuDispDinv->SetChecked(w.mnuDispDinv.Checked());
-  mnuPrintImgInfo->SetChecked(false);  // a check mark, clear when the window loads
+  mnuPrintImgInfo->SetChecked(false);
+  // Both check marks live in the menu only: clear whenever the window loads.
+  windowLoad_ = w.OnLoad;
+  w.OnLoad = [this] {
+    if (windowLoad_) windowLoad_();
+    mnuPrintImgInfo->SetChecked(false);
+    window_.mnuDispDinv.SetChecked(false);
+    mnuDispDinv->SetChecked(false);
+  };
 
   plcDrukujObrazek = std::make_unique<platform::PictureButton>(w.picMenu);
   plcDrukujObrazek->Move(w.plcInvert.Left(), w.plcInvert.Top(), w.plcInvert.Width(), w.plcInvert.Height());
@@ -70,6 +78,7 @@ FormPrinting::~FormPrinting() {
   std::erase_if(strip, [this](const frmImageNew::StripControl& c) { return c.control == plcDrukujObrazek.get(); });
   window_.SetToolStrip(std::move(strip));
   window_.mnuDispDinv.SetVisible(true);
+  window_.OnLoad = windowLoad_;
 }
 
 std::string FormPrinting::T(int number, const char* own) const {

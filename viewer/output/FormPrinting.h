@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <platform/Menu.h>
@@ -51,6 +52,7 @@ class FormPrinting {
 
   frmImageNew& window_;
   ImagePrinting printing_;
+  std::function<void()> windowLoad_;  // the window's own load handler
 };
 
 }  // namespace viewer

@@ -20,10 +20,11 @@ std::string QueueDeviceUri(const std::string& queue) {
   return uri;
 }
 
-void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title, int copies) {
+void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title,
+                      std::optional<int> copies) {
   cups_option_t* options = nullptr;
   int count = 0;
-  count = cupsAddOption("copies", std::to_string(std::clamp(copies, 1, 999)).c_str(), count, &options);
+  if (copies) count = cupsAddOption("copies", std::to_string(std::clamp(*copies, 1, 999)).c_str(), count, &options);
   // The document is already laid out on the sheet the queue asked for.
   count = cupsAddOption("fit-to-page", "false", count, &options);
   const int job = cupsPrintFile(queue.c_str(), pdfPath.c_str(), title.c_str(), count, options);

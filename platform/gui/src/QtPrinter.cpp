@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include <platform/GuiError.h>
@@ -94,7 +95,7 @@ class QtPrinter final : public PainterSurface<Printer> {
     // not have; a positive one is a resolution, set while no page is open.
     if (quality > 0 && !Open()) printer_.setResolution(quality);
   }
-  int Copies() const override { return copies_; }
+  int Copies() const override { return copies_.value_or(1); }
   void SetCopies(int copies) override {
     if (copies < 1 || copies > 999) throw GuiError(GuiError::InvalidPropertyValue, "Invalid number of copies");
     copies_ = copies;
@@ -110,7 +111,7 @@ class QtPrinter final : public PainterSurface<Printer> {
     return printer_.pageLayout().fullRectPixels(printer_.resolution()).size().toSizeF();
   }
   void BeginDocument() override {
-    printer_.setCopyCount(queue_.empty() ? copies_ : 1);  // a queue makes its copies itself
+    printer_.setCopyCount(queue_.empty() ? Copies() : 1);  // a queue makes its copies itself
     if (queue_.empty()) {
       printer_.setOutputFileName(ToQ(file_));
       return;
@@ -165,7 +166,7 @@ class QtPrinter final : public PainterSurface<Printer> {
   std::string queue_;
   std::string file_;
   mutable std::string spool_;
-  int copies_ = 1;
+  std::optional<int> copies_;  // none: the queue's own number of copies
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <platform/Application.h>
@@ -177,6 +180,29 @@ QAction* ActionOf(const Menu& item) {
 
 // A "-" item is a plain separator line: Qt draws the text of a separator as
 // a section title, so it has none; its caption stays "-" for the forms.
+// The user picks an item from a popup menu on screen: its handler runs once.
+TEST(PopupMenuOnScreen, AChosenItemRunsOnce) {
+  Application::Ensure();
+  TestForm f;
+  f.Show();
+  QTimer::singleShot(50, [] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr) return;
+    for (QAction* action : popup->actions())
+      if (action->text() == "Kopiuj") popup->setActiveAction(action);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &enter);
+  });
+  // A popup that never came up is closed, so the test ends either way.
+  QTimer::singleShot(3000, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  f.Log.clear();
+  f.PopupMenu(f.mnuPopup, 100, 100);
+  EXPECT_EQ(std::count(f.Log.begin(), f.Log.end(), "mnuCopy_Click"), 1);
+  f.Unload();
+}
+
 TEST(MenuSeparator, IsALineWithoutTextUntilItGetsACaption) {
   TestForm form;
   form.Show();

@@ -221,6 +221,7 @@ TEST_F(CupsQueueTests, ListsTheQueuesAndPrintsADocumentAsOneJob) {
   EXPECT_NE(std::find(names.begin(), names.end(), CupsServer::kRefusingQueue), names.end());
   EXPECT_EQ(DefaultPrinterName(), CupsServer::kPdfQueue);
 
+  server_->SetDefaultCopies(CupsServer::kPdfQueue, 3);
   Printer& printer = CurrentPrinter();
   EXPECT_EQ(printer.DeviceName(), CupsServer::kPdfQueue);
   Square(printer, 1, 1);
@@ -231,7 +232,16 @@ TEST_F(CupsQueueTests, ListsTheQueuesAndPrintsADocumentAsOneJob) {
   const auto jobs = server_->WaitForJobs(1, std::chrono::seconds(20));
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(ReadPdfInfo(jobs[0]).pages, 2);
+  EXPECT_EQ(CupsServer::Copies(jobs[0]), 3);  // the queue's own number
   EXPECT_EQ(Leftovers(), 0u);
+
+  // Copies asked for go to the queue with the job.
+  printer.SetCopies(2);
+  Square(printer, 1, 1);
+  printer.EndDoc();
+  const auto both = server_->WaitForJobs(2, std::chrono::seconds(20));
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(CupsServer::Copies(both[1]), 2);
 }
 
 TEST_F(CupsQueueTests, ARefusedJobIsAnErrorAndLeavesNothingBehind) {

@@ -378,6 +378,15 @@ TEST_F(PrintWindow, MenuOffersOnlyTwentyAPageAndItsTickDecidesTheHeader) {
   printer.ClearLog();
   menu.mnuPrint20->PerformClick();
   EXPECT_EQ(Lines("Picture ").size(), 2u);
+
+  // The check marks are not kept: the window loads with them clear.
+  menu.mnuDispDinv->PerformClick();
+  ASSERT_TRUE(menu.mnuDispDinv->Checked());
+  window.Unload();
+  window.Load();
+  EXPECT_FALSE(menu.mnuPrintImgInfo->Checked());
+  EXPECT_FALSE(menu.mnuDispDinv->Checked());
+  EXPECT_FALSE(window.mnuDispDinv.Checked());
 }
 
 TEST_F(PrintWindow, InvertedTextsTickTurnsThePaneTextsBlackUnlessFullResolution) {

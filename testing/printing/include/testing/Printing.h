@@ -37,6 +37,10 @@ class CupsServer {
   const std::filesystem::path& JobFolder() const { return jobs_; }
   // The job files written so far, in job order.
   std::vector<std::filesystem::path> Jobs() const;
+  // Gives the queue its own default number of copies (through lpadmin).
+  void SetDefaultCopies(const std::string& queue, int copies) const;
+  // The number of copies the scheduler asked of the job (0 when unknown).
+  static int Copies(const std::filesystem::path& job);
   // Waits until at least `count` jobs were written; the files, in job order.
   std::vector<std::filesystem::path> WaitForJobs(std::size_t count, std::chrono::milliseconds timeout) const;
 
