@@ -500,8 +500,10 @@ HRESULT qcPrinter::PrintDoc(std::int16_t StartPage, std::int16_t EndPage, std::i
       auto printPage = [&](std::int16_t page) {
         std::int16_t p = page;
         PrintImages(printer, p);
+        // Output switches on at the page itself: the pages before it are
+        // only walked so that it starts where the text reaches it.
         std::int16_t from = page, to = page;
-        VARIANT_BOOL output = VARIANT_TRUE;
+        VARIANT_BOOL output = VARIANT_FALSE;
         std::int32_t mode = 0;
         LayoutPages(printer, from, to, output, mode);
       };

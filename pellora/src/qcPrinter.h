@@ -9,6 +9,7 @@
 #include <platform/com/Object.h>
 #include <pellora/Pellora.h>
 
+#include "PageStartCache.h"
 #include "modDeclare.h"
 #include "qcImageItemCol.h"
 #include "qcTextItem.h"
@@ -117,6 +118,12 @@ class qcPrinter final : public platform::com::DispatchObject<qcPrinter, _qcPrint
   float RemainingHeight(std::int16_t itemIndex, std::int16_t printedLines);
   // Draws one page into the preview's picture.
   void RenderPage(platform::PrintSurface& picture, std::int16_t& page);
+  // The flow of mode 0: walks pages 1 to endPage (from the latest known page
+  // start when nothing is drawn before startPage) and draws from startPage.
+  void LayoutFlow(platform::PrintSurface& surface, std::int32_t startPage, std::int32_t endPage, bool output);
+  // What the layout reads, as one text: page starts stay valid while it is
+  // unchanged.
+  std::string LayoutKey();
 
   // ---- output of a text item (qcPrinterOutput.cpp)
   // Prints the item into the box from `resume`; the position where it goes
@@ -206,6 +213,7 @@ class qcPrinter final : public platform::com::DispatchObject<qcPrinter, _qcPrint
   HRESULT AddToBody(_qcTextItem* item, const std::string& key, VARIANT_BOOL* result);
 
   std::shared_ptr<PageMetrics> metrics_ = std::make_shared<PageMetrics>();
+  PageStartCache pageStarts_;
 };
 
 }  // namespace pellora

@@ -7,11 +7,22 @@ namespace pellora {
 bool qcPrinter::ProbeOrientation() {
   platform::Printer& printer = modDeclare::Printer();
   const platform::PageOrientation was = printer.Orientation();
+  const double width = printer.Width();
+  const double height = printer.Height();
   const platform::PageOrientation other = was == platform::PageOrientation::Portrait
                                               ? platform::PageOrientation::Landscape
                                               : platform::PageOrientation::Portrait;
-  const bool turns = printer.SetOrientation(other);
-  if (turns) printer.SetOrientation(was);
+  // A driver may accept the other orientation and still hand out the same
+  // sheet: only a sheet that really turns counts.
+  bool turns = false;
+  if (printer.SetOrientation(other)) {
+    turns = printer.Width() == height && printer.Height() == width;
+    printer.SetOrientation(was);
+  }
+  if (!turns && Orientation != static_cast<qePrintOrientation>(was)) {
+    Orientation = static_cast<qePrintOrientation>(was);
+    metrics_->LayoutStale = true;
+  }
   return turns;
 }
 

@@ -119,9 +119,13 @@ bool Control::Impl::KeyRelease(QKeyEvent* e) {
 void Control::Impl::FocusIn() { Guarded([&] { Raise(owner->OnGotFocus); }); }
 void Control::Impl::FocusOut() { Guarded([&] { Raise(owner->OnLostFocus); }); }
 
-Control::Control(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->owner = this; }
+Control::Control(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->owner = this;
+  RegisterControl(impl_->parent->ParentForm(), this);
+}
 
 Control::~Control() {
+  UnregisterControl(this);
   // A container deleted first has taken its children's widgets with it.
   if (impl_->widget) delete impl_->widget.data();
 }
@@ -244,5 +248,7 @@ int Control::Index() const { return impl_->index; }
 void Control::SetIndex(int index) { impl_->index = index; }
 Container& Control::Parent() const { return *impl_->parent; }
 Form& Control::ParentForm() const { return impl_->parent->ParentForm(); }
+const std::string& Control::Name() const { return impl_->name; }
+void Control::SetName(const std::string& name) { impl_->name = name; }
 
 }  // namespace platform

@@ -9,6 +9,17 @@
 
 namespace platform {
 
+std::string QueueDeviceUri(const std::string& queue) {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests(&dests);
+  std::string uri;
+  if (cups_dest_t* dest = cupsGetDest(queue.c_str(), nullptr, count, dests)) {
+    if (const char* value = cupsGetOption("device-uri", dest->num_options, dest->options)) uri = value;
+  }
+  cupsFreeDests(count, dests);
+  return uri;
+}
+
 void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, const std::string& title,
                       std::optional<int> copies) {
   cups_option_t* options = nullptr;

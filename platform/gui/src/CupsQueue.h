@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// Where the queue sends its jobs (its device URI); empty when the spooler
+// does not say.
+std::string QueueDeviceUri(const std::string& queue);
+
 // Sends a finished PDF file to the queue as one job, in `copies` copies or
 // the queue's own number when none is given. A refused job or an
 // unreachable spooler is a GuiError carrying the spooler's reason.

@@ -48,6 +48,8 @@ struct Form::Impl {
   MousePointer pointer = MousePointer::Default;
   QString iconPath;
   std::vector<Timer*> timers;
+  std::vector<Control*> controls;
+  std::string name;
   QSize reportedSize{-1, -1};
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
@@ -277,6 +279,19 @@ void ForwardWheelToForm(QWidget* from, QWheelEvent* e) {
   });
 }
 
+void RegisterControl(Form& form, Control* control) {
+  form.Core().controls.push_back(control);
+  control->Core().form = &form;
+}
+
+void UnregisterControl(Control* control) {
+  Form* form = control->Core().form;
+  if (form == nullptr) return;
+  auto& controls = form->Core().controls;
+  controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+  control->Core().form = nullptr;
+}
+
 void RegisterTimer(Form& form, Timer* timer) { form.Core().timers.push_back(timer); }
 void UnregisterTimer(Form& form, Timer* timer) {
   auto& timers = form.Core().timers;
@@ -316,6 +331,7 @@ Form::Form() : impl_(std::make_unique<Impl>()) {
 }
 
 Form::~Form() {
+  for (Control* c : impl_->controls) c->Core().form = nullptr;
   if (activeForm == impl_.get()) activeForm = nullptr;
   if (impl_->modalLoop != nullptr) impl_->modalLoop->quit();
   delete impl_->top.data();
@@ -373,6 +389,9 @@ bool Form::Unload(UnloadMode mode) {
 }
 
 bool Form::IsLoaded() const { return impl_->loaded; }
+const std::string& Form::Name() const { return impl_->name; }
+void Form::SetName(const std::string& name) { impl_->name = name; }
+std::vector<Control*> Form::Controls() const { return impl_->controls; }
 bool Form::IsModal() const { return impl_->modal; }
 
 const std::string& Form::Caption() const { return impl_->caption; }

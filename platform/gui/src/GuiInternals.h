@@ -105,6 +105,8 @@ struct Control::Impl {
   MousePointer pointer = MousePointer::Default;
   QString iconPath;
   int index = -1;
+  std::string name;
+  Form* form = nullptr;  // the form that lists the control
   bool generatesClick = true;  // plain widgets make Click from press and release
   bool afterDoubleClick = false;
   bool inDoubleClick = false;  // Qt replays the second press of a double click
@@ -214,6 +216,8 @@ class Timer;
 void ForwardWheelToForm(QWidget* from, QWheelEvent* e);
 Form::Impl* FormOfWidget(const QWidget* widget);
 void RunModalLoop(Form& form);
+void RegisterControl(Form& form, Control* control);
+void UnregisterControl(Control* control);
 void RegisterTimer(Form& form, Timer* timer);
 void UnregisterTimer(Form& form, Timer* timer);
 QWidget* FormWidget(Form& form);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <platform/GuiError.h>
 
@@ -76,6 +77,10 @@ QPainter& PainterSurface<Base>::Painter() {
     if (!painter_.begin(&Device())) throw GuiError(GuiError::PrinterError, BeginFailure());
     page_ = 1;  // where the caller put CurrentX and CurrentY still holds
     if (clipped_) painter_.setClipRect(clip_);
+  }
+  if (pagePending_) {
+    pagePending_ = false;
+    if (!NextPage()) throw GuiError(GuiError::PrinterError, "The printer cannot start a new page");
   }
   return painter_;
 }
@@ -177,8 +182,13 @@ void PainterSurface<Base>::Cls() {
 
 template <class Base>
 void PainterSurface<Base>::NewPage() {
-  Painter();
-  if (!NextPage()) throw GuiError(GuiError::PrinterError, "The printer cannot start a new page");
+  Painter();  // a page still pending is an empty sheet of its own
+  if constexpr (std::is_same_v<Base, PageImage>) {
+    // A bitmap shows its fresh page at once.
+    if (!NextPage()) throw GuiError(GuiError::PrinterError, "The printer cannot start a new page");
+  } else {
+    pagePending_ = true;
+  }
   ++page_;
   x_ = y_ = 0;
 }
@@ -186,6 +196,7 @@ void PainterSurface<Base>::NewPage() {
 template <class Base>
 void PainterSurface<Base>::EndDoc() {
   if (!Open()) return;
+  pagePending_ = false;
   painter_.end();
   page_ = 0;
   x_ = y_ = 0;
@@ -195,6 +206,7 @@ void PainterSurface<Base>::EndDoc() {
 template <class Base>
 void PainterSurface<Base>::KillDoc() {
   if (!Open()) return;
+  pagePending_ = false;
   painter_.end();
   page_ = 0;
   x_ = y_ = 0;

@@ -100,6 +100,10 @@ class PainterSurface : public Base {
   QRectF clip_;  // device pixels
   platform::DrawMode drawMode_ = platform::DrawMode::CopyPen;
   int page_ = 0;  // 0: no document open
+  // A new page asked for and not yet drawn on: the device moves to it with the
+  // first drawing, so a document that ends right after NewPage has no blank
+  // last sheet.
+  bool pagePending_ = false;
 };
 
 extern template class PainterSurface<Printer>;

@@ -67,6 +67,16 @@ std::string DefaultPrinterName() {
   return Catalogue(s).defaultName;
 }
 
+std::string PrinterPort(const std::string& deviceName) {
+  auto& s = TheState();
+  std::lock_guard lock(s.mutex);
+  const auto& c = Catalogue(s);
+  for (std::size_t i = 0; i < c.names.size(); ++i) {
+    if (c.names[i] == deviceName) return i < c.ports.size() ? c.ports[i] : std::string();
+  }
+  return {};
+}
+
 Printer& CurrentPrinter() {
   auto& s = TheState();
   std::lock_guard lock(s.mutex);

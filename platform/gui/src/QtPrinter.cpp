@@ -174,7 +174,10 @@ class QtPrinter final : public PainterSurface<Printer> {
 PrinterCatalogue SystemPrinters() {
   Application::Ensure();
   PrinterCatalogue catalogue;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) catalogue.names.push_back(FromQ(name));
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+    catalogue.names.push_back(FromQ(name));
+    catalogue.ports.push_back(QueueDeviceUri(catalogue.names.back()));
+  }
   catalogue.defaultName = FromQ(QPrinterInfo::defaultPrinterName());
   catalogue.open = [](const std::string& name) -> std::unique_ptr<Printer> {
     const QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(name));

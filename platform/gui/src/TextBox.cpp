@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "GuiInternals.h"
 
@@ -16,6 +18,7 @@ struct TextBoxImpl : Control::Impl {
   char passwordChar = 0;
   bool locked = false;
   int maxLength = 0;
+  platform::Alignment alignment = platform::Alignment::Left;
   bool settingText = false;
 
   QString Get() const { return multiLine ? plain->toPlainText() : line->text(); }
@@ -72,6 +75,23 @@ void TextBox::SetText(const std::string& text) {
 }
 
 bool TextBox::MultiLine() const { return Self(*this).multiLine; }
+
+platform::Alignment TextBox::Alignment() const { return Self(*this).alignment; }
+
+void TextBox::SetAlignment(platform::Alignment alignment) {
+  TextBoxImpl& self = Self(*this);
+  self.alignment = alignment;
+  const Qt::Alignment horizontal = alignment == platform::Alignment::Right    ? Qt::AlignRight
+                                   : alignment == platform::Alignment::Center ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft;
+  if (self.line) {
+    self.line->setAlignment(horizontal | Qt::AlignVCenter);
+  } else {
+    QTextOption option = self.plain->document()->defaultTextOption();
+    option.setAlignment(horizontal);
+    self.plain->document()->setDefaultTextOption(option);
+  }
+}
 char TextBox::PasswordChar() const { return Self(*this).passwordChar; }
 void TextBox::SetPasswordChar(char c) {
   TextBoxImpl& self = Self(*this);

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <platform/Application.h>
+#include <platform/ControlArray.h>
+#include <platform/TextBox.h>
 #include <platform/KeyCode.h>
 #include <platform/Screen.h>
 #include <platform/Screenshot.h>
@@ -304,6 +306,40 @@ TEST(FormScreenshot, ShowsLabelTextLineAndErasesAnXorLine) {
   for (int x = 0; x < 100; ++x) EXPECT_EQ(erased.PixelAt(10 + x, 225), before.PixelAt(10 + x, 225)) << x;
 
   EXPECT_TRUE(erased.SavePng(::testing::TempDir() + "/TestForm.png"));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FormControls, ListsEveryControlInTheOrderMadeAndForgetsUnloadedOnes) {
+  TestForm form;
+  const std::vector<Control*> controls = form.Controls();
+  ASSERT_GE(controls.size(), 4u);
+  EXPECT_EQ(controls[0], &form.lblTitle);
+  EXPECT_EQ(controls[1], &form.txtName);
+  // A control inside a frame is the form's too, after its frame.
+  const auto at = [&](const Control* c) { return std::find(controls.begin(), controls.end(), c) - controls.begin(); };
+  EXPECT_LT(at(&form.fraNav), at(&form.scrImages));
+  EXPECT_LT(at(&form.scrImages), static_cast<std::ptrdiff_t>(controls.size()));
+  ControlArray<TextBox> boxes;
+  boxes.Load(3, form.fraNav).SetName("txtLine");
+  EXPECT_EQ(form.Controls().back()->Name(), "txtLine");
+  EXPECT_EQ(form.Controls().back()->Index(), 3);
+  boxes.Unload(3);
+  EXPECT_EQ(form.Controls().size(), controls.size());
+}
+
+TEST(TextBoxAlignment, IsKeptForOneLineAndMultiLineBoxes) {
+  TestForm form;
+  TextBox multi(form, true);
+  for (TextBox* box : {&form.txtName, &multi}) {
+    EXPECT_EQ(box->Alignment(), Alignment::Left);
+    box->SetAlignment(Alignment::Right);
+    EXPECT_EQ(box->Alignment(), Alignment::Right);
+  }
 }
 
 }  // namespace

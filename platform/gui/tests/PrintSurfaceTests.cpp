@@ -65,6 +65,21 @@ TEST(PdfFilePrinterTests, PagesAndPlacesLandWhereDrawn) {
   EXPECT_NEAR(second[1] - first[1], 144, 2);
 }
 
+TEST(PdfFilePrinterTests, ANewPageLeftEmptyAtTheEndIsNoSheet) {
+  ScratchDir dir("kavrin-print");
+  const fs::path pdf = dir / "out.pdf";
+  auto printer = OpenPdfFilePrinter(pdf.string());
+  printer->SetScaleMode(ScaleMode::Inches);
+  Square(*printer, 1, 1);
+  printer->NewPage();
+  EXPECT_EQ(printer->Page(), 2);
+  printer->NewPage();  // the page before stays an empty sheet
+  Square(*printer, 1, 1);
+  printer->NewPage();  // ends the document's last page; nothing follows
+  printer->EndDoc();
+  EXPECT_EQ(ReadPdfInfo(pdf).pages, 3);
+}
+
 TEST(PdfFilePrinterTests, TextFillsTheMeasuredExtentAndCurrentXMovesOn) {
   ScratchDir dir("kavrin-print");
   const fs::path pdf = dir / "text.pdf";

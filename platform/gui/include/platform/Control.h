@@ -13,6 +13,9 @@ namespace platform {
 class Container;
 class Form;
 
+// Alignment of a label's caption or a text box's text.
+enum class Alignment : int { Left = 0, Right = 1, Center = 2 };
+
 // Base of every control. State that code reads back (Tag, Visible, a value)
 // lives here, not in the widget that shows it. Handlers are plain functors set
 // by the form; a handler that a setter triggers runs before the setter returns.
@@ -73,6 +76,10 @@ class Control {
   // Redraws now; a picture box also shows bits written into its picture.
   virtual void Refresh();
 
+  // The name the form gives the control, as programs that read a form's
+  // controls by name see it; "" until set.
+  const std::string& Name() const;
+  void SetName(const std::string& name);
   // Index within a control array, -1 for a single control.
   int Index() const;
   void SetIndex(int index);

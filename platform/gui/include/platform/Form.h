@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/Color.h>
 #include <platform/Container.h>
@@ -11,6 +12,7 @@
 
 namespace platform {
 
+class Control;
 class Menu;
 
 enum class WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
@@ -66,6 +68,12 @@ class Form : public Container {
 
   const std::string& Caption() const;
   void SetCaption(const std::string& caption);
+  // The form's name, for programs that read a form by name; "" until set.
+  const std::string& Name() const;
+  void SetName(const std::string& name);
+  // Every control of the form (in frames and picture boxes too), in the
+  // order they were made.
+  std::vector<Control*> Controls() const;
   bool Visible() const;
   void SetVisible(bool visible);
   bool Enabled() const;

@@ -6,8 +6,6 @@
 
 namespace platform {
 
-enum class Alignment : int { Left = 0, Right = 1, Center = 2 };
-
 // A text that shows its caption literally (an ampersand is shown). With
 // AutoSize the label keeps its left and top edges and takes the size of its
 // text measured with its font; with WordWrap too, only the height follows.

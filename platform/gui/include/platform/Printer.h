@@ -40,6 +40,9 @@ class Printer : public PrintSurface {
 // The printers installed in the system, by device name, in the system's order.
 std::vector<std::string> InstalledPrinters();
 std::string DefaultPrinterName();
+// Where an installed printer sends its jobs (its device URI on CUPS); empty
+// when unknown or not installed.
+std::string PrinterPort(const std::string& deviceName);
 
 // The program's current printer: at start the system's default; empty when no
 // printer is installed (prints then fail with GuiError).
@@ -64,6 +67,8 @@ struct PrinterCatalogue {
   std::vector<std::string> names;
   std::string defaultName;
   std::function<std::unique_ptr<Printer>(const std::string& deviceName)> open;
+  // Ports by the position of their printer in names; missing ones are empty.
+  std::vector<std::string> ports;
 };
 // Replaces the catalogue and forgets the current printer; an empty
 // catalogue (no open function) goes back to the system's printers.

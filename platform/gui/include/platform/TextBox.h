@@ -20,6 +20,8 @@ class TextBox : public Control {
   std::string Text() const;
   void SetText(const std::string& text);
   bool MultiLine() const;
+  platform::Alignment Alignment() const;
+  void SetAlignment(platform::Alignment alignment);
   // 0 shows the text; any other character hides each letter behind it.
   char PasswordChar() const;
   void SetPasswordChar(char c);
