@@ -188,6 +188,39 @@ void ImagePrinting::mnuPrint20_Click() {
   PrintImagesPerPage(20);
 }
 
+// What a print takes from the window and gives back however it ends: the
+// temporary bitmap, an unfinished document, the label, the pane's picture and
+// the pointer.
+struct ImagePrinting::PrintRun {
+  PrintRun(ImagePrinting& owner, std::string bitmapFile)
+      : self(owner), bitmap(std::move(bitmapFile)), labelShown(owner.window_.labCW(owner.pane_).Visible()) {}
+  PrintRun(const PrintRun&) = delete;
+  PrintRun& operator=(const PrintRun&) = delete;
+  ~PrintRun() {
+    RemoveFile(bitmap);
+    if (!changed) return;
+    if (!finished) {
+      Quietly([&] {
+        if (printer) printer->KillDoc();
+      });
+      Quietly([&] { self.window_.labCW(self.pane_).SetVisible(labelShown); });
+      Quietly([&] {
+        if (record && !file.empty()) self.RenderForScreen(file, *record);
+      });
+    }
+    self.window_.SetMousePointer(platform::MousePointer::Default);
+  }
+
+  ImagePrinting& self;
+  const std::string bitmap;
+  platform::Printer* printer = nullptr;
+  bool labelShown;
+  bool changed = false;  // pointer and label were taken over
+  bool finished = false;
+  std::shared_ptr<clsWin> record;
+  std::string file;
+};
+
 void ImagePrinting::PrintImagesPerPage(int16_t count) {
   if (busy_) return;
   busy_ = true;
@@ -196,31 +229,9 @@ void ImagePrinting::PrintImagesPerPage(int16_t count) {
   auto& state = window_.State();
   pane_ = state.iActivePane;
   const std::string base = TempBaseName();
-  const std::string bitmap = base + ".bmp";
-  platform::Printer* printer = nullptr;
-  bool labelShown = window_.labCW(pane_).Visible();
-  bool changed = false;    // pointer and label were taken over
-  bool finished = false;
-  std::shared_ptr<clsWin> record;
-  std::string currentFile;
-
-  // Whatever stops the print, the window gets back what the print took.
-  OnExit restore([&] {
-    RemoveFile(bitmap);
-    if (!changed) return;
-    if (!finished) {
-      Quietly([&] {
-        if (printer) printer->KillDoc();
-      });
-      Quietly([&] { window_.labCW(pane_).SetVisible(labelShown); });
-      Quietly([&] {
-        if (record && !currentFile.empty()) RenderForScreen(currentFile, *record);
-      });
-    }
-    window_.SetMousePointer(platform::MousePointer::Default);
-  });
+  PrintRun run(*this, base + ".bmp");
   try {
-    printer = &Printer();
+    platform::Printer* printer = run.printer = &Printer();
     printer->SetScaleMode(ScaleMode::Inches);
     printer->SetOrientation(PageOrientation::Portrait);  // whatever the shape of the images
     const float headerSpace = Config::HeaderSpace();
@@ -233,11 +244,11 @@ void ImagePrinting::PrintImagesPerPage(int16_t count) {
     const int32_t total = frameMode ? frames : state.lImagesCount;
 
     printer->KillDoc();  // a document a failed print left open never mixes with this one
-    labelShown = window_.labCW(pane_).Visible();
+    run.labelShown = window_.labCW(pane_).Visible();
     window_.SetMousePointer(platform::MousePointer::Hourglass);
-    changed = true;
-    record = CurrentRecord();
-    currentFile = ImageFile(state.lCurrImage);
+    run.changed = true;
+    run.record = CurrentRecord();
+    run.file = ImageFile(state.lCurrImage);
 
     int32_t item = 1;
     while (item <= total) {
@@ -246,18 +257,18 @@ void ImagePrinting::PrintImagesPerPage(int16_t count) {
                                    std::to_string(item) + T(211, " z ") + std::to_string(total) + T(212, "..."));
         platform::DoEvents();
         if (c == 0) PrintPageHeader(*printer, scaleWidth, headerSpace);
-        RenderPrintPicture(frameMode ? currentFile : ImageFile(item), *record, frameMode ? item : -1, base);
+        RenderPrintPicture(frameMode ? run.file : ImageFile(item), *run.record, frameMode ? item : -1, base);
         PrintImageInCell(*printer, cells[static_cast<std::size_t>(c)]);
         ++item;
-        RemoveFile(bitmap);
+        RemoveFile(run.bitmap);
       }
       if (item > total) break;
       printer->NewPage();
     }
-    window_.labCW(pane_).SetVisible(labelShown);
+    window_.labCW(pane_).SetVisible(run.labelShown);
     printer->EndDoc();
-    finished = true;
-    RenderForScreen(currentFile, *record);
+    run.finished = true;
+    RenderForScreen(run.file, *run.record);
     window_.lblInfo.SetCaption(T(214, "Drukowanie zakończone."));
   } catch (const platform::GuiError& e) {
     if (IsPrinterFailure(e)) PrinterFailed(e.what());
@@ -273,42 +284,21 @@ void ImagePrinting::PrintOneImage(bool withHeader) {
   auto& state = window_.State();
   pane_ = state.iActivePane;
   const std::string base = TempBaseName();
-  const std::string bitmap = base + ".bmp";
-  platform::Printer* printer = nullptr;
-  bool labelShown = window_.labCW(pane_).Visible();
-  bool changed = false;
-  bool finished = false;
-  std::shared_ptr<clsWin> record;
-  std::string file;
-
-  OnExit restore([&] {
-    RemoveFile(bitmap);
-    if (!changed) return;
-    if (!finished) {
-      Quietly([&] {
-        if (printer) printer->KillDoc();
-      });
-      Quietly([&] { window_.labCW(pane_).SetVisible(labelShown); });
-      Quietly([&] {
-        if (record && !file.empty()) RenderForScreen(file, *record);
-      });
-    }
-    window_.SetMousePointer(platform::MousePointer::Default);
-  });
+  PrintRun run(*this, base + ".bmp");
   try {
-    printer = &Printer();
+    platform::Printer* printer = run.printer = &Printer();
     printer->KillDoc();
-    labelShown = window_.labCW(pane_).Visible();
-    changed = true;
+    run.labelShown = window_.labCW(pane_).Visible();
+    run.changed = true;
     window_.labCW(pane_).SetVisible(Config::PrintImgInfo());
     overlays_.Overlays().LoadInfo2Tbl(pane_);
     window_.SetMousePointer(platform::MousePointer::Hourglass);
 
-    file = ImageFile(state.lCurrImage);
-    record = CurrentRecord();
-    RenderPrintPicture(file, *record, state.lCurrFrame, base);
-    window_.labCW(pane_).SetVisible(labelShown);
-    RemoveFile(bitmap);
+    run.file = ImageFile(state.lCurrImage);
+    run.record = CurrentRecord();
+    RenderPrintPicture(run.file, *run.record, state.lCurrFrame, base);
+    window_.labCW(pane_).SetVisible(run.labelShown);
+    RemoveFile(run.bitmap);
 
     DCMclass& object = state.PaneDCM(pane_);
     const int rows = object.GetRows();
@@ -331,8 +321,8 @@ void ImagePrinting::PrintOneImage(bool withHeader) {
     const float top = withHeader ? headerSpace + PrintLayout::kHeaderHeight : 0.3f;
     printer->PaintPicture(overlays_.Surface().Box().Picture(), left, top, size.width, size.height);
     printer->EndDoc();
-    finished = true;
-    RenderForScreen(file, *record);
+    run.finished = true;
+    RenderForScreen(run.file, *run.record);
   } catch (const platform::GuiError& e) {
     if (IsPrinterFailure(e)) PrinterFailed(e.what());
   } catch (const std::exception&) {

@@ -55,6 +55,7 @@ class ImagePrinting {
   void PrintOneImage(bool withHeader);
 
  private:
+  struct PrintRun;
   std::string T(int number, const char* own) const;
   platform::Printer& Printer() const { return hooks_.printer(); }
   // A base name for the temporary bitmap, unique for this print.
