@@ -15,6 +15,7 @@
 #include "DCMclass.h"
 #include "FormOverlays.h"
 #include "ImagePath.h"
+#include "OnExit.h"
 #include "PrintBoxes.h"
 #include "Utils.h"
 #include "clsWin.h"
@@ -40,25 +41,6 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-// Runs the step on every way out of a scope; a failing step is dropped, so
-// that putting the window back never hides why the print stopped.
-template <typename F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-  ~OnExit() {
-    try {
-      f_();
-    } catch (...) {
-    }
-  }
-
- private:
-  F f_;
-};
 
 template <typename F>
 void Quietly(F&& step) {

@@ -19,6 +19,7 @@
 #include "FormOverlays.h"
 #include "ImagePath.h"
 #include "LoadCode.h"
+#include "OnExit.h"
 #include "PrintBoxes.h"
 #include "Utils.h"
 #include "clsWin.h"
@@ -49,24 +50,6 @@ void ScaleOffsets(clsWin& record) {
   record.offsetX = static_cast<int32_t>(std::nearbyint(record.offsetX * record.PixelZoom));
   record.offsetY = static_cast<int32_t>(std::nearbyint(record.offsetY * record.PixelZoom));
 }
-
-// Runs the given step on every way out of a scope.
-template <typename F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-  ~OnExit() {
-    try {
-      f_();
-    } catch (...) {
-    }
-  }
-
- private:
-  F f_;
-};
 
 void MakeDefaultFolder() {
   try {
