@@ -3,6 +3,8 @@
 #include "discwriter/RecorderDefinitions.h"
 #include "discwriter/ResultCodes.h"
 
+#include "ExportGuard.h"
+
 #include <orvane/DebugOutput.h>
 #include <orvane/ErrorTexts.h>
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace discwriter {
 
@@ -21,17 +24,10 @@ namespace {
 
 void TraceResult(const char* format, int code) { orvane::OUTPUTDEBUGSTRING(format, code, orvane::GetErrorDesc(code)); }
 
-// No exception leaves an export: a failure inside is a reply that cannot be used.
+// A failure inside an export is a reply that cannot be used.
 template <class F>
 int Guarded(const char* exportName, F&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    orvane::OUTPUTDEBUGSTRING("%s: out of memory", exportName);
-  } catch (...) {
-    orvane::OUTPUTDEBUGSTRING("%s: unexpected failure", exportName);
-  }
-  return Result::BadServerReply;
+  return discwriter::Guarded(exportName, Result::BadServerReply, std::forward<F>(body));
 }
 
 using ReplyReader = std::function<int(std::span<const unsigned char>)>;

@@ -10,6 +10,7 @@
 #include <discwriter/ResultCodes.h>
 #include <discwriter/StudyDatabase.h>
 
+#include "ExportGuard.h"
 #include "FrontSettings.h"
 #include "PgConnection.h"
 
@@ -44,19 +45,6 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 bool Given(const char* text) { return text != nullptr && *text != '\0'; }
 
 void TraceCode(const char* format, int code) { orvane::OUTPUTDEBUGSTRING(format, code, orvane::GetErrorDesc(code)); }
-
-// No exception leaves an export.
-template <class F>
-int Guarded(const char* exportName, int failure, F&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    orvane::OUTPUTDEBUGSTRING("%s: out of memory", exportName);
-  } catch (...) {
-    orvane::OUTPUTDEBUGSTRING("%s: unexpected failure", exportName);
-  }
-  return failure;
-}
 
 // What every route of a job start needs.
 struct JobOrder {

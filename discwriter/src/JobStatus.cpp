@@ -5,6 +5,7 @@
 #include <discwriter/ResultCodes.h>
 #include <discwriter/t_cd_task.h>
 
+#include "ExportGuard.h"
 #include "FrontSettings.h"
 #include "PgConnection.h"
 
@@ -25,18 +26,6 @@ namespace {
 constexpr int kStuckAfterDays = 7;
 
 bool Equal(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
-
-template <class F>
-int Guarded(const char* exportName, int failure, F&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    orvane::OUTPUTDEBUGSTRING("%s: out of memory", exportName);
-  } catch (...) {
-    orvane::OUTPUTDEBUGSTRING("%s: unexpected failure", exportName);
-  }
-  return failure;
-}
 
 pg_conn* Connect(const JobDatabaseSettings& s) {
   // A failed connection is left to the operation's own connection check.

@@ -3,6 +3,8 @@
 #include "discwriter/ReplyTimeouts.h"
 #include "discwriter/ResultCodes.h"
 
+#include "ExportGuard.h"
+
 #include <orvane/DebugOutput.h>
 #include <orvane/FlatOptions.h>
 #include <orvane/TcpMessages.h>
@@ -151,16 +153,6 @@ t_cd_task JobRequest(RimageCommand command, const char* clientId, const char* or
   SetTaskText(t.client_id, clientId);
   SetTaskText(t.orvane_order_id, orderId);
   return t;
-}
-
-template <class F>
-int Guarded(const char* name, int failure, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    orvane::OUTPUTDEBUGSTRING("%s: unexpected failure", name);
-    return failure;
-  }
 }
 
 }  // namespace
