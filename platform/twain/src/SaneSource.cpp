@@ -223,8 +223,13 @@ double SaneSource::NearestResolution(double dpi) const {
   return dpi;
 }
 
-void SaneSource::Cancel() {
-  if (handle_ != nullptr) sane_cancel(handle_);
+void SaneSource::Cancel() { FinishPass(); }
+
+void SaneSource::FinishPass() {
+  std::lock_guard guard(passLock_);
+  if (!inPass_ || handle_ == nullptr) return;
+  inPass_ = false;
+  sane_cancel(handle_);
 }
 
 bool SaneSource::Scan(const ScanRequest& request, ScannedImage& image, std::string& failure) {
@@ -254,7 +259,12 @@ bool SaneSource::Scan(const ScanRequest& request, ScannedImage& image, std::stri
   deviceScale("brightness", request.brightness);
   deviceScale("contrast", request.contrast);
 
-  SANE_Status status = sane_start(handle_);
+  SANE_Status status;
+  {
+    std::lock_guard guard(passLock_);
+    status = sane_start(handle_);
+    inPass_ = status == SANE_STATUS_GOOD;
+  }
   if (status != SANE_STATUS_GOOD) {
     failure = std::string("sane_start: ") + sane_strstatus(status);
     return false;
@@ -262,7 +272,7 @@ bool SaneSource::Scan(const ScanRequest& request, ScannedImage& image, std::stri
   SANE_Parameters p{};
   if (sane_get_parameters(handle_, &p) != SANE_STATUS_GOOD || p.pixels_per_line <= 0 ||
       (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) || (p.depth != 1 && p.depth != 8 && p.depth != 16)) {
-    sane_cancel(handle_);
+    FinishPass();
     failure = "unsupported image format";
     return false;
   }
@@ -273,13 +283,13 @@ bool SaneSource::Scan(const ScanRequest& request, ScannedImage& image, std::stri
     status = sane_read(handle_, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
     if (status == SANE_STATUS_EOF) break;
     if (status != SANE_STATUS_GOOD) {
-      sane_cancel(handle_);
+      FinishPass();
       failure = std::string("sane_read: ") + sane_strstatus(status);
       return false;
     }
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + length);
   }
-  sane_cancel(handle_);
+  FinishPass();
 
   Raster raster;
   raster.width = p.pixels_per_line;

@@ -2,6 +2,7 @@
 
 #include <sane/sane.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,8 +62,15 @@ class SaneSource {
   bool SetNumber(const char* name, double value);
   bool SetText(const char* name, const std::string& value);
   std::string ModeFor(int pixelType) const;
+  // Ends the pass once, whichever thread gets there first.
+  void FinishPass();
 
   SANE_Handle handle_ = nullptr;
+  // A backend ends a pass by joining its reader: two threads ending the same
+  // pass at once (the scan at its end, a cancel from the window) would join
+  // it twice.
+  std::mutex passLock_;
+  bool inPass_ = false;
 };
 
 }  // namespace platform::twain
