@@ -128,10 +128,11 @@ HRESULT qcPrinter::FormPrint_Update(IDispatch** frmPrint) {
         com::ComError(kOtherForm, "FormPrint_Update cannot be called.  The form is different to the document form."),
         kSource);
   }
-  for (const auto& [key, text] : FormTexts(*window, FormExcludeList)) {
+  // Named, not bound: clang before 16 cannot capture structured bindings.
+  for (const auto& entry : FormTexts(*window, FormExcludeList)) {
     Ignoring([&] {
-      qcTextItem& item = TextItems().ItemByKey(key);
-      item.Text = text;
+      qcTextItem& item = TextItems().ItemByKey(entry.first);
+      item.Text = entry.second;
       item.MarkStale();
     });
   }
