@@ -132,14 +132,25 @@ HRESULT FormPrint(void* s, DispatchArgs& a, VARIANT*) {
   float topOffset = a.R4(4);
   VARIANT_BOOL autoHeight = a.Bool(5, platform::com::VARIANT_TRUE);
   Bstr exclude(a.Text(6));
-  BSTR e = exclude.Get();
-  return Self<T>(s).FormPrint(&form, parent ? &parent : nullptr, &align, &border, &topOffset, &autoHeight, &e);
+  // The member frees the text it is given and hands back a new one: the
+  // holder takes whatever comes back, so neither is freed twice nor lost.
+  BSTR e = exclude.Detach();
+  // The member hands back the window reference it is given: it gets one of
+  // its own, and one it kept after a failure is dropped here.
+  if (form) form->AddRef();
+  const HRESULT hr =
+      Self<T>(s).FormPrint(&form, parent ? &parent : nullptr, &align, &border, &topOffset, &autoHeight, &e);
+  if (form) form->Release();
+  exclude = Bstr::Attach(e);
+  return hr;
 }
 
 HRESULT FormPrintUpdate(void* s, DispatchArgs& a, VARIANT*) {
   ComPtr<IUnknown> formUnknown = a.Object(0, platform::com::IID_IDispatch);
   IDispatch* form = static_cast<IDispatch*>(static_cast<void*>(formUnknown.Get()));
+  if (form) form->AddRef();  // as in FormPrint: the member hands this one back
   HRESULT hr = Self<T>(s).FormPrint_Update(&form);
+  if (form) form->Release();
   a.SetNothing(0);
   return hr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -83,6 +84,9 @@ Variant MakeArg(Reader& r, RefStore& refs, std::size_t i, IDispatch* object) {
 
 void Call(IDispatch* target, std::span<const DispatchMember> members, Reader& r, IDispatch* argObject) {
   const DispatchMember& m = members[r.Byte() % members.size()];
+  // The preview waits in its window for a user, nothing here would ever close
+  // it; a print draws as many pages and copies as asked, up to 32767 of each.
+  if (std::strcmp(m.name, "Preview") == 0 || std::strcmp(m.name, "PrintDoc") == 0) return;
   const std::uint16_t kinds[] = {DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT,
                                  DISPATCH_PROPERTYPUTREF};
   const std::uint16_t flags = kinds[r.Byte() % 4];
@@ -99,6 +103,8 @@ void Call(IDispatch* target, std::span<const DispatchMember> members, Reader& r,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool printers = [] {
+    // Members open the process's preview window: a platform is needed even without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::SetPrinterCatalogue({{"Fuzz"}, "Fuzz", [](const std::string& name) {
                                      return std::make_unique<platform::RecordingSurface>(11000, 15000, 11900, 16840,
                                                                                          name);
