@@ -1,5 +1,9 @@
 #include <ctlkit/CTreeOptionsNumericEdit.h>
 
+#include <ctlkit/CXFolderDialog.h>
+#include <ctlkit/WinTypes.h>
+#include <platform/FileDialog.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,6 +15,31 @@ CTreeOptionsNumericEdit::CTreeOptionsNumericEdit(const NumericLocale& locale) : 
 unsigned CTreeOptionsNumericEdit::GetWindowStyle() const { return WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL; }
 
 int CTreeOptionsNumericEdit::GetHeight(int itemHeight) const { return std::max(itemHeight, 20); }
+
+bool CTreeOptionsNumericEdit::BrowseForFolder(const std::string& current) {
+  CXFolderDialog dialog(nullptr, XFD_FOLDERS, current.empty() ? nullptr : current.c_str());
+  dialog.SetTitle(GetBrowseForFolderCaption().c_str());
+  if (dialog.DoModal() != IDOK || dialog.GetPath().empty()) return false;
+  SetWindowText(dialog.GetPath());
+  return true;
+}
+
+bool CTreeOptionsNumericEdit::BrowseForFile(const std::string& current) {
+  platform::FileDialogRequest request;
+  request.Kind = platform::FileDialogKind::Open;
+  request.Title = GetBrowseForFileCaption();
+  // The dialogue's filter has no closing "||".
+  std::string filter = GetFileExtensionFilter();
+  while (!filter.empty() && filter.back() == '|') filter.pop_back();
+  request.Filter = filter;
+  request.FileName = current;
+  request.OverwritePrompt = true;
+  request.FileMustExist = false;
+  const std::optional<std::string> chosen = platform::ShowFileDialog(request);
+  if (!chosen) return false;
+  SetWindowText(*chosen);
+  return true;
+}
 
 std::string CTreeOptionsNumericEdit::FormControlText(const std::string& text) const {
   const size_t cr = text.find('\r');

@@ -1,4 +1,13 @@
 #include <ctlkit/CTreeOptionsNumericEdit.h>
+#include <ctlkit/FolderPickerForm.h>
+
+#include <platform/ScriptedResponder.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +76,76 @@ TEST(TreeNumericEdit, ItsOwnSettings) {
   EXPECT_EQ(editor.GetHeight(16), 20);
   EXPECT_EQ(editor.GetHeight(24), 24);
   EXPECT_EQ(editor.GetWindowStyle() & 0x80u, 0x80u);
+}
+
+// Classes derived for paths keep the chosen text as it is.
+class PathEditor : public CTreeOptionsNumericEdit {
+ public:
+  std::string text = "unchanged";
+
+ protected:
+  void SetWindowText(const std::string& chosen) override { text = chosen; }
+};
+
+class TreeBrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("ctlkit-browse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "Zdjęcia" / "2024");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    saved_ = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+  std::optional<std::string> saved_;
+  platform::ScriptedResponder responder_;
+  platform::ResponderScope scope_{responder_};
+};
+
+TEST_F(TreeBrowseTest, TheFolderPickerStartsAtTheTextAndHandsTheChoiceOver) {
+  PathEditor editor;
+  const std::string start = (root_ / "Zdjęcia").string(), chosen = (root_ / "Zdjęcia" / "2024").string();
+  responder_.DriveModalForm([&](platform::Form& form) {
+    auto& picker = dynamic_cast<FolderPickerForm&>(form);
+    EXPECT_EQ(picker.Caption(), "Please specify a folder");
+    picker.txtFileName.SetText(chosen);
+    picker.cmdOpen.PerformClick();
+  });
+  EXPECT_TRUE(editor.BrowseForFolder(start));
+  EXPECT_EQ(editor.text, chosen);
+  responder_.DriveModalForm([](platform::Form& form) { dynamic_cast<FolderPickerForm&>(form).cmdCancel.PerformClick(); });
+  editor.text = "kept";
+  EXPECT_FALSE(editor.BrowseForFolder(start));
+  EXPECT_EQ(editor.text, "kept");
+  EXPECT_TRUE(responder_.Errors().empty());
+}
+
+TEST_F(TreeBrowseTest, TheFileDialogueHandsTheChoiceOver) {
+  PathEditor editor;
+  responder_.AnswerFileDialog("/dane/skan 1.bmp");
+  EXPECT_TRUE(editor.BrowseForFile("stary.bmp"));
+  EXPECT_EQ(editor.text, "/dane/skan 1.bmp");
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  EXPECT_EQ(responder_.Asked()[0].Title, "Please specify a file");
+  responder_.AnswerFileDialog(std::nullopt);
+  EXPECT_FALSE(editor.BrowseForFile("stary.bmp"));
+  EXPECT_EQ(editor.text, "/dane/skan 1.bmp");
+}
+
+TEST_F(TreeBrowseTest, ANumericEditorTakesOnlyANumberFromTheDialogue) {
+  CTreeOptionsCtrl tree;
+  CTreeOptionsNumericEdit& editor = *tree.CreateNewChildControl(tree.AddNumericEditBox("Ilosc", "12"), Grouped());
+  responder_.AnswerFileDialog("250");
+  EXPECT_TRUE(editor.BrowseForFile(""));
+  EXPECT_EQ(editor.GetWindowText(), "250");
+  responder_.AnswerFileDialog("/dane/x.bmp");
+  EXPECT_TRUE(editor.BrowseForFile(""));
+  EXPECT_EQ(editor.GetWindowText(), "250") << "a path is no number: the editor keeps its own";
 }
 
 }  // namespace

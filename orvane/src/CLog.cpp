@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -86,17 +88,41 @@ bool CLog::OpenLog(const char* path) {
   if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
   lockFd_ = -1;
   opened_ = true;
+  toldUnwritable_ = false;
   std::string name = path ? path : "";
   std::replace(name.begin(), name.end(), '\\', '/');
   fileName_ = platform::CString(name);
   if (name.empty()) return false;
   const std::string lockName = name + ".lock";
-  lockFd_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // The suite's programs of several users share one log: whoever may write the
+  // log must be able to take its lock. A new lock file gets the log's own
+  // permissions (an administrator's shared log stays shared whatever our
+  // umask), and flock needs no write access, so a lock file this user cannot
+  // write is taken through a read-only descriptor.
+  struct stat logInfo {};
+  const bool logExists = stat(name.c_str(), &logInfo) == 0;
+  const mode_t mode = logExists ? (logInfo.st_mode & 0666) : 0666;
+  lockFd_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (lockFd_ >= 0) {
+    if (logExists) fchmod(lockFd_, mode);
+  } else if (errno == EEXIST) {
+    lockFd_ = open(lockName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd_ < 0 && errno == EACCES) lockFd_ = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  }
   if (lockFd_ < 0) {
     OUTPUTSYSTEMDEBUGSTRING("[OpenLog], cannot create mutex %s", lockName.c_str());
+    TellUnwritable(("its lock " + lockName + " cannot be opened").c_str());
     return false;
   }
   return true;
+}
+
+void CLog::TellUnwritable(const char* what) {
+  if (toldUnwritable_) return;
+  toldUnwritable_ = true;
+  // The debug channel is off by default; losing every entry must not be silent.
+  std::fprintf(stderr, "orvane: the log %s cannot be written: %s (%s)\n", fileName_.GetString(), what,
+               std::strerror(errno));
 }
 
 bool CLog::CloseLog() {
@@ -171,11 +197,13 @@ bool CLog::Write(int level, const char* sourceFile, int line, const char* format
   if (!file_) {
     if (!LockFile(5000)) {
       if (errno == ETIMEDOUT) OUTPUTDEBUGSTRING("[AddLog] - WaitForSingleObject timeout");
+      else TellUnwritable("its lock cannot be taken");
       return false;
     }
     file_ = std::fopen(fileName_.GetString(), "a+e");
     if (!file_) {
       OUTPUTSYSTEMDEBUGSTRING("[AddLog] - cannot open file name");
+      TellUnwritable("the file cannot be opened");
       UnlockFile();
       return false;
     }

@@ -111,8 +111,13 @@ int DICOM::CreateDCMBitmap(char* destination, int frame, int flags, int centre, 
   return 0;
 }
 
+// The picture's depth follows what CreateDCMBitmap writes for the image, not
+// the colour-mode flag a caller may have set for the filters: sizing by one
+// and filling by the other overruns the buffer.
+int DICOM::BitmapBits() const { return m_nPhotoInterp == 3 ? 24 : 8; }
+
 std::size_t DICOM::BitmapDataSize(int destWidth, int destHeight) const {
-  int bits = m_bColourMode ? 24 : 8;
+  const int bits = BitmapBits();
   return 54 + (bits == 8 ? 1024 : 0) + BmpRowBytes(bits, std::max(destWidth, 0)) * std::max(destHeight, 0);
 }
 
@@ -121,7 +126,7 @@ int DICOM::CreateBitmapData(unsigned char* buffer, int frame, int flags, int, in
   if (x1 == 0) x1 = m_nColumns;
   if (y1 == 0) y1 = m_nRows;
   if (destWidth < 1 || destHeight < 1) return kDicomBadFormat;
-  const int bits = m_bColourMode ? 24 : 8;
+  const int bits = BitmapBits();
   const int bytesPerPixel = bits / 8;
   std::vector<char> pixels;
   try {
@@ -132,6 +137,8 @@ int DICOM::CreateBitmapData(unsigned char* buffer, int frame, int flags, int, in
   int result = CreateDCMBitmap(pixels.data(), frame, flags, centre, width, destWidth, destHeight, x0, y0, x1, y1);
   if (result != 0) return result;
   const int colours = bits == 8 ? 256 : 0;
+  // An image of no grey type renders nothing and leaves no palette behind.
+  if (colours != 0 && m_pPalette == nullptr) return kDicomBadFormat;
   const std::size_t rowBytes = BmpRowBytes(bits, destWidth);
   const std::uint32_t imageSize = static_cast<std::uint32_t>(rowBytes * destHeight);
   const std::uint32_t pixelOffset = 14 + 40 + 4 * colours;

@@ -1,6 +1,7 @@
 #include <orvane/DicomTools.h>
 
 #include <orvane/DebugOutput.h>
+#include <orvane/ErrorCodes.h>
 #include <orvane/FileFunctions.h>
 #include <orvane/FlatOptions.h>
 #include <orvane/ProcessFunctions.h>
@@ -54,7 +55,11 @@ extern "C" int DecodeDCMHeader(char* path) {
   const std::string reader = std::string(mainPath) + "readdicomdir";
   for (const std::string& file : FilesOf(folder)) {
     int exitCode = 0;
-    RunProgramAndWait(reader, {"/i", file, "/o", file + ".txt"}, exitCode);
+    // A reader that cannot start describes nothing; the next file would fail alike.
+    if (!RunProgramAndWait(reader, {"/i", file, "/o", file + ".txt"}, exitCode)) {
+      OUTPUTERRORDEBUGSTRING(kProcessCreate, "[DecodeDCMHeader] - CreateProcessEx \"%s\"", reader.c_str());
+      return kProcessCreate;
+    }
   }
   return 0;
 }

@@ -24,6 +24,7 @@ struct Adapter {
   std::string name;
   unsigned char mac[6] = {};
   std::vector<std::string> addresses;
+  bool loopback = false;
 };
 
 // The interfaces in index order; false (errno set) when the system cannot list them.
@@ -45,6 +46,7 @@ bool ReadAdapters(std::vector<Adapter>& adapters, const char* caller) {
     if (a->ifa_addr == nullptr || a->ifa_name == nullptr) continue;
     for (Adapter& adapter : adapters) {
       if (adapter.name != a->ifa_name) continue;
+      if (a->ifa_flags & IFF_LOOPBACK) adapter.loopback = true;
       if (a->ifa_addr->sa_family == AF_PACKET) {
         const auto* link = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
         std::memcpy(adapter.mac, link->sll_addr, link->sll_halen < 6 ? link->sll_halen : 6);
@@ -92,8 +94,13 @@ int CompareMACaddress(const char* address) {
   std::vector<Adapter> adapters;
   if (!ReadAdapters(adapters, "CompareMACaddress")) return -errno;
   if (address == nullptr) return 0;
-  for (const Adapter& a : adapters)
+  // A licence keyed to a hardware address must not pass on the loopback's or a
+  // tunnel's all-zero address, which every machine has.
+  static const unsigned char kNone[6] = {};
+  for (const Adapter& a : adapters) {
+    if (a.loopback || std::memcmp(a.mac, kNone, sizeof kNone) == 0) continue;
     if (::strcasecmp(MacText(a).c_str(), address) == 0) return 1;
+  }
   return 0;
 }
 

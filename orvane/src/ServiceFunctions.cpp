@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -76,6 +77,11 @@ class ServiceTable {
     table_.SetString(key, value, "", name);
   }
   void Remove(const std::string& name) { table_.DeleteSection(name); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const st_section& section : table_.GetSectionList()) names.push_back(section.name);
+    return names;
+  }
 
   bool Commit() {
     if (table_.SectionCount() == 0) return std::filesystem::remove(path_) || !std::filesystem::exists(path_);
@@ -142,7 +148,62 @@ std::optional<int> AwaitSettled(const std::string& name, int timeoutMs) {
   }
 }
 
+constexpr const char* kStarterUnit = "orvane-services.service";
+
+// The program that starts the automatic services, built beside this library.
+std::filesystem::path StarterProgram() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&OrvaneStartAutomaticServices), &info) == 0 || info.dli_fname == nullptr)
+    return {};
+  return std::filesystem::path(info.dli_fname).parent_path() / "orvane-services";
+}
+
+// Services of the table with Start=auto start with the user's session (and
+// with the machine where the user's manager lingers): a unit of the user's
+// service manager runs the starter. Written once; an existing unit is kept.
+bool InstallSessionStart() {
+  const std::filesystem::path folder = platform::RegistryStore::FolderOf(platform::RegistryRoot::CurrentUser)
+                                           .parent_path() / "systemd" / "user";
+  const std::filesystem::path unit = folder / kStarterUnit;
+  std::error_code error;
+  if (std::filesystem::exists(unit, error)) return true;
+  const std::filesystem::path starter = StarterProgram();
+  if (starter.empty()) return false;
+  std::filesystem::create_directories(folder / "default.target.wants", error);
+  std::string quoted;
+  for (char c : starter.string()) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c == '%' ? std::string("%%") : std::string(1, c);
+  }
+  {
+    std::ofstream out(unit, std::ios::trunc);
+    out << "[Unit]\nDescription=Orvane suite services that start automatically\n\n"
+        << "[Service]\nType=oneshot\nRemainAfterExit=yes\nExecStart=\"" << quoted << "\"\n\n"
+        << "[Install]\nWantedBy=default.target\n";
+    if (!out) return false;
+  }
+  const std::filesystem::path wanted = folder / "default.target.wants" / kStarterUnit;
+  std::filesystem::remove(wanted, error);
+  std::filesystem::create_symlink(std::filesystem::path("..") / kStarterUnit, wanted, error);
+  return !error;
+}
+
 }  // namespace
+
+extern "C" int OrvaneStartAutomaticServices(int timeoutMs) {
+  std::vector<std::string> automatic;
+  {
+    ServiceTable table;
+    for (const std::string& name : table.Names())
+      if (table.Get(name, "Start") == "auto") automatic.push_back(name);
+  }
+  int first = kOk;
+  for (const std::string& name : automatic) {
+    const int result = OrvaneStartService(name.c_str(), timeoutMs);
+    if (result != kOk && first == kOk) first = result;
+  }
+  return first;
+}
 
 extern "C" bool OrvaneCreateService(const char* name, const char* displayName, const char* program) {
   const std::string service = name ? name : "";
@@ -165,6 +226,8 @@ extern "C" bool OrvaneCreateService(const char* name, const char* displayName, c
     OUTPUTSYSTEMDEBUGSTRING("[OrvaneCreateService] - OpenSCManager %s", service.c_str());
     return false;
   }
+  if (!InstallSessionStart())
+    OUTPUTSYSTEMDEBUGSTRING("[OrvaneCreateService] - automatic start of %s not installed", service.c_str());
   return true;
 }
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -23,6 +25,7 @@ namespace orvane {
 namespace {
 
 using testing::ReadFile;
+using testing::WriteFile;
 using testing::TestFolder;
 using testing::TraceCapture;
 
@@ -320,6 +323,67 @@ TEST_P(LogSharingTest, TwoProcessesLoseAndSplitNoLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotation, LogSharingTest, ::testing::ValuesIn(kSharingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- other users
+
+// What another user's process gets from a log that this user opened first:
+// whether its entry is written, and what it says on standard error.
+struct OtherUserCase {
+  const char* name;
+  mode_t logMode;       // as an administrator left the log
+  bool written;         // the other user's entry lands in the log
+  const char* told;     // a text on its standard error, or "" for silence
+};
+void PrintTo(const OtherUserCase& c, std::ostream* os) { *os << c.name; }
+
+const OtherUserCase kOtherUsers[] = {
+    {"SharedLogSharesItsLock", 0666, true, ""},
+    {"PrivateLogIsToldNotLostSilently", 0644, false, "cannot be written"},
+};
+
+class LogOtherUserTest : public ::testing::TestWithParam<OtherUserCase> {};
+
+TEST_P(LogOtherUserTest, SecondUserWritesOrIsTold) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching users needs root";
+  const OtherUserCase& c = GetParam();
+  TestFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  const std::string path = folder.File("suite.log");
+  WriteFile(path, "");
+  chmod(path.c_str(), c.logMode);
+  {
+    CLog first(path.c_str(), 0);
+    ASSERT_TRUE(first.AddLog(0, "first user"));
+  }
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(errors[1], 2);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    CLog second(path.c_str(), 0);
+    const bool ok = second.AddLog(0, "second user");
+    second.AddLog(0, "second user again");
+    _exit(ok ? 0 : 1);
+  }
+  close(errors[1]);
+  std::string told;
+  char buffer[512];
+  for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) told.append(buffer, std::size_t(n));
+  close(errors[0]);
+  EXPECT_EQ(WaitExit(child), c.written ? 0 : 1);
+  EXPECT_EQ(ReadFile(path).find("second user") != std::string::npos, c.written);
+  if (*c.told) {
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.rfind('\n')) << "told once, not at every entry: " << told;
+  } else {
+    EXPECT_EQ(told, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, LogOtherUserTest, ::testing::ValuesIn(kOtherUsers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A writer that ended while it held the log's lock does not block the others.

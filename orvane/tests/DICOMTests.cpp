@@ -717,6 +717,41 @@ TEST(Dcm2BmpTest, ColourImageIsTwentyFourBitBlueGreenRed) {
   EXPECT_EQ(std::vector<int>({b[54 + 6], b[54 + 7], b[54 + 8]}), std::vector<int>({212, 112, 12}));
 }
 
+// The colour-mode flag is the filters' business: a BMP made after a caller
+// flipped it still has the depth of the image it shows.
+struct ColourFlagCase { const char* name; const char* photometric; int samples; bool flag; int bits; };
+const ColourFlagCase kColourFlags[] = {
+    {"RgbFlagOff", "RGB", 3, false, 24},
+    {"GreyFlagOn", "MONOCHROME2", 1, true, 8},
+};
+class BitmapDataColourFlag : public ::testing::TestWithParam<ColourFlagCase> {};
+
+TEST_P(BitmapDataColourFlag, DepthFollowsTheImage) {
+  orvane::testing::TestFolder folder;
+  tf::ImageSpec spec;
+  spec.rows = 3;
+  spec.columns = 5;
+  spec.bitsAllocated = 8;
+  spec.bitsStored = 8;
+  spec.photometric = GetParam().photometric;
+  spec.samplesPerPixel = GetParam().samples;
+  spec.pixel = [](std::uint32_t, std::uint32_t row, std::uint32_t column, std::uint32_t sample) {
+    return static_cast<std::int32_t>(50 * sample + 10 * row + column);
+  };
+  std::string dcm = folder.File("c.dcm");
+  tf::WriteImage(spec, dcm);
+  DICOM object;
+  ASSERT_EQ(object.DCMLoadFile(dcm.c_str()), 0);
+  object.SetColourMode(GetParam().flag);
+  std::vector<unsigned char> buffer(object.BitmapDataSize(5, 3));
+  ASSERT_EQ(object.CreateBitmapData(buffer.data(), 0, 0, 0, 128, 256, 5, 3, 0, 0, 0, 0), 0);
+  EXPECT_EQ(buffer[28], GetParam().bits);
+  const std::size_t rowBytes = (std::size_t(GetParam().bits) * 5 + 31) / 32 * 4;
+  EXPECT_EQ(buffer.size(), 54 + (GetParam().bits == 8 ? 1024u : 0u) + rowBytes * 3);
+}
+INSTANTIATE_TEST_SUITE_P(Dcm2BmpTest, BitmapDataColourFlag, ::testing::ValuesIn(kColourFlags),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Dcm2BmpTest, Failures) {
   orvane::testing::TestFolder folder;
   std::string dcm = folder.File("a.dcm");

@@ -1,4 +1,5 @@
 #include <orvane/DicomTools.h>
+#include <orvane/ErrorCodes.h>
 #include <orvane/RegistryFunctions.h>
 
 #include "RegistryFolders.h"
@@ -93,9 +94,9 @@ TEST_F(DicomToolsTest, DescribesEveryFileBesideTheGivenOne) {
   EXPECT_TRUE(fs::exists(source_ / "plain.dcm.txt"));
 }
 
-TEST_F(DicomToolsTest, WithoutTheReaderNothingIsWritten) {
+TEST_F(DicomToolsTest, WithoutTheReaderNothingIsWrittenAndTheFailedStartIsTold) {
   std::string path = (source_ / "plain.dcm").string();
-  EXPECT_EQ(DecodeDCMHeader(path.data()), 0);
+  EXPECT_EQ(DecodeDCMHeader(path.data()), kProcessCreate);
   EXPECT_FALSE(fs::exists(source_ / "plain.dcm.txt"));
 }
 

@@ -31,10 +31,12 @@ TEST(NetworkAdapters, LoopbackIsListedWithItsAddresses) {
   EXPECT_NE(std::string(description).find("127.0.0.1"), std::string::npos) << description;
 }
 
-TEST(NetworkAdapters, EveryAddressIsFoundWhateverItsCase) {
+TEST(NetworkAdapters, EveryHardwareAddressIsFoundWhateverItsCase) {
   for (int i = 0; i < GetNICcount(); ++i) {
     char mac[18];
     GetMACaddress(i, mac);
+    // The loopback (listed, all zero) is no hardware address.
+    if (std::string(mac) == "00-00-00-00-00-00") continue;
     std::string upper = mac;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(CompareMACaddress(mac), 1) << mac;
@@ -42,6 +44,11 @@ TEST(NetworkAdapters, EveryAddressIsFoundWhateverItsCase) {
   }
   EXPECT_EQ(CompareMACaddress("0z-00-00-00-00-00"), 0);
   EXPECT_EQ(CompareMACaddress(""), 0);
+}
+
+TEST(NetworkAdapters, TheAllZeroAddressNeverMatches) {
+  // Every machine lists its loopback with this address; a check keyed to it would pass anywhere.
+  EXPECT_EQ(CompareMACaddress("00-00-00-00-00-00"), 0);
 }
 
 TEST(NetworkAdapters, NumbersOutsideTheListChangeNothing) {

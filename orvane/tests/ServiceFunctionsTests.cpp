@@ -85,6 +85,37 @@ TEST_F(OrvaneServiceTest, StartsRunsAndStops) {
   EXPECT_EQ(GetServiceState("quiet"), kServiceStopped);
 }
 
+// At the start of the user's session the service manager runs the unit that
+// OrvaneCreateService installed: automatic services start, manual ones do not.
+TEST_F(OrvaneServiceTest, TheSessionStartStartsTheAutomaticServicesOnly) {
+  Add("quiet", "quiet-service", 100);
+  Add("slow", "slow-service", 100);
+  const fs::path user = registry_.Folder().Path() / "user";
+  // An administrator set this one to start by hand.
+  orvane::testing::WriteFile((user / "kavrin" / "services.inf").string(),
+                             [&] {
+                               std::string text = testing::ReadFile((user / "kavrin" / "services.inf").string());
+                               const size_t slow = text.find("[slow]");
+                               text.replace(text.find("Start=auto", slow), 10, "Start=demand");
+                               return text;
+                             }());
+
+  const fs::path unit = user / "systemd" / "user" / "orvane-services.service";
+  const std::string text = testing::ReadFile(unit.string());
+  EXPECT_TRUE(fs::exists(user / "systemd" / "user" / "default.target.wants" / "orvane-services.service"));
+  EXPECT_NE(text.find("WantedBy=default.target"), std::string::npos) << text;
+  const size_t exec = text.find("ExecStart=\"");
+  ASSERT_NE(exec, std::string::npos) << text;
+  const std::string starter = text.substr(exec + 11, text.find('"', exec + 11) - exec - 11);
+  EXPECT_EQ(fs::path(starter).filename(), "orvane-services");
+
+  // As the manager runs it: the unit's program, in the user's environment.
+  ASSERT_EQ(std::system(("\"" + starter + "\"").c_str()), 0);
+  EXPECT_EQ(GetServiceState("quiet"), kServiceRunning);
+  EXPECT_EQ(GetServiceState("slow"), kServiceStopped);
+  EXPECT_EQ(OrvaneStopService("quiet", 5000), kOk);
+}
+
 TEST_F(OrvaneServiceTest, AServiceThatEndsAtOnceCountsAsSettled) {
   Add("brief", "brief-program", 2000);  // not a service name: the helper ends with 100
   EXPECT_EQ(OrvaneStartService("brief", 5000), kOk);
@@ -120,7 +151,8 @@ TEST_F(OrvaneServiceTest, PendingLongerThanTheTimeOutGives1460) {
   EXPECT_EQ(GetServiceState("slow"), kServiceStartPending);
   EXPECT_EQ(OrvaneStartService("slow", 200), kTimeout);
 
-  Add("stubborn", "stubborn-service", 100);
+  // Long enough for the helper to ignore SIGTERM before the stop request, even on a loaded machine.
+  Add("stubborn", "stubborn-service", 1500);
   ASSERT_EQ(OrvaneStartService("stubborn", 5000), kOk);
   EXPECT_EQ(OrvaneStopService("stubborn", 300), kTimeout);
   EXPECT_EQ(GetServiceState("stubborn"), kServiceStopPending);

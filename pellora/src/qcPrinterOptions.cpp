@@ -19,6 +19,10 @@ bool qcPrinter::ProbeOrientation() {
     turns = printer.Width() == height && printer.Height() == width;
     printer.SetOrientation(was);
   }
+  // Some drivers hand back their default sheet after turning: the caller's
+  // own sheet size is put back.
+  if (printer.Width() != width) printer.SetWidth(width);
+  if (printer.Height() != height) printer.SetHeight(height);
   if (!turns && Orientation != static_cast<qePrintOrientation>(was)) {
     Orientation = static_cast<qePrintOrientation>(was);
     metrics_->LayoutStale = true;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "DicomElementWriter.h"
+#include "Utils.h"
 #include "DicomFileParser.h"
 #include "ParseCode.h"
 
@@ -590,7 +591,7 @@ std::string DCMclass::GetTransferSyntax() const {
 
 std::string DCMclass::TransferSyntaxCut() const {
   std::string text = ElementCodec::Trim(GetTransferSyntax());
-  ElementCodec::CutAtNull(text);
+  Utils::CutAtNull(text);
   return text;
 }
 

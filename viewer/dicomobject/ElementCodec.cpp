@@ -283,17 +283,6 @@ std::string ElementCodec::RemoveBlanks(const std::string& text) {
   return out;
 }
 
-int32_t ElementCodec::CutAtNull(std::string& text) {
-  size_t k = text.find('\0');
-  if (k == std::string::npos) return static_cast<int32_t>(text.size());
-  if (k == 0) {
-    text.clear();
-    return 0;
-  }
-  text = Trim(text.substr(0, k));
-  return static_cast<int32_t>(k);
-}
-
 void ElementCodec::ReplaceText(std::string& text, const std::string& search, const std::string& replacement) {
   if (search.empty()) return;
   std::string out;

@@ -42,7 +42,6 @@ class ElementCodec {
 
   // Cuts at the first NUL (from the 2nd character on) and trims; a text
   // without a NUL stays, one that begins with NUL becomes empty. Returns the length.
-  static int32_t CutAtNull(std::string& text);
   static void ReplaceText(std::string& text, const std::string& search, const std::string& replacement);
 
   // Text to value bytes padded to even length (NUL for UI, a space otherwise);

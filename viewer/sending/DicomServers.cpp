@@ -1,5 +1,7 @@
 #include "DicomServers.h"
 
+#include "Utils.h"
+
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -48,9 +50,7 @@ std::vector<std::string> SplitFields(const std::string& line) {
 // No blank or TAB may stand inside a field: the reader splits at them.
 std::string FieldText(const std::string& text) {
   std::string out = TrimSpaces(text);
-  for (char& c : out)
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = '_';
-  return out;
+  return Utils::ReplaceCharSet(out, " \t\r\n", "_");
 }
 
 std::string Padded(const std::string& text) {

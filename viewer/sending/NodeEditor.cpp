@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "DicomServers.h"
+#include "Utils.h"
 #include "modPing.h"
 
 namespace viewer {
@@ -16,11 +17,7 @@ std::string Trimmed(const std::string& text) {
   return text.substr(b, text.find_last_not_of(" \t") - b + 1);
 }
 
-std::string Underscored(const std::string& text) {
-  std::string out = text;
-  std::replace(out.begin(), out.end(), ' ', '_');
-  return out;
-}
+std::string Underscored(const std::string& text) { return Utils::ReplaceSpaces(text, "_"); }
 
 clsDicomServer NewRecord() {
   clsDicomServer node;
@@ -56,7 +53,7 @@ bool NodeEditor::ValidPort(const std::string& port) {
   return number >= 1 && number <= 65535;
 }
 
-bool NodeEditor::ValidAddress(const std::string& address) { return modPing::ParseIPv4(Trimmed(address)) != 0; }
+bool NodeEditor::ValidAddress(const std::string& address) { return Utils::IsValidIP(Trimmed(address)); }
 
 NodeEditor::Check NodeEditor::ValidateFields(const NodeFields& fields) {
   Check check;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Utils.h"
 #include "modStrInfos.h"
 
 namespace viewer::modPing {
@@ -65,21 +66,15 @@ int32_t StatusOfError(uint8_t type, uint8_t code) {
 }  // namespace
 
 uint32_t ParseIPv4(const std::string& address) {
+  if (!Utils::IsValidIP(address)) return 0;
   uint32_t value = 0;
-  int parts = 0;
   size_t start = 0;
-  while (true) {
+  for (int part = 0; part < 4; ++part) {
     const size_t dot = address.find('.', start);
-    const std::string part = address.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return 0;
-    const int number = std::stoi(part);
-    if (number > 255 || parts == 4) return 0;
-    value |= static_cast<uint32_t>(number) << (8 * parts);
-    ++parts;
-    if (dot == std::string::npos) break;
+    value |= static_cast<uint32_t>(std::stoi(address.substr(start, dot - start))) << (8 * part);
     start = dot + 1;
   }
-  return parts == 4 ? value : 0;
+  return value;
 }
 
 int32_t Ping(const std::string& address) {

@@ -39,6 +39,12 @@ class CTreeOptionsNumericEdit : public CXrNumericEdit {
 
   virtual unsigned GetWindowStyle() const;
   virtual int GetHeight(int itemHeight) const;
+  // The folder picker, starting at the current text; the chosen folder
+  // becomes the editor's text. False when the user cancels.
+  virtual bool BrowseForFolder(const std::string& current);
+  // The open-file dialogue with the current text as its file name; the
+  // chosen path becomes the editor's text. False when the user cancels.
+  virtual bool BrowseForFile(const std::string& current);
   virtual std::string GetBrowseForFolderCaption() const { return "Please specify a folder"; }
   virtual std::string GetBrowseForFileCaption() const { return "Please specify a file"; }
   virtual std::string GetFileExtensionFilter() const { return "All Files (*.*)|*.*||"; }
@@ -49,6 +55,11 @@ class CTreeOptionsNumericEdit : public CXrNumericEdit {
 
   void OnChar(unsigned character, unsigned repeat = 1, unsigned flags = 0);
   void OnKillFocus(TreeFocus newFocus);
+
+ protected:
+  // A numeric editor holds numbers only: a chosen path that is not one
+  // leaves the editor's number as it was. Editors of paths override it.
+  virtual void SetWindowText(const std::string& text) { SetNumericInputData(text.c_str(), true, true); }
 
  private:
   CTreeOptionsCtrl* tree_ = nullptr;

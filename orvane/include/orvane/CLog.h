@@ -57,6 +57,7 @@ class CLog {
   void RotateInt();
 
  private:
+  void TellUnwritable(const char* what);
   bool Write(int level, const char* sourceFile, int line, const char* format, va_list args);
   bool Shortcut(int minimumLevel, const char* format, va_list args);
   bool LockFile(int timeoutMs);
@@ -72,6 +73,7 @@ class CLog {
   int lockFd_ = -1;  // "<log>.lock", the lock shared by every process of the machine
   bool locked_ = false;
   bool opened_ = false;
+  bool toldUnwritable_ = false;  // an unwritable log is told once, not at every entry
   Callback callback_ = nullptr;
 };
 

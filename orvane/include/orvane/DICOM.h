@@ -162,6 +162,8 @@ class DICOM {
   int CreateBitmapData(unsigned char* buffer, int frame, int flags, int reserved, int centre, int width,
                        int destWidth, int destHeight, int x0, int y0, int x1, int y1);
   std::size_t BitmapDataSize(int destWidth, int destHeight) const;
+  // 24 for an RGB image, 8 for a grey one, whatever SetColourMode said.
+  int BitmapBits() const;
   const LOGPALETTE* GetPalette() const { return m_pPalette; }
 
   // Resamplers; 8-bit grey, or 3-byte pixels when the object is in colour

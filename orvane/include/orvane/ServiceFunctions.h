@@ -32,6 +32,13 @@ int GetServiceState(const char* name);
 // stop), 1460 (time-out).
 int OrvaneStartService(const char* name, int timeoutMs);
 int OrvaneStopService(const char* name, int timeoutMs);
+// Starts every service whose Start is "auto" (OrvaneCreateService makes them
+// so), as the system does at its start; the others are left as they are.
+// OrvaneCreateService installs a unit of the user's service manager
+// ("systemd/user/orvane-services.service" of the user's configuration
+// folder, wanted by default.target) that runs the program "orvane-services"
+// beside the library, which calls this. 0, or the first failed start's code.
+int OrvaneStartAutomaticServices(int timeoutMs);
 }
 
 }  // namespace orvane

@@ -353,5 +353,33 @@ TEST(OrientationProbeTest, APageThatDoesNotTurnKeepsTheDocumentsOrientation) {
   platform::SetPrinterCatalogue({});
 }
 
+// A driver that turns, but hands out its default letter sheet on the way back.
+class ForgetfulPrinter : public platform::RecordingSurface {
+ public:
+  ForgetfulPrinter() : RecordingSurface(9000, 13000, 10000, 14000, "Zapominalska") {}
+  bool SetOrientation(platform::PageOrientation orientation) override {
+    const bool back = orientation == platform::PageOrientation::Portrait;
+    RecordingSurface::SetOrientation(orientation);
+    if (back) {
+      SetWidth(12240);
+      SetHeight(15840);
+    }
+    return true;
+  }
+};
+
+TEST(OrientationProbeTest, TheProbePutsTheSheetSizeBack) {
+  platform::SetPrinterCatalogue(
+      {{"Zapominalska"}, "Zapominalska", [](const std::string&) { return std::make_unique<ForgetfulPrinter>(); }, {}});
+  auto doc = NewDocument();
+  EXPECT_TRUE(doc->CanSwitchOrientation);
+  platform::Printer& printer = platform::CurrentPrinter();
+  printer.SetScaleMode(platform::ScaleMode::Twips);
+  EXPECT_EQ(printer.Orientation(), platform::PageOrientation::Portrait);
+  EXPECT_EQ(printer.Width(), 10000);
+  EXPECT_EQ(printer.Height(), 14000);
+  platform::SetPrinterCatalogue({});
+}
+
 }  // namespace
 }  // namespace pellora

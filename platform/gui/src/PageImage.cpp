@@ -41,6 +41,8 @@ class PageImageSurface final : public PainterSurface<PageImage> {
   bool SetOrientation(PageOrientation orientation) override { return orientation == PageOrientation::Portrait; }
   int PaperSize() const override { return 256; }
   void SetPaperSize(int) override {}
+  void SetWidth(double) override {}
+  void SetHeight(double) override {}
   void SetPrintQuality(int) override {}
   int Copies() const override { return 1; }
   void SetCopies(int) override {}

@@ -90,6 +90,13 @@ class QtPrinter final : public PainterSurface<Printer> {
     }
     throw GuiError(GuiError::InvalidPropertyValue, "Unknown paper size " + std::to_string(paper));
   }
+  // Sheet pixels per unit of the current scale: the sheet measured both ways.
+  void SetWidth(double width) override {
+    SetSheet(width * SheetSize().width() / Width(), SheetSize().height());
+  }
+  void SetHeight(double height) override {
+    SetSheet(SheetSize().width(), height * SheetSize().height() / Height());
+  }
   void SetPrintQuality(int quality) override {
     // Negative values name draft to high quality, which a PDF document does
     // not have; a positive one is a resolution, set while no page is open.
@@ -122,6 +129,14 @@ class QtPrinter final : public PainterSurface<Printer> {
     ::close(fd);
     spool_ = pattern;
     printer_.setOutputFileName(ToQ(spool_));
+  }
+  // A user-defined sheet of w x h device pixels as the page stands now.
+  void SetSheet(double w, double h) {
+    if (w <= 0 || h <= 0) throw GuiError(GuiError::InvalidPropertyValue, "Invalid page size");
+    const double dpi = printer_.resolution();
+    QSizeF points(w * 72.0 / dpi, h * 72.0 / dpi);
+    if (Orientation() == PageOrientation::Landscape) points.transpose();
+    printer_.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
   }
   std::string BeginFailure() const override {
     RemoveSpool();

@@ -73,6 +73,21 @@ double RecordingSurface::Height() const {
   return FromTwips(orientation_ == PageOrientation::Portrait ? sheetHeight_ : sheetWidth_);
 }
 
+void RecordingSurface::SetWidth(double width) {
+  double& sheet = orientation_ == PageOrientation::Portrait ? sheetWidth_ : sheetHeight_;
+  double& printable = orientation_ == PageOrientation::Portrait ? printableWidth_ : printableHeight_;
+  printable += ToTwips(width) - sheet;
+  sheet = ToTwips(width);
+  paperSize_ = 256;
+}
+void RecordingSurface::SetHeight(double height) {
+  double& sheet = orientation_ == PageOrientation::Portrait ? sheetHeight_ : sheetWidth_;
+  double& printable = orientation_ == PageOrientation::Portrait ? printableHeight_ : printableWidth_;
+  printable += ToTwips(height) - sheet;
+  sheet = ToTwips(height);
+  paperSize_ = 256;
+}
+
 double RecordingSurface::TextWidth(const std::string& text) const {
   const double perChar = font_.Size * (font_.Bold ? 11.0 : 10.0);
   return FromTwips(perChar * static_cast<double>(CodePoints(text)));

@@ -10,6 +10,7 @@
 
 #include "DCMclass.h"
 #include "DicomBytes.h"
+#include "Utils.h"
 #include "DicomDictionary.h"
 #include "ElementCodec.h"
 #include "ParseCode.h"
@@ -87,7 +88,7 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Cut(std::string s) {
-  int32_t n = ElementCodec::CutAtNull(s);
+  int32_t n = Utils::CutAtNull(s);
   return s + "|" + std::to_string(n);
 }
 

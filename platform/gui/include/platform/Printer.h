@@ -30,6 +30,10 @@ class Printer : public PrintSurface {
   // The whole sheet in the current scale (the printable area is ScaleWidth/Height).
   virtual double Width() const = 0;
   virtual double Height() const = 0;
+  // A sheet of the caller's size (a user-defined paper), in the current scale
+  // and orientation; a device with one fixed sheet ignores it.
+  virtual void SetWidth(double width) = 0;
+  virtual void SetHeight(double height) = 0;
   virtual void NewPage() = 0;
   virtual void EndDoc() = 0;
   virtual void KillDoc() = 0;

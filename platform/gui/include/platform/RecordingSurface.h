@@ -70,6 +70,9 @@ class RecordingSurface : public Printer {
   void SetCopies(int copies) override { copies_ = copies; }
   double Width() const override;
   double Height() const override;
+  // The printable area keeps its margins.
+  void SetWidth(double width) override;
+  void SetHeight(double height) override;
   void NewPage() override;
   void EndDoc() override;
   void KillDoc() override;
