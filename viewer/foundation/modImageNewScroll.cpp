@@ -2,6 +2,7 @@
 
 #include <platform/Events.h>
 #include <platform/Form.h>
+#include <platform/WheelHook.h>
 
 #include "Config.h"
 
@@ -33,16 +34,22 @@ int32_t WindowProc(uint32_t message, int32_t wParam, int32_t lParam, MessageProc
 bool Install(platform::Form& window, IScrollTarget& target) {
   if (!Config::ScrollMouse()) return false;
   TargetForm = &target;
-  window.OnMouseWheel = [](int delta, int shift, float, float) {
+  // In front of the window's own wheel handling, which no longer sees it.
+  platform::SetWheelMessageHandler(window, [&target](int delta, int buttons, int shift) {
     int16_t keys = 0;
+    if (buttons & platform::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & platform::RightButton) keys |= MK_RBUTTON;
+    if (buttons & platform::MiddleButton) keys |= MK_MBUTTON;
     if (shift & platform::ShiftKey) keys |= MK_SHIFT;
     if (shift & platform::CtrlKey) keys |= MK_CONTROL;
     // Only the sign counts; a huge delta must not wrap round to the other one.
     const int16_t wheel = static_cast<int16_t>(delta > 32767 ? 32767 : delta < -32768 ? -32768 : delta);
     const int32_t wParam = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(wheel)) << 16) |
                                                 static_cast<uint16_t>(keys));
+    // Each window scrolls itself, whichever was loaded last.
+    TargetForm = &target;
     WindowProc(WM_MOUSEWHEEL, wParam, 0);
-  };
+  });
   return true;
 }
 

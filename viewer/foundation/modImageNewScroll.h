@@ -25,6 +25,7 @@ constexpr int16_t MK_LBUTTON = 0x0001;
 constexpr int16_t MK_RBUTTON = 0x0002;
 constexpr int16_t MK_SHIFT = 0x0004;
 constexpr int16_t MK_CONTROL = 0x0008;
+constexpr int16_t MK_MBUTTON = 0x0010;
 
 constexpr int32_t kStep = 1;
 constexpr int32_t kShiftStep = 10;

@@ -95,6 +95,7 @@ void CinePlayer::Play(bool frames) {
 
   nav_.SetProgressText(text_(287));
   view_.SetBusy(false);
+  nav_.SetCinePlayingLook();
   int end = last;
   int dir = 1;
   auto seriesRecord = navigation_.CurrentSeries();

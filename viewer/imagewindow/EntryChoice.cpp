@@ -204,10 +204,14 @@ void EntryChoice::cmbPatients_Click(int position) {
   if (!entry) entry = state_.Studies[static_cast<size_t>(i - 1)] = std::make_shared<clstDICOMStudy>();
   const std::string type = entry->DStudy()->typ;
 
-  if (nav_.PatientEntryCount() == 1 || state_.Studies.size() == 1)
+  if (nav_.PatientEntryCount() == 1 || state_.Studies.size() == 1) {
     nav_.SetPatientArrowsVisible(false, false, false);
-  else
+    // Runs this handling again from inside itself; the inner run shows the
+    // entry and this one then finds it on show.
+    Skip([&] { nav_.SelectPatient(0); });
+  } else {
     nav_.SetPatientArrowsVisible(position != 0, true, true);
+  }
   if (ProjectionStudy(type) && applyDisplayFormat_) Skip([&] { applyDisplayFormat_(0); });
 
   if (i != tree.CurrentStudy()) {
@@ -222,6 +226,7 @@ void EntryChoice::cmbPatients_Click(int position) {
     Skip([&] { RemoveOwnTempFile(state_.sLastFile); });
     state_.sLastFile.clear();
     state_.lLastImage = -1;
+    Skip([&] { nav_.HideDescriptionMenu(); });
     state_.sPatientID = entry->DStudy()->PatientID;
     state_.sPatientName = entry->DStudy()->PatientNam;
     state_.sStudyID = entry->DStudy()->StudyID;

@@ -38,6 +38,10 @@ class INavigationView {
   virtual void SelectPatient(int position) = 0;
   // The patient arrows and the "Pat" label.
   virtual void SetPatientArrowsVisible(bool previous, bool next, bool label) = 0;
+  // Shows the navigation frame below the "Ser" label, in front of the panes.
+  virtual void PopUpNavigationFrame() = 0;
+  // The description item of the options menu and its separator.
+  virtual void HideDescriptionMenu() = 0;
   // Series bar, series line, "Ser" label and series arrows together.
   virtual void SetSeriesControlsVisible(bool visible) = 0;
   // Check marks of both reverse-sort menu items.
@@ -50,8 +54,12 @@ class INavigationView {
   // Whether the window is on screen; a hidden window ends cine.
   virtual bool WindowShown() const = 0;
 
-  // Cine strip: running look (red button, speed frame, disabled tools) or idle.
+  // Cine strip: running look (red button, the line tool hidden) from the
+  // start, or idle with every tool restored.
   virtual void SetCineLook(bool running) = 0;
+  // Once the pictures are ready: the speed frame shown, the close, save and
+  // window tools disabled or hidden while the loop plays.
+  virtual void SetCinePlayingLook() = 0;
   virtual void SetProgressText(const std::string& text) = 0;
   // Delay slider: value x 20 ms per picture, 0 to 50.
   virtual int CineSpeed() const = 0;

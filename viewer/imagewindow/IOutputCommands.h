@@ -9,6 +9,8 @@ class IOutputCommands {
   virtual void ShowHelp() {}
   // Saves the current image at full resolution (the save dialogue asks where).
   virtual void SaveImage() {}
+  // Hides the description item of the options menu with its separator.
+  virtual void HideDescriptionMenu() {}
 };
 
 }  // namespace viewer

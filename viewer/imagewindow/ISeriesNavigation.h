@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "modImageNewScroll.h"
+
 namespace viewer {
 
 // What the window asks of series navigation and cine. The defaults do
 // nothing, for a window without navigation.
-class ISeriesNavigation {
+class ISeriesNavigation : public modImageNewScroll::IScrollTarget {
  public:
-  virtual ~ISeriesNavigation() = default;
+  ~ISeriesNavigation() override = default;
   // Runs one word of the deferred-command list ("PICREFRESH", "PUTINFO", ...).
   virtual void RunDeferred(const std::string& word) { (void)word; }
   // Fills panes 0.. with the current image and those after it, or with the
@@ -16,6 +18,9 @@ class ISeriesNavigation {
   virtual void PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) {
     (void)isNextFrames, (void)fromFrame, (void)forceReload;
   }
+  // Refills the panes after the current one as the current image calls
+  // for: its frames when it has several, else the images after it.
+  virtual void PutNextImages1() {}
   virtual void RemoveCurrentImage() {}
   // Sorts the images of the current series; method 0 by image number.
   virtual void SortImages(bool reverse, int method) { (void)reverse, (void)method; }
@@ -28,8 +33,8 @@ class ISeriesNavigation {
   virtual void ImageChanged(int value) { (void)value; }
   virtual void SeriesChanged(int value) { (void)value; }
   // The mouse wheel: step 1, 10 with Shift, -99999 with Ctrl.
-  virtual void ScrollUp(int step) { (void)step; }
-  virtual void ScrollDown(int step) { (void)step; }
+  void ScrollUp(int32_t step) override { (void)step; }
+  void ScrollDown(int32_t step) override { (void)step; }
 };
 
 }  // namespace viewer

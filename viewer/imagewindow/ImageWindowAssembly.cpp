@@ -52,12 +52,20 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.magnifier = magnifier_.get();
   mouseTools_ = std::make_unique<FormMouseTools>(*window_, std::move(hooks));
   tools_.Attach(mouseTools_.get());
+  using Role = ImageWindowNavigation::CineRole;
+  if (mouseTools_->plcLine) navigation_->AddCineControl(*mouseTools_->plcLine, Role::HiddenWhileRunning);
+  if (mouseTools_->plcSetWindowing)
+    navigation_->AddCineControl(*mouseTools_->plcSetWindowing, Role::DisabledAndHiddenWhilePlaying);
   ImageFileAdding::Hooks adding;
   adding.text = &ImageWindowAssembly::Text;
   adding.setUp = [this] { window_->SetUp(); };
   adding.refreshID = [this](const std::string& path, const std::string& uid, int studies, int study) {
     RefreshID(DICOM::SelectedPatients(), path, uid, studies, study);
   };
+  tmrRefresh = std::make_unique<platform::Timer>(*window_);
+  tmrRefresh->SetInterval(kRefreshDelayMs);
+  tmrRefresh->OnTimer = [this] { tmrRefresh_Timer(); };
+  adding.refreshSoon = [this] { tmrRefresh->SetEnabled(true); };
   fileAdding_ = std::make_unique<ImageFileAdding>(window_->State(), DICOM::SelectedPatients(), std::move(adding));
   plcReadImg_ = std::make_unique<platform::PictureButton>(window_->picMenu);
   plcReadImg_->Move(0, 0, window_->plcOK.Width(), window_->plcOK.Height());
@@ -88,7 +96,7 @@ void ImageWindowAssembly::ArrangeToolStrip() {
     strip.push_back({c, 1});
   // Each level's label stands before its pair of arrows.
   for (platform::Control* c : std::initializer_list<platform::Control*>{
-           nav.Label1.get(), nav.Label2.get(), &w.plcSer(0), &w.plcSer(1), nav.Label3.get(), &w.plcIMG(0),
+           nav.Label1.get(), &nav.plcPt(0), &nav.plcPt(1), nav.Label2.get(), &w.plcSer(0), &w.plcSer(1), nav.Label3.get(), &w.plcIMG(0),
            &w.plcIMG(1), nav.Label4.get(), &w.plcFrm(0), &w.plcFrm(1)})
     strip.push_back({c, 2});
   strip.push_back({&w.txtZoom, 3});
@@ -101,6 +109,7 @@ ImageWindowAssembly::~ImageWindowAssembly() {
   // The seams outlive the parts they point at only until here.
   output_.Attach(nullptr);
   tools_.Attach(nullptr);
+  tmrRefresh.reset();
   plcReadImg_.reset();
   fileAdding_.reset();
   mouseTools_.reset();
@@ -108,6 +117,14 @@ ImageWindowAssembly::~ImageWindowAssembly() {
   reference_.reset();
   overlay_.Attach(nullptr);
   renderer_.Attach(nullptr);
+}
+
+void ImageWindowAssembly::tmrRefresh_Timer() {
+  tmrRefresh->SetEnabled(false);
+  // The file just opened starts from its own window, unfiltered, upright.
+  int16_t button = 1;
+  int16_t shift = 0;
+  window_->ResetWindowAndReload(button, shift);
 }
 
 int ImageWindowAssembly::RefreshID(const clsDICOMPatients& selected, const std::string& newPath,

@@ -66,6 +66,9 @@ class OutputSeam : public IOutputCommands {
   void SaveImage() override {
     if (target_) target_->SaveImage();
   }
+  void HideDescriptionMenu() override {
+    if (target_) target_->HideDescriptionMenu();
+  }
 
  private:
   IOutputCommands* target_ = nullptr;
@@ -95,6 +98,10 @@ class ImageWindowAssembly {
   // Opening one more file: the tool button and its work.
   ImageFileAdding& FileAdding() { return *fileAdding_; }
   platform::PictureButton& plcReadImg() { return *plcReadImg_; }
+  // One reload of the active pane, reset, 30 ms after a file was opened.
+  static constexpr int kRefreshDelayMs = 30;
+  std::unique_ptr<platform::Timer> tmrRefresh;
+  void tmrRefresh_Timer();
   frmPowiekszacz& Magnifier() { return *magnifier_; }
   CroppingTool& Cropping() { return *cropping_; }
 

@@ -7,6 +7,8 @@
 #include <platform/Color.h>
 #include <platform/Services.h>
 
+#include "ToolIcons.h"
+
 namespace viewer {
 
 namespace {
@@ -42,12 +44,25 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   txtFrameInfo->SetVisible(false);
   lblSeria = std::make_unique<platform::Label>(window.Frame1);
   lblSeria->Move(120, 2100, 3000, 255);
+  // The frame holds the patient list too, on the panel and as a pop-up.
+  const double bottom = cmbPatients->Top() + cmbPatients->Height() + 120;
+  if (window.Frame1.Height() < bottom) window.Frame1.SetHeight(bottom);
   int left = 9000;
   for (auto* label : {&Label1, &Label2, &Label3, &Label4}) {
     *label = std::make_unique<platform::Label>(window.picMenu);
     (*label)->Move(left, 60, 450, 255);
     left += 480;
   }
+  for (int i : {0, 1}) {
+    auto& arrow = plcPt.Load(i, window.picMenu);
+    arrow.Move(left, 60, 240, 480);
+    arrow.SetPicture(ToolIcons::Of(i == 0 ? ToolIcons::Icon::Previous : ToolIcons::Icon::Next));
+    const std::string tip = text ? text(i == 0 ? 216 : 215) : std::string();
+    arrow.SetToolTipText(!tip.empty() ? tip : i == 0 ? "Poprzedni pacjent" : "Następny pacjent");
+    arrow.SetVisible(false);
+  }
+  mnuRemoveImage = std::make_unique<platform::Menu>(window.m1, "Usuń wyświetlany obraz");
+  if (text && !text(79).empty()) mnuRemoveImage->SetCaption(text(79));
   Label1->SetCaption("Pat");
   Label2->SetCaption("Ser");
   Label3->SetCaption("Img");
@@ -102,6 +117,25 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   window.scrFrames.OnChange = [this, &window] { navigation_->FramesChanged(window.scrFrames.Value()); };
   window.scrImages.OnScroll = [this, &window] { navigation_->ImageScrolled(window.scrImages.Value()); };
   window.scrSeries.OnScroll = [this, &window] { navigation_->SeriesScrolled(window.scrSeries.Value()); };
+  plcPt.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { arrows_->plcPt_Click(i); }; });
+  int number = 1;
+  for (auto* label : {&Label1, &Label2, &Label3, &Label4}) {
+    (*label)->OnClick = [this, number] { arrows_->Label_Click(number); };
+    ++number;
+  }
+  window.Frame1.OnClick = [this] { arrows_->Frame1_Click(); };
+  // The info boxes only show where the bars stand: a click goes on to the
+  // series bar, and the image box never keeps the focus.
+  for (auto* box : {txtFrameInfo.get(), txtImageInfo.get(), &window.txtImageInfo})
+    box->OnClick = [this] {
+      if (window_->scrSeries.Visible() && window_->scrSeries.CanTakeFocus()) window_->scrSeries.SetFocus();
+    };
+  for (auto* box : {txtImageInfo.get(), &window.txtImageInfo})
+    box->OnGotFocus = [this] {
+      if (window_->plcOK.CanTakeFocus()) window_->plcOK.SetFocus();
+    };
+  // The image of the pane the menu was opened on.
+  mnuRemoveImage->OnClick = [this, &state] { removal_->mnuRemoveImage_Click(state.iActivePane); };
   window.plcSer.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { arrows_->plcSer_Click(i); }; });
   window.plcIMG.Wire([this](int i, platform::PictureButton& b) {
     b.OnMouseDown = [this, i](int button, int shift, float, float) { arrows_->plcIMG_MouseDown(i, button, shift); };
@@ -122,6 +156,9 @@ void ImageWindowNavigation::RunDeferred(const std::string& word) {
 }
 void ImageWindowNavigation::PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) {
   if (navigation_) navigation_->PutNextImages(isNextFrames, fromFrame, forceReload);
+}
+void ImageWindowNavigation::PutNextImages1() {
+  if (navigation_) navigation_->PutNextImages1();
 }
 void ImageWindowNavigation::RemoveCurrentImage() {
   if (removal_) removal_->RemoveCurrentImage();
@@ -221,8 +258,17 @@ int ImageWindowNavigation::SelectedPatient() const { return cmbPatients->ListInd
 void ImageWindowNavigation::SelectPatient(int position) { cmbPatients->SetListIndex(position); }
 void ImageWindowNavigation::SetPatientArrowsVisible(bool previous, bool next, bool label) {
   Label1->SetVisible(label);
-  // The patient arrows live on the strip; without them the label carries it.
-  (void)previous, (void)next;
+  plcPt(0).SetVisible(previous);
+  plcPt(1).SetVisible(next);
+}
+void ImageWindowNavigation::PopUpNavigationFrame() {
+  auto& frame = window_->Frame1;
+  frame.Move(Label2->Left(), Label2->Top() + Label2->Height());
+  frame.SetVisible(true);
+  frame.ZOrder(0);
+}
+void ImageWindowNavigation::HideDescriptionMenu() {
+  if (parts_.output) parts_.output->HideDescriptionMenu();
 }
 void ImageWindowNavigation::SetSeriesControlsVisible(bool visible) {
   window_->scrSeries.SetVisible(visible);
@@ -248,8 +294,37 @@ void ImageWindowNavigation::ApplyZoomText() {
 bool ImageWindowNavigation::WindowShown() const { return window_->Visible(); }
 void ImageWindowNavigation::SetCineLook(bool running) {
   window_->plcCine.SetBackColor(running ? platform::colors::Red : platform::colors::ButtonFace);
-  Frame2->SetVisible(running);
-  window_->plcOK.SetEnabled(!running);
+  for (const CineControl& c : cineControls_)
+    if (c.role == CineRole::HiddenWhileRunning) c.control->SetVisible(!running);
+  if (running) return;
+  Frame2->SetVisible(false);
+  Check2->SetVisible(false);
+  Szybkosc->SetVisible(false);
+  window_->plcOK.SetEnabled(true);
+  for (const CineControl& c : cineControls_) {
+    if (c.role == CineRole::DisabledWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
+      c.control->SetEnabled(true);
+    if (c.role == CineRole::HiddenWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
+      c.control->SetVisible(true);
+  }
+}
+void ImageWindowNavigation::SetCinePlayingLook() {
+  Frame2->SetVisible(true);
+  window_->plcOK.SetEnabled(false);
+  Check2->SetVisible(true);
+  Szybkosc->SetVisible(true);
+  for (const CineControl& c : cineControls_) {
+    if (c.role == CineRole::DisabledWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
+      c.control->SetEnabled(false);
+    if (c.role == CineRole::HiddenWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
+      c.control->SetVisible(false);
+  }
+}
+void ImageWindowNavigation::AddCineControl(platform::Control& control, CineRole role) {
+  cineControls_.push_back({&control, role});
+}
+void ImageWindowNavigation::RemoveCineControl(const platform::Control& control) {
+  std::erase_if(cineControls_, [&](const CineControl& c) { return c.control == &control; });
 }
 void ImageWindowNavigation::SetProgressText(const std::string& text) { window_->lblInfo.SetCaption(text); }
 int ImageWindowNavigation::CineSpeed() const { return Szybkosc->Value(); }

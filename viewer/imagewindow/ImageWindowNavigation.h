@@ -2,11 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/CheckBox.h>
 #include <platform/ComboBox.h>
+#include <platform/ControlArray.h>
 #include <platform/Frame.h>
 #include <platform/Label.h>
+#include <platform/Menu.h>
+#include <platform/PictureButton.h>
 #include <platform/ScrollBar.h>
 #include <platform/TextBox.h>
 
@@ -45,10 +49,19 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   ImageRemoval& Removal() { return *removal_; }
   EntryChoice& Entries() { return *entries_; }
   SeriesChoice& Series() { return *seriesChoice_; }
+  NavigationArrows& Arrows() { return *arrows_; }
+
+  // Tools of other parts that a playing cine loop takes away: hidden from
+  // the start, disabled while it plays, hidden while it plays, or both;
+  // each comes back when the loop stops.
+  enum class CineRole { HiddenWhileRunning, DisabledWhilePlaying, HiddenWhilePlaying, DisabledAndHiddenWhilePlaying };
+  void AddCineControl(platform::Control& control, CineRole role);
+  void RemoveCineControl(const platform::Control& control);
 
   // ISeriesNavigation
   void RunDeferred(const std::string& word) override;
   void PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) override;
+  void PutNextImages1() override;
   void RemoveCurrentImage() override;
   void ToggleCine() override;
   void ImageChanged(int value) override;
@@ -66,6 +79,10 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   std::unique_ptr<platform::Frame> Frame2;
   std::unique_ptr<platform::CheckBox> Check2;
   std::unique_ptr<platform::ScrollBar> Szybkosc;
+  // Previous (0) and next (1) patient entry, on the tool strip.
+  platform::ControlArray<platform::PictureButton> plcPt;
+  // The pane menu's removal of the shown image.
+  std::unique_ptr<platform::Menu> mnuRemoveImage;
 
  private:
   // INavigationView
@@ -86,6 +103,8 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   int SelectedPatient() const override;
   void SelectPatient(int position) override;
   void SetPatientArrowsVisible(bool previous, bool next, bool label) override;
+  void PopUpNavigationFrame() override;
+  void HideDescriptionMenu() override;
   void SetSeriesControlsVisible(bool visible) override;
   void SetSortReverseChecked(bool checked) override;
   void ShowMessage(const std::string& text, const std::string& title, bool warning) override;
@@ -93,6 +112,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   void ApplyZoomText() override;
   bool WindowShown() const override;
   void SetCineLook(bool running) override;
+  void SetCinePlayingLook() override;
   void SetProgressText(const std::string& text) override;
   int CineSpeed() const override;
   void SetCineSpeed(int value) override;
@@ -120,6 +140,11 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   std::unique_ptr<NavigationArrows> arrows_;
   std::unique_ptr<EntryChoice> entries_;
   std::unique_ptr<SeriesChoice> seriesChoice_;
+  struct CineControl {
+    platform::Control* control;
+    CineRole role;
+  };
+  std::vector<CineControl> cineControls_;
 };
 
 }  // namespace viewer

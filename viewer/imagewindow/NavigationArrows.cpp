@@ -7,6 +7,36 @@ namespace viewer {
 NavigationArrows::NavigationArrows(ViewerState& state, IImageWindowView& view, INavigationView& nav)
     : state_(state), view_(view), nav_(nav) {}
 
+void NavigationArrows::plcPt_Click(int index) {
+  const int count = nav_.PatientEntryCount();
+  if (count == 1) return;
+  state_.iActivePane = 0;
+  state_.bUseLUT = false;
+  const int selected = nav_.SelectedPatient();
+  // The new selection shows its entry through the list's own handling.
+  if (index == 0 && selected > 0) nav_.SelectPatient(selected - 1);
+  if (index == 1 && selected < count - 1) nav_.SelectPatient(selected + 1);
+  const int now = nav_.SelectedPatient();
+  nav_.SetPatientArrowsVisible(now != 0, now != count - 1, true);
+}
+
+void NavigationArrows::Label_Click(int label) {
+  // Each step on its own: a failing one leaves the others to run.
+  const bool panel = view_.PanelVisible();
+  const bool frame = view_.NavigationFrameVisible();
+  if (!panel && frame) {
+    view_.SetNavigationFrameVisible(false);
+    return;
+  }
+  if (label == 1 && nav_.PatientEntryCount() < 2) return;
+  if (panel && frame) return;
+  nav_.PopUpNavigationFrame();
+}
+
+void NavigationArrows::Frame1_Click() {
+  if (!view_.PanelVisible()) view_.SetNavigationFrameVisible(false);
+}
+
 void NavigationArrows::plcSer_Click(int index) {
   auto bar = view_.Bar(NavBar::Series);
   if (bar.Max == bar.Min) return;

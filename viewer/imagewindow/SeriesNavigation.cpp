@@ -506,6 +506,19 @@ void SeriesNavigation::PutNextImages(bool isNextFrames, int fromFrame, bool forc
   for (int p = std::max(last + 1, 0); p < ViewerState::kMaxPanes; ++p) view_.SetPaneVisible(p, false);
 }
 
+void SeriesNavigation::PutNextImages1() {
+  if (state_.GetPanesCount() == 1) return;
+  try {
+    bool blank = false;
+    const int frames = RecordFrames(state_.lCurrImage, blank);
+    // A record that states no count (a DICOMDIR need not) goes by the image
+    // itself, or a multi-frame image would be refilled as single images.
+    const bool frameMode = blank ? state_.PaneDCM(0).GetFramesNo() > 1 : frames > 1;
+    PutNextImages(frameMode, state_.lCurrFrame, true);
+  } catch (const std::exception&) {
+  }
+}
+
 // --- series ---------------------------------------------------------------------
 
 void SeriesNavigation::ShowSeries(int mode, int firstImage) {

@@ -35,6 +35,7 @@ class SeriesNavigation : public ISeriesNavigation {
   // ISeriesNavigation
   void RunDeferred(const std::string& word) override;
   void PutNextImages(bool isNextFrames, int fromFrame, bool forceReload) override;
+  void PutNextImages1() override;
   void RemoveCurrentImage() override;
   void ToggleCine() override;
   void ImageChanged(int value) override;

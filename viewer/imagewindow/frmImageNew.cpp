@@ -17,6 +17,7 @@
 #include "StartTrace.h"
 #include "ToolIcons.h"
 #include "ToolStripLayout.h"
+#include "modImageNewScroll.h"
 
 namespace viewer {
 
@@ -228,15 +229,6 @@ void frmImageNew::WireHandlers() {
   OnResize = [this] { Form_Resize(); };
   OnKeyDown = [this](int& key, int shift) { Form_KeyDown(key, shift); };
   OnUnload = [this](int&) { CleanUp(); };
-  OnMouseWheel = [this](int delta, int shift, float, float) {
-    if (!Config::ScrollMouse()) return;
-    const int step = (shift & platform::CtrlKey) != 0 ? -99999 : (shift & platform::ShiftKey) != 0 ? 10 : 1;
-    auto& navigation = Use(seams_.navigation, noNavigation_);
-    if (delta >= 0)
-      navigation.ScrollUp(step);
-    else
-      navigation.ScrollDown(step);
-  };
 
   plcOK.OnClick = [this] { plcOK_Click(); };
   mnuExit.OnClick = [this] { mnuExit_Click(); };
@@ -454,6 +446,7 @@ void frmImageNew::Form_Load() {
   mnuRefImage.SetChecked(state_.bShowReference);
   ckSetSort.SetChecked(state_.bSortReverse);
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
+  modImageNewScroll::Install(*this, Use(seams_.navigation, noNavigation_));
   try {
     state_.SetPanesCount(1);
     formats_.ApplyDisplayFormat(0);

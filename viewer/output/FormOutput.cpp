@@ -48,6 +48,7 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   plcSaveAsNewSeries->SetVisible(false);
   plcShowOpis = button(OutputIcons::Icon::Description, 0, "Wyświetl opis badania");
 
+  mnusr1 = std::make_unique<platform::Menu>(w.mnuOptions, "-");
   mnuDispDescr = std::make_unique<platform::Menu>(w.mnuOptions, "Wyświetl opis\tCtrl+O");
   mnuOpis = std::make_unique<platform::Menu>(w.mnuOptions, "Instrukcja\tF1");
   // Help is reached by F1 and "Instrukcja"; the menu of its own stays hidden.
@@ -83,11 +84,21 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
                        {plcCD.get(), group},
                        {plcShowOpis.get(), group}});
   w.SetToolStrip(std::move(strip));
+  using Role = ImageWindowNavigation::CineRole;
+  assembly_.Navigation().AddCineControl(*plcSaveBMPImage, Role::DisabledWhilePlaying);
+  assembly_.Navigation().AddCineControl(*plcSaveSeries, Role::HiddenWhilePlaying);
   assembly_.AttachOutput(this);
+}
+
+void FormOutput::HideDescriptionMenu() {
+  mnuDispDescr->SetVisible(false);
+  mnusr1->SetVisible(false);
 }
 
 FormOutput::~FormOutput() {
   assembly_.AttachOutput(nullptr);
+  assembly_.Navigation().RemoveCineControl(*plcSaveBMPImage);
+  assembly_.Navigation().RemoveCineControl(*plcSaveSeries);
   std::vector<frmImageNew::StripControl> strip = window_.ToolStrip();
   std::erase_if(strip, [this](const frmImageNew::StripControl& c) {
     return c.control == plcSaveBMPImage.get() || c.control == plcSaveSeries.get() || c.control == plcCD.get() ||

@@ -35,6 +35,7 @@ class FormOutput : public IOutputCommands {
   // IOutputCommands
   void ShowHelp() override { help_.mnuHelp_Click(); }
   void SaveImage() override;
+  void HideDescriptionMenu() override;
 
   void plcSaveSeries_MouseUp(int button);
   // Saves the displayed series as a new DICOM series, after asking.
@@ -51,6 +52,7 @@ class FormOutput : public IOutputCommands {
   std::unique_ptr<platform::PictureButton> plcShowOpis;
   // The right button of plcShowOpis: the image comment editor, when given.
   std::function<void()> OnImageComment;
+  std::unique_ptr<platform::Menu> mnusr1;
   std::unique_ptr<platform::Menu> mnuDispDescr;
   std::unique_ptr<platform::Menu> mnuOpis;
 

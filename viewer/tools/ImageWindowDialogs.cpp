@@ -104,9 +104,7 @@ void ImageWindowDialogs::ValueGamma(int pane, double gamma) { assembly_->Window(
 void ImageWindowDialogs::ReloadImage() { assembly_->Window().ReloadImage(); }
 void ImageWindowDialogs::PutInfo(int pane) { assembly_->Window().TextOverlay().PutInfo(pane); }
 
-void ImageWindowDialogs::PutNextImages1() {
-  if (assembly_->Window().State().GetPanesCount() > 1) assembly_->Navigation().PutNextImages(false, 0, true);
-}
+void ImageWindowDialogs::PutNextImages1() { assembly_->Navigation().PutNextImages1(); }
 
 void ImageWindowDialogs::DispImageCall(int pane, const std::string& path, float gamma) {
   (void)path;

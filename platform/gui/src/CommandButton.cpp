@@ -45,8 +45,12 @@ CommandButton::CommandButton(Container& parent) : Control(MakeCommandButtonImpl(
 }
 
 CommandButton::~CommandButton() {
-  SetFormButton(ParentForm(), this, true, false);
-  SetFormButton(ParentForm(), this, false, false);
+  // A button may outlive its form (a part built on the window owns it); the
+  // form has then forgotten it already.
+  Form* form = Core().form;
+  if (form == nullptr) return;
+  SetFormButton(*form, this, true, false);
+  SetFormButton(*form, this, false, false);
 }
 
 const std::string& CommandButton::Caption() const { return Self(*this).caption; }

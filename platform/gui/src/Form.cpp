@@ -12,6 +12,7 @@
 #include <platform/Menu.h>
 #include <platform/Responder.h>
 #include <platform/Timer.h>
+#include <platform/WheelHook.h>
 
 #include "GuiInternals.h"
 #include "KeyPreview.h"
@@ -53,6 +54,7 @@ struct Form::Impl {
   QSize reportedSize{-1, -1};
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
+  WheelMessageHandler wheelHook;
 
   void Layout();
   void ReportResize();
@@ -68,6 +70,9 @@ struct Form::Impl {
   }
   bool Key(QKeyEvent* e, bool press);
 };
+
+// The form's wheel handling for a wheel event at p (form client pixels).
+void RaiseWheel(Form::Impl& form, QWheelEvent* e, QPointF p);
 
 class FormTopWidget : public QWidget {
  public:
@@ -133,11 +138,7 @@ class FormClientWidget : public QWidget {
     Guarded([&] { Raise(form_->owner->OnDblClick); });
   }
   void wheelEvent(QWheelEvent* e) override {
-    const QPointF p = e->position();
-    Guarded([&] {
-      Raise(form_->owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
-            static_cast<float>(form_->ToTwipsX(p.x())), static_cast<float>(form_->ToTwipsY(p.y())));
-    });
+    RaiseWheel(*form_, e, e->position());
     e->accept();
   }
 
@@ -272,12 +273,21 @@ void ForwardWheelToForm(QWidget* from, QWheelEvent* e) {
   e->accept();
   Form::Impl* form = FormOfWidget(from);
   if (form == nullptr || !form->client.widget) return;
-  const QPointF p = from->mapTo(form->client.widget, e->position());
+  RaiseWheel(*form, e, from->mapTo(form->client.widget, e->position()));
+}
+
+void RaiseWheel(Form::Impl& form, QWheelEvent* e, QPointF p) {
   Guarded([&] {
-    Raise(form->owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
-          static_cast<float>(form->ToTwipsX(p.x())), static_cast<float>(form->ToTwipsY(p.y())));
+    if (form.wheelHook) {
+      form.wheelHook(e->angleDelta().y(), ButtonMask(e->buttons()), ShiftState(e->modifiers()));
+      return;
+    }
+    Raise(form.owner->OnMouseWheel, e->angleDelta().y(), ShiftState(e->modifiers()),
+          static_cast<float>(form.ToTwipsX(p.x())), static_cast<float>(form.ToTwipsY(p.y())));
   });
 }
+
+void SetWheelMessageHandler(Form& form, WheelMessageHandler handler) { form.Core().wheelHook = std::move(handler); }
 
 void RegisterControl(Form& form, Control* control) {
   form.Core().controls.push_back(control);

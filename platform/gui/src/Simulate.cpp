@@ -145,16 +145,20 @@ void Simulate::DoubleClick(Control& control, int button, int x, int y) {
 }
 
 namespace {
-void SendWheel(QWidget* w, int delta, int shift) {
+void SendWheel(QWidget* w, int delta, int shift, int buttons) {
   const QPointF local(w->width() / 2.0, w->height() / 2.0);
-  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Modifiers(shift),
+  QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::MouseButtons(buttons), Modifiers(shift),
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
 }
 }  // namespace
 
-void Simulate::Wheel(Control& control, int delta, int shift) { SendWheel(control.Core().widget, delta, shift); }
-void Simulate::Wheel(Form& form, int delta, int shift) { SendWheel(form.Client().widget, delta, shift); }
+void Simulate::Wheel(Control& control, int delta, int shift, int buttons) {
+  SendWheel(control.Core().widget, delta, shift, buttons);
+}
+void Simulate::Wheel(Form& form, int delta, int shift, int buttons) {
+  SendWheel(form.Client().widget, delta, shift, buttons);
+}
 
 void Simulate::Click(Form& form, int button, int x, int y) {
   QWidget* w = form.Client().widget;

@@ -33,6 +33,7 @@ struct WheelCase {
   int delta;
   int shift;
   const char* call;
+  int buttons = 0;  // mouse buttons held
 };
 
 void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
@@ -47,6 +48,9 @@ const WheelCase kWheel[] = {
     {"ShiftAndCtrlTogether", -120, platform::ShiftKey | platform::CtrlKey, "ScrollDown 1"},
     {"AltIsNoStepKey", 120, platform::AltKey, "ScrollUp 1"},
     {"SeveralNotchesOneStep", -360, 0, "ScrollDown 1"},
+    {"ShiftWithLeftButtonHeld", -120, platform::ShiftKey, "ScrollDown 1", platform::LeftButton},
+    {"CtrlWithRightButtonHeld", 120, platform::CtrlKey, "ScrollUp 1", platform::RightButton},
+    {"MiddleButtonHeld", 120, 0, "ScrollUp 1", platform::MiddleButton},
 };
 
 class WheelHook : public testing::UiFixture, public ::testing::WithParamInterface<WheelCase> {
@@ -59,10 +63,13 @@ class WheelHook : public testing::UiFixture, public ::testing::WithParamInterfac
 
 TEST_P(WheelHook, TurnsWheelStepsIntoScrollCalls) {
   FakeImageWindow window;
+  bool ownHandler = false;
+  window.OnMouseWheel = [&](int, int, float, float) { ownHandler = true; };
   ASSERT_TRUE(scroll::Install(window, window));
   window.Show();
-  platform::Simulate::Wheel(window, GetParam().delta, GetParam().shift);
+  platform::Simulate::Wheel(window, GetParam().delta, GetParam().shift, GetParam().buttons);
   EXPECT_EQ(window.Calls, (std::vector<std::string>{GetParam().call}));
+  EXPECT_FALSE(ownHandler) << "one road decides what a wheel step does";
   window.Hide();
 }
 

@@ -26,8 +26,9 @@ class Simulate {
   // Press and release.
   static void Click(Control& control, int button = 1, int shift = 0, int x = -1, int y = -1);
   static void DoubleClick(Control& control, int button = 1, int x = -1, int y = -1);
-  static void Wheel(Control& control, int delta, int shift = 0);
-  static void Wheel(Form& form, int delta, int shift = 0);
+  // buttons: the mouse buttons held while the wheel turns (MouseButton mask).
+  static void Wheel(Control& control, int delta, int shift = 0, int buttons = 0);
+  static void Wheel(Form& form, int delta, int shift = 0, int buttons = 0);
   static void Click(Form& form, int button = 1, int x = -1, int y = -1);
 
   // A key typed while the control (or the form itself) has the focus; the

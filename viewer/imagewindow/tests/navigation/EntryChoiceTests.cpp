@@ -133,9 +133,13 @@ TEST_F(Opened, ChoosingAnotherEntryShowsItAndAProjectionStudyTakesOnePane) {
   entries.RefreshID(list, "/disc/", "", 0, 1);
   formats.clear();
   w.seams.log.clear();
+  w.nav.descriptionHidden = false;
   w.nav.SelectPatient(1);
   EXPECT_EQ(w.state.CWindowing().CurrentStudy(), 2);
   EXPECT_EQ(formats, (std::vector<int>{0}));
+  EXPECT_TRUE(w.nav.patientPrev && w.nav.patientNext && w.nav.patientLabel)
+      << "the next arrow stays until it is clicked";
+  EXPECT_TRUE(w.nav.descriptionHidden) << "the description found belongs to the entry left";
   EXPECT_FALSE(w.nav.imageStepVisible) << "one image";
   EXPECT_FALSE(w.nav.seriesControls) << "one series";
   EXPECT_TRUE(w.seams.Has("DispImage 0 /disc/P2S1I1"));
@@ -149,6 +153,19 @@ TEST_F(Opened, ChoosingAnotherEntryShowsItAndAProjectionStudyTakesOnePane) {
   EXPECT_EQ(formats, (std::vector<int>{0, 0})) << "the format step runs again";
   w.nav.SelectPatient(0);
   EXPECT_FALSE(w.state.bShowAsRef) << "the reference chosen in the entry left behind is dropped";
+}
+
+TEST_F(Opened, OneEntryHidesThePatientArrowsAndSelectsTheOnlyItem) {
+  clsDICOMPatients one = ListOf({{"Kowalski^Jan", "P1", "CT", {{"CT", 3}}}});
+  w.state.CWindowing().Create(one);
+  entries.RefreshID(one, "/disc/", "", 0, 1);
+  EXPECT_FALSE(w.nav.patientPrev || w.nav.patientNext || w.nav.patientLabel);
+  EXPECT_EQ(w.nav.selectedPatient, 0);
+  EXPECT_EQ(w.state.CWindowing().CurrentStudy(), 1);
+  // A list whose selection was lost is put back on its only entry.
+  w.nav.selectedPatient = -1;
+  entries.cmbPatients_Click(0);
+  EXPECT_EQ(w.nav.selectedPatient, 0);
 }
 
 TEST_F(Opened, ANewOpeningDropsTheReferenceAndTheMeasurementsOfTheLast) {

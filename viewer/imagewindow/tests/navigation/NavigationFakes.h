@@ -80,6 +80,10 @@ class FakeNavigationView : public INavigationView {
     if (onPatientChosen) onPatientChosen(position);
   }
   void SetPatientArrowsVisible(bool p, bool n, bool l) override { patientPrev = p, patientNext = n, patientLabel = l; }
+  int popUps = 0;
+  bool descriptionHidden = false;
+  void PopUpNavigationFrame() override { ++popUps; }
+  void HideDescriptionMenu() override { descriptionHidden = true; }
   void SetSeriesControlsVisible(bool v) override { seriesControls = v; }
   void SetSortReverseChecked(bool c) override { sortChecked = c; }
   void ShowMessage(const std::string& text, const std::string& title, bool) override {
@@ -89,7 +93,9 @@ class FakeNavigationView : public INavigationView {
   void ApplyZoomText() override { ++zoomApplied; }
   bool shown = true;
   bool WindowShown() const override { return shown; }
-  void SetCineLook(bool running) override { cineLook = running; }
+  bool cinePlaying = false;
+  void SetCineLook(bool running) override { cineLook = running, cinePlaying = cinePlaying && running; }
+  void SetCinePlayingLook() override { cinePlaying = true; }
   void SetProgressText(const std::string& t) override { progress = t; }
   int CineSpeed() const override { return speed; }
   void SetCineSpeed(int v) override { speed = v; }

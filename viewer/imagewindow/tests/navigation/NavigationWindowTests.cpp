@@ -1,0 +1,285 @@
+// The image window as the program assembles it, on the entries of the sample
+// disc: the patient arrows and the labels' pop-up, the pane menu's removal,
+// the reload after a file is opened, the info boxes, the tools a cine loop
+// takes away and the wheel with keys and buttons held.
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <platform/Application.h>
+#include <platform/Events.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+#include <platform/Timer.h>
+
+#include "../EnvironmentScope.h"
+#include "../SampleCt.h"
+#include "Config.h"
+#include "ImageWindowAssembly.h"
+#include "clsDICOMPatients.h"
+#include "clsWin.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
+
+namespace viewer {
+namespace {
+
+using namespace platform;
+using testing::SampleCt;
+
+class AssembledWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ct = SampleCt::Read(list);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_GE(list.count(), 2) << "the disc holds several patients";
+    window.Move(0, 0, 15000, 10000);
+    window.CWindowing().Create(list);
+    window.Load();
+    window.Load1(1);
+    window.SetUp();
+    ASSERT_EQ(assembly.RefreshID(list, SampleCt::Disc(), "", 0, 1), list.count());
+    window.Show();
+    SampleCt::Settle(window);
+  }
+
+  std::string Caption(int entry) {
+    auto study = list.PatientData(static_cast<int16_t>(entry))->DStudy();
+    return EntryChoice::PatientCaption(study->PatientNam, study->PatientID);
+  }
+
+  // The entry with the series of the sample CT, the longest of the disc.
+  void ShowTheCt() {
+    Simulate::ChooseItem(*navigation.cmbPatients, ct.entry - 1);
+    SampleCt::Settle(window);
+    for (int s = 1; s <= window.State().lSeriesCount; ++s) {
+      if (window.State().lImagesCount == ct.images) break;
+      window.scrSeries.SetValue(s);
+      SampleCt::Settle(window);
+    }
+    ASSERT_EQ(window.State().lImagesCount, ct.images);
+  }
+
+  ::viewer::testing::EnvironmentScope env;
+  clsDICOMPatients list;
+  SampleCt ct;
+  ImageWindowAssembly assembly{ImageWindowSettings("KavrinLite", env.Program(), env.Temp())};
+  frmImageNew& window = assembly.Window();
+  ImageWindowNavigation& navigation = assembly.Navigation();
+  ScriptedResponder responder;
+  ResponderScope scope{responder};
+};
+
+TEST_F(AssembledWindow, PatientArrowsAndTheLabelsPopUpSwitchBetweenPatients) {
+  auto& state = window.State();
+  const int entries = list.count();
+  ASSERT_EQ(navigation.cmbPatients->ListCount(), entries);
+  EXPECT_FALSE(navigation.plcPt(0).Visible()) << "the first entry has none before it";
+  EXPECT_TRUE(navigation.plcPt(1).Visible());
+  EXPECT_TRUE(navigation.Label1->Visible());
+
+  Simulate::Click(navigation.plcPt(1));
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), 2);
+  EXPECT_EQ(window.Caption(), Caption(2));
+  EXPECT_TRUE(navigation.plcPt(0).Visible());
+  EXPECT_EQ(navigation.plcPt(1).Visible(), entries > 2);
+  Simulate::Click(navigation.plcPt(0));
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), 1);
+  EXPECT_EQ(window.Caption(), Caption(1));
+  EXPECT_FALSE(navigation.plcPt(0).Visible());
+
+  // Without the tool panel the labels open the navigation frame below them.
+  if (window.Picture3.Visible()) window.mnuHideGraphics_Click();
+  ASSERT_FALSE(window.Picture3.Visible());
+  ASSERT_FALSE(window.Frame1.Visible());
+  Simulate::Click(*navigation.Label1);
+  ASSERT_TRUE(window.Frame1.Visible());
+  EXPECT_EQ(window.Frame1.Top(), navigation.Label2->Top() + navigation.Label2->Height());
+  EXPECT_EQ(window.Frame1.Left(), navigation.Label2->Left());
+  Simulate::ChooseItem(*navigation.cmbPatients, entries - 1);
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), entries);
+  EXPECT_EQ(window.Caption(), Caption(entries));
+  EXPECT_TRUE(navigation.plcPt(1).Visible()) << "a choice from the list leaves the next arrow";
+  Simulate::Click(*navigation.Label3);
+  EXPECT_FALSE(window.Frame1.Visible()) << "a second click on any label closes it";
+  Simulate::Click(*navigation.Label4);
+  EXPECT_TRUE(window.Frame1.Visible());
+  Simulate::Click(window.Frame1, LeftButton, 0, 2, 2);
+  EXPECT_FALSE(window.Frame1.Visible()) << "a click on its free area closes it";
+  Simulate::Click(navigation.plcPt(1));
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), entries);
+  EXPECT_FALSE(navigation.plcPt(1).Visible()) << "at the last entry the next arrow only hides itself";
+
+  // With the panel shown the frame lies on it and the labels leave it there.
+  window.mnuHideGraphics_Click();
+  ASSERT_TRUE(window.Frame1.Visible());
+  Simulate::Click(*navigation.Label2);
+  Simulate::Click(window.Frame1, LeftButton, 0, 2, 2);
+  EXPECT_TRUE(window.Frame1.Visible());
+}
+
+TEST_F(AssembledWindow, PaneMenuRemovesTheShownImage) {
+  ShowTheCt();
+  auto& state = window.State();
+  ASSERT_NE(navigation.mnuRemoveImage, nullptr);
+  EXPECT_EQ(navigation.mnuRemoveImage->Parent(), &window.m1);
+  responder.AnswerPopupMenu(std::string("Usuń wyświetlany obraz"));
+  const int shift = Config::WindowButton() == RightButton ? ShiftKey : 0;
+  Simulate::MouseDown(window.Picture1(0), RightButton, shift);
+  Simulate::MouseUp(window.Picture1(0), RightButton, shift);
+  SampleCt::Settle(window);
+  EXPECT_TRUE(responder.Errors().empty());
+  EXPECT_EQ(state.lImagesCount, ct.images - 1);
+  EXPECT_EQ(window.scrImages.Max(), ct.images - 1);
+}
+
+TEST_F(AssembledWindow, AFileOpenedWithDcmIsShownFromItsOwnWindow) {
+  const std::string file = SampleCt::Disc() + "DICOM/PAT1/STUDY1/CTJPLL/IM0001";
+  responder.AnswerFileDialog(file);
+  Simulate::MouseDown(assembly.plcReadImg(), 1);
+  ASSERT_TRUE(assembly.tmrRefresh->Enabled()) << "one reload follows";
+  EXPECT_EQ(assembly.tmrRefresh->Interval(), 30);
+  // What the user may have changed on the image meanwhile goes with it.
+  auto& state = window.State();
+  clsWin& record = *state.CWindowing().CurrentWin(state.lCurrImage, state.lCurrFrame);
+  const int32_t width = state.PaneDCM(0).GetWidth();
+  record.Inverse = true;
+  record.Width = width + 500;
+  record.Filter = 2;
+  SampleCt::Settle(window);
+  for (int i = 0; i < 10 && assembly.tmrRefresh->Enabled(); ++i) {
+    Application::DoEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(assembly.tmrRefresh->Enabled());
+  clsWin& shown = *state.CWindowing().CurrentWin(state.lCurrImage, state.lCurrFrame);
+  EXPECT_FALSE(shown.Inverse);
+  EXPECT_EQ(shown.Filter, 0);
+  EXPECT_EQ(state.PaneDCM(0).GetWidth(), width) << "the file's own window";
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+TEST_F(AssembledWindow, InfoBoxesPassTheFocusOn) {
+  ShowTheCt();
+  if (!window.Frame1.Visible()) window.mnuHideGraphics_Click();
+  ASSERT_TRUE(window.Frame1.Visible());
+  ASSERT_TRUE(window.scrSeries.Visible()) << "the CT's entry has several series";
+  window.scrImages.SetFocus();
+  Simulate::Click(*navigation.txtFrameInfo);
+  EXPECT_TRUE(window.scrSeries.HasFocus());
+  window.scrImages.SetFocus();
+  navigation.txtImageInfo->SetFocus();
+  EXPECT_TRUE(window.plcOK.HasFocus()) << "the image box never keeps the focus";
+  Simulate::Click(*navigation.txtImageInfo);
+  EXPECT_TRUE(window.scrSeries.HasFocus());
+}
+
+// Presses a key or clicks a control a little later, from inside a loop.
+class Later {
+ public:
+  Later(frmImageNew& window, int ms, std::function<void()> action) : timer_(window) {
+    timer_.OnTimer = [this, action] {
+      timer_.SetEnabled(false);
+      action();
+    };
+    timer_.SetInterval(ms);
+    timer_.SetEnabled(true);
+  }
+
+ private:
+  Timer timer_;
+};
+
+TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
+  ShowTheCt();
+  auto& tools = assembly.MouseTools();
+  ASSERT_TRUE(tools.plcLine && tools.plcSetWindowing);
+  ASSERT_TRUE(tools.plcLine->Visible());
+  ASSERT_TRUE(tools.plcSetWindowing->Visible());
+  struct Look {
+    bool line = true, setWindowing = true, setWindowingEnabled = true, ok = true, frame2 = false;
+  };
+  Look rendering, playing;
+  bool renderingSeen = false, playingSeen = false;
+  // Looks at the tools while the pictures are made and once the loop
+  // plays, then stops it with a second click.
+  Timer poll(window);
+  poll.OnTimer = [&] {
+    if (!window.State().bCineRunning) return;
+    const Look now{tools.plcLine->Visible(), tools.plcSetWindowing->Visible(), tools.plcSetWindowing->Enabled(),
+                   window.plcOK.Enabled(), navigation.Frame2->Visible()};
+    if (!now.frame2) {
+      rendering = now, renderingSeen = true;
+      return;
+    }
+    playing = now, playingSeen = true;
+    poll.SetEnabled(false);
+    Simulate::Click(window.plcCine);
+  };
+  poll.SetInterval(5);
+  poll.SetEnabled(true);
+  Later guard(window, 20000, [&] {
+    if (window.State().bCineRunning) Simulate::Click(window.plcCine);
+  });
+  Simulate::Click(window.plcCine);
+  poll.SetEnabled(false);
+  ASSERT_TRUE(playingSeen) << "the loop played";
+  if (renderingSeen) {
+    EXPECT_FALSE(rendering.line) << "the line tool goes from the start";
+    EXPECT_TRUE(rendering.setWindowing) << "the rest stays until the loop plays";
+  }
+  EXPECT_FALSE(playing.line);
+  EXPECT_FALSE(playing.setWindowing);
+  EXPECT_FALSE(playing.setWindowingEnabled);
+  EXPECT_FALSE(playing.ok);
+  EXPECT_FALSE(window.State().bCineRunning);
+  EXPECT_TRUE(tools.plcLine->Visible());
+  EXPECT_TRUE(tools.plcSetWindowing->Visible());
+  EXPECT_TRUE(tools.plcSetWindowing->Enabled());
+  EXPECT_TRUE(window.plcOK.Enabled());
+  EXPECT_FALSE(navigation.Frame2->Visible());
+}
+
+struct WheelCase {
+  const char* name;
+  int delta;
+  int shift;
+  int buttons;
+  int from;  // image shown before the notch
+  int to;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
+const WheelCase kWheel[] = {
+    {"ShiftAndCtrlStepOne", -120, ShiftKey | CtrlKey, 0, 3, 4},
+    {"ShiftWithAButtonHeldStepsOne", -120, ShiftKey, LeftButton, 3, 4},
+    {"CtrlWithAButtonHeldStepsOne", 120, CtrlKey, RightButton, 3, 2},
+    {"ShiftAloneStepsTen", -120, ShiftKey, 0, 3, 13},
+    {"CtrlAloneGoesToTheEnd", -120, CtrlKey, 0, 3, -1},
+};
+
+class AssembledWheel : public AssembledWindow, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(AssembledWheel, OneNotchMovesAsItsKeysAndButtonsSay) {
+  ShowTheCt();
+  const WheelCase& c = GetParam();
+  window.scrImages.SetValue(c.from);
+  SampleCt::Settle(window);
+  Simulate::Wheel(window.Picture1(0), c.delta, c.shift, c.buttons);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.State().lCurrImage, c.to == -1 ? ct.images : c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notches, AssembledWheel, ::testing::ValuesIn(kWheel),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewer
