@@ -222,6 +222,7 @@ void EntryChoice::cmbPatients_Click(int position) {
     Skip([&] { RemoveOwnTempFile(state_.sLastFile); });
     state_.sLastFile.clear();
     state_.lLastImage = -1;
+    Skip([&] { view_.HideDescriptionMenu(); });
     state_.sPatientID = entry->DStudy()->PatientID;
     state_.sPatientName = entry->DStudy()->PatientNam;
     state_.sStudyID = entry->DStudy()->StudyID;

@@ -106,6 +106,8 @@ class IImageWindowView {
   virtual void SetStripMenuCaption(int textNumber) = 0;
   // The tick of the strip's menu item: set while the strip is hidden.
   virtual void SetStripHiddenChecked(bool checked) = 0;
+  // Hides the description menu item and its separator (another entry chosen).
+  virtual void HideDescriptionMenu() {}
 };
 
 }  // namespace viewer

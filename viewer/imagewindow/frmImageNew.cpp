@@ -15,6 +15,7 @@
 #include "SettingText.h"
 #include "SmallServices.h"
 #include "StartTrace.h"
+#include "frmSplashDAT1.h"
 #include "ToolIcons.h"
 #include "ToolStripLayout.h"
 
@@ -49,7 +50,8 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
       lifecycle_(state_, settings_),
       letters_(state_, *this, settings_.DisplayIniPath(), seams_.text),
       cornerLabels_(state_, *this, letters_, [] { return static_cast<int>(Config::ImageFontSize()); }),
-      ruler_(state_, *this, [this] { return state_.bLineScale; }),
+      ruler_(state_, *this,
+             [this] { return seams_.imageOptions != nullptr ? seams_.imageOptions->LineScaleOn() : state_.bLineScale; }),
       viewSettings_(state_, *this, settings_.Application(),
                     {[this](int panes) { state_.SetPanesCount(panes); },
                      [this](int format) { formats_.ApplyDisplayFormat(format); },
@@ -211,6 +213,7 @@ void frmImageNew::BuildControls() {
   }
   picReferenceImg.SetVisible(false);
   picReferenceImg.Move(60, 6000, 1500, 1500);
+  mnuEmail.SetEnabled(false);
 
   mnuExpandOn.SetChecked(true);
   const std::pair<platform::Menu*, int> captions[] = {{&mnuWorks, 224},  {&mnuEnhancement, 227}, {&mnuFiltration, 65},
@@ -736,6 +739,9 @@ void frmImageNew::mnuInfo_Click() {
   state_.lSavedLeft = static_cast<int32_t>(Left());
   state_.lSavedWidth = static_cast<int32_t>(Width());
   state_.lSavedHeight = static_cast<int32_t>(Height());
+  frmSplashDAT1 info;
+  info.ShowInformation(this);
+  info.Unload();
 }
 
 void frmImageNew::ShowPatientCaption(const std::string& caption) {
@@ -1020,7 +1026,7 @@ void frmImageNew::ShowPicture(int pane, const platform::Picture& picture) {
 void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
   labCW(pane).SetFont(lblInfoTL(pane).Font());
   labCW(pane).SetCaption(caption);
-  labCW(pane).SetVisible(!state_.isNotDispInfo);
+  labCW(pane).SetVisible(!mnuOFFData.Checked());
 }
 
 int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }

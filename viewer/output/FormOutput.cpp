@@ -48,7 +48,16 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   plcSaveAsNewSeries->SetVisible(false);
   plcShowOpis = button(OutputIcons::Icon::Description, 0, "Wyświetl opis badania");
 
+  mnusr1 = std::make_unique<platform::Menu>(w.mnuOptions, "-");
   mnuDispDescr = std::make_unique<platform::Menu>(w.mnuOptions, "Wyświetl opis\tCtrl+O");
+  // Shown by the display of an image that has a description.
+  mnusr1->SetVisible(false);
+  mnuDispDescr->SetVisible(false);
+  w.DescriptionMenu = [this](bool shown, const std::string& caption) {
+    mnusr1->SetVisible(shown);
+    mnuDispDescr->SetVisible(shown);
+    if (shown && !caption.empty()) mnuDispDescr->SetCaption(caption + "\tCtrl+O");
+  };
   mnuOpis = std::make_unique<platform::Menu>(w.mnuOptions, "Instrukcja\tF1");
   // Help is reached by F1 and "Instrukcja"; the menu of its own stays hidden.
   w.mnuHelp.SetVisible(false);
@@ -88,6 +97,7 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
 
 FormOutput::~FormOutput() {
   assembly_.AttachOutput(nullptr);
+  window_.DescriptionMenu = nullptr;
   std::vector<frmImageNew::StripControl> strip = window_.ToolStrip();
   std::erase_if(strip, [this](const frmImageNew::StripControl& c) {
     return c.control == plcSaveBMPImage.get() || c.control == plcSaveSeries.get() || c.control == plcCD.get() ||

@@ -51,6 +51,7 @@ class FormOutput : public IOutputCommands {
   std::unique_ptr<platform::PictureButton> plcShowOpis;
   // The right button of plcShowOpis: the image comment editor, when given.
   std::function<void()> OnImageComment;
+  std::unique_ptr<platform::Menu> mnusr1;
   std::unique_ptr<platform::Menu> mnuDispDescr;
   std::unique_ptr<platform::Menu> mnuOpis;
 
