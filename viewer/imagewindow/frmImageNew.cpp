@@ -169,17 +169,20 @@ void frmImageNew::BuildControls() {
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
   Picture3.SetBorderStyle(false);
   CommandMPR.Move(120, 3600, kFormatButtonSize, kFormatButtonSize);
-  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, 1500);
+  // The frame holds every row of the navigation inside the panel's width:
+  // the level's name, its bar and its counter; the texts and the patient
+  // list the navigation adds below them end above the panel's buttons.
+  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, 2900);
   Frame1.SetBorderStyle(false);
-  scrSeries.Move(120, 120, 3000, 255);
-  scrImages.Move(120, 540, 3000, 255);
-  scrFrames.Move(120, 960, 3000, 255);
-  lblSeria.Move(3180, 120, 600, 255);
-  txtImageInfo.Move(3180, 540, 600, 255);
-  Label2.Move(3840, 120, 400, 255);
+  Label2.Move(120, 120, 400, 255);
   Label2.SetCaption("Ser");
-  Label3.Move(3840, 540, 400, 255);
+  scrSeries.Move(540, 120, 1980, 255);
+  lblSeria.Move(2580, 120, 660, 255);
+  Label3.Move(120, 540, 400, 255);
   Label3.SetCaption("Img");
+  scrImages.Move(540, 540, 1980, 255);
+  txtImageInfo.Move(2580, 540, 660, 255);
+  scrFrames.Move(540, 960, 1980, 255);
   for (auto* bar : {&scrSeries, &scrImages, &scrFrames}) {
     bar->SetMin(1);
     bar->SetMax(1);

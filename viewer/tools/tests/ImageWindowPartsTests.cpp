@@ -261,5 +261,25 @@ TEST_F(ImageWindowPartsTest, ReferencePictureFollowsTheExpansionItem) {
   EXPECT_FALSE(state.RefDCM().isExpansion());
 }
 
+// With the tool panel shown, every shown control of the navigation frame
+// lies whole inside the frame, and the frame inside the panel.
+TEST_F(ImageWindowPartsTest, NavigationFrameShowsWholeOnThePanel) {
+  frmImageNew& window = Window();
+  if (!window.Picture3.Visible()) Simulate::ChooseMenu(window.mnuHideGraphics);
+  SampleCt::Settle(window);
+  ASSERT_TRUE(window.Picture3.Visible());
+  ASSERT_TRUE(window.Frame1.Visible());
+  EXPECT_LE(window.Frame1.Left() + window.Frame1.Width(), window.Picture3.Left() + window.Picture3.Width() + 1);
+  int shown = 0;
+  for (platform::Control* c : window.Controls()) {
+    if (&c->Parent() != static_cast<platform::Container*>(&window.Frame1) || !c->Visible()) continue;
+    ++shown;
+    SCOPED_TRACE(c->ToolTipText());
+    EXPECT_LE(c->Left() + c->Width(), window.Frame1.Width()) << "at " << c->Left() << "," << c->Top();
+    EXPECT_LE(c->Top() + c->Height(), window.Frame1.Height()) << "at " << c->Left() << "," << c->Top();
+  }
+  EXPECT_GE(shown, 3) << "the series bar with its name and counter at least";
+}
+
 }  // namespace
 }  // namespace viewer
