@@ -224,7 +224,7 @@ void frmKavrinLite::mnuHelp_Click() {
 
 void frmKavrinLite::mnuInfo_Click() {
   frmSplashDAT1 info;
-  info.Show(platform::ShowMode::Modal);
+  info.ShowInformation(nullptr);
   info.Unload();
 }
 

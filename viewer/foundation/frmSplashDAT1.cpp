@@ -6,6 +6,7 @@
 #include <platform/KeyCode.h>
 #include <platform/Services.h>
 #include <platform/Text.h>
+#include <platform/WindowOrder.h>
 
 #include "AppInfo.h"
 #include "Utils.h"
@@ -91,6 +92,12 @@ frmSplashDAT1::frmSplashDAT1() {
     else if (key == 'H') txtPassword.SetFocus();
   };
   Frame1.OnClick = [this] { CloseWhenInformationOnly(); };
+  // The texts and the logo cover most of the information area; a click on
+  // them closes the box as a click beside them does.
+  for (platform::Label* text : {&lblProductName, &lblWarning, &lblPlatform, &lblVersion, &lblMaker1, &lblMaker2,
+                                &lblMakerBanner})
+    text->OnClick = [this] { CloseWhenInformationOnly(); };
+  imgLogo.OnClick = [this] { CloseWhenInformationOnly(); };
   Label1.OnClick = [] { Utils::RunHTMLPage(kMakerPage); };
   Label2.OnClick = [] { Utils::RunHTMLPage(kMakerPage); };
   cmdOK.OnClick = [this] { cmdOK_Click(); };
@@ -114,6 +121,12 @@ void frmSplashDAT1::showLogin() {
   cmdOK.SetDefault(true);
   cmdCancel.SetCancel(true);
   SetHeight(kHeightWithLogin);
+}
+
+void frmSplashDAT1::ShowInformation(platform::Form* owner) {
+  hideLogin();
+  platform::SetOwner(*this, owner);
+  Show(platform::ShowMode::Modal);
 }
 
 void frmSplashDAT1::SetProductName(const std::string& name) { lblProductName.SetCaption(name); }

@@ -48,6 +48,9 @@ class frmSplashDAT1 : public platform::Form {
 
   void hideLogin();
   void showLogin();
+  // The viewer's Info menu items: the information only, shown modally over
+  // owner (nullptr: no owner).
+  void ShowInformation(platform::Form* owner);
   void SetProductName(const std::string& name);
   int16_t LoginStatus() const { return LoginSucceeded; }
   std::string GetUser() const { return user_; }

@@ -47,7 +47,12 @@ void AuxWindowButtons::plcZoomGlass_Click() {
     view_.WindowRect(top, left, height, width);
     magnifier_->Place(top, left);
   });
-  Skip([&] { magnifier_->ScrollValue(Config::MagnifierZoom()); });
+  Skip([&] {
+    // The factor the glass takes is the one the options dialog shows next.
+    float zoom = Config::MagnifierZoom();
+    magnifier_->ScrollValue(zoom);
+    Config::SetMagnifierZoom(zoom);
+  });
   Skip([&] { view_.SetStatusText(view_.LanguageText(kMagnifierOpen) + std::string(90, ' ')); });
   Skip([&] { magnifier_->ShowModal(); });
   Skip([&] { view_.SetStatusText(""); });

@@ -16,7 +16,8 @@ class IMagnifierWindow {
   // Prepares the window for the image (its filters).
   virtual void LoadData(DCMclass& image) = 0;
   virtual void Place(double top, double left) = 0;
-  virtual void ScrollValue(float zoom) = 0;
+  // A factor not above 1 becomes 2, in the caller's variable too.
+  virtual void ScrollValue(float& zoom) = 0;
   virtual void ShowModal() = 0;
 };
 

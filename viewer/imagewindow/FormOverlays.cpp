@@ -80,10 +80,14 @@ void PictureBoxSurface::SetMeasureFont(const std::string& name, double size) {
 }
 
 IOverlaySurface::Extent PictureBoxSurface::Measure(const std::string& text) {
-  measure_.SetCaption(text);
-  // The label's size is given in its box's scale, pixels once a picture is prepared.
-  if (box_.ScaleMode() == platform::ScaleMode::Pixels) return {measure_.Width(), measure_.Height()};
-  return {measure_.Width() / platform::Screen::TwipsPerPixelX(), measure_.Height() / platform::Screen::TwipsPerPixelY()};
+  // Measured in the font that draws the line: a line placed by another
+  // font's width runs past the right edge when the drawing font is wider.
+  const std::string sample = text.empty() ? std::string(" ") : text;
+  const double width = text.empty() ? 0 : box_.TextWidth(sample);
+  const double height = box_.TextHeight(sample);
+  // In the box's scale, pixels once a picture is prepared.
+  if (box_.ScaleMode() == platform::ScaleMode::Pixels) return {width, height};
+  return {width / platform::Screen::TwipsPerPixelX(), height / platform::Screen::TwipsPerPixelY()};
 }
 
 double PictureBoxSurface::DrawText(double x, double y, const std::string& text) {

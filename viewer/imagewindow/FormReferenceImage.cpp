@@ -95,6 +95,8 @@ FormReferenceImage::~FormReferenceImage() {
 
 // --- the reference picture ---------------------------------------------------------
 
+bool FormReferenceImage::ExpansionOn() const { return window_.checkExpansion(); }
+
 PaneRect FormReferenceImage::RefPictureBox() const { return BoxOf(window_.picReferenceImg); }
 
 void FormReferenceImage::MoveRefPicture(double left, double top) {

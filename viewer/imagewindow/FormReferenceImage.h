@@ -56,6 +56,7 @@ class FormReferenceImage : private IReferenceImageView {
   void SetRefPicture(const platform::Picture& picture) override;
   int RefPictureWidthPixels() const override;
   int RefPictureHeightPixels() const override;
+  bool ExpansionOn() const override;
   void DrawRefLine(double x1, double y1, double x2, double y2) override;
   ScrollPosition RefBar() const override;
   void SetRefBarValue(int value) override;

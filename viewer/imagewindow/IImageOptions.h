@@ -18,6 +18,9 @@ class IImageOptions {
   virtual void Reload() = 0;
   // Shows it modally; returns when it is closed, whatever closed it.
   virtual void ShowModal() = 0;
+  // The line-scale check box as it stands now (loading the dialog, not
+  // showing it, when it is not loaded yet).
+  virtual bool LineScaleOn() = 0;
 };
 
 }  // namespace viewer

@@ -26,6 +26,9 @@ class IReferenceImageView {
   virtual void SetRefPictureVisible(bool visible) = 0;
   // An empty picture clears it.
   virtual void SetRefPicture(const platform::Picture& picture) = 0;
+  // The window's switch for enlarging small images (`checkExpansion`);
+  // false when it cannot be read.
+  virtual bool ExpansionOn() const { return false; }
   // Inside size in pixels.
   virtual int RefPictureWidthPixels() const = 0;
   virtual int RefPictureHeightPixels() const = 0;

@@ -318,7 +318,11 @@ void PaneRenderer::DescriptionCheck(DCMclass& object) {
     state_.lDescrSeries = state_.CWindowing().CurrentSeries();
     state_.lDescrImage = state_.lCurrImage;
     state_.sDescrFile.clear();
-    Try([&] { view_.ShowDescriptionMenu(view_.Text(88) + "(" + std::to_string(GetDescriptionCount()) + ")"); });
+    Try([&] {
+      std::string text = view_.Text(88);
+      if (text.empty()) text = "Wyświetl opis ";  // without a language file
+      view_.ShowDescriptionMenu(text + "(" + std::to_string(GetDescriptionCount()) + ")");
+    });
     return;
   }
   state_.DescrValue.assign(1, 0);

@@ -185,6 +185,8 @@ void ReferenceImage::LoadRefImage(const std::string& path) {
     int32_t size = view_.RefPictureHeightPixels();
     int32_t width = 0;
     int32_t height = 0;
+    // The reference object follows the window's enlargement switch.
+    state_.RefDCM().isExpansion(view_.ExpansionOn());
     const int16_t result = state_.RefDCM().dLoadPicture1(path, state_.sRefTempName, automatic, true, true, 1, true,
                                                           useLut, true, size, width, height, false, 1, loadPixels);
     const std::string bitmap = state_.sRefTempName + ".bmp";

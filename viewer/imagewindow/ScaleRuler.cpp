@@ -1,6 +1,7 @@
 #include "ScaleRuler.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "DCMclass.h"
@@ -97,6 +98,23 @@ void ScaleRuler::HideScale(int pane) {
   const int first = pane == 0 ? 0 : kLinesPerPane * pane;
   const int end = pane == 0 ? kLinesPerPane * ViewerState::kMaxPanes : first + kLinesPerPane;
   for (int line = first; line < end; ++line) view_.SetScaleLineVisible(line, false);
+}
+
+void ScaleRuler::Refresh() {
+  if (!lineScaleOn_ || !lineScaleOn_()) {
+    HideScale(0);
+    return;
+  }
+  for (int pane = 0; pane < state_.GetPanesCount(); ++pane) {
+    try {
+      if (state_.HasPaneDCM(pane) && state_.PaneDCM(pane).GetPixelSizeX() > 0)
+        DrawScale(pane);
+      else
+        HideScale(pane);  // pane 0 first hides every ruler; the later panes draw theirs again
+    } catch (const std::exception&) {
+      // That pane's lines stay as they were.
+    }
+  }
 }
 
 }  // namespace viewer

@@ -39,6 +39,9 @@ class ScaleRuler {
   void DrawScaleLines(int pane, int x1, int y, int x2, int count, int tickHeight);
   // Hides one pane's ruler; pane 0 hides every pane's.
   void HideScale(int pane);
+  // After the option may have changed: the rulers of the shown panes drawn
+  // again, or all hidden when the option is off.
+  void Refresh();
 
  private:
   ViewerState& state_;

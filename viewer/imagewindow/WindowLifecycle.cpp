@@ -45,7 +45,7 @@ void WindowLifecycle::Load(const std::string& tempFolder) {
   state_.sTempPrefix = tempFolder + "frmImageNew";
   for (auto& table : state_.InfoTables) table.assign(2, std::string());
   state_.bBlindMode = false;
-  state_.SharedPaneDCM(state_.iActivePane);
+  state_.SharedPaneDCM(state_.iActivePane)->isExpansion(true);
   state_.Deferred.SetEnabled(false);
   state_.lLastSeries = -1;
   state_.lLastImage = -1;

@@ -15,6 +15,7 @@
 #include "SettingText.h"
 #include "SmallServices.h"
 #include "StartTrace.h"
+#include "frmSplashDAT1.h"
 #include "ToolIcons.h"
 #include "ToolStripLayout.h"
 #include "modImageNewScroll.h"
@@ -50,7 +51,8 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
       lifecycle_(state_, settings_),
       letters_(state_, *this, settings_.DisplayIniPath(), seams_.text),
       cornerLabels_(state_, *this, letters_, [] { return static_cast<int>(Config::ImageFontSize()); }),
-      ruler_(state_, *this, [this] { return state_.bLineScale; }),
+      ruler_(state_, *this,
+             [this] { return seams_.imageOptions != nullptr ? seams_.imageOptions->LineScaleOn() : state_.bLineScale; }),
       viewSettings_(state_, *this, settings_.Application(),
                     {[this](int panes) { state_.SetPanesCount(panes); },
                      [this](int format) { formats_.ApplyDisplayFormat(format); },
@@ -168,17 +170,20 @@ void frmImageNew::BuildControls() {
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
   Picture3.SetBorderStyle(false);
   CommandMPR.Move(120, 3600, kFormatButtonSize, kFormatButtonSize);
-  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, 1500);
+  // The frame holds every row of the navigation inside the panel's width:
+  // the level's name, its bar and its counter; the texts and the patient
+  // list the navigation adds below them end above the panel's buttons.
+  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, 2900);
   Frame1.SetBorderStyle(false);
-  scrSeries.Move(120, 120, 3000, 255);
-  scrImages.Move(120, 540, 3000, 255);
-  scrFrames.Move(120, 960, 3000, 255);
-  lblSeria.Move(3180, 120, 600, 255);
-  txtImageInfo.Move(3180, 540, 600, 255);
-  Label2.Move(3840, 120, 400, 255);
+  Label2.Move(120, 120, 400, 255);
   Label2.SetCaption("Ser");
-  Label3.Move(3840, 540, 400, 255);
+  scrSeries.Move(540, 120, 1980, 255);
+  lblSeria.Move(2580, 120, 660, 255);
+  Label3.Move(120, 540, 400, 255);
   Label3.SetCaption("Img");
+  scrImages.Move(540, 540, 1980, 255);
+  txtImageInfo.Move(2580, 540, 660, 255);
+  scrFrames.Move(540, 960, 1980, 255);
   for (auto* bar : {&scrSeries, &scrImages, &scrFrames}) {
     bar->SetMin(1);
     bar->SetMax(1);
@@ -212,6 +217,7 @@ void frmImageNew::BuildControls() {
   }
   picReferenceImg.SetVisible(false);
   picReferenceImg.Move(60, 6000, 1500, 1500);
+  mnuEmail.SetEnabled(false);
 
   mnuExpandOn.SetChecked(true);
   const std::pair<platform::Menu*, int> captions[] = {{&mnuWorks, 224},  {&mnuEnhancement, 227}, {&mnuFiltration, 65},
@@ -729,6 +735,9 @@ void frmImageNew::mnuInfo_Click() {
   state_.lSavedLeft = static_cast<int32_t>(Left());
   state_.lSavedWidth = static_cast<int32_t>(Width());
   state_.lSavedHeight = static_cast<int32_t>(Height());
+  frmSplashDAT1 info;
+  info.ShowInformation(this);
+  info.Unload();
 }
 
 void frmImageNew::ShowPatientCaption(const std::string& caption) {
@@ -1013,7 +1022,7 @@ void frmImageNew::ShowPicture(int pane, const platform::Picture& picture) {
 void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
   labCW(pane).SetFont(lblInfoTL(pane).Font());
   labCW(pane).SetCaption(caption);
-  labCW(pane).SetVisible(!state_.isNotDispInfo);
+  labCW(pane).SetVisible(!mnuOFFData.Checked());
 }
 
 int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }

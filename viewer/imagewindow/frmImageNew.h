@@ -213,7 +213,10 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // --- sharpening, expansion, grey or colour, export (theme classes) --------
   void mnuEnhancement_Click() { filters_.AskEnhancement(); }
   void mnuExpandOn_Click() { filters_.mnuExpandOn_Click(); }
-  void mnuParams_Click() { filters_.mnuParams_Click(); }
+  void mnuParams_Click() {
+    filters_.mnuParams_Click();
+    ruler_.Refresh();
+  }
   void mnuDBW_Click() { colour_.mnuDBW_Click(); }
   void mnuDColor_Click() { colour_.mnuDColor_Click(); }
   // The enlargement switch of small images, as the menu shows it.
@@ -287,6 +290,11 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuSendDCMImage{mnuSendDCM, "Wyślij bieżący obraz"};
   platform::Menu mnuSendSep3{mnuSendDCM, "-"};
   platform::Menu mnuSendDCMSeries{mnuSendDCM, "Wyślij bieżącą serię"};
+  // Sending by e-mail is not offered: the submenu stays disabled.
+  platform::Menu mnuEmail{mnuSendDCM, "email"};
+  platform::Menu mnuEmailOneImage{mnuEmail, "Wyślij pojedyńczy obrazek"};
+  platform::Menu mnuEmailSep{mnuEmail, "-"};
+  platform::Menu mnuEmailSeries{mnuEmail, "Wyślij całą serię"};
   platform::Menu mnuHelp{*this, "Pomoc"};
   platform::Menu SelectionMenu{*this, "Formaty"};
   platform::ControlArray<platform::Menu> SelectionItems;
@@ -354,6 +362,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnusx2{mnuOptions, "-"};
   platform::Menu mnuDispAsOneGroup{mnuOptions, "Wyświetl jako jedną grupę"};
   platform::Menu mnusLUT{mnuOptions, "-"};
+  // The description menu item belongs to the output commands, which set
+  // this: shown (with a caption, "" keeping its own) or hidden.
+  std::function<void(bool shown, const std::string& caption)> DescriptionMenu;
 
  private:
   // IImageWindowView
@@ -450,6 +461,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked);
   // IPaneRenderView
   platform::Picture ShownPicture(int pane) const override;
+  void ShowDescriptionMenu(const std::string& caption) override {
+    if (DescriptionMenu) DescriptionMenu(true, caption);
+  }
   void ShowPicture(int pane, const platform::Picture& picture) override;
   void SetWindowLabel(int pane, const std::string& caption) override;
   int ImageAreaWidth() const override;

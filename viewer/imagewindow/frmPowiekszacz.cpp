@@ -2,6 +2,7 @@
 
 #include <platform/KeyCode.h>
 #include <platform/Screenshot.h>
+#include <platform/WindowOrder.h>
 
 #include "AppInfo.h"
 #include "Config.h"
@@ -49,6 +50,7 @@ frmPowiekszacz::~frmPowiekszacz() = default;
 
 void frmPowiekszacz::ShowModal() {
   if (!IsLoaded()) Load();
+  platform::SetOwner(*this, &window_);
   Show(platform::ShowMode::Modal);
   Unload();
 }
@@ -58,9 +60,17 @@ void frmPowiekszacz::LoadData(DCMclass& image) {
   image_ = &image;
   glass_.Start(Pane0());
   openKey_ = true;
-  ZOrder(0);
+  platform::SetTopMost(*this, true);
   picGlassMag.SetToolTipText(window_.LanguageText(267) + window_.LanguageText(268));
-  Move(window_.Left(), window_.Top());
+  Place(window_.Top(), window_.Left());
+}
+
+void frmPowiekszacz::Place(double top, double left) {
+  const int tx = platform::Screen::TwipsPerPixelX();
+  const int ty = platform::Screen::TwipsPerPixelY();
+  const platform::PixelPoint client = platform::Screenshot::Origin(window_);
+  const PixelBox pane = Pane0();
+  Move(left + (client.X * tx - window_.Left()) + pane.left * tx, top + (client.Y * ty - window_.Top()) + pane.top * ty);
 }
 
 PixelBox frmPowiekszacz::Pane0() const {

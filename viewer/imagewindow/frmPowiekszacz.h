@@ -28,8 +28,11 @@ class frmPowiekszacz : public platform::Form, public IMagnifierWindow {
 
   // IMagnifierWindow: the image window's magnifier button opens it.
   void LoadData(DCMclass& image) override;
-  void Place(double top, double left) override { Move(left, top); }
-  void ScrollValue(float zoom) override { glass_.ScrollValue(zoom); }
+  // At the image window's top left corner given, moved on to its first
+  // pane: the window takes no input while the glass is open, and its menus
+  // and tool strip stay in sight.
+  void Place(double top, double left) override;
+  void ScrollValue(float& zoom) override { glass_.ScrollValue(zoom); }
   void ShowModal() override;
   MagnifierGlass& Glass() { return glass_; }
   // One timer tick; the cursor position comes from `cursor` when set (screen

@@ -50,6 +50,14 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
 
   mnusr1 = std::make_unique<platform::Menu>(w.mnuOptions, "-");
   mnuDispDescr = std::make_unique<platform::Menu>(w.mnuOptions, "Wyświetl opis\tCtrl+O");
+  // Shown by the display of an image that has a description.
+  mnusr1->SetVisible(false);
+  mnuDispDescr->SetVisible(false);
+  w.DescriptionMenu = [this](bool shown, const std::string& caption) {
+    mnusr1->SetVisible(shown);
+    mnuDispDescr->SetVisible(shown);
+    if (shown && !caption.empty()) mnuDispDescr->SetCaption(caption + "\tCtrl+O");
+  };
   mnuOpis = std::make_unique<platform::Menu>(w.mnuOptions, "Instrukcja\tF1");
   // Help is reached by F1 and "Instrukcja"; the menu of its own stays hidden.
   w.mnuHelp.SetVisible(false);
@@ -91,14 +99,14 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
 }
 
 void FormOutput::HideDescriptionMenu() {
-  mnuDispDescr->SetVisible(false);
-  mnusr1->SetVisible(false);
+  if (window_.DescriptionMenu) window_.DescriptionMenu(false, "");
 }
 
 FormOutput::~FormOutput() {
   assembly_.AttachOutput(nullptr);
   assembly_.Navigation().RemoveCineControl(*plcSaveBMPImage);
   assembly_.Navigation().RemoveCineControl(*plcSaveSeries);
+  window_.DescriptionMenu = nullptr;
   std::vector<frmImageNew::StripControl> strip = window_.ToolStrip();
   std::erase_if(strip, [this](const frmImageNew::StripControl& c) {
     return c.control == plcSaveBMPImage.get() || c.control == plcSaveSeries.get() || c.control == plcCD.get() ||

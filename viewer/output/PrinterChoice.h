@@ -20,6 +20,10 @@ class PrinterChoice {
   // Makes the first installed printer of that name current; an unknown name
   // (an empty list) leaves the current printer as it is. True when it changed.
   static bool Choose(const std::string& deviceName);
+  // What the properties button shows of an installed printer: its name,
+  // where it sends its jobs, its paper, page orientation and copies, one
+  // per line; "" when no printer of that name is installed.
+  static std::string Properties(const std::string& deviceName);
 };
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "frmSelectPrinter.h"
 
 #include <platform/KeyCode.h>
+#include <platform/Services.h>
 
 #include "OutputIcons.h"
 #include "PrinterChoice.h"
@@ -24,6 +25,9 @@ frmSelectPrinter::frmSelectPrinter() {
   SetCaption("Wybierz drukarkę ...");
   SetKeyPreview(true);
   Move(0, 0, 3105, 975);
+  // The buttons end at 975 twips: the inside of the dialog holds them with
+  // a margin below, whatever the title bar takes.
+  SetHeight(Height() - ScaleHeight() + 1095);
   Combo1.Move(120, 120, 2895, 315);
   plcOK.Move(120, 480, 495, 495);
   plcOK.SetPicture(OutputIcons::Of(OutputIcons::Icon::Confirm));
@@ -64,6 +68,12 @@ void frmSelectPrinter::Form_KeyPress(int& keyAscii) {
     keyAscii = 0;
     plcRezygnuj_Click();
   }
+}
+
+void frmSelectPrinter::plcProperies_Click() {
+  const std::string text = Combo1.ListIndex() >= 0 ? PrinterChoice::Properties(Combo1.Text()) : std::string();
+  if (text.empty()) return;
+  platform::MsgBox(text, platform::OkOnly | platform::Information, "Właściwości drukarki");
 }
 
 void frmSelectPrinter::plcOK_Click() {

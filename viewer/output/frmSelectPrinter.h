@@ -21,8 +21,8 @@ class frmSelectPrinter : public platform::Form {
   void Form_KeyPress(int& keyAscii);
   void plcOK_Click();
   void plcRezygnuj_Click() { Unload(); }
-  // Nothing to show: the printer's own settings stay with the system.
-  void plcProperies_Click() {}
+  // Shows the selected printer's properties; nothing without a printer.
+  void plcProperies_Click();
 
   platform::ComboBox Combo1{*this, platform::ComboStyle::DropdownList};
   platform::PictureButton plcOK{*this};

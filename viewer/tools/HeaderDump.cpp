@@ -19,6 +19,27 @@ std::string HeaderDump::Text(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string HeaderDump::CopiedText(const std::string& selected) {
+  std::string text;
+  text.reserve(selected.size() + selected.size() / 16);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    const char c = selected[i];
+    if (c == '\r') {
+      if (i + 1 < selected.size() && selected[i + 1] == '\n') ++i;
+      text += "\r\n";
+    } else if (c == '\n') {
+      text += "\r\n";
+    } else if (selected.compare(i, 3, "\xE2\x80\xA9") == 0 || selected.compare(i, 3, "\xE2\x80\xA8") == 0) {
+      // Paragraph and line separators, as rich text boxes hand out line ends.
+      text += "\r\n";
+      i += 2;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 std::string HeaderDump::FileText(const std::string& dump) { return dump + "\r\n"; }
 
 bool HeaderDump::Save(const std::string& path, const std::string& dump) {

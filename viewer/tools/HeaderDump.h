@@ -17,6 +17,9 @@ class HeaderDump {
   static constexpr size_t kMaxLine = 1024;
 
   static std::string Text(const std::vector<std::string>& lines);
+  // Text copied from the dump's text box, its lines ended by CR LF as in
+  // the dump itself, whatever ends the box gave them.
+  static std::string CopiedText(const std::string& selected);
   // What a saved dump file holds: the text and one more CR LF.
   static std::string FileText(const std::string& dump);
   // Writes the dump file, replacing one of the same name; false when it

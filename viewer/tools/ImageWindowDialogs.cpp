@@ -3,8 +3,10 @@
 #include <exception>
 
 #include <platform/MousePointer.h>
+#include <platform/WindowOrder.h>
 
 #include "Config.h"
+#include "DICOM.h"
 #include "DCMclass.h"
 #include "ImageCommentEditor.h"
 #include "ImageWindowAssembly.h"
@@ -89,12 +91,27 @@ void ImageWindowDialogs::PaneDoubleClick(int pane) {
   bool show = true;
   Step([&] { show = Config::DispDCMInfo(); });
   if (!show || !state.HasPaneDCM(pane)) return;
+  // The window is covered while the dump is open; its geometry is put back
+  // when it is active again.
+  Step([&] {
+    state.lSavedTop = static_cast<int32_t>(window.Top());
+    state.lSavedLeft = static_cast<int32_t>(window.Left());
+    state.lSavedWidth = static_cast<int32_t>(window.Width());
+    state.lSavedHeight = static_cast<int32_t>(window.Height());
+  });
+  Step([&] {
+    const int32_t entry = state.CWindowing().CurrentStudy();
+    if (entry >= 1 && static_cast<size_t>(entry) <= state.Studies.size() &&
+        state.Studies[static_cast<size_t>(entry - 1)])
+      DICOM::SelectedPatients().PatientData(1, state.Studies[static_cast<size_t>(entry - 1)]);
+  });
   frmTagInfo dump;
   dump.Load();
   DCMclass& image = state.PaneDCM(pane);
   Step([&] { dump.LoadData(image); });
   dump.SetCaption("Dump DICOM data <" + image.FileName() + ">");
   // The file path goes to the clipboard only when the user copies it.
+  platform::SetOwner(dump, &window);
   dump.Show(platform::ShowMode::Modal);
 }
 

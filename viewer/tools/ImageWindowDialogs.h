@@ -57,6 +57,7 @@ class ImageWindowDialogs : public IHeaderDumpWindow, private IWindowDialogTarget
     void LoadData(DCMclass& dcm) override { owner_.options_.LoadData(dcm); }
     void Reload() override { owner_.options_.Reload(); }
     void ShowModal() override;
+    bool LineScaleOn() override { return owner_.options_.LineScaleOn(); }
 
    private:
     ImageWindowDialogs& owner_;

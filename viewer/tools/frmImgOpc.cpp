@@ -139,6 +139,11 @@ std::string frmImgOpc::Setting(const std::string& name, const std::string& subke
 bool frmImgOpc::PrintGrayScale() const { return ImageOptionRules::Ticked(Setting("View", kGrayScale, "")); }
 bool frmImgOpc::PrintLineScale() const { return ImageOptionRules::Ticked(Setting("View", kLineScale, "")); }
 
+bool frmImgOpc::LineScaleOn() {
+  Load();
+  return mnuPrintLineScale.Value() != 0;
+}
+
 void frmImgOpc::FillFields() {
   txtPrintDCMMatrix.SetText(std::to_string(Config::DCMPrintMatrix()));
   txtPrintWINMatrix.SetText(std::to_string(Config::WINPrintMatrix()));

@@ -33,6 +33,7 @@ class frmImgOpc : public platform::Form, public IImageOptions {
   void LoadData(DCMclass& dcm) override;
   void Reload() override;
   void ShowModal() override { Show(platform::ShowMode::Modal); }
+  bool LineScaleOn() override;
 
   // The stored print options, as the printing code reads them.
   bool PrintGrayScale() const;

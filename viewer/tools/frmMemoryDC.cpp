@@ -1,5 +1,7 @@
 #include "frmMemoryDC.h"
 
+#include <exception>
+
 #include <platform/Application.h>
 #include <platform/Clipboard.h>
 #include <platform/KeyCode.h>
@@ -16,6 +18,14 @@ namespace viewer {
 namespace {
 constexpr platform::Color kYellow = 0x00FFFF;  // red 255, green 255, blue 0 (0x00BBGGRR)
 constexpr float kTextSize = 6;
+
+// A hidden bar (one series, one image) cannot take the focus; that is no fault.
+void FocusQuietly(platform::ScrollBar& bar) {
+  try {
+    if (bar.CanTakeFocus()) bar.SetFocus();
+  } catch (const std::exception&) {
+  }
+}
 }  // namespace
 
 frmMemoryDC::frmMemoryDC(IPresetEditor* presets) : viewer_(*this, presets), presets_(presets) {
@@ -69,6 +79,11 @@ frmMemoryDC::frmMemoryDC(IPresetEditor* presets) : viewer_(*this, presets), pres
     if (!filling_) viewer_.ShowByPosition(scrImages.Value());
   };
   scrImages.OnScroll = scrImages.OnChange;
+  ScrollSeries.OnScroll = ScrollSeries.OnChange;
+  // The indicators only show where the user is; the bars below them take
+  // the keys.
+  lblSeria.OnChange = [this] { FocusQuietly(ScrollSeries); };
+  txtImageInfo.OnClick = [this] { FocusQuietly(scrImages); };
   plcFullImage.OnClick = [this] {
     platform::Screen::SetMousePointer(platform::MousePointer::Default);
     viewer_.StartFullViewer();

@@ -95,7 +95,7 @@ void frmTagInfo::CopyDump() {
   try {
     const std::string selected = txtTaginfo.SelText();
     platform::Clipboard::Clear();
-    platform::Clipboard::SetText(selected.empty() ? dump_ : selected);
+    platform::Clipboard::SetText(selected.empty() ? dump_ : HeaderDump::CopiedText(selected));
   } catch (const std::exception&) {
   }
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <platform/Responder.h>
 #include <platform/Timer.h>
 #include <platform/WheelHook.h>
+#include <platform/WindowOrder.h>
 
 #include "GuiInternals.h"
 #include "KeyPreview.h"
@@ -35,6 +37,8 @@ class FormClientWidget;
 
 struct Form::Impl {
   Form* owner = nullptr;
+  QPointer<QWidget> ownerTop;  // the owning form's window; gone with it
+  void ApplyOwner();
   QPointer<FormTopWidget> top;
   ClientArea client;
   QPointer<QMenuBar> menuBar;
@@ -354,12 +358,58 @@ void Form::Load() {
   Raise(OnLoad);
 }
 
+void Form::Impl::ApplyOwner() {
+  if (!top) return;
+  top->winId();  // the native window the owner is set on
+  QWindow* parent = nullptr;
+  if (ownerTop) {
+    ownerTop->winId();
+    parent = ownerTop->windowHandle();
+  }
+  if (top->windowHandle() != nullptr) top->windowHandle()->setTransientParent(parent);
+}
+
+void SetOwner(Form& form, Form* owner) {
+  Form::Impl& impl = form.Core();
+  impl.ownerTop = owner == nullptr || owner == &form ? nullptr : static_cast<QWidget*>(owner->Core().top);
+  impl.ApplyOwner();
+}
+
+Form* OwnerOf(const Form& form) {
+  const Form::Impl& impl = form.Core();
+  const QWindow* handle = impl.top ? impl.top->windowHandle() : nullptr;
+  const QWindow* parent = handle != nullptr ? handle->transientParent() : nullptr;
+  if (parent == nullptr) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() != parent) continue;
+    Form::Impl* form = FormOfWidget(widget);
+    return form != nullptr ? form->owner : nullptr;
+  }
+  return nullptr;
+}
+
+void SetTopMost(Form& form, bool topMost) {
+  Form::Impl& impl = form.Core();
+  FormTopWidget* top = impl.top;
+  if (!top || IsTopMost(form) == topMost) return;
+  const bool shown = top->isVisible();
+  top->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+  impl.ApplyOwner();
+  if (shown) top->show();  // changing the flags hides a shown window
+}
+
+bool IsTopMost(const Form& form) {
+  const Form::Impl& impl = form.Core();
+  return impl.top && (impl.top->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+}
+
 void Form::Show(ShowMode mode) {
   if (mode == ShowMode::Modal && Visible())
     throw GuiError(400, "Form already displayed; can't show modally");
   Load();
   if (!impl_->loaded) return;
   FormTopWidget* top = impl_->top;
+  impl_->ApplyOwner();
   if (mode == ShowMode::Modal) top->setWindowModality(Qt::ApplicationModal);
   switch (impl_->state) {
     case WindowState::Maximized: top->showMaximized(); break;

@@ -163,7 +163,11 @@ void TextBox::SetSelLength(int length) {
 std::string TextBox::SelText() const {
   const TextBoxImpl& self = Self(*this);
   if (self.line) return FromQ(self.line->selectedText());
-  return FromQ(self.plain->textCursor().selectedText());
+  // The cursor separates paragraphs by U+2029; the box's text by line feeds.
+  QString selected = self.plain->textCursor().selectedText();
+  selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return FromQ(selected);
 }
 void TextBox::SetSelText(const std::string& text) {
   TextBoxImpl& self = Self(*this);

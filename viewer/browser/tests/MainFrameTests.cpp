@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include <platform/Application.h>
@@ -14,6 +15,7 @@
 #include "PatientTree.h"
 #include "clstDICOMStudy.h"
 #include "frmKavrinLite.h"
+#include "frmSplashDAT1.h"
 #include "modDICOMDIR_READ.h"
 
 namespace viewer {
@@ -64,6 +66,43 @@ TEST_F(MainFrameTest, MissingHelpPageIsSaid) {
   ASSERT_EQ(responder_.Asked().size(), 1u);
   EXPECT_EQ(responder_.Asked()[0].Prompt, "Nie znaleziono pliku pomocy.");
   EXPECT_EQ(responder_.Asked()[0].Style, platform::OkOnly | platform::Exclamation);
+}
+
+// The Info item shows the information only: no login frame, and Enter,
+// another key or a click on the text closes the box without a login.
+TEST_F(MainFrameTest, InfoItemShowsTheInformationOnly) {
+  frmKavrinLite form({}, [] {}, prog_);
+  form.Show();
+  struct Closing {
+    const char* how;
+    std::function<void(frmSplashDAT1&)> act;
+  };
+  const Closing closings[] = {
+      {"Enter", [](frmSplashDAT1& box) { platform::Simulate::Key(box, platform::KeyReturn); }},
+      {"a letter", [](frmSplashDAT1& box) { platform::Simulate::Key(box, 'X'); }},
+      {"a click on the product name", [](frmSplashDAT1& box) { platform::Simulate::Click(box.lblProductName); }},
+  };
+  for (const Closing& closing : closings) {
+    bool loginShown = true;
+    double height = 0;
+    bool stillShown = true;
+    int16_t status = 1;
+    responder_.DriveModalForm([&](platform::Form& shown) {
+      auto& box = dynamic_cast<frmSplashDAT1&>(shown);
+      loginShown = box.Frame2.Visible();
+      height = box.Height();
+      closing.act(box);
+      stillShown = box.Visible();
+      status = box.LoginStatus();
+      if (stillShown) box.Hide();
+    });
+    platform::Simulate::ChooseMenu(form.mnuInfo);
+    EXPECT_FALSE(loginShown) << closing.how;
+    EXPECT_LT(height, 4500) << closing.how << ": the height without the login frame";
+    EXPECT_FALSE(stillShown) << closing.how;
+    EXPECT_EQ(status, 0) << closing.how;
+  }
+  form.Hide();
 }
 
 TEST_F(MainFrameTest, LanguageMenuSwitchesTheCaptions) {

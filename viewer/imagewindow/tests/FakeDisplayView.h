@@ -47,6 +47,7 @@ class RecordingOptions : public IImageOptions {
   }
   void Reload() override { calls.push_back("Reload"); }
   void ShowModal() override { calls.push_back("ShowModal"); }
+  bool LineScaleOn() override { return false; }
 };
 
 }  // namespace viewer::testing

@@ -12,6 +12,9 @@
 #include <platform/KeyCode.h>
 #include <platform/Printer.h>
 #include <platform/RecordingSurface.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Services.h>
+#include <platform/Simulate.h>
 
 #include "frmSelectPrinter.h"
 
@@ -93,6 +96,35 @@ TEST(PrinterChoiceDialog, ReopeningRebuildsTheListWithTheNewChoice) {
   dialog.Load();
   EXPECT_EQ(dialog.Combo1.ListCount(), 2);
   EXPECT_EQ(dialog.Combo1.ListIndex(), 1);
+  platform::SetPrinterCatalogue({});
+}
+
+// Shown as the menu shows it: every control lies inside the dialog with a
+// margin, and "Właściwości" tells the selected printer's properties.
+TEST(PrinterChoiceDialog, PropertiesButtonShowsThePrinterAndNothingIsCut) {
+  platform::Application::Ensure();
+  Install({"Pracownia RTG", "Druga"}, "Pracownia RTG");
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  frmSelectPrinter dialog;
+  dialog.Load();
+  std::vector<std::string> cut;
+  responder.DriveModalForm([&](platform::Form& form) {
+    for (platform::Control* c : form.Controls())
+      if (c->Left() + c->Width() > form.ScaleWidth() - 60 || c->Top() + c->Height() > form.ScaleHeight() - 60)
+        cut.push_back(c->ToolTipText());
+    platform::Simulate::Click(dialog.plcProperies);
+    platform::Simulate::Key(form, platform::KeyEscape);
+  });
+  responder.AnswerMessageBox(platform::Ok);
+  dialog.Show(platform::ShowMode::Modal);
+  EXPECT_TRUE(cut.empty()) << cut.front();
+  ASSERT_EQ(responder.Asked().size(), 2U);
+  const std::string& shown = responder.Asked()[1].Prompt;
+  EXPECT_NE(shown.find("Pracownia RTG"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Papier"), std::string::npos) << shown;
+  EXPECT_EQ(platform::CurrentPrinter().DeviceName(), "Pracownia RTG");
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors().front();
   platform::SetPrinterCatalogue({});
 }
 

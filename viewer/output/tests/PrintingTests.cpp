@@ -227,7 +227,8 @@ class TextsTest : public PrintWindow, public ::testing::WithParamInterface<Texts
 TEST_P(TextsTest, BurntInOnlyWhenAskedFor) {
   Open({1, 64, 64});
   Config::SetPrintImgInfo(GetParam().printImgInfo);
-  window.mnuOFFData.SetChecked(GetParam().dataOff);
+  // Switched off as the user does it: the item hides the texts and the window label.
+  if (GetParam().dataOff) window.mnuOFFData.PerformClick();
   const bool labelShown = window.labCW(0).Visible();
   printing.PrintOneImage(false);
   // The image is black: any light pixel of the printed picture is text.

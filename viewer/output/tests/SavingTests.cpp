@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <testing/ImageWriter.h>
+
 #include <platform/Events.h>
 #include <platform/Picture.h>
 
@@ -21,6 +23,7 @@
 #include "DCMclass.h"
 #include <platform/KeyCode.h>
 #include <platform/Services.h>
+#include <platform/Simulate.h>
 
 #include "ImagePath.h"
 #include "OutputWindowFixture.h"
@@ -337,6 +340,45 @@ TEST_F(OutputWindow, TheGreyScaleBoxOfTheImageOptionsAddsTheGreyBar) {
   const int x = barred.GetObject().Width - 14;
   EXPECT_EQ(LitInColumn(plain, x), 0) << "air at the right edge";
   EXPECT_GT(LitInColumn(barred, x), barred.GetObject().Height / 4) << "the grey bar";
+}
+
+// The right-hand texts of a saved picture end inside it: nothing is drawn
+// in its last columns, where a text placed by another font's width would run.
+TEST_F(OutputWindow, SavedPictureKeepsTheRightHandTextsWhole) {
+  Config::SetAddJPEGorBMP(false);
+  responder.AnswerFileDialog(Out("prawa"));
+  output.plcSaveBMPImage->OnClick();
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  const platform::Picture saved = platform::Picture::Load(Out("prawa.bmp"));
+  ASSERT_FALSE(saved.IsEmpty());
+  const int width = saved.GetObject().Width;
+  ASSERT_GT(WhiteAtTop(saved, 0.5, 1.0), 50) << "the top right texts are burnt in";
+  EXPECT_EQ(WhiteAtTop(saved, 1.0 - 4.0 / width, 1.0), 0) << "nothing in the last four columns";
+}
+
+// "Wyświetl opis" and its separator show only once an image with a
+// description is displayed, and the item then tells how many it holds.
+TEST_F(OutputWindow, DescriptionItemShowsWithTheCountOfADescribedImage) {
+  ASSERT_TRUE(output.mnuDispDescr && output.mnusr1);
+  EXPECT_FALSE(output.mnuDispDescr->Visible()) << "the sample CT has no description";
+  EXPECT_FALSE(output.mnusr1->Visible());
+
+  testing_fixtures::ImageSpec spec;
+  spec.modality = "CT";
+  spec.rows = 32;
+  spec.columns = 32;
+  spec.attributes.push_back(testing_fixtures::Bytes({0x0028, 0x0701}, {5, 0, 'A', 'B'}));
+  const std::string file = Out("opisany.dcm");
+  testing_fixtures::WriteImage(spec, file);
+  responder.AnswerFileDialog(file);
+  platform::Simulate::MouseDown(assembly.plcReadImg(), platform::LeftButton);
+  platform::Simulate::MouseUp(assembly.plcReadImg(), platform::LeftButton);
+  testing::SampleCt::Settle(window);
+  EXPECT_TRUE(output.mnuDispDescr->Visible());
+  EXPECT_TRUE(output.mnusr1->Visible());
+  EXPECT_EQ(output.mnuDispDescr->Caption().rfind("Wyświetl opis", 0), 0U) << output.mnuDispDescr->Caption();
+  EXPECT_NE(output.mnuDispDescr->Caption().find("(5)"), std::string::npos) << output.mnuDispDescr->Caption();
+  EXPECT_TRUE(responder.Errors().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // wide (JPEG files too), images in the order of their numbers, windowing by
 // dragging, keep-window, presets, the clipboard and the full viewer's file.
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -219,6 +220,37 @@ TEST_F(ThumbnailWindow, DraggingSixtyFourPixelsRightWidensTheWindowByHundred) {
   EXPECT_EQ(Image().GetWidth(), width + 100);
   EXPECT_EQ(window.WindowText(), "W:" + ThumbnailViewer::Number(width + 100) + "\nC:" +
                                      ThumbnailViewer::Number(center - 16));
+}
+
+// Dragging the series bar's thumb shows each series it passes; the series
+// indicator hands the focus to the series bar, the image indicator to the
+// image bar.
+TEST_F(ThumbnailWindow, SeriesBarFollowsItsThumbAndIndicatorsPassTheFocusOn) {
+  auto& list = DICOM::SelectedPatients();
+  int entry = 0;
+  for (int e = 1; e <= list.count() && entry == 0; ++e)
+    if (list.PatientData(static_cast<int16_t>(e))->SeriesCount() >= 3) entry = e;
+  ASSERT_NE(entry, 0) << "an entry of three series or more on the disc";
+  window.RefreshID(Disc(), "", 0, static_cast<int16_t>(entry));
+  window.Show();
+  platform::Application::DoEvents();
+  ASSERT_TRUE(window.ScrollSeries.Visible());
+  std::vector<int> shown;
+  const auto inner = window.lblSeria.OnChange;
+  window.lblSeria.OnChange = [&] {
+    shown.push_back(window.Viewer().CurrentSeries());
+    if (inner) inner();
+  };
+  platform::Simulate::DragThumb(window.ScrollSeries, 3);
+  EXPECT_EQ(window.Viewer().CurrentSeries(), 3);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), 2), shown.end()) << "the series passed on the way";
+  EXPECT_TRUE(window.ScrollSeries.HasFocus());
+
+  for (int s = 1; s <= list.PatientData(static_cast<int16_t>(entry))->SeriesCount() && !window.scrImages.Visible(); ++s)
+    window.ScrollSeries.SetValue(s);
+  ASSERT_TRUE(window.scrImages.Visible()) << "a series of several images";
+  platform::Simulate::Click(window.txtImageInfo);
+  EXPECT_TRUE(window.scrImages.HasFocus());
 }
 
 TEST_F(ThumbnailWindow, AltClickGoesBackToTheImagesOwnWindow) {

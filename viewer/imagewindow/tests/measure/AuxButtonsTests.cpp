@@ -41,7 +41,7 @@ class FakeMagnifier : public IMagnifierWindow {
   std::vector<std::string> log;
   void LoadData(DCMclass&) override { log.push_back("load"); }
   void Place(double top, double left) override { log.push_back("at " + std::to_string(int(top)) + "," + std::to_string(int(left))); }
-  void ScrollValue(float) override { log.push_back("zoom"); }
+  void ScrollValue(float&) override { log.push_back("zoom"); }
   void ShowModal() override { log.push_back("show"); }
 };
 
