@@ -65,9 +65,12 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   Szybkosc->SetValue(1);
   window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), 3000, 315);
   window.cmbSeries.SetVisible(false);
-  if (text && !text(183).empty()) window.mnuDispAsOneGroup.SetCaption(text(183));
-  for (auto [menu, number] : {std::pair{&window.mnuSortNo, 193}, {&window.ckSetSort, 194}, {&window.mnuSortInBackOrder, 230}})
-    if (text && !text(number).empty()) menu->SetCaption(text(number));
+  auto& captions = window.Captions();
+  // The navigation's controls live as long as the window.
+  captions.Caption(*Check2, 41);
+  captions.Caption(*Frame2, 42);
+  captions.ToolTip(*lblSeria, 25);
+  captions.ToolTip(*txtImageInfo, 26);
   window.mnusLUT.SetVisible(false);
   window.plcVOI.Move(left + 3660, 0, 480, 480);
   window.plcVOI.SetVisible(false);
