@@ -53,7 +53,7 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   Label3->SetCaption("Img");
   Label4->SetCaption("Frm");
   Frame2 = std::make_unique<platform::Frame>(window.picMenu);
-  Frame2->Move(left, 0, 4260, 540);
+  Frame2->Move(left, 0, 3600, 540);
   Frame2->SetVisible(false);
   // The frame's caption (a language text) takes the top line; the check box
   // and the speed bar share the line below it.
@@ -61,7 +61,7 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   Check2->Move(60, 240, 2220, 240);
   Check2->SetCaption("Wyświetl w tył i przód");
   Szybkosc = std::make_unique<platform::ScrollBar>(*Frame2, platform::Orientation::Horizontal);
-  Szybkosc->Move(2340, 260, 1860, 200);
+  Szybkosc->Move(2340, 260, 1200, 200);
   Szybkosc->SetMin(50);
   Szybkosc->SetMax(0);
   Szybkosc->SetValue(1);
