@@ -65,12 +65,17 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
   window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
   window.mnuWHand.OnClick = [this] { auxButtons_.plcSetWindowing_Click(); };
-  auto caption = [&window](int number, const char* fallback) {
-    const std::string text = window.LanguageText(number);
-    return text.empty() ? std::string(fallback) : text;
-  };
-  mnuZ1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(225, "Powiększenie"), &window.mnuEnhancement);
-  mnuM1 = std::make_unique<platform::Menu>(window.mnuWorks, caption(226, "Przesuwanie"), &window.mnuEnhancement);
+  mnuZ1 = std::make_unique<platform::Menu>(window.mnuWorks, "Powiększenie", &window.mnuEnhancement);
+  mnuM1 = std::make_unique<platform::Menu>(window.mnuWorks, "Przesuwanie", &window.mnuEnhancement);
+  auto& captions = window.Captions();
+  captions.Caption(*mnuZ1, 225, {}, this);
+  captions.Caption(*mnuM1, 226, {}, this);
+  captions.ToolTip(*plcLine, 241, " (prawy przycisk - usuń wszystkie pomiary)", this);
+  captions.ToolTip(*plcUnsetGraphics, 200, {}, this);
+  captions.ToolTip(*plcAutoWindow, 32, {}, this);
+  captions.ToolTip(*plcSetWindowing, 34, {}, this);
+  captions.ToolTip(*plcZoomGlass, 135, {}, this);
+  captions.ToolTip(*plcMoveEdit, 137, {}, this);
   mnuZ1->OnClick = [this] { tools_.mnuZ1_Click(); };
   mnuM1->OnClick = [this] { tools_.mnuM1_Click(); };
   // The zoom box belongs to the zoom tool and shows only while it is on.
@@ -89,6 +94,7 @@ void FormMouseTools::OpenGraphMenu(double x, double y) {
 }
 
 FormMouseTools::~FormMouseTools() {
+  window_.Captions().Forget(this);
   window_.CommandGraph.OnClick = nullptr;
   window_.mnuGraphicMeas.OnClick = nullptr;
   window_.plcZoom.OnMouseDown = nullptr;
@@ -165,12 +171,6 @@ void FormMouseTools::BuildButtons() {
     b.SetBackColor(platform::colors::ButtonFace);
     ++k;
   }
-  const std::string lineTip = window_.LanguageText(241);
-  if (!lineTip.empty()) plcLine->SetToolTipText(lineTip + " (prawy przycisk - usuń wszystkie pomiary)");
-  const std::string unsetTip = window_.LanguageText(200);
-  if (!unsetTip.empty()) plcUnsetGraphics->SetToolTipText(unsetTip);
-  const std::string graphTip = window_.LanguageText(199);
-  window_.CommandGraph.SetToolTipText(graphTip.empty() ? "Narzędzia graficzne" : graphTip);
 
   plcAutoWindow = std::make_unique<platform::PictureButton>(panel);
   plcAutoWindow->Move(120, window_.plcKeepWindow.Top() + kButtonSize + 30, kButtonSize, kButtonSize);

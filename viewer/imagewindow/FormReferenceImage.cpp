@@ -20,19 +20,13 @@ PaneRect BoxOf(const platform::Control& control) {
 
 }  // namespace
 
-FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& iniFile,
-                                       std::function<std::string(int number)> text)
+FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& iniFile)
     : window_(window),
       reference_(window.State(), *this, iniFile),
       box_(window.State(), *this, reference_,
            [&window](const MousePoint& current, MousePoint& start, float factor) {
              window.Renderer().DragWindowing(-1, current, start, factor, false);
            }) {
-  auto caption = [&text](int number, const char* own) {
-    const std::string given = text ? text(number) : std::string();
-    return given.empty() ? std::string(own) : given;
-  };
-
   auto& picture = window.picReferenceImg;
   picture.SetBorderStyle(false);
   picture.SetScaleMode(platform::ScaleMode::Pixels);
@@ -49,18 +43,23 @@ FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& i
   plcRefImage = std::make_unique<platform::PictureButton>(window.picMenu);
   plcRefImage->Move(window.plcInvert.Left() + window.plcInvert.Width() + 30, window.plcInvert.Top(),
                     window.plcInvert.Width(), window.plcInvert.Height());
-  plcRefImage->SetToolTipText(caption(142, "Obraz referencyjny"));
+  plcRefImage->SetToolTipText("Obraz referencyjny");
   plcRefImage->SetPicture(ToolIcons::Of(ToolIcons::Icon::Reference));
 
-  mnuRefmnu = std::make_unique<platform::Menu>(window, caption(127, "Obraz referencyjny"));
+  mnuRefmnu = std::make_unique<platform::Menu>(window, "Obraz referencyjny");
   mnuRefmnu->SetVisible(false);
-  mnuRefImageItem = std::make_unique<platform::Menu>(*mnuRefmnu, caption(126, "Wyświetl obraz referencyjny"));
+  mnuRefImageItem = std::make_unique<platform::Menu>(*mnuRefmnu, "Wyświetl obraz referencyjny");
   mnuRefSeparator1 = std::make_unique<platform::Menu>(*mnuRefmnu, "-");
-  mnuDispRef = std::make_unique<platform::Menu>(*mnuRefmnu, caption(113, "Wyświetl jako referencyjny"));
+  mnuDispRef = std::make_unique<platform::Menu>(*mnuRefmnu, "Wyświetl jako referencyjny");
   mnuRefSeparator2 = std::make_unique<platform::Menu>(*mnuRefmnu, "-");
   mnuDispOnImageItem = std::make_unique<platform::Menu>(*mnuRefmnu, "Wyświetl referencję w rogu obrazu");
   mnuChooseNextRef = std::make_unique<platform::Menu>(*mnuRefmnu, "Wybierz kolejny obraz referencyjny");
   window.mnuRefImage.SetCaption(mnuRefImageItem->Caption());
+  auto& captions = window.Captions();
+  captions.ToolTip(*plcRefImage, 142, {}, this);
+  captions.Caption(*mnuRefmnu, 127, {}, this);
+  captions.Caption(*mnuRefImageItem, 126, {}, this);
+  captions.Caption(*mnuDispRef, 113, {}, this);
 
   auto refImage = [this] { reference_.mnuRefImage_Click(); };
   auto inCorner = [this] { reference_.mnuDispOnImage_Click(); };
@@ -83,6 +82,7 @@ FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& i
 }
 
 FormReferenceImage::~FormReferenceImage() {
+  window_.Captions().Forget(this);
   window_.Renderer().AttachReference(nullptr);
   auto& picture = window_.picReferenceImg;
   picture.OnDblClick = nullptr;

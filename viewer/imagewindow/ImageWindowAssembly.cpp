@@ -39,7 +39,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   sources.text = &ImageWindowAssembly::Text;
   overlays_ = std::make_unique<FormOverlays>(*window_, sources);
   overlay_.Attach(&overlays_->Overlays());
-  reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile, &ImageWindowAssembly::Text);
+  reference_ = std::make_unique<FormReferenceImage>(*window_, iniFile);
   window_->mnuOFFData.OnClick = [this] { overlays_->Overlays().mnuOFFData_Click(); };
   MouseToolHooks hooks;
   hooks.referenceChanged = [this] { reference_->Reference().scrRef_Change(); };
@@ -71,6 +71,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   plcReadImg_->Move(0, 0, window_->plcOK.Width(), window_->plcOK.Height());
   plcReadImg_->SetCaption("DCM");
   plcReadImg_->SetToolTipText("Otwórz plik DICOM (prawy przycisk: dodaj do listy)");
+  window_->Captions().ToolTip(*plcReadImg_, 60, {}, this);
   plcReadImg_->OnMouseDown = [this](int button, int, float, float) { fileAdding_->plcReadImg_MouseDown(button); };
   // Ctrl+Z opens the magnifier; the window's own keys come after it.
   auto keys = window_->OnKeyDown;
@@ -110,6 +111,7 @@ ImageWindowAssembly::~ImageWindowAssembly() {
   output_.Attach(nullptr);
   tools_.Attach(nullptr);
   tmrRefresh.reset();
+  window_->Captions().Forget(this);
   plcReadImg_.reset();
   fileAdding_.reset();
   mouseTools_.reset();

@@ -57,12 +57,10 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
     auto& arrow = plcPt.Load(i, window.picMenu);
     arrow.Move(left, 60, 240, 480);
     arrow.SetPicture(ToolIcons::Of(i == 0 ? ToolIcons::Icon::Previous : ToolIcons::Icon::Next));
-    const std::string tip = text ? text(i == 0 ? 216 : 215) : std::string();
-    arrow.SetToolTipText(!tip.empty() ? tip : i == 0 ? "Poprzedni pacjent" : "Następny pacjent");
+    arrow.SetToolTipText(i == 0 ? "Poprzedni pacjent" : "Następny pacjent");
     arrow.SetVisible(false);
   }
   mnuRemoveImage = std::make_unique<platform::Menu>(window.m1, "Usuń wyświetlany obraz");
-  if (text && !text(79).empty()) mnuRemoveImage->SetCaption(text(79));
   Label1->SetCaption("Pat");
   Label2->SetCaption("Ser");
   Label3->SetCaption("Img");
@@ -70,19 +68,27 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   Frame2 = std::make_unique<platform::Frame>(window.picMenu);
   Frame2->Move(left, 0, 3600, 540);
   Frame2->SetVisible(false);
+  // The frame's caption (a language text) takes the top line; the check box
+  // and the speed bar share the line below it.
   Check2 = std::make_unique<platform::CheckBox>(*Frame2);
-  Check2->Move(60, 60, 3400, 240);
+  Check2->Move(60, 240, 2220, 240);
   Check2->SetCaption("Wyświetl w tył i przód");
   Szybkosc = std::make_unique<platform::ScrollBar>(*Frame2, platform::Orientation::Horizontal);
-  Szybkosc->Move(60, 300, 3400, 200);
+  Szybkosc->Move(2340, 260, 1200, 200);
   Szybkosc->SetMin(50);
   Szybkosc->SetMax(0);
   Szybkosc->SetValue(1);
   window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), 3000, 315);
   window.cmbSeries.SetVisible(false);
-  if (text && !text(183).empty()) window.mnuDispAsOneGroup.SetCaption(text(183));
-  for (auto [menu, number] : {std::pair{&window.mnuSortNo, 193}, {&window.ckSetSort, 194}, {&window.mnuSortInBackOrder, 230}})
-    if (text && !text(number).empty()) menu->SetCaption(text(number));
+  auto& captions = window.Captions();
+  // The navigation's controls live as long as the window.
+  captions.Caption(*Check2, 41);
+  captions.Caption(*Frame2, 42);
+  captions.ToolTip(*lblSeria, 25);
+  captions.ToolTip(*txtImageInfo, 26);
+  captions.ToolTip(plcPt(0), 216);
+  captions.ToolTip(plcPt(1), 215);
+  captions.Caption(*mnuRemoveImage, 79);
   window.mnusLUT.SetVisible(false);
   window.plcVOI.Move(left + 3660, 0, 480, 480);
   window.plcVOI.SetVisible(false);

@@ -10,6 +10,7 @@
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "FormCaptions.h"
 #include "MainWindowIcons.h"
 #include "NodeDialogs.h"
 #include "SettingText.h"
@@ -67,6 +68,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
   BuildDisplaySettingControls();
   WireDisplaySettingHandlers();
   DressToolButtons();
+  FormCaptions::Name(*this, captions_);
   std::vector<StripControl> strip;
   for (int i = 0; i < DisplayFormats::kFormats; ++i) strip.push_back({&Command8(i), 0});
   for (platform::Control* c : std::initializer_list<platform::Control*>{
@@ -125,16 +127,13 @@ void frmImageNew::BuildControls() {
   const char* const rotations[] = {"Obrót w lewo 90 stopni", "Obrót w prawo 90 stopni", "Obrót o 180 stopni",
                                    "Odbicie w pionie", "Odbicie w poziomie"};
   for (int k = 0; k < 5; ++k) SelRotItems.Load(k, SelRotMenu, rotations[k]);
-  // Graphic tools: language texts 239 to 248, these where the file has none.
+  // Graphic tools; the language texts follow with the other captions.
   const char* const tools[] = {"Przesuń pomiary",      "Kursor",        "Odległość",
                                "Obszar (ROI)",         "Kąt",           "Pokaż pomiary",
                                "Ukryj pomiary",        "Usuń pomiar",   "Usuń wszystkie pomiary",
                                "Wyłącz narzędzia pomiarowe"};
   SelGraphMenu.SetVisible(false);
-  for (int k = 0; k < 10; ++k) {
-    const std::string text = seams_.text ? seams_.text(239 + k) : std::string();
-    SelGraphItems.Load(k, SelGraphMenu, text.empty() ? tools[k] : text);
-  }
+  for (int k = 0; k < 10; ++k) SelGraphItems.Load(k, SelGraphMenu, tools[k]);
 
   picMenu.Move(0, 0, 30000, kStripHeight);
   picMenu.SetBorderStyle(false);
@@ -164,7 +163,6 @@ void frmImageNew::BuildControls() {
   plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
   plcVOI.Move(x + 3120 + kFormatButtonSize + 30, 120, kFormatButtonSize, kFormatButtonSize);
   ShapeBlind.SetVisible(false);
-  ApplyText(mnuSubstract, 184);
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
 
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
@@ -220,13 +218,6 @@ void frmImageNew::BuildControls() {
   mnuEmail.SetEnabled(false);
 
   mnuExpandOn.SetChecked(true);
-  const std::pair<platform::Menu*, int> captions[] = {{&mnuWorks, 224},  {&mnuEnhancement, 227}, {&mnuFiltration, 65},
-                                                      {&mnuExpandOn, 192}, {&mnuParams, 180},     {&mnuDisplayC, 81},
-                                                      {&mnuDBW, 82},       {&mnuDColor, 83},
-                                                      {&mnuSendDCM, 54},   {&mnuSelectDCMServer, 55},
-                                                      {&mnuSendDCMImage, 56}, {&mnuSendDCMSeries, 57},
-                                                      {&mnuCurrServer, 64}};
-  for (auto [menu, number] : captions) ApplyText(*menu, number);
 }
 
 void frmImageNew::WireHandlers() {
@@ -368,7 +359,7 @@ void frmImageNew::DressToolButtons() {
       {plcZoom, Icon::Zoom, 136, "Powiększenie"},
       {plcOptions, Icon::Options, 140, "Opcje obrazu"},
       {plcPrintDICOM, Icon::PrintDicom, 134, "Drukowanie na drukarce DICOM"},
-      {plcSendViaDICOM, Icon::Options, 54, "Wysyłanie przez DICOM"},
+      {plcSendViaDICOM, Icon::Options, 35, "Wysyłanie przez DICOM"},
       {plcOK, Icon::Exit, 40, "Zamknij okno obrazów"},
       {plcSer(0), Icon::Previous, 218, "Poprzednia seria"},
       {plcSer(1), Icon::Next, 217, "Następna seria"},
@@ -388,8 +379,8 @@ void frmImageNew::DressToolButtons() {
   };
   for (const Face& face : faces) {
     face.button.SetPicture(ToolIcons::Of(face.icon));
-    const std::string text = face.text != 0 ? Text(face.text) : std::string();
-    face.button.SetToolTipText(text.empty() ? face.own : text);
+    face.button.SetToolTipText(face.own);
+    if (face.text != 0) captions_.ToolTip(face.button, face.text);
   }
   plcSendViaDICOM.SetPicture(MainWindowIcons::Of(MainWindowIcons::Icon::Send));
   for (int i = 0; i < DisplayFormats::kFormats; ++i) {
@@ -406,9 +397,10 @@ void frmImageNew::DressToolButtons() {
                         Icon::Angle,         Icon::ShowGraphics,  Icon::HideGraphics,  Icon::RemoveGraphic,
                         Icon::RemoveAllGraphics, Icon::UnsetGraphics};
   for (int k = 0; k < 10; ++k) SelGraphItems(k).SetPicture(ToolIcons::Of(tools[k]));
-  const std::string series = Text(25), image = Text(26);
-  lblSeria.SetToolTipText(series.empty() ? "Wskaźnik wyświetlanej serii" : series);
-  txtImageInfo.SetToolTipText(image.empty() ? "Wskaźnik wyświetlanego obrazu" : image);
+  lblSeria.SetToolTipText("Wskaźnik wyświetlanej serii");
+  txtImageInfo.SetToolTipText("Wskaźnik wyświetlanego obrazu");
+  captions_.ToolTip(lblSeria, 25);
+  captions_.ToolTip(txtImageInfo, 26);
 }
 
 void frmImageNew::plcSendViaDICOM_Click() {
@@ -454,6 +446,7 @@ void frmImageNew::Form_Load() {
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
   modImageNewScroll::Install(*this, Use(seams_.navigation, noNavigation_));
   try {
+    SetCaptions();
     state_.SetPanesCount(1);
     formats_.ApplyDisplayFormat(0);
     SetBackColor(platform::colors::Black);
@@ -494,6 +487,8 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   step = 1;
   state_.PaneDCM(0).ChooseSecondWindow(false);
   step = 2;
+  // A language chosen in the main window since the last opening shows now.
+  SetCaptions();
   mnuDICOMPrint.SetEnabled(false);
   plcPrintDICOM.SetEnabled(false);
   plcPrintDICOM.SetVisible(false);

@@ -56,6 +56,7 @@
 #include "ToolPanel.h"
 #include "ViewSettings.h"
 #include "ViewerState.h"
+#include "WindowCaptions.h"
 #include "WindowLifecycle.h"
 #include "WindowPresets.h"
 
@@ -182,6 +183,11 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   ImageWindowSending& Sending() { return sending_; }
   // The language text of module 9 ("" without a language).
   std::string LanguageText(int number) const { return Text(number); }
+  // The controls that take their captions and tool tips from the language
+  // texts; the parts built after the window name theirs here.
+  WindowCaptions& Captions() { return captions_; }
+  // Gives the window the texts of the language loaded now.
+  void SetCaptions() { captions_.SetCaptions(); }
   IInfoOverlay& TextOverlay() { return seams_.overlay ? *seams_.overlay : noOverlay_; }
   void LoadWindowSize() { settings_.LoadWindowSize(state_); }
   const ImageWindowSettings& Settings() const { return settings_; }
@@ -524,6 +530,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   IOutputCommands noOutput_;
 
   ImageWindowSeams seams_;
+  WindowCaptions captions_{[this](int number) { return Text(number); }};
   std::vector<StripControl> strip_;
   ViewerState state_;
   ImageWindowSettings settings_;

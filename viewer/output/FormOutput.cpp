@@ -37,8 +37,9 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   auto button = [&](OutputIcons::Icon icon, int tip, const char* ownTip) {
     auto b = std::make_unique<platform::PictureButton>(w.picMenu);
     b->Move(w.plcInvert.Left(), w.plcInvert.Top(), w.plcInvert.Width(), w.plcInvert.Height());
-    b->SetToolTipText(T(tip, ownTip));
+    b->SetToolTipText(ownTip);
     b->SetPicture(OutputIcons::Of(icon));
+    w.Captions().ToolTip(*b, tip, {}, this);
     return b;
   };
   plcSaveBMPImage = button(OutputIcons::Icon::SaveImage, 38, "Zapisz obraz (BMP lub JPEG)");
@@ -46,7 +47,7 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   plcCD = button(OutputIcons::Icon::NewSeries, 6, "Zapisz wyświetlaną serię jako nową serię DICOM");
   plcSaveAsNewSeries = button(OutputIcons::Icon::NewSeries, 74, "Zapisz jako nową serię");
   plcSaveAsNewSeries->SetVisible(false);
-  plcShowOpis = button(OutputIcons::Icon::Description, 0, "Wyświetl opis badania");
+  plcShowOpis = button(OutputIcons::Icon::Description, 141, "Wyświetl opis badania");
 
   mnusr1 = std::make_unique<platform::Menu>(w.mnuOptions, "-");
   mnuDispDescr = std::make_unique<platform::Menu>(w.mnuOptions, "Wyświetl opis\tCtrl+O");
@@ -59,6 +60,7 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
     if (shown && !caption.empty()) mnuDispDescr->SetCaption(caption + "\tCtrl+O");
   };
   mnuOpis = std::make_unique<platform::Menu>(w.mnuOptions, "Instrukcja\tF1");
+  w.Captions().Caption(*mnuOpis, 188, "\tF1", this);
   // Help is reached by F1 and "Instrukcja"; the menu of its own stays hidden.
   w.mnuHelp.SetVisible(false);
 
@@ -103,6 +105,7 @@ void FormOutput::HideDescriptionMenu() {
 }
 
 FormOutput::~FormOutput() {
+  window_.Captions().Forget(this);
   assembly_.AttachOutput(nullptr);
   assembly_.Navigation().RemoveCineControl(*plcSaveBMPImage);
   assembly_.Navigation().RemoveCineControl(*plcSaveSeries);

@@ -24,7 +24,7 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
     if (click) m->OnClick = click;
     return m;
   };
-  mnuPrint = std::make_unique<platform::Menu>(w.mnuPlik, T(45, "Drukowanie"), &w.mnuInfo);
+  mnuPrint = std::make_unique<platform::Menu>(w.mnuPlik, "Drukowanie", &w.mnuInfo);
   mnuSelectPrinter = item(*mnuPrint, "Wybierz drukarkę", [this] { mnuSelectPrinter_Click(); });
   mnus3 = item(*mnuPrint, "-", nullptr);
   mnPrintOne = item(*mnuPrint, "Drukuj obrazek", [this] { mnPrintOne_Click(); });
@@ -38,12 +38,11 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
   mnuDispDinv = item(*mnuPrint, "Drukuj napisy w inwersji", [this] { mnuDispDinv_Click(); });
   // Only pages of 20 are printed; the other formats stay shown, disabled.
   for (auto* m : {mnuprint4.get(), mnuPrint6.get(), mnuPrint12.get()}) m->SetEnabled(false);
-  // The language file names the items where it has a text for them.
   const std::pair<platform::Menu*, int> captions[] = {
       {mnuPrint.get(), 45},   {mnuSelectPrinter.get(), 49}, {mnPrintOne.get(), 46},
       {mnuprint4.get(), 47},  {mnuPrint6.get(), 48},        {mnuPrint12.get(), 174},
       {mnuPrint20.get(), 172}, {mnuPrintImgInfo.get(), 63},  {mnuDispDinv.get(), 175}};
-  for (const auto& [menu, number] : captions) menu->SetCaption(T(number, menu->Caption().c_str()));
+  for (const auto& [menu, number] : captions) w.Captions().Caption(*menu, number, {}, this);
   // The window's own item of inverted texts moves into this menu; its tick
   // stays the state the texts on screen are drawn by.
   w.mnuDispDinv.SetVisible(false);
@@ -60,7 +59,8 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
 
   plcDrukujObrazek = std::make_unique<platform::PictureButton>(w.picMenu);
   plcDrukujObrazek->Move(w.plcInvert.Left(), w.plcInvert.Top(), w.plcInvert.Width(), w.plcInvert.Height());
-  plcDrukujObrazek->SetToolTipText(T(37, "Drukowanie"));
+  plcDrukujObrazek->SetToolTipText("Drukowanie");
+  w.Captions().ToolTip(*plcDrukujObrazek, 37, {}, this);
   plcDrukujObrazek->SetPicture(OutputIcons::Of(OutputIcons::Icon::Print));
   plcDrukujObrazek->OnMouseDown = [this](int b, int s, float, float) { plcDrukujObrazek_MouseDown(b, s); };
 
@@ -74,16 +74,12 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
 }
 
 FormPrinting::~FormPrinting() {
+  window_.Captions().Forget(this);
   std::vector<frmImageNew::StripControl> strip = window_.ToolStrip();
   std::erase_if(strip, [this](const frmImageNew::StripControl& c) { return c.control == plcDrukujObrazek.get(); });
   window_.SetToolStrip(std::move(strip));
   window_.mnuDispDinv.SetVisible(true);
   window_.OnLoad = windowLoad_;
-}
-
-std::string FormPrinting::T(int number, const char* own) const {
-  std::string text = number > 0 ? ImageWindowAssembly::Text(number) : std::string();
-  return text.empty() ? std::string(own) : text;
 }
 
 void FormPrinting::plcDrukujObrazek_MouseDown(int button, int shift) {

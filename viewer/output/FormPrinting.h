@@ -48,8 +48,6 @@ class FormPrinting {
   std::unique_ptr<platform::Menu> mnuDispDinv;
 
  private:
-  std::string T(int number, const char* own) const;
-
   frmImageNew& window_;
   ImagePrinting printing_;
   std::function<void()> windowLoad_;  // the window's own load handler
