@@ -79,8 +79,10 @@ std::optional<std::vector<double>> Decimals(const std::string& text, size_t coun
 std::string DecimalText(double value) {
   if (std::fabs(value) < 1e-9) value = 0;
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
-  return std::string(text, result.ptr);
+  for (int precision = 10;; --precision) {
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    if (result.ptr - text <= 16 || precision == 1) return std::string(text, result.ptr);
+  }
 }
 
 std::string Trim(const std::string& text) {
