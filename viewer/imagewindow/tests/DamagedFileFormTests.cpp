@@ -62,6 +62,9 @@ TEST_P(DamagedFileFormTest, ThePaneSaysTheFileIsDamaged) {
   EXPECT_NE(corner.find(GetParam().text), std::string::npos) << corner;
   EXPECT_EQ(corner.find("Kowalski"), std::string::npos) << "no patient texts over a picture that is not there";
   EXPECT_EQ(window.labCW(0).Caption().find_first_of("0123456789"), std::string::npos) << window.labCW(0).Caption();
+  for (auto* letters : {&window.lblInfoPosL(0), &window.lblInfoPosB(0)})
+    EXPECT_FALSE(letters->Visible() && !letters->Caption().empty()) << "no orientation beside no picture: "
+                                                                    << letters->Caption();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileFormTest, ::testing::ValuesIn(kDamages),
