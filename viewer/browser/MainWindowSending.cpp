@@ -56,7 +56,12 @@ std::vector<std::string> MainWindowSending::EntryPaths(int32_t entry) const {
   return files;
 }
 
-void MainWindowSending::TellFailure(int16_t result, const std::string& title) const {
+void MainWindowSending::TellFailure(int16_t result, const std::string& title, const std::string& path) const {
+  if (result == SyntaxRefused) {
+    platform::MsgBox(DicomSender::RefusedSyntaxText(DicomSender::FileTransferSyntax(path)),
+                     platform::OkOnly | platform::Exclamation, title);
+    return;
+  }
   const std::string first = result == NoCurrentNode ? Text(20) : Text(23);
   platform::MsgBox(first + "\r\n" + Text(21), platform::OkOnly | platform::Exclamation, title);
 }
@@ -67,7 +72,7 @@ int16_t MainWindowSending::SendOneFileWithMessages(const std::string& path) {
   if (result == Sent)
     platform::MsgBox(Text(19), platform::OkOnly | platform::Information, Text(22));
   else
-    TellFailure(result, Text(22));
+    TellFailure(result, Text(22), path);
   hooks_.setBusy(false);
   return result;
 }
@@ -88,7 +93,7 @@ bool MainWindowSending::SendFileList(const std::vector<std::string>& files, bool
     const SendResult result = DicomSender::SendFile(files[i - 1]);
     hooks_.setStatus(prefix + " (" + std::to_string(i) + " / " + std::to_string(n) + ")");
     if (result != Sent) {
-      TellFailure(result, Text(24));
+      TellFailure(result, Text(24), files[i - 1]);
       whole = false;
       break;
     }

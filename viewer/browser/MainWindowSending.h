@@ -38,7 +38,7 @@ class MainWindowSending {
   std::vector<std::string> EntryPaths(int32_t entry) const;
 
  private:
-  void TellFailure(int16_t result, const std::string& title) const;
+  void TellFailure(int16_t result, const std::string& title, const std::string& path) const;
 
   MainWindowState& state_;
   PatientTree& tree_;

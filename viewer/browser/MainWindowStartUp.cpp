@@ -55,6 +55,19 @@ bool HasPart10Preamble(const std::string& path) {
   return in.read(head, sizeof head) && std::string_view(head + 128, 4) == "DICM";
 }
 
+// What the parser read is a DICOM image: a Part 10 file or a bare data set
+// that names its SOP class, whose header reaches its pixel data. A file cut
+// short inside its header, or no DICOM file at all, would otherwise open as
+// the empty window of an unnamed patient.
+bool IsWholeImageFile(const std::string& path, const DCMclass& file) {
+  if (!HasPart10Preamble(path)) {
+    std::string sopClass = file.GetTagValue1(0x0008, 0x0016, "UI", true, 1);
+    while (!sopClass.empty() && (sopClass.back() == '\0' || sopClass.back() == ' ')) sopClass.pop_back();
+    if (sopClass.empty() || sopClass.find_first_not_of("0123456789.") != std::string::npos) return false;
+  }
+  return file.FindPixelData() != 0;
+}
+
 void TellUnreadable(const std::string& path, int16_t what) {
   platform::MsgBox(Text(what) + "\n" + path + "\n" + Text(8), platform::OkOnly | platform::Exclamation,
                    AppInfo::Title());
@@ -182,6 +195,7 @@ std::string MainWindowStartUp::LoadSingleDICOMFile(const std::string& path) {
   DCMclass file;
   // An empty file parses without error but is no DICOM file either.
   if (file.AnalyzeDICOM(path, false, false) != 0 || file.GetTagCount() == 0) return {};
+  if (!IsWholeImageFile(path, file)) return {};
   auto& selected = DICOM::SelectedPatients();
   selected.Clear();
   selected.AddPATDAT();

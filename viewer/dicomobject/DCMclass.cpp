@@ -417,6 +417,8 @@ float DCMclass::SpacingValue(uint16_t group, bool second) const {
 // Per bitmap pixel: a resampled picture divides the stored spacing by its scale.
 float DCMclass::GetPixelSizeX() const { return static_cast<float>(SpacingValue(0x0028, true) / displayScale_); }
 float DCMclass::GetPixelSizeY() const { return static_cast<float>(SpacingValue(0x0028, false) / displayScale_); }
+float DCMclass::GetStoredPixelSizeX() const { return SpacingValue(0x0028, true); }
+float DCMclass::GetStoredPixelSizeY() const { return SpacingValue(0x0028, false); }
 float DCMclass::GetPixelSpaceX() const { return SpacingValue(0x0018, true); }
 float DCMclass::GetPixelSpaceY() const { return SpacingValue(0x0018, false); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -83,6 +84,9 @@ class DCMclass {
   void GetPixelSizeY(float y);
   float GetPixelSpaceX() const;
   float GetPixelSpaceY() const;
+  // Pixel Spacing per stored pixel, not per drawn one; 0 when absent.
+  float GetStoredPixelSizeX() const;
+  float GetStoredPixelSizeY() const;
   int32_t GetOffset() const;
   void GetOffset(int32_t offset);
   int32_t GetRows() const;
@@ -232,6 +236,12 @@ class DCMclass {
   // the table, -99999 beyond it.
   int32_t GetValueDCM(int32_t x, int32_t y, int32_t fromzero, int32_t FrameNo) const;
   int32_t SetValueDCM(int32_t x, int32_t y, int32_t value, int32_t fromzero);
+  // The value the frame last drawn stores at a column and row of its own
+  // size (GetOrgCols x GetOrgRows), whatever size the picture was drawn at:
+  // a resampled picture holds interpolated values. Nothing when no grey
+  // frame of that size is held (colour pictures) or the point lies outside.
+  std::optional<int32_t> LookupStoredValue(int32_t column, int32_t row) const;
+  bool HasStoredFrame() const;
   const std::vector<int16_t>& WorkingTable() const { return WorkingTable_; }
   int32_t FrameCount() const { return frameCount_; }
 
@@ -460,6 +470,8 @@ class DCMclass {
   float autoZoom_ = 0.0f;
   float pixelZoom_ = 1.0f;
   ShownPart shown_;
+  int32_t shownFrame_ = 1;  // the frame the last picture was drawn from
+  bool shownSubtracted_ = false;
   bool turned_ = false;
   double gamma_ = 1.0;
   bool inverse_ = false;

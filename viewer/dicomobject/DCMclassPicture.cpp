@@ -148,6 +148,9 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
     // A mask the pixel data does not hold, or the frame itself, subtracts nothing.
     if (mask > static_cast<int32_t>(FrameTable.size()) || mask == FrameNo) mask = 0;
   }
+  shownFrame_ = FrameNo;
+  // A subtracted picture's values are differences no frame stores.
+  shownSubtracted_ = mask != 0;
   autoZoom_ = 1.0f;
   if (isUseLUT) {
     lutTable_ = true;
@@ -565,6 +568,14 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     // Pixel data stored as it stands in a depth or colour model the object
     // cannot unpack is named, before its length makes it pass for compressed.
     const int32_t stored = FindPixelData();
+    if (stored != 0 && bLoadPixels) {
+      // The parser keeps no value that runs past the end of the file: drawn
+      // from zeros, a file cut short would pass for a black image.
+      const DCMElement& pixels = TagTable[static_cast<size_t>(stored - 1)];
+      if (pixels.length32 > 0 && pixels.value.size() < static_cast<size_t>(pixels.length32)) {
+        return Fail(LoadCode::Damaged, LoadCode::DamagedText);
+      }
+    }
     if (stored != 0 && TagTable[static_cast<size_t>(stored - 1)].length32 != -1) {
       if (const int16_t refused = RefuseUnsupportedPixels(); refused != 0) return refused;
     }
@@ -825,6 +836,7 @@ int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32
     if (BMPwidth < 0) BMPwidth = GetCols();
     if (isMakeModification) {
       if (isZoom) {
+        shownFrame_ = FrameNo;
         ZoomPan(Frame(FrameNo), WorkingTable_, offsetX, offsetY, sZoom, entryZoom, true);
       } else {
         std::vector<int16_t> source = WorkingTable_;

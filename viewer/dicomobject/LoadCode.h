@@ -18,6 +18,7 @@ struct LoadCode {
   static constexpr int16_t UnsupportedBits = -104;         // Bits Allocated other than 8, 12, 16
   static constexpr int16_t UnsupportedPhotometric = -105;  // a colour model the object cannot draw
   static constexpr int16_t Deflated = -106;                // deflated transfer syntax
+  static constexpr int16_t Damaged = -107;                 // the pixel data runs past the end of the file
   static constexpr int16_t WriteFailure = -136;    // the bitmap file could not be written
   static constexpr int16_t RenderFailure = -137;   // a fault inside the rendering (bad sizes, tables)
   static constexpr int16_t NotRendered = -1;       // a grey picture asked for without a bitmap
@@ -25,6 +26,8 @@ struct LoadCode {
 
   // Status text of a file that holds no image.
   static constexpr const char* NoImageText = "Plik DCM nie zawiera obrazu";
+  // Status text of a file cut short inside its pixel data.
+  static constexpr const char* DamagedText = "Plik DCM jest uszkodzony - obraz niekompletny";
 };
 
 }  // namespace viewer

@@ -209,6 +209,17 @@ int32_t DCMclass::GetValueDCM(int32_t x, int32_t y, int32_t fromzero, int32_t /*
   return WorkingTable_[static_cast<size_t>(index)];
 }
 
+bool DCMclass::HasStoredFrame() const {
+  if (orgCols_ <= 0 || orgRows_ <= 0 || shownSubtracted_) return false;
+  if (shownFrame_ < 1 || shownFrame_ > static_cast<int32_t>(FrameTable.size())) return false;
+  return FrameTable[static_cast<size_t>(shownFrame_ - 1)].size() >= Pixels(orgCols_, orgRows_);
+}
+
+std::optional<int32_t> DCMclass::LookupStoredValue(int32_t column, int32_t row) const {
+  if (!HasStoredFrame() || column < 0 || row < 0 || column >= orgCols_ || row >= orgRows_) return std::nullopt;
+  return FrameTable[static_cast<size_t>(shownFrame_ - 1)][static_cast<size_t>(row) * orgCols_ + column];
+}
+
 int32_t DCMclass::SetValueDCM(int32_t x, int32_t y, int32_t value, int32_t fromzero) {
   int64_t index = x + static_cast<int64_t>(GetCols()) * (y - fromzero) - fromzero;
   if (index < 0 || index >= static_cast<int64_t>(WorkingTable_.size())) return -1;

@@ -81,8 +81,11 @@ void CinePlayer::Play(bool frames) {
     view_.SetBarValue(bar, i);
     if (!Alive(run)) return;
     if (!frames) state_.lCurrImage = view_.Bar(NavBar::Images).Value;
+    // Each frame with its own record: subtracted frames have a window of
+    // their own, which the first frame's would wash out.
     auto picture = renderer_.DispImage(0, navigation_.PathOf(state_.lCurrImage),
-                                       navigation_.Win(state_.lCurrImage, state_.lCurrFrame), frames ? i : -1, -1);
+                                       navigation_.Win(state_.lCurrImage, frames ? i : state_.lCurrFrame),
+                                       frames ? i : -1, -1);
     if (!Alive(run)) return;
     state_.CinePictures[static_cast<size_t>(i)] = picture;
     state_.isLoadedInfo = false;

@@ -1,11 +1,13 @@
 #include "CroppingTool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <platform/ProcessList.h>
 
@@ -49,6 +51,39 @@ constexpr int kLoadFailed = 167;
 constexpr int kOnePaneOnly = 271;
 
 int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+
+// Exactly `count` backslash-separated decimal strings, read whatever the
+// process locale; nothing otherwise.
+std::optional<std::vector<double>> Decimals(const std::string& text, size_t count) {
+  std::vector<double> values;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\\', start);
+    if (end == std::string::npos) end = text.size();
+    size_t first = text.find_first_not_of(' ', start);
+    size_t last = text.find_last_not_of(std::string(" \0", 2), end == 0 ? 0 : end - 1);
+    if (first == std::string::npos || first >= end || last == std::string::npos || last < first) return std::nullopt;
+    const char* from = text.data() + first;
+    if (*from == '+') ++from;
+    double v = 0;
+    const auto result = std::from_chars(from, text.data() + last + 1, v);
+    if (result.ec != std::errc() || result.ptr != text.data() + last + 1 || !std::isfinite(v)) return std::nullopt;
+    values.push_back(v);
+    start = end + 1;
+  }
+  if (values.size() != count) return std::nullopt;
+  return values;
+}
+
+// A decimal string of at most 16 characters with "." whatever the locale.
+std::string DecimalText(double value) {
+  if (std::fabs(value) < 1e-9) value = 0;
+  char text[32];
+  for (int precision = 10;; --precision) {
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    if (result.ptr - text <= 16 || precision == 1) return std::string(text, result.ptr);
+  }
+}
 
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -352,6 +387,12 @@ bool CroppingTool::SaveCut(const PixelRect& cut, const clsWin& window, const std
     dataSet->ModifyDCMelement(0x0028, 0x1050, std::to_string(window.Center));
     dataSet->ModifyDCMelement(0x0028, 0x1051, std::to_string(window.Width));
   }
+  // The cut's first pixel lies elsewhere in the patient than the source's,
+  // and a cut image is one made from another.
+  if (const auto moved = MovedPosition(dataSet->GetElementValue(0x0020, 0x0032), dataSet->GetElementValue(0x0020, 0x0037),
+                                       dataSet->GetElementValue(0x0028, 0x0030), cut.left, cut.top))
+    dataSet->ModifyDCMelement(0x0020, 0x0032, *moved);
+  dataSet->ModifyDCMelement(0x0008, 0x0008, DerivedImageType(dataSet->GetElementValue(0x0008, 0x0008)));
   if (dataSet->SaveFile1(target, 4) != 0) {
     // Nothing half-written stays, and the study gets no record of it.
     RemoveQuietly(target);
@@ -362,6 +403,38 @@ bool CroppingTool::SaveCut(const PixelRect& cut, const clsWin& window, const std
   Skip([&] { AddBlindSeries(target, !crOrDx, *dataSet); });
   view_.SetStatusText(view_.Text(kSaved));
   return true;
+}
+
+std::optional<std::string> CroppingTool::MovedPosition(const std::string& position, const std::string& orientation,
+                                                       const std::string& spacing, int32_t left, int32_t top) {
+  const auto p = Decimals(position, 3);
+  const auto o = Decimals(orientation, 6);
+  auto s = Decimals(spacing, 2);
+  if (!s) {
+    s = Decimals(spacing, 1);
+    if (s) s->push_back(s->front());
+  }
+  if (!p || !o || !s) return std::nullopt;
+  // Spacing names the distance between rows first, between columns second;
+  // the orientation the row's direction (columns grow) first.
+  std::string text;
+  for (size_t i = 0; i < 3; ++i) {
+    const double v = (*p)[i] + left * (*s)[1] * (*o)[i] + top * (*s)[0] * (*o)[i + 3];
+    text += (i == 0 ? "" : "\\") + DecimalText(v);
+  }
+  return text;
+}
+
+std::string CroppingTool::DerivedImageType(const std::string& imageType) {
+  std::string type = "DERIVED\\SECONDARY";
+  size_t cut = imageType.find('\\');
+  if (cut != std::string::npos) cut = imageType.find('\\', cut + 1);
+  if (cut != std::string::npos) {
+    std::string rest = imageType.substr(cut);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\0')) rest.pop_back();
+    type += rest;
+  }
+  return type;
 }
 
 // --- new records ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "IImageWindowView.h"
@@ -94,6 +95,16 @@ class CroppingTool : public IMouseWorkers {
   // stored image, through the zoom and pan the picture was rendered with;
   // held inside the image. A width or height below 1: nothing to cut.
   static PixelRect BandToPixels(const PaneRect& band, double paneWidth, double paneHeight, const DCMclass& image);
+
+  // Image Position (Patient) of a cut whose first pixel lies `left` columns
+  // and `top` rows into the source: moved along the row and column
+  // directions by that many pixel spacings. Nothing when the source's
+  // position, orientation or spacing is missing or not a number.
+  static std::optional<std::string> MovedPosition(const std::string& position, const std::string& orientation,
+                                                  const std::string& spacing, int32_t left, int32_t top);
+  // Image Type of an image made from another: DERIVED\SECONDARY, then the
+  // source's further values.
+  static std::string DerivedImageType(const std::string& imageType);
 
   // Makes the saved file part of the shown study and shows it.
   void AddBlindSeries(const std::string& file, bool newSeries, const Bramble_DICOM& dataSet);

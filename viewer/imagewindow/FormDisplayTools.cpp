@@ -44,6 +44,7 @@ std::string FormPlanesView::Text(int number) const { return form_.LanguageText(n
 bool FormSubtractionView::SubtractChecked() const { return form_.mnuSubstract.Checked(); }
 void FormSubtractionView::SetSubtractChecked(bool checked) { form_.mnuSubstract.SetChecked(checked); }
 std::string FormSubtractionView::Text(int number) const { return form_.LanguageText(number); }
+void FormSubtractionView::ShowFramesAgain() { form_.ShowFramesAgain(); }
 
 // --- masking ---------------------------------------------------------------------------
 

@@ -52,6 +52,7 @@ class FormSubtractionView : public ISubtractionView {
   bool SubtractChecked() const override;
   void SetSubtractChecked(bool checked) override;
   std::string Text(int number) const override;
+  void ShowFramesAgain() override;
 
  private:
   frmImageNew& form_;

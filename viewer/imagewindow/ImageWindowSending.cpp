@@ -42,6 +42,9 @@ void ImageWindowSending::Tell(SendResult result, int titleNumber, const char* ti
   const std::string advice = Text(52, "Sprawdź ustawienia serwera DICOM.");
   if (result == Sent)
     platform::MsgBox(Text(17, "Dane zostały wysłane."), platform::OkOnly | platform::Information, caption);
+  else if (result == SyntaxRefused)
+    platform::MsgBox(DicomSender::RefusedSyntaxText(DicomSender::FileTransferSyntax(CurrentImagePath())),
+                     platform::OkOnly | platform::Exclamation, caption);
   else if (result == NoCurrentNode)
     platform::MsgBox(Text(51, "Nie wybrano serwera DICOM.") + "\r\n" + advice,
                      platform::OkOnly | platform::Exclamation, caption);

@@ -321,9 +321,8 @@ void MeasurementDrawing::CompleteRegion(int pane) {
     return;
   }
   auto samples = std::make_shared<clsPoint>();
-  float sampledArea = 0, sd = 0, average = 0;
-  measurements_.CalcEllipseRoiStats(pane, top, left, width, height, sampledArea, sd, *samples, average);
-  const float regionArea = measurements_.RegionArea(pane, sampledArea);
+  float regionArea = 0, sd = 0, average = 0;
+  measurements_.CalcEllipseRoiStats(pane, top, left, width, height, regionArea, sd, *samples, average);
 
   // From here on a failing step is passed over.
   int decimals = 1;

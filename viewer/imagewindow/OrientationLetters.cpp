@@ -106,6 +106,8 @@ OrientationLetters::Letters OrientationLetters::Compute(const DCMclass& image) {
   state_.sOrientLeft.clear();
   state_.sOrientBottom.clear();
   Letters letters;
+  // An image that failed to load has no picture to place letters beside.
+  if (!image.ReadStatus().empty()) return letters;
   if (!ShownForModality(image.GetModality())) return letters;
 
   const std::string orientation = image.PositionVector();

@@ -94,7 +94,24 @@ void PaneMeasurements::PaneToImageXY(int pane, double x, double y, int32_t& colu
 
 void PaneMeasurements::CalcEllipseRoiStats(int pane, float top, float left, float width, float height, float& area,
                                            float& sd, clsPoint& samples, float& average) {
-  const RegionStats stats = EllipseStats(DcmPanePixels(state_.PaneDCM(pane)), top, left, width, height, samples);
+  const DCMclass& image = state_.PaneDCM(pane);
+  RegionStats stats;
+  if (image.HasStoredFrame() && image.GetCols() > 0 && image.GetRows() > 0) {
+    // A picture drawn at another size than the image holds interpolated
+    // values, which understate the deviation: the region is carried over to
+    // the stored frame through the part of it the picture shows.
+    const DCMclass::ShownPart& shown = image.Shown();
+    const double columns = image.GetOrgCols();
+    const double rows = image.GetOrgRows();
+    const double perColumn = columns / image.GetCols() * shown.width;
+    const double perRow = rows / image.GetRows() * shown.height;
+    stats = EllipseStats(StoredPanePixels(image), rows * (shown.top - shown.shiftY) + top * perRow,
+                         columns * (shown.left - shown.shiftX) + left * perColumn, width * perColumn,
+                         height * perRow, samples);
+  } else {
+    stats = EllipseStats(DcmPanePixels(image), top, left, width, height, samples);
+    stats.Area = RegionArea(pane, stats.Area);
+  }
   area = stats.Area;
   sd = stats.SD;
   average = stats.Average;
@@ -169,5 +186,16 @@ int32_t DcmPanePixels::Value(int32_t column, int32_t row) const { return image_.
 int32_t DcmPanePixels::Offset() const { return image_.GetOffset(); }
 float DcmPanePixels::PixelSizeX() const { return image_.GetPixelSizeX(); }
 float DcmPanePixels::PixelSizeY() const { return image_.GetPixelSizeY(); }
+
+// --- StoredPanePixels -----------------------------------------------------------
+
+int32_t StoredPanePixels::Columns() const { return image_.GetOrgCols(); }
+int32_t StoredPanePixels::Rows() const { return image_.GetOrgRows(); }
+int32_t StoredPanePixels::Value(int32_t column, int32_t row) const {
+  return image_.LookupStoredValue(column, row).value_or(kOutside);
+}
+int32_t StoredPanePixels::Offset() const { return image_.GetOffset(); }
+float StoredPanePixels::PixelSizeX() const { return image_.GetStoredPixelSizeX(); }
+float StoredPanePixels::PixelSizeY() const { return image_.GetStoredPixelSizeY(); }
 
 }  // namespace viewer

@@ -59,13 +59,17 @@ class PaneMeasurements {
 
   // --- on the pane's own image object --------------------------------------
   void PaneToImageXY(int pane, double x, double y, int32_t& column, int32_t& row);
+  // The box is in pixels of the pane's picture; the pixels sampled are the
+  // ones the image stores under it, whatever size, zoom or pan the picture
+  // has. The area is in square millimetres of the image.
   void CalcEllipseRoiStats(int pane, float top, float left, float width, float height, float& area, float& sd,
                            clsPoint& samples, float& average);
   int32_t GetCursorValue(int pane, clsCursor& cursor, double x, double y);
   // The zoom of what the pane shows, at least 1 (a smaller one in the record
   // is corrected there): lengths and areas measured on the pane divide by it.
   float PaneZoom(int pane);
-  // A region's area measured on the pane, in square millimetres of the image.
+  // An area counted in pixels of the pane's zoomed picture, in square
+  // millimetres of the image.
   float RegionArea(int pane, float sampledArea);
   // The cross-hair with its value label at (x, y); colour 0 hides the arms.
   void ShowCrossCursor(int pane, double x, double y, int32_t colour);
@@ -81,6 +85,22 @@ class PaneMeasurements {
 class DcmPanePixels : public PanePixels {
  public:
   explicit DcmPanePixels(const DCMclass& image) : image_(image) {}
+  int32_t Columns() const override;
+  int32_t Rows() const override;
+  int32_t Value(int32_t column, int32_t row) const override;
+  int32_t Offset() const override;
+  float PixelSizeX() const override;
+  float PixelSizeY() const override;
+
+ private:
+  const DCMclass& image_;
+};
+
+// The pixels a DCMclass stores in the frame it last drew, at their own size,
+// with the spacing of a stored pixel.
+class StoredPanePixels : public PanePixels {
+ public:
+  explicit StoredPanePixels(const DCMclass& image) : image_(image) {}
   int32_t Columns() const override;
   int32_t Rows() const override;
   int32_t Value(int32_t column, int32_t row) const override;

@@ -1,5 +1,7 @@
 #include "PaneMouse.h"
 
+#include "MeasurementPlacement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "IMouseWorkers.h"
 #include "IPaneMouseView.h"
 #include "ImagePath.h"
+#include "MeasurementPlacement.h"
 #include "PaneMeasurements.h"
 #include "PaneRenderer.h"
 #include "ResumeNext.h"
@@ -57,6 +60,10 @@ bool PaneMouse::IsWindowingPress(int button, int shift) const {
 
 void PaneMouse::DrawMeasurements(int pane, int32_t image) {
   auto& tree = state_.CWindowing();
+  if (state_.HasPaneDCM(pane)) {
+    if (const auto view = MeasurementPlacement::ViewOf(state_.PaneDCM(pane), shapes_.PaneArea(pane)))
+      MeasurementPlacement::Place(state_.GraphManage(), tree.CurrentStudy(), tree.CurrentSeries(), image, *view);
+  }
   state_.GraphManage().Disp(view_.Surface(pane), tree.CurrentStudy(), tree.CurrentSeries(), image,
                             state_.lActiveGColor);
 }

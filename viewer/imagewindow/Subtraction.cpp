@@ -33,6 +33,7 @@ void Subtraction::mnuSubstract_Click() {
     state_.bSubstract = false;
     view_.SetSubtractChecked(false);
     ForgetFrameWindows();
+    view_.ShowFramesAgain();
     return;
   }
   DCMclass& object = state_.PaneDCM(state_.iActivePane);
@@ -49,6 +50,7 @@ void Subtraction::mnuSubstract_Click() {
     view_.SetSubtractChecked(true);
     state_.bSubstract = true;
     ForgetFrameWindows();
+    view_.ShowFramesAgain();
     return;
   }
   platform::MsgBox(view_.Text(297), platform::OkOnly | platform::Information, view_.Text(296));

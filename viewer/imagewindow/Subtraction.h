@@ -13,11 +13,14 @@ class ISubtractionView {
   virtual bool SubtractChecked() const = 0;
   virtual void SetSubtractChecked(bool checked) = 0;
   virtual std::string Text(int number) const = 0;
+  // Renders the frames the panes show again, in the mode now set.
+  virtual void ShowFramesAgain() {}
 };
 
 // The "Substrakcja" item: switches the window's subtraction mode for
-// multi-frame XA images. It renders nothing itself; frames loaded while the
-// mode is on show 1024 + value - mask.
+// multi-frame XA images and shows the frames again, so that the picture
+// always matches the tick; frames rendered while the mode is on show
+// 1024 + value - mask.
 class Subtraction {
  public:
   Subtraction(ViewerState& state, ISubtractionView& view) : state_(state), view_(view) {}

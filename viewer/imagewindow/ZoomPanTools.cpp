@@ -77,6 +77,8 @@ void ZoomPanTools::Render(int pane, clsWin& record, bool frameSource, bool zoomA
   PaneRenderer& renderer = view_.Renderer();
   view_.ShowPicture(pane, renderer.RenderWindowed(pane, centre, width, record, 0, false, frameSource, zoomAndPan,
                                                   state_.bSubstract));
+  // The measurements follow the image to where the new picture shows it.
+  view_.RedrawMeasurements(pane, state_.lCurrImage + pane);
 }
 
 // --- buttons ------------------------------------------------------------------------

@@ -37,6 +37,8 @@ class IZoomPanView {
   virtual void DoEvents() = 0;
   virtual PaneRenderer& Renderer() = 0;
   virtual void ShowPicture(int pane, const platform::Picture& picture) = 0;
+  // Draws the image's measurements over the pane's new picture.
+  virtual void RedrawMeasurements(int pane, int32_t image) { (void)pane, (void)image; }
 };
 
 // The zoom tool (a vertical drag changes the factor of the pane's image

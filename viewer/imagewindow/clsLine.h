@@ -16,6 +16,10 @@ struct clsLine {
   float Length = 0;
   std::string sCaption;
   int32_t dcmX1 = 0, dcmY1 = 0, dcmX2 = 0, dcmY2 = 0;
+  // Where the ends lie on the stored image (columns and rows), set when the
+  // line is first drawn: later views place it there again.
+  bool anchored = false;
+  double anchorX1 = 0, anchorY1 = 0, anchorX2 = 0, anchorY2 = 0;
 };
 
 // One point-value cursor: the cross at (x1, y1) and the value under it with
@@ -27,6 +31,9 @@ struct clsCursor {
   int32_t ImageNo = 0, StudyNo = 0, SeriesNo = 0;
   std::string sCaption;
   int32_t dcmX1 = 0, dcmY1 = 0;
+  // Where the centre lies on the stored image, as for a line.
+  bool anchored = false;
+  double anchorX = 0, anchorY = 0;
 };
 
 }  // namespace viewer

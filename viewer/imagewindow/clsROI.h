@@ -22,6 +22,9 @@ struct clsROI {
   int32_t LabelTop = 0, LabelLeft = 0, LabelWidth = 0, LabelHeight = 0;
   int32_t ImageNo = 0, StudyNo = 0, SeriesNo = 0;
   std::string sCaption;
+  // Centre and radius on the stored image (columns and rows), as for a line.
+  bool anchored = false;
+  double anchorX = 0, anchorY = 0, anchorRadius = 0;
 
   void ROIDeletePoints() {
     if (!Punkty) Punkty = std::make_shared<clsPoint>();

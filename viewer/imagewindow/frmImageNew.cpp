@@ -438,8 +438,13 @@ void frmImageNew::ApplyText(platform::Menu& menu, int number) {
 
 // --- start-up and close -------------------------------------------------------
 
+void frmImageNew::ShowFramesAgain() { Use(seams_.navigation, noNavigation_).RunDeferred("SCRCHANGE"); }
+
 void frmImageNew::Form_Load() {
   lifecycle_.Load(Config::TempDir());
+  // Every opening starts without subtraction: the tick and the pictures agree.
+  state_.bSubstract = false;
+  mnuSubstract.SetChecked(false);
   mnuDispOnImage.SetChecked(state_.bRefInCorner);
   mnuRefImage.SetChecked(state_.bShowReference);
   ckSetSort.SetChecked(state_.bSortReverse);

@@ -172,6 +172,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void plcVOI_MouseDown(int Button, int Shift) { lookupTables_.plcVOI_MouseDown(Button, Shift); }
   void mnuOverlay_Click() { overlayPlanes_.mnuOverlay_Click(); }
   void mnuSubstract_Click() { subtraction_.mnuSubstract_Click(); }
+  // The current frame and those after it rendered again into the panes.
+  void ShowFramesAgain();
   void plcBlind_Click() { masking_.plcBlind_Click(); }
   // Sending to the current DICOM node.
   void plcSendViaDICOM_Click();

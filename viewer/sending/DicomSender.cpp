@@ -1,5 +1,6 @@
 #include "DicomSender.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr char kLibrary[] = "libdicomcore.so";
 
 using EchoFn = std::int32_t(const char*, const char*, const char*, const char*);
+using AddItemFn = std::int32_t(const char*);
+using GetStringFn = std::int32_t(std::int32_t, std::int32_t, std::int32_t, char*);
+using RemoveItemFn = std::int32_t(std::int32_t);
 using SendFileFn = std::int32_t(const char*, const char*, const char*, const char*, const char*);
 using Progress = std::int32_t (*)(std::int32_t, std::int32_t);
 using SendSeriesFn = std::int32_t(const char*, const char*, const char*, const char*, std::int32_t, const char*,
@@ -43,6 +47,27 @@ NodeArguments ArgumentsOfCurrentNode() {
   return arguments;
 }
 
+// Syntaxes every node takes: the file goes out in one of them whatever it names.
+bool IsNativeSyntax(const std::string& uid) {
+  return uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2";
+}
+
+// dicomcore's results when the association carries no context for the file:
+// it could not be agreed at all, or the store found its class not carried.
+constexpr std::int32_t kAssociationFailed = -6;
+constexpr std::int32_t kServiceNotInAssociation = 0x000D0082;
+
+// A failed send of a coded file to a node that answers a verification: the
+// node refused the file's syntax, which the user can change, rather than
+// being unreachable or misconfigured.
+bool RefusedSyntax(std::int32_t rc, const std::vector<std::string>& files, const NodeArguments& node) {
+  if (rc != kAssociationFailed && rc != kServiceNotInAssociation) return false;
+  const bool coded = std::any_of(files.begin(), files.end(), [](const std::string& file) {
+    return !IsNativeSyntax(DicomSender::FileTransferSyntax(file));
+  });
+  return coded && DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
+}
+
 // A file that is not there is not sent: no call that could be taken for a
 // success is made for it.
 bool Readable(const std::string& path) {
@@ -60,7 +85,8 @@ SendResult DicomSender::SendFile(const std::string& path) {
     static const platform::BoundFunction<SendFileFn> sendFile{kLibrary, "SendFile1"};
     const std::int32_t rc =
         sendFile(node.host.c_str(), node.port.c_str(), node.callingAE.c_str(), node.calledAE.c_str(), path.c_str());
-    return rc == 0 ? Sent : NotSent;
+    if (rc == 0) return Sent;
+    return RefusedSyntax(rc, {path}, node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
   }
@@ -81,9 +107,38 @@ SendResult DicomSender::SendSeries(const std::vector<std::string>& files) {
     const std::int32_t rc = sendSeries(node.host.c_str(), node.port.c_str(), node.callingAE.c_str(),
                                        node.calledAE.c_str(), static_cast<std::int32_t>(files.size()), list.c_str(),
                                        nullptr);
-    return rc == 0 ? Sent : NotSent;
+    if (rc == 0) return Sent;
+    return RefusedSyntax(rc, files, node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
+  }
+}
+
+std::string DicomSender::RefusedSyntaxText(const std::string& syntax) {
+  std::string name = syntax;
+  if (syntax.rfind("1.2.840.10008.1.2.4.", 0) == 0) name = "JPEG, " + syntax;
+  return "Serwer DICOM odrzucił składnię transferową obrazu (" + name +
+         ") - przyjmuje tylko obrazy bez kompresji. Dane nie zostały wysłane.";
+}
+
+std::string DicomSender::FileTransferSyntax(const std::string& path) {
+  try {
+    static const platform::BoundFunction<AddItemFn> addItem{kLibrary, "dcmAddItem1"};
+    static const platform::BoundFunction<GetStringFn> getString{kLibrary, "dcmGetStringElement"};
+    static const platform::BoundFunction<RemoveItemFn> removeItem{kLibrary, "dcmRemoveItem"};
+    const std::int32_t index = addItem(path.c_str());
+    if (index < 1) return {};
+    // A buffer of blanks announces its size.
+    std::string text(64, ' ');
+    text.push_back('\0');
+    const std::int32_t length = getString(index, 0x0002, 0x0010, text.data());
+    removeItem(index);
+    if (length < 1) return {};
+    text.resize(std::min<std::size_t>(static_cast<std::size_t>(length), 64));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+  } catch (const std::exception&) {
+    return {};
   }
 }
 

@@ -7,7 +7,9 @@
 namespace viewer {
 
 // What a send to the current node came to, as both windows tell the user.
-enum SendResult : int16_t { Sent = 0, NoCurrentNode = -1, NotSent = -3 };
+// SyntaxRefused: the node answers, but takes no image in the coded transfer
+// syntax the file holds (a JPEG image to a node of uncompressed syntaxes).
+enum SendResult : int16_t { Sent = 0, NoCurrentNode = -1, NotSent = -3, SyntaxRefused = -4 };
 
 // Sends files to the current DICOM node through dicomcore, which opens and
 // closes an association of its own for every call. The node is looked up by
@@ -21,6 +23,10 @@ class DicomSender {
   static SendResult SendSeries(const std::vector<std::string>& files);
   // A verification request to the node given; dicomcore's result, or -1
   // when dicomcore cannot be called.
+  // What both windows tell for SyntaxRefused, the syntax named.
+  static std::string RefusedSyntaxText(const std::string& syntax);
+  // The transfer syntax a file's meta group names, "" when none is read.
+  static std::string FileTransferSyntax(const std::string& path);
   static int32_t Echo(const std::string& host, const std::string& port, const std::string& callingAE,
                       const std::string& calledAE);
 };

@@ -132,11 +132,19 @@ bool WriteJpeg(Bramble_DICOM& set, const std::string& path, const std::string& v
 ImageCommentEditor::ImageCommentEditor(ViewerState& state) : state_(state) {}
 
 bool ImageCommentEditor::WriteComment(const std::string& path, const std::string& value, bool& jpegCoded) {
+  bool opened = false;
+  return WriteComment(path, value, jpegCoded, opened);
+}
+
+bool ImageCommentEditor::WriteComment(const std::string& path, const std::string& value, bool& jpegCoded,
+                                      bool& opened) {
   jpegCoded = false;
+  opened = false;
   if (path.empty()) return false;
   Bramble_DICOM set;
   std::string name = path;
   if (set.AddItem1(name) < 1) return false;
+  opened = true;
   jpegCoded = set.IsJPEGcompression();
   if (!Writable(path)) {
     set.RemoveItem();
@@ -183,9 +191,12 @@ ImageCommentEditor::Outcome ImageCommentEditor::Edit() {
   const std::string path = ActivePaneFile();
   if (path.empty() || !std::filesystem::is_regular_file(path)) return Outcome::NoFile;
   bool jpegCoded = false;
-  if (WriteComment(path, value, jpegCoded)) return Outcome::Written;
-  // Like the plain save, an image that did not open is passed over quietly.
-  if (jpegCoded)
+  bool opened = false;
+  if (WriteComment(path, value, jpegCoded, opened)) return Outcome::Written;
+  // A file that is no DICOM image is passed over quietly; one that could not
+  // be replaced (read-only, a disc) is told, or the user would take the
+  // comment for saved.
+  if (opened)
     platform::MsgBox(modStrInfos::GetStrInfo(302, 9), platform::Exclamation, modStrInfos::GetStrInfo(303, 9));
   return Outcome::NotWritten;
 }

@@ -18,7 +18,7 @@ class ImageCommentEditor {
 
   explicit ImageCommentEditor(ViewerState& state);
 
-  // The right-button editor; warns when a JPEG-coded file could not be
+  // The right-button editor; warns when the image's file could not be
   // replaced.
   Outcome Edit();
 
@@ -26,6 +26,8 @@ class ImageCommentEditor {
   // JPEG-coded). false leaves the file untouched; jpegCoded tells which road
   // was taken.
   static bool WriteComment(const std::string& path, const std::string& value, bool& jpegCoded);
+  // The same; opened tells whether the file opened as DICOM at all.
+  static bool WriteComment(const std::string& path, const std::string& value, bool& jpegCoded, bool& opened);
 
   // The file of the image the active pane shows, "" when none.
   std::string ActivePaneFile() const;

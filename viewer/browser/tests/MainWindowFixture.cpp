@@ -89,6 +89,7 @@ std::string MainWindowFixture::WriteDisc(const std::string& folder, const std::v
     spec.seriesNumber = image.seriesNumber;
     spec.seriesDescription = image.seriesDescription;
     spec.instanceNumber = image.instanceNumber;
+    spec.transferSyntax = image.syntax;
     testing_fixtures::WriteImage(spec, root / image.fileId);
     options.files.push_back(image.fileId);
   }

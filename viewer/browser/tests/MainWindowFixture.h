@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+
+#include <testing/ImageSpec.h>
 #include <vector>
 
 #include <platform/ScriptedResponder.h>
@@ -102,6 +104,7 @@ struct DiscImage {
   std::string seriesDescription;
   int instanceNumber = 1;
   std::string modality = "CT";
+  testing_fixtures::TransferSyntax syntax = testing_fixtures::TransferSyntax::ExplicitLittle;
 };
 
 // Windows on the offscreen platform, the registry and temporary folder moved

@@ -148,6 +148,29 @@ TEST_P(MainFailureTest, FailureShowsItsBoxAndNeverSuccess) {
 INSTANTIATE_TEST_SUITE_P(Sending, MainFailureTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// DCMTK's storescp as it starts without options takes uncompressed syntaxes only.
+TEST_F(MainSendingTest, AJpegImageRefusedByItsSyntaxIsToldSo) {
+  testing_fixtures::StoreScpPeer peer(root_ / "scp", "STORESCP", {"+x="});
+  auto form = std::make_unique<frmKavrinLite>(HandOverWindows{}, [] {}, prog_);
+  testing::DiscImage jpeg{"DICOM/P1/S1/IM1", "ALPHA^BETA", "12345", 1, "", 1};
+  jpeg.syntax = testing_fixtures::TransferSyntax::JpegLossless;
+  form->SetCommandLine(WriteDisc("jpegdisc", {jpeg}));
+  nodesFile_ = folder_ + "nodes/arcnema.txt";
+  WriteFile("nodes/arcnema.txt", "# nodes\r\nPACS\tSTORESCP\t127.0.0.1\t" + peer.PortText() + "\tKAVRIN\r\n");
+  std::ofstream(prog_ + "KavrinLite.inf") << "arcnemafile=" << nodesFile_ << "\n";
+  form->Load();
+  Config::SetCurrentServer("PACS");
+  Click(*form, "p0001_s001_i001");
+  responder_.AnswerMessageBox(platform::Ok);
+  platform::Simulate::MouseDown(form->plcSendViaDICOM, platform::LeftButton);
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  const std::string prompt = responder_.Asked()[0].Prompt;
+  EXPECT_NE(prompt.find("odrzucił składnię transferową"), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("1.2.840.10008.1.2.4.70"), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("sprawdź serwer"), std::string::npos) << "the node is not to blame: " << prompt;
+  EXPECT_TRUE(peer.Received().empty());
+}
+
 TEST_F(MainSendingTest, WithoutCurrentNodeTheButtonOffersTheChoice) {
   StoreScpPeer peer(root_ / "scp");
   auto form = Open(peer.PortText(), peer.AeTitle());

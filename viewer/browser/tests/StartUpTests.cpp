@@ -59,6 +59,10 @@ const CommandLineCase kCommandLines[] = {
     {"FolderWithoutDicomdir", "{root}single", "prog/", nullptr, Expect::End, "{root}single/DICOMDIR"},
     {"Part10FileWithoutExtension", "{root}single/IM0001", "prog/", nullptr, Expect::ImageWindowOnly, nullptr},
     {"NeitherDicomdirNorImage", "{root}broken/notes.txt", "prog/", nullptr, Expect::End, "{root}broken/notes.txt"},
+    // Not DICOM, or cut inside the header: the same message whatever the name.
+    {"TextNamedDcm", "{root}broken/notes.dcm", "prog/", nullptr, Expect::End, "{root}broken/notes.dcm"},
+    {"HeaderCutNamedDcm", "{root}broken/cut.dcm", "prog/", nullptr, Expect::End, "{root}broken/cut.dcm"},
+    {"HeaderCutWithoutExtension", "{root}broken/CUT0001", "prog/", nullptr, Expect::End, "{root}broken/CUT0001"},
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +87,11 @@ TEST_P(CommandLineTest, DecidesWhatOpens) {
   WriteFile("broken/bad.dcm", "");
   WriteDcmFile("single/IM0001", "SINGLE1");
   WriteFile("broken/notes.txt", "DICOMDIR was here");
+  WriteFile("broken/notes.dcm", "Opis badania: żółć, nie obraz DICOM.");
+  for (const char* cut : {"broken/cut.dcm", "broken/CUT0001"}) {
+    WriteDcmFile(cut, "SINGLE1");
+    fs::resize_file(folder_ + cut, 400);  // past the meta group, before the pixel data
+  }
   if (c.dialogueAnswer != nullptr)
     responder_.AnswerFileDialog(*c.dialogueAnswer ? std::optional<std::string>(Expand(c.dialogueAnswer)) : std::nullopt);
   if (c.messageNames != nullptr) responder_.AnswerMessageBox(platform::Ok);
@@ -101,6 +110,8 @@ TEST_P(CommandLineTest, DecidesWhatOpens) {
     if (asked.What != ScriptedResponder::Kind::MessageBox) continue;
     ASSERT_NE(c.messageNames, nullptr) << asked.Prompt;
     EXPECT_NE(asked.Prompt.find(Expand(c.messageNames)), std::string::npos) << asked.Prompt;
+    if (std::string(c.messageNames).find("broken/") != std::string::npos)
+      EXPECT_EQ(asked.Prompt.rfind("Nie można odczytać pliku:", 0), 0u) << asked.Prompt;
   }
   switch (c.expect) {
     case Expect::MainWindow:

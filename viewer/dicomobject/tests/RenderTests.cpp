@@ -188,6 +188,9 @@ const RefusedCase kRefused[] = {
     // nothing can decode.
     {"TruncatedPixelData", [](ImageSpec& s) { s.rawPixelData.assign(100, 7); }, nullptr,
      LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem"},
+    // Cut short inside the pixel data: damaged, not a black image.
+    {"CutShortInsidePixelData", nullptr, [](std::vector<uint8_t>& b) { b.resize(b.size() - 20); }, LoadCode::Damaged,
+     LoadCode::DamagedText},
     {"RowsLieAboveData", [](ImageSpec& s) { s.attributes.push_back(Words({0x0028, 0x0010}, {30000})); }, nullptr,
      LoadCode::CompressedUnknown, "Plik DCM skompresowany nieznanym formatem"},
     {"LutCountZeroWithShortData",

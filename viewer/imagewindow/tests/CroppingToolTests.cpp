@@ -14,6 +14,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
+#include <algorithm>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 
 #include "CroppingTool.h"
 #include "DCMclass.h"
+#include "ImagePath.h"
 #include "ImageWindowAssembly.h"
 #include "MaskingSwitch.h"
 #include "PaneFixture.h"
@@ -144,7 +148,9 @@ Written ReadBack(const std::string& file) {
   if (data.findAndGetUint16Array(DCM_PixelData, values, &count).good() && values)
     w.pixels.assign(values, values + count);
   for (const DcmTagKey& key : {DCM_SeriesInstanceUID, DCM_SeriesNumber, DCM_SOPInstanceUID, DCM_InstanceNumber,
-                               DCM_WindowCenter, DCM_WindowWidth, DCM_StudyInstanceUID, DCM_PatientID}) {
+                               DCM_WindowCenter, DCM_WindowWidth, DCM_StudyInstanceUID, DCM_PatientID,
+                               DCM_ImagePositionPatient, DCM_ImageOrientationPatient, DCM_PixelSpacing,
+                               DCM_ImageType}) {
     OFString value;
     data.findAndGetOFStringArray(key, value);
     char name[16];
@@ -361,6 +367,47 @@ TEST_F(CroppingTest, CtCropIsWrittenAsANewSeriesAndAdded) {
   EXPECT_TRUE(fake.buttonFace);
   EXPECT_FALSE(fake.busy);
 }
+
+// The cut's first pixel, 16 columns and 8 rows into the source, lies
+// elsewhere in the patient: rows are 0.5 mm apart, columns 0.25 mm.
+struct PlaceCase {
+  const char* name;
+  const char* orientation;
+  const char* position;  // expected of the cut, "" when the source has no usable geometry
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+const PlaceCase kPlaces[] = {
+    {"Axial", "1\\0\\0\\0\\1\\0", "14\\-16\\30"},
+    {"Sagittal", "0\\1\\0\\0\\0\\-1", "10\\-16\\26"},
+    {"Oblique", "0.6\\0.8\\0\\-0.8\\0.6\\0", "9.2\\-14.4\\30"},
+    {"NoOrientation", "", ""},
+};
+
+class CutPlaceTest : public CroppingTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(CutPlaceTest, TheCutIsPlacedWhereItsFirstPixelLiesAndMarkedDerived) {
+  ImageSpec spec = Image("CT");
+  spec.attributes.push_back(testing_fixtures::Text({0x0020, 0x0032}, "DS", "10\\-20\\30"));
+  spec.attributes.push_back(testing_fixtures::Text({0x0028, 0x0030}, "DS", "0.5\\0.25"));
+  spec.attributes.push_back(testing_fixtures::Text({0x0008, 0x0008}, "CS", "ORIGINAL\\PRIMARY\\AXIAL"));
+  if (*GetParam().orientation != '\0')
+    spec.attributes.push_back(testing_fixtures::Text({0x0020, 0x0037}, "DS", GetParam().orientation));
+  const std::string file = Write(spec, "placed.dcm");
+  Show({file});
+  Release({kPane / 4, kPane / 8, kPane / 2, kPane / 4}, {true, true});
+  ASSERT_EQ(state.BlindFiles().size(), 1u);
+  const Written w = ReadBack(state.BlindFiles()[0]);
+  ASSERT_TRUE(w.read);
+  ASSERT_EQ(w.pixels.front(), Gradient(0, 8, 16, 0)) << "the cut starts 16 columns and 8 rows in";
+  const std::string expected = *GetParam().position != '\0' ? GetParam().position : "10\\-20\\30";
+  EXPECT_EQ(w.text.at("0020,0032"), expected);
+  EXPECT_EQ(w.text.at("0008,0008"), "DERIVED\\SECONDARY\\AXIAL");
+  EXPECT_EQ(w.text.at("0028,0030"), "0.5\\0.25") << "a cut keeps its pixels' size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CutPlaceTest, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window leaves 15000 - 150 twips across (990 pixels) and 10000 - 150
 // down (657 pixels) for the cut picture.
@@ -712,6 +759,7 @@ TEST(CroppingWindowTest, SampleCtCropIsReachedAsTheNextSeriesAndGoesAtClose) {
   auto& state = window.State();
   const int32_t seriesBefore = state.Studies.at(state.CWindowing().CurrentStudy() - 1)->SeriesCount();
   const int32_t colsBefore = state.PaneDCM(0).GetOrgCols();
+  const std::string sourceFile = ImageFilePath(*state.LookupCurrentSeries()->ImageRecord(state.lCurrImage), state.MainPath);
 
   platform::ScriptedResponder responder;
   platform::ResponderScope scope(responder);
@@ -726,6 +774,42 @@ TEST(CroppingWindowTest, SampleCtCropIsReachedAsTheNextSeriesAndGoesAtClose) {
   EXPECT_EQ(state.PaneDCM(0).FileName(), target) << "the new series is shown from its file";
   EXPECT_LT(state.PaneDCM(0).GetOrgCols(), colsBefore);
   EXPECT_FALSE(state.bBlindMode);
+
+  // The cut's position names where its first pixel lies in the source: as
+  // many spacings along the row and column directions as the cut's offset.
+  const Written cut = ReadBack(target);
+  const Written source = ReadBack(sourceFile);
+  ASSERT_TRUE(cut.read && source.read);
+  EXPECT_EQ(cut.text.at("0008,0008").rfind("DERIVED\\", 0), 0u) << cut.text.at("0008,0008");
+  auto numbers = [](std::string text) {
+    std::vector<double> v;
+    std::replace(text.begin(), text.end(), '\\', ' ');
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    for (double d; in >> d;) v.push_back(d);
+    return v;
+  };
+  const auto from = numbers(source.text.at("0020,0032"));
+  const auto to = numbers(cut.text.at("0020,0032"));
+  const auto dir = numbers(source.text.at("0020,0037"));
+  const auto spacing = numbers(source.text.at("0028,0030"));
+  ASSERT_EQ(from.size(), 3u);
+  ASSERT_EQ(to.size(), 3u);
+  ASSERT_EQ(dir.size(), 6u);
+  ASSERT_EQ(spacing.size(), 2u);
+  double along = 0, down = 0;
+  for (int i = 0; i < 3; ++i) {
+    along += (to[i] - from[i]) * dir[i] / spacing[1];
+    down += (to[i] - from[i]) * dir[i + 3] / spacing[0];
+  }
+  const long column = std::lround(along);
+  const long row = std::lround(down);
+  EXPECT_NEAR(along, column, 1e-3);
+  EXPECT_NEAR(down, row, 1e-3);
+  ASSERT_GT(column + row, 0) << "the cut does not start at the first pixel";
+  ASSERT_FALSE(cut.pixels.empty());
+  EXPECT_EQ(cut.pixels.front(), source.pixels.at(static_cast<size_t>(row) * source.columns + column))
+      << "the position names the pixel the cut begins with";
 
   window.Unload();
   EXPECT_FALSE(fs::exists(target));

@@ -201,13 +201,12 @@ INSTANTIATE_TEST_SUITE_P(ImageComment, CommentCoded, ::testing::ValuesIn(kCoded)
 struct RefusedCase {
   const char* name;
   TransferSyntax syntax;
-  bool jpegWarning;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
-    {"Plain", TransferSyntax::ExplicitLittle, false},
-    {"JpegCoded", TransferSyntax::JpegLossless, true},
+    {"Plain", TransferSyntax::ExplicitLittle},
+    {"JpegCoded", TransferSyntax::JpegLossless},
 };
 
 class CommentReadOnly : public CommentFixture, public ::testing::WithParamInterface<RefusedCase> {};
@@ -218,11 +217,13 @@ TEST_P(CommentReadOnly, KeepsTheOriginal) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
   const std::string original = Bytes(file);
   responder_.AnswerInputBox(std::string("Nowy"));
-  if (GetParam().jpegWarning) responder_.AnswerMessageBox(platform::Ok);
+  responder_.AnswerMessageBox(platform::Ok);
   ImageCommentEditor editor(state_);
   EXPECT_EQ(editor.Edit(), Outcome::NotWritten);
   EXPECT_EQ(Bytes(file), original);
-  EXPECT_EQ(responder_.Asked().size(), GetParam().jpegWarning ? 2u : 1u);
+  // The refused write is told, whatever the file's coding.
+  ASSERT_EQ(responder_.Asked().size(), 2u);
+  EXPECT_EQ(responder_.Asked()[1].What, platform::ScriptedResponder::Kind::MessageBox);
   EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }

@@ -332,7 +332,7 @@ TEST_P(RegionCaption, DecimalsFromTheSuitesIniAndAnAreaOnlyWithASpacing) {
 INSTANTIATE_TEST_SUITE_P(Regions, RegionCaption, ::testing::ValuesIn(kRegions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrawingTest, ARegionIsStoredWithItsBoxSamplesAndAreaByTheZoom) {
+TEST_F(DrawingTest, ARegionIsStoredWithItsBoxSamplesAndTheAreaOfItsStoredPixels) {
   Load("CT", "0.5\\0.5");
   Record(1).sZoom = 2;
   Tool(&clsGraphManage::isROI);
@@ -345,7 +345,8 @@ TEST_F(DrawingTest, ARegionIsStoredWithItsBoxSamplesAndAreaByTheZoom) {
   ASSERT_TRUE(roi.Punkty);
   const int32_t n = roi.Punkty->GetPointsCount();
   EXPECT_GT(n, 0);
-  EXPECT_FLOAT_EQ(roi.Area, n * 0.25f / 4) << "square millimetres of the image, by the zoom squared";
+  // The samples are stored pixels whatever the record's zoom: each is 0.25 mm².
+  EXPECT_FLOAT_EQ(roi.Area, n * 0.25f) << "square millimetres of the image";
   EXPECT_FLOAT_EQ(roi.Average, 100);
   EXPECT_FALSE(shapes.panes[0].ovalShown);
   EXPECT_FALSE(shapes.panes[0].labelShown[ShapeLabel::labROI]);

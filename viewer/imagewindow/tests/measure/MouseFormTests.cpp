@@ -13,6 +13,7 @@
 
 #include <platform/Color.h>
 #include <platform/Events.h>
+#include <platform/KeyCode.h>
 #include <platform/Screenshot.h>
 #include <platform/Simulate.h>
 
@@ -163,7 +164,12 @@ TEST_F(MouseFormTest, MeasurementsAreDrawnOnTheirImageWhereverItIsShown) {
   line->y2 = 600;
   State().GraphManage().LineAdd(line);
 
-  auto lineAt = [&](int pane) { return InColour(Window().Picture1(pane).Point(900, 600), State().lActiveGColor); };
+  // Where the line lies now: it keeps to its place on the image, whatever
+  // size the pane showing it has.
+  auto lineAt = [&](int pane) {
+    return InColour(Window().Picture1(pane).Point((line->x1 + line->x2) / 2.0f, static_cast<float>(line->y1)),
+                    State().lActiveGColor);
+  };
   Simulate::Scroll(Window().scrImages, ScrollAction::LineDown);
   SampleCt::Settle(Window());
   ASSERT_EQ(State().lCurrImage, 2);
@@ -193,6 +199,57 @@ TEST_F(MouseFormTest, MeasurementsAreDrawnOnTheirImageWhereverItIsShown) {
     EXPECT_TRUE(lineAt(State().lCurrImage == 1 ? 1 : 0)) << "back on its series the line is there";
   }
   Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/measurement-panes.png");
+}
+
+// A line drawn with the line tool stays on the anatomy it was drawn over:
+// panned by (dx, dy) it is drawn (dx, dy) further, zoomed it grows with the
+// image about the pane's centre.
+TEST_F(MouseFormTest, AMeasurementFollowsThePanAndTheZoomOfItsImage) {
+  auto& pane = Window().Picture1(0);
+  auto& tools = assembly->MouseTools();
+  Simulate::Click(*tools.plcLine, LeftButton);
+  ASSERT_TRUE(State().GraphManage().isLine);
+  Simulate::MouseDown(pane, LeftButton, 0, 100, 300);
+  Simulate::MouseMove(pane, LeftButton, 0, 200, 300);
+  Simulate::MouseMove(pane, LeftButton, 0, 300, 300);
+  Simulate::MouseUp(pane, LeftButton, 0, 300, 300);
+  SampleCt::Settle(Window());
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+  const clsLine& line = *State().GraphManage().Lines()[0];
+  const int x1 = line.x1, y1 = line.y1, x2 = line.x2;
+  const double twips = pane.PixelsToScaleX(1);
+  auto lineAt = [&](double x, double y) {
+    return InColour(pane.Point(static_cast<float>(x), static_cast<float>(y)), State().lActiveGColor);
+  };
+  ASSERT_TRUE(lineAt((x1 + x2) / 2.0, y1));
+
+  // The pan tool, a drag of 40 pixels right and 25 down.
+  Simulate::MouseDown(*tools.plcMoveEdit, LeftButton);
+  ASSERT_EQ(tools.plcMoveEdit->Tag(), "R");
+  Simulate::MouseDown(pane, LeftButton, 0, 250, 250);
+  Simulate::MouseMove(pane, LeftButton, 0, 270, 262);
+  Simulate::MouseMove(pane, LeftButton, 0, 290, 275);
+  Simulate::MouseUp(pane, LeftButton, 0, 290, 275);
+  SampleCt::Settle(Window());
+  ASSERT_NE(Shown().offsetX, 0) << "the image was panned";
+  const double dx = 40 * twips, dy = 25 * twips;
+  EXPECT_NEAR(line.x1, x1 + dx, 3 * twips);
+  EXPECT_NEAR(line.y1, y1 + dy, 3 * twips);
+  EXPECT_NEAR(line.x2, x2 + dx, 3 * twips);
+  EXPECT_TRUE(lineAt((x1 + x2) / 2.0 + dx, y1 + dy)) << "drawn where the panned image shows its place";
+  EXPECT_FALSE(lineAt((x1 + x2) / 2.0, y1)) << "not left at its old place on the screen";
+
+  // Back unpanned, then zoomed 2 through the zoom box: twice as long.
+  Simulate::MouseDown(*tools.plcMoveEdit, RightButton);
+  SampleCt::Settle(Window());
+  EXPECT_NEAR(line.x1, x1, 2 * twips);
+  Simulate::MouseDown(Window().plcZoom, LeftButton);
+  Window().txtZoom.SetText("2");
+  Simulate::Key(Window().txtZoom, KeyReturn);
+  SampleCt::Settle(Window());
+  EXPECT_NEAR(line.x2 - line.x1, 2.0 * (x2 - x1), 6 * twips);
+  EXPECT_TRUE(lineAt((line.x1 + line.x2) / 2.0, line.y1));
+  Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/measurement-follows.png");
 }
 
 TEST_F(MouseFormTest, AltLeftResetsTheWindowOfThePressedPanesOwnImage) {
