@@ -1,6 +1,7 @@
 #include "DicomSender.h"
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include <platform/BoundFunction.h>
@@ -43,19 +44,22 @@ NodeArguments ArgumentsOfCurrentNode() {
   return arguments;
 }
 
+}  // namespace
+
 // A file that is not there is not sent: no call that could be taken for a
 // success is made for it.
-bool Readable(const std::string& path) {
+bool DicomSender::Readable(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream probe(path, std::ios::binary);
+  return probe.is_open();
 }
-
-}  // namespace
 
 SendResult DicomSender::SendFile(const std::string& path) {
   if (Config::CurrentServer().empty()) return NoCurrentNode;
   const NodeArguments node = ArgumentsOfCurrentNode();
-  if (node.port.empty() || !Readable(path)) return NotSent;
+  if (!Readable(path)) return Unreadable;
+  if (node.port.empty()) return NotSent;
   try {
     static const platform::BoundFunction<SendFileFn> sendFile{kLibrary, "SendFile1"};
     const std::int32_t rc =
