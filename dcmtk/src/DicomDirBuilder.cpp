@@ -106,19 +106,25 @@ class ScopedLogLevels {
   std::vector<log4::LogLevel> saved_;
 };
 
+bool IsBelow(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 // Where a file lies relative to the DICOMDIR's folder, or nothing when it
-// lies outside that tree. Folders are resolved through their links; the file
-// name itself is kept, as DCMTK reads the file by that name.
+// lies outside that tree. Folders are resolved through their links, and so
+// is a file that is itself a link: DCMTK would read what it leads to. The
+// file name itself is kept, as DCMTK reads the file by that name.
 std::optional<fs::path> RelativeToRoot(const fs::path& root, const fs::path& file) {
   const fs::path name = file.filename();
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   std::error_code error;
   const fs::path folder = fs::weakly_canonical(file.parent_path(), error);
-  if (error) return std::nullopt;
+  if (error || !IsBelow(folder, root)) return std::nullopt;
+  const fs::path target = fs::canonical(folder / name, error);
+  // A name that leads nowhere is no member either; it is refused as no regular file.
+  if (!error && !IsBelow(target, root)) return std::nullopt;
   const fs::path relative = folder.lexically_relative(root);
-  if (relative.empty()) return std::nullopt;
-  const auto first = relative.begin();
-  if (first != relative.end() && *first == "..") return std::nullopt;
   return relative == "." ? name : relative / name;
 }
 

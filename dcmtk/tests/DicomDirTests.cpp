@@ -125,6 +125,31 @@ TEST(DicomDirTest, FolderTreeGivesOneImageRecordPerDicomFile) {
   EXPECT_NE(raw.find("NORVALE_MEDIA02"), std::string::npos) << "file-set ID";
 }
 
+// Links inside the tree that lead out of it: a file link to an image of
+// another patient, a folder link to a folder of images, a link to a system
+// file.
+TEST(DicomDirTest, TreeLeavesOutWhatItsLinksLeadOutTo) {
+  Medium medium;
+  fs::create_directories(medium.Path("elsewhere"));
+  testing_fixtures::WriteImage(Patient("PAT9", 1), medium.Path("elsewhere/IM9"));
+  fs::create_symlink(medium.Path("elsewhere/IM9"), medium.Out("P2/IM9"));
+  fs::create_directory_symlink(medium.Path("elsewhere"), medium.Out("P2/OUT"));
+  fs::create_symlink("/etc/passwd", medium.Out("P2/PASSWD"));
+  ASSERT_EQ(CreateDicomDirFromDir(medium.DicomDir().c_str(), medium.Out().c_str(), 0, 0, medium.Log().c_str(), 1),
+            kOk);
+
+  EXPECT_EQ(Sorted(FileIds(medium.DicomDir())),
+            (std::vector<std::string>{"IM0", "P1\\S1\\IM1", "P2\\IM3"}));
+  const std::string dump = Dump(medium.DicomDir());
+  EXPECT_EQ(dump.find("PAT9"), std::string::npos) << dump;
+  const std::string log = ReadBytes(medium.Log());
+  for (const char* link : {"P2/IM9", "P2/PASSWD"}) {
+    EXPECT_NE(log.find("Error file lies outside the folder of the DICOMDIR during adding file " + medium.Out(link)),
+              std::string::npos)
+        << link << "\n" << log;
+  }
+}
+
 TEST(DicomDirTest, ListGivesRecordsOfTheListedFilesOnly) {
   Medium medium;
   // Separators as callers on the other system write them.
@@ -319,6 +344,20 @@ const NothingWrittenCase kNothingWritten[] = {
        testing_fixtures::WriteImage(Patient("PAT9", 1), m.Path("elsewhere/IM9"));
        fs::create_directory_symlink(m.Path("elsewhere"), m.Out("LINK"));
        return FromList(m.DicomDir(), {m.Out("LINK/IM9")}, false, m.Log().c_str(), 1);
+     },
+     -1, "file lies outside the folder of the DICOMDIR"},
+    {"ListedFileThatIsALinkLeadingOut",
+     [](const Medium& m) {
+       testing_fixtures::WriteImage(Patient("PAT9", 1), m.Path("IM9"));
+       fs::create_symlink(m.Path("IM9"), m.Out("IM9"));
+       return FromList(m.DicomDir(), {m.Out("IM9")}, false, m.Log().c_str(), 1);
+     },
+     -1, "file lies outside the folder of the DICOMDIR"},
+    {"OnlyFileOfTheTreeIsALinkLeadingOut",
+     [](const Medium& m) {
+       testing_fixtures::WriteImage(Patient("PAT9", 1), m.Path("IM9"));
+       fs::create_symlink(m.Path("IM9"), m.Out("EMPTY/IM9"));
+       return CreateDicomDirFromDir(m.DicomDir().c_str(), m.Out("EMPTY").c_str(), 0, 0, m.Log().c_str(), 1);
      },
      -1, "file lies outside the folder of the DICOMDIR"},
     {"PipeInTheTree",

@@ -2,11 +2,13 @@
 
 #include <platform/Services.h>
 
+#include "Bramble_DICOM.h"
 #include "DICOM.h"
 #include "DicomSender.h"
 #include "MediumImagePath.h"
 #include "PatientTree.h"
 #include "clsDICOMPatients.h"
+#include "clsImageRecord.h"
 #include "clstDICOMStudy.h"
 #include "modStrInfos.h"
 
@@ -18,41 +20,55 @@ constexpr int16_t kModule = 39;
 
 std::string Text(int16_t number) { return modStrInfos::GetStrInfo(number, kModule); }
 
+// Whether dicomcore, which sends the file, can read it at all.
+bool OpensAsDicom(const std::string& path) {
+  if (path.empty()) return false;
+  Bramble_DICOM set;
+  std::string name = path;
+  const bool open = set.AddItem1(name) >= 1;
+  set.RemoveItem();
+  return open;
+}
+
 }  // namespace
 
 MainWindowSending::MainWindowSending(MainWindowState& state, PatientTree& tree, Hooks hooks)
     : state_(state), tree_(tree), hooks_(std::move(hooks)) {}
 
-std::string MainWindowSending::ImagePath(int32_t entry, int32_t series, int32_t image) const {
+MainWindowSending::ImageFile MainWindowSending::FileOf(int32_t entry, int32_t series, int32_t image) const {
   if (entry < 1 || entry > state_.AllPatients.count()) return {};
   auto study = state_.AllPatients.PatientData(static_cast<int16_t>(entry));
   if (!study || series < 1 || series > study->SeriesCount()) return {};
   auto records = study->SeriesRecord(series);
   if (!records || image < 1 || image > records->ImagesCount()) return {};
   const auto record = records->ImageRecord(image);
-  return record ? MediumImagePath(record->FilePath, record->ObjectFile, state_.ImagesPath) : std::string();
+  if (!record) return {};
+  return {MediumImagePath(record->FilePath, record->ObjectFile, state_.ImagesPath,
+                          record->FileStatus != MediumFileStatus::NotChecked),
+          record->ObjectFile};
 }
 
-std::vector<std::string> MainWindowSending::SeriesPaths(int32_t entry, int32_t series) const {
-  std::vector<std::string> files;
+std::string MainWindowSending::ImagePath(int32_t entry, int32_t series, int32_t image) const {
+  return FileOf(entry, series, image).path;
+}
+
+std::vector<MainWindowSending::ImageFile> MainWindowSending::SeriesFiles(int32_t entry, int32_t series) const {
+  std::vector<ImageFile> files;
   if (entry < 1 || entry > state_.AllPatients.count()) return files;
   auto study = state_.AllPatients.PatientData(static_cast<int16_t>(entry));
   if (!study || series < 1 || series > study->SeriesCount()) return files;
   const int32_t count = study->SeriesRecord(series)->ImagesCount();
-  for (int32_t i = 1; i <= count; ++i) {
-    std::string path = ImagePath(entry, series, i);
-    if (!path.empty()) files.push_back(std::move(path));
-  }
+  for (int32_t i = 1; i <= count; ++i) files.push_back(FileOf(entry, series, i));
   return files;
 }
 
-std::vector<std::string> MainWindowSending::EntryPaths(int32_t entry) const {
-  std::vector<std::string> files;
+std::vector<MainWindowSending::ImageFile> MainWindowSending::EntryFiles(int32_t entry) const {
+  std::vector<ImageFile> files;
   if (entry < 1 || entry > state_.AllPatients.count()) return files;
   auto study = state_.AllPatients.PatientData(static_cast<int16_t>(entry));
   if (!study) return files;
   for (int32_t s = 1; s <= study->SeriesCount(); ++s)
-    for (std::string& path : SeriesPaths(entry, s)) files.push_back(std::move(path));
+    for (ImageFile& file : SeriesFiles(entry, s)) files.push_back(std::move(file));
   return files;
 }
 
@@ -66,39 +82,56 @@ void MainWindowSending::TellFailure(int16_t result, const std::string& title, co
   platform::MsgBox(first + "\r\n" + Text(21), platform::OkOnly | platform::Exclamation, title);
 }
 
-int16_t MainWindowSending::SendOneFileWithMessages(const std::string& path) {
+void MainWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t total,
+                                       const std::string& title) {
+  platform::MsgBox(DicomSender::UnreadableText(names, total), platform::OkOnly | platform::Exclamation, title);
+}
+
+int16_t MainWindowSending::SendOneFileWithMessages(const ImageFile& file) {
   hooks_.setBusy(true);
-  const SendResult result = DicomSender::SendFile(path);
+  const SendResult result = file.path.empty() ? Unreadable : DicomSender::SendFile(file.path);
   if (result == Sent)
     platform::MsgBox(Text(19), platform::OkOnly | platform::Information, Text(22));
+  else if (result == Unreadable || (result == NotSent && !OpensAsDicom(file.path)))
+    TellUnreadable({file.path.empty() ? file.name : file.path}, 1, Text(22));
   else
-    TellFailure(result, Text(22), path);
+    TellFailure(result, Text(22), file.path);
   hooks_.setBusy(false);
   return result;
 }
 
-bool MainWindowSending::SendFileList(const std::vector<std::string>& files, bool showEnd) {
+bool MainWindowSending::SendFileList(const std::vector<ImageFile>& files, bool showEnd) {
   const size_t n = files.size();
   if (n == 0) return false;
   hooks_.setBusy(true);
   const std::string prefix = hooks_.status();
   hooks_.doEvents();
   bool whole = true;
+  std::vector<std::string> unreadable;
   for (size_t i = 1; i <= n; ++i) {
     hooks_.doEvents();
     if (state_.bBreak) {
       whole = false;
       break;
     }
-    const SendResult result = DicomSender::SendFile(files[i - 1]);
+    const ImageFile& file = files[i - 1];
+    const SendResult result = file.path.empty() ? Unreadable : DicomSender::SendFile(file.path);
     hooks_.setStatus(prefix + " (" + std::to_string(i) + " / " + std::to_string(n) + ")");
+    // A file of the disc that is missing or damaged is no fault of the node:
+    // the others still go.
+    if (result == Unreadable || (result == NotSent && !OpensAsDicom(file.path))) {
+      unreadable.push_back(file.path.empty() ? file.name : file.path);
+      whole = false;
+      continue;
+    }
     if (result != Sent) {
-      TellFailure(result, Text(24), files[i - 1]);
+      TellFailure(result, Text(24), file.path);
       whole = false;
       break;
     }
   }
   hooks_.doEvents();
+  if (!unreadable.empty()) TellUnreadable(unreadable, n, Text(24));
   if (whole && showEnd) platform::MsgBox(Text(19), platform::OkOnly | platform::Information, Text(24));
   hooks_.setBusy(false);
   hooks_.doEvents();
@@ -108,11 +141,10 @@ bool MainWindowSending::SendFileList(const std::vector<std::string>& files, bool
 void MainWindowSending::SendSelectedViaDICOM() {
   const std::string& key = state_.sCurrKey;
   if (key.find("_i") != std::string::npos) {
-    const std::string path = ImagePath(state_.iCurrEntry, state_.iCurrSeries, state_.iCurrImage);
     // An image record without a file has nothing to send; the box says so.
-    SendOneFileWithMessages(path);
+    SendOneFileWithMessages(FileOf(state_.iCurrEntry, state_.iCurrSeries, state_.iCurrImage));
   } else if (key.find("_s") != std::string::npos) {
-    SendFileList(SeriesPaths(state_.iCurrEntry, state_.iCurrSeries), true);
+    SendFileList(SeriesFiles(state_.iCurrEntry, state_.iCurrSeries), true);
   } else {
     auto& selected = DICOM::SelectedPatients();
     selected.Clear();
@@ -125,7 +157,7 @@ void MainWindowSending::SendSelectedViaDICOM() {
       auto study = state_.AllPatients.PatientData(static_cast<int16_t>(entry));
       if (!study) return;
       hooks_.setStatus("Przesyłanie danych pacjenta " + study->DStudy()->PatientNam);
-      SendFileList(EntryPaths(entry), showEnd);
+      SendFileList(EntryFiles(entry), showEnd);
     };
     if (!ticked.empty()) {
       for (int32_t entry : ticked)

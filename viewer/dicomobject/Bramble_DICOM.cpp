@@ -1,5 +1,7 @@
 #include "Bramble_DICOM.h"
 
+#include "DicomTextCoding.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -59,7 +61,6 @@ struct DicomCore {
   Bound<int32_t(int32_t, const char*, const int16_t*, const int16_t*, int32_t)> setLut{kLibrary, "dcmSetLUT"};
   Bound<int32_t(int32_t, int16_t*, int16_t*, int16_t*, int16_t*)> getLutData{kLibrary, "dcmGetLUTdata"};
   Bound<int32_t(int16_t*, int16_t*, int32_t, int32_t)> modifyLut{kLibrary, "dcmModifyLUT"};
-  Bound<int32_t(char*, int32_t)> latin2To1250{kLibrary, "EncodeLatin2Win1250"};
 };
 
 const DicomCore& Core() {
@@ -75,8 +76,8 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+// Texts of a data set that declares no character set (a new object).
 std::string ToAnsi(const std::string& utf8) { return platform::FromUtf8(utf8, platform::Charset::Cp1250); }
-std::string FromAnsi(const std::string& bytes) { return platform::ToUtf8(bytes, platform::Charset::Cp1250); }
 
 // A buffer of `room` blanks announces its size to dcmGetStringElement.
 std::string ReadText(int32_t index, int32_t grupa, int32_t element, std::size_t room, int32_t& result) {
@@ -131,7 +132,8 @@ int32_t Bramble_DICOM::AddItem1(std::string& FileName) {
   FileName = Trim(FileName);
   std::error_code error;
   if (FileName.empty() || !std::filesystem::exists(FileName, error)) return -9;
-  const int32_t result = Core().addItem1(ToAnsi(FileName).c_str());
+  // Paths are the system's own bytes: a folder "Łódź" must reach dicomcore as it is.
+  const int32_t result = Core().addItem1(FileName.c_str());
   Adopt(result < 0 ? -1 : result);
   return result;
 }
@@ -159,7 +161,7 @@ std::string Bramble_DICOM::GetElementValue(int32_t grupa, int32_t element) const
   int32_t result = 0;
   std::string text = ReadText(ItemIndex(), grupa, element, 64000, result);
   if (!text.empty() && text.back() == '\0') text.pop_back();
-  return FromAnsi(Trim(text));
+  return Trim(Coding().Decode(text));
 }
 
 int32_t Bramble_DICOM::count() const { return Core().count(); }
@@ -169,13 +171,13 @@ int32_t Bramble_DICOM::ModifyElements(int32_t Counts, const std::vector<int32_t>
   for (int32_t i = 1; i <= Counts; ++i) {
     const std::size_t at = std::size_t(i);
     if (at >= grupa.size() || at >= element.size() || at >= sValue.size()) return -i;
-    if (Core().changeElement(ItemIndex(), grupa[at], element[at], ToAnsi(sValue[at]).c_str()) != 0) return -i;
+    if (Core().changeElement(ItemIndex(), grupa[at], element[at], Coding().Encode(sValue[at]).c_str()) != 0) return -i;
   }
   return 0;
 }
 
 bool Bramble_DICOM::ModifyDCMelement(int32_t grupa, int32_t element, const std::string& sValue) {
-  return Core().changeElement(ItemIndex(), grupa, element, ToAnsi(sValue).c_str()) != 0;
+  return Core().changeElement(ItemIndex(), grupa, element, Coding().Encode(sValue).c_str()) != 0;
 }
 
 bool Bramble_DICOM::ModifyDCMelementInt(int32_t grupa, int32_t element, int32_t sValue) {
@@ -183,7 +185,7 @@ bool Bramble_DICOM::ModifyDCMelementInt(int32_t grupa, int32_t element, int32_t 
 }
 
 int32_t Bramble_DICOM::AddElementItem(int32_t grupa, int32_t element, const std::string& value) {
-  return Core().changeElement(ItemIndex(), grupa, element, ToAnsi(value).c_str());
+  return Core().changeElement(ItemIndex(), grupa, element, Coding().Encode(value).c_str());
 }
 
 int32_t Bramble_DICOM::RemoveElement(int32_t grupa, int32_t element) {
@@ -192,12 +194,12 @@ int32_t Bramble_DICOM::RemoveElement(int32_t grupa, int32_t element) {
 
 int32_t Bramble_DICOM::SaveFile1(const std::string& FileName, int32_t options) {
   if (Trim(FileName).empty()) return -1;
-  return Core().saveFile(ItemIndex(), ToAnsi(FileName).c_str(), options);
+  return Core().saveFile(ItemIndex(), FileName.c_str(), options);
 }
 
 bool Bramble_DICOM::isDLLexists(int16_t DebugLevel, const std::string& FileName) const {
   try {
-    (void)Core().testDll(DebugLevel, ToAnsi(FileName).c_str());
+    (void)Core().testDll(DebugLevel, FileName.c_str());
     return true;
   } catch (const platform::RuntimeFailure&) {
     return false;
@@ -206,7 +208,7 @@ bool Bramble_DICOM::isDLLexists(int16_t DebugLevel, const std::string& FileName)
 
 int32_t Bramble_DICOM::DumpData(const std::string& FileName) const {
   if (Trim(FileName).empty()) return -1;
-  return Core().dumpToFile(ItemIndex(), ToAnsi(FileName).c_str());
+  return Core().dumpToFile(ItemIndex(), FileName.c_str());
 }
 
 int32_t Bramble_DICOM::ESize(int32_t grupa, int32_t element) const {
@@ -300,16 +302,17 @@ int32_t Bramble_DICOM::AnalError(int32_t eCode, std::string& facility, std::stri
 // --- typed attributes --------------------------------------------------------
 
 std::string Bramble_DICOM::ReadTagText(int32_t grupa, int32_t element, bool recode) const {
+  constexpr std::size_t kCharacters = 256;
   int32_t result = 0;
-  std::string text = ReadText(ItemIndex(), grupa, element, 256, result);
+  // Room for 256 characters of up to four bytes each; the cut counts characters.
+  std::string text = ReadText(ItemIndex(), grupa, element, 4 * kCharacters, result);
   if (!text.empty() && text.back() == '\0') text.pop_back();
   text = text.substr(0, text.find('\0'));
-  // Latin-2 texts reach the program as code page 1250, like every other text.
-  if (recode && !text.empty() && Encoding() == "ISO_IR 101") {
-    (void)Core().latin2To1250(text.data(), static_cast<int32_t>(text.size()));
-  }
-  return FromAnsi(Trim(text));
+  if (!recode) return Trim(text.substr(0, kCharacters));
+  return Trim(platform::LeftCharacters(Coding().Decode(text), kCharacters));
 }
+
+DicomTextCoding Bramble_DICOM::Coding() const { return DicomTextCoding(Encoding()); }
 
 int32_t Bramble_DICOM::ReadTagNumber(int32_t grupa, int32_t element) const {
   const int32_t size = Core().elementSize(ItemIndex(), grupa, element);
@@ -331,7 +334,7 @@ int16_t Bramble_DICOM::SamplesPerPixel() const { return static_cast<int16_t>(Rea
 
 std::string Bramble_DICOM::SeriesNumber() const {
   int32_t result = 0;
-  return FromAnsi(Trim(ReadText(ItemIndex(), 0x0020, 0x0011, 128, result)));
+  return Trim(Coding().Decode(ReadText(ItemIndex(), 0x0020, 0x0011, 128, result)));
 }
 
 std::string Bramble_DICOM::Encoding() const { return ReadTagText(0x0008, 0x0005, false); }
@@ -435,7 +438,7 @@ int32_t Bramble_DICOM::PartImage(int32_t iLeft, int32_t iTop, int32_t iWidth, in
 int32_t Bramble_DICOM::dcmExpandImageS1(int32_t Width, int32_t Height, const std::string& NewFileName,
                                         int32_t newCenter, int32_t NewWidth, int32_t FrameNo, int32_t iSubstract,
                                         int32_t BitsAllocated, int32_t PixelRepresentation) {
-  return Core().expandImage(ItemIndex(), Width, Height, ToAnsi(NewFileName).c_str(), newCenter, NewWidth, FrameNo,
+  return Core().expandImage(ItemIndex(), Width, Height, NewFileName.c_str(), newCenter, NewWidth, FrameNo,
                             iSubstract, BitsAllocated, PixelRepresentation);
 }
 
@@ -476,7 +479,7 @@ int32_t Bramble_DICOM::SetLUT(int32_t NoOfEntrys, int32_t EntryPoint, int32_t Bi
   const int16_t descriptor[3] = {static_cast<int16_t>(NoOfEntrys), static_cast<int16_t>(EntryPoint),
                                  static_cast<int16_t>(BitsAllocated)};
   const int32_t count = std::clamp<int32_t>(static_cast<uint16_t>(NoOfEntrys), 0, static_cast<int32_t>(itbl.size()));
-  return Core().setLut(ItemIndex(), ToAnsi(sname).c_str(), descriptor, itbl.data(), count);
+  return Core().setLut(ItemIndex(), Coding().Encode(sname).c_str(), descriptor, itbl.data(), count);
 }
 
 int32_t Bramble_DICOM::ModifyLUT(int16_t& iLutCount, int16_t& iBits, int16_t& iLutMap, int32_t DeltaCenter,

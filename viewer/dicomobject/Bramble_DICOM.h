@@ -7,10 +7,14 @@
 
 namespace viewer {
 
+class DicomTextCoding;
+
 // The viewer's handle on one DICOM data set held inside dicomcore: loading,
 // element access, saving and listing, the typed attributes and the pixel and
 // LUT operations, each one or a few calls of dicomcore's exports (bound by
-// name). Texts are UTF-8 here and code page 1250 at dicomcore's boundary.
+// name). Texts are UTF-8 here and, at dicomcore's boundary, in the data set's
+// Specific Character Set (code page 1250 when it declares none); file names
+// are passed as they are.
 // Tags are group and element numbers; Boolean results are true/false.
 //
 // dicomcore addresses data sets by list position, so removing one renumbers
@@ -166,6 +170,8 @@ class Bramble_DICOM {
   static std::vector<std::shared_ptr<Token>>& Registry();
   std::string ReadTagText(int32_t grupa, int32_t element, bool recode = true) const;
   int32_t ReadTagNumber(int32_t grupa, int32_t element) const;
+  // The coding of the data set's texts, by its Specific Character Set.
+  DicomTextCoding Coding() const;
   void Adopt(int32_t index);
 
   int32_t index_ = 0;

@@ -460,6 +460,9 @@ void CroppingTool::FillImageRecord(clsImageRecord& record, const Bramble_DICOM& 
   record.ImageTime = dataSet.GetElementValue(0x0008, 0x0033);
   record.NumberOfFr = Trim(dataSet.GetElementValue(0x0028, 0x0008));
   record.ObjectFile = file;
+  // The viewer wrote this file itself: it is shown by its own path.
+  record.FilePath = file;
+  record.FileStatus = MediumFileStatus::Found;
   record.SeriesInst = dataSet.GetElementValue(0x0020, 0x000E);
   record.SOPclassUI = dataSet.GetElementValue(0x0008, 0x0016);
 }

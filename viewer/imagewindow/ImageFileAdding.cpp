@@ -143,6 +143,9 @@ bool ImageFileAdding::AddFile(const std::string& path, bool replace, const std::
     auto image = series->ImageRecord(1);
     image->DeviceName = "MAG" + deviceSuffix;
     image->ObjectFile = replace ? Config::GetFileName(file) : file;
+    // The user chose this file: it is shown by its own path, not looked up on the disc.
+    image->FilePath = file;
+    image->FileStatus = MediumFileStatus::Found;
     image->SeriesInst = seriesUid;
     image->SOPInstanc = sopInstance;
   });

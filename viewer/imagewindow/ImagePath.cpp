@@ -6,7 +6,8 @@
 namespace viewer {
 
 std::string ImageFilePath(const clsImageRecord& record, const std::string& mainPath) {
-  return MediumImagePath(record.FilePath, record.ObjectFile, mainPath);
+  return MediumImagePath(record.FilePath, record.ObjectFile, mainPath,
+                         record.FileStatus != MediumFileStatus::NotChecked);
 }
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 
 #include "ImagePath.h"
 #include "ViewerState.h"
+#include "clsImageRecord.h"
 #include "clstDICOMSeries.h"
 
 namespace viewer {
@@ -26,15 +27,25 @@ std::string ImageWindowSending::CurrentImagePath() const {
   return ImageFilePath(*series->ImageRecord(state_.lCurrImage), state_.MainPath);
 }
 
-std::vector<std::string> ImageWindowSending::SeriesPaths() const {
+std::vector<std::string> ImageWindowSending::SeriesPaths(std::vector<std::string>* left) const {
   std::vector<std::string> files;
   auto series = state_.LookupCurrentSeries();
   if (!series) return files;
   for (int32_t i = 1; i <= series->ImagesCount(); ++i) {
-    std::string path = ImageFilePath(*series->ImageRecord(i), state_.MainPath);
-    if (!path.empty()) files.push_back(std::move(path));
+    const auto record = series->ImageRecord(i);
+    std::string path = ImageFilePath(*record, state_.MainPath);
+    if (DicomSender::Readable(path))
+      files.push_back(std::move(path));
+    else if (left)
+      left->push_back(path.empty() ? record->ObjectFile : path);
   }
   return files;
+}
+
+void ImageWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t total, int titleNumber,
+                                        const char* title) const {
+  platform::MsgBox(DicomSender::UnreadableText(names, total), platform::OkOnly | platform::Exclamation,
+                   Text(titleNumber, title));
 }
 
 void ImageWindowSending::Tell(SendResult result, int titleNumber, const char* title) const {
@@ -58,7 +69,14 @@ void ImageWindowSending::mnuSendDCMImage_Click() {
   hooks_.setBusy(true);
   const std::string path = CurrentImagePath();
   const SendResult result = DicomSender::SendFile(path);
-  Tell(result, 53, "Wysyłanie obrazu");
+  if (result == Unreadable) {
+    auto series = state_.LookupCurrentSeries();
+    const bool current = series && state_.lCurrImage >= 1 && state_.lCurrImage <= series->ImagesCount();
+    TellUnreadable({path.empty() && current ? series->ImageRecord(state_.lCurrImage)->ObjectFile : path}, 1, 53,
+                   "Wysyłanie obrazu");
+  } else {
+    Tell(result, 53, "Wysyłanie obrazu");
+  }
   hooks_.setBusy(false);
 }
 
@@ -66,10 +84,16 @@ void ImageWindowSending::mnuSendDCMSeries_Click() {
   if (ImagesCount() == 0) return;
   hooks_.setBusy(true);
   hooks_.doEvents();
-  const SendResult result = DicomSender::SendSeries(SeriesPaths());
-  if (result != Sent) Tell(result, 62, "Wysyłanie serii");
-  hooks_.doEvents();
-  if (result == Sent) Tell(result, 62, "Wysyłanie serii");
+  std::vector<std::string> left;
+  const std::vector<std::string> files = SeriesPaths(&left);
+  // The readable files go; those the disc does not give are named after.
+  if (!files.empty()) {
+    const SendResult result = DicomSender::SendSeries(files);
+    if (result != Sent) Tell(result, 62, "Wysyłanie serii");
+    hooks_.doEvents();
+    if (result == Sent && left.empty()) Tell(result, 62, "Wysyłanie serii");
+  }
+  if (!left.empty()) TellUnreadable(left, files.size() + left.size(), 62, "Wysyłanie serii");
   hooks_.setBusy(false);
   hooks_.doEvents();
 }

@@ -25,14 +25,18 @@ class ImageWindowSending {
   void mnuSendDCMImage_Click();
   void mnuSendDCMSeries_Click();
 
-  // The files of the current series in the window's order ("" left out).
-  std::vector<std::string> SeriesPaths() const;
+  // The files of the current series in the window's order; those missing or
+  // unreadable are left out, and their names (as the disc gives them) go to
+  // `left` when it is given.
+  std::vector<std::string> SeriesPaths(std::vector<std::string>* left = nullptr) const;
   // The file of the current image; "" when there is none.
   std::string CurrentImagePath() const;
 
  private:
   int ImagesCount() const;
   void Tell(SendResult result, int titleNumber, const char* title) const;
+  void TellUnreadable(const std::vector<std::string>& names, std::size_t total, int titleNumber,
+                      const char* title) const;
   std::string Text(int number, const char* designed) const;
 
   ViewerState& state_;

@@ -18,6 +18,7 @@
 #include "OnExit.h"
 #include "PrintBoxes.h"
 #include "Utils.h"
+#include "clsImageRecord.h"
 #include "clsWin.h"
 #include "clsWindowing.h"
 #include "clstDICOMSeries.h"
@@ -51,6 +52,12 @@ void Quietly(F&& step) {
 }
 
 bool IsPrinterFailure(const platform::GuiError& e) { return e.Number() == platform::GuiError::PrinterError; }
+
+// An image whose file the disc does not give (missing, or leading out of
+// the disc): the print ends and the user is told which one.
+struct NoImageFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace
 
@@ -97,7 +104,10 @@ std::string ImagePrinting::ImageFile(int32_t image) {
   auto series = state.LookupCurrentSeries();
   auto record = series ? series->ImageRecord(image) : nullptr;
   std::string file = record ? ImageFilePath(*record, state.MainPath) : std::string();
-  if (file.empty()) throw std::runtime_error("no file of image " + std::to_string(image));
+  if (file.empty()) {
+    throw NoImageFile("Nie znaleziono pliku obrazu " + std::to_string(image) +
+                      (record ? ": " + record->ObjectFile : std::string()) + ".");
+  }
   return file;
 }
 
@@ -254,6 +264,8 @@ void ImagePrinting::PrintImagesPerPage(int16_t count) {
     window_.lblInfo.SetCaption(T(214, "Drukowanie zakończone."));
   } catch (const platform::GuiError& e) {
     if (IsPrinterFailure(e)) PrinterFailed(e.what());
+  } catch (const NoImageFile& e) {
+    PrinterFailed(e.what());
   } catch (const std::exception&) {
     // Other failures end the print as they come; the window is put back.
   }
@@ -307,6 +319,8 @@ void ImagePrinting::PrintOneImage(bool withHeader) {
     RenderForScreen(run.file, *run.record);
   } catch (const platform::GuiError& e) {
     if (IsPrinterFailure(e)) PrinterFailed(e.what());
+  } catch (const NoImageFile& e) {
+    PrinterFailed(e.what());
   } catch (const std::exception&) {
     // Any other failure ends the print silently; the window is put back.
   }

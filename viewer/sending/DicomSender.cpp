@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include <platform/BoundFunction.h>
@@ -68,19 +69,22 @@ bool RefusedSyntax(std::int32_t rc, const std::vector<std::string>& files, const
   return coded && DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
 }
 
+}  // namespace
+
 // A file that is not there is not sent: no call that could be taken for a
 // success is made for it.
-bool Readable(const std::string& path) {
+bool DicomSender::Readable(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream probe(path, std::ios::binary);
+  return probe.is_open();
 }
-
-}  // namespace
 
 SendResult DicomSender::SendFile(const std::string& path) {
   if (Config::CurrentServer().empty()) return NoCurrentNode;
   const NodeArguments node = ArgumentsOfCurrentNode();
-  if (node.port.empty() || !Readable(path)) return NotSent;
+  if (!Readable(path)) return Unreadable;
+  if (node.port.empty()) return NotSent;
   try {
     static const platform::BoundFunction<SendFileFn> sendFile{kLibrary, "SendFile1"};
     const std::int32_t rc =
@@ -112,6 +116,15 @@ SendResult DicomSender::SendSeries(const std::vector<std::string>& files) {
   } catch (const std::exception&) {
     return NotSent;
   }
+}
+
+std::string DicomSender::UnreadableText(const std::vector<std::string>& names, std::size_t total) {
+  constexpr std::size_t kNamed = 10;
+  std::string text = "Nie wysłano " + std::to_string(names.size()) + " z " + std::to_string(total) +
+                     " plików: nie ma ich na płycie lub nie można ich odczytać.";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += "\r\n" + names[i];
+  if (names.size() > kNamed) text += "\r\n...";
+  return text;
 }
 
 std::string DicomSender::RefusedSyntaxText(const std::string& syntax) {

@@ -1,5 +1,9 @@
 #include "MediumImagePath.h"
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
 #include <platform/MediumPathResolver.h>
 #include <platform/Paths.h>
 
@@ -7,22 +11,29 @@
 
 namespace viewer {
 
-std::string MediumImagePath(const std::string& foundPath, const std::string& objectFile, const std::string& mainPath) {
+std::string MediumImagePath(const std::string& foundPath, const std::string& objectFile, const std::string& mainPath,
+                            bool fromMedium) {
   if (!foundPath.empty()) return foundPath;
-  std::string path = modSQL::UnescapeText(objectFile);
-  if (path.empty()) return path;
-  const bool absolute = path.find(":\\") != std::string::npos || path.rfind("\\\\", 0) == 0 || path.front() == '/';
-  if (absolute || mainPath.empty()) return platform::ToSlashes(path);
+  const std::string id = modSQL::UnescapeText(objectFile);
+  if (!fromMedium && !id.empty() && id.front() == '/') return id;
+  // A name the disc gives is outside input: only the confined lookup may turn
+  // it into a file, never the name as it stands nor a plain join.
+  if (id.empty() || mainPath.empty() || !platform::MediumPathResolver::IsAcceptableFileId(id)) return {};
   try {
-    platform::MediumPathResolver resolver(mainPath);
-    if (auto found = resolver.Lookup(path)) return found->string();
+    const platform::MediumPathResolver resolver(mainPath);
+    if (auto found = resolver.Lookup(id)) return found->string();
   } catch (const std::exception&) {
-    // No such folder: the plain joined path below lets the loader say so.
+    // No such disc folder: the joined name below, which names nothing.
   }
-  if (!platform::MediumPathResolver::IsAcceptableFileId(path)) return std::string();
+  // A file the disc lacks keeps its joined name, so that the loader says
+  // which one; anything that is there but was refused (a link leading out)
+  // gives no file.
   std::string folder = platform::ToSlashes(mainPath);
   if (folder.back() != '/') folder += '/';
-  return folder + platform::ToSlashes(path);
+  const std::string joined = folder + platform::ToSlashes(id);
+  std::error_code error;
+  if (std::filesystem::symlink_status(joined, error).type() == std::filesystem::file_type::not_found) return joined;
+  return {};
 }
 
 }  // namespace viewer

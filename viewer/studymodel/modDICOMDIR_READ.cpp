@@ -287,7 +287,7 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
     state_->read.insert(canonical);
     const DirElementList own = parsed_;
     Walk(own, 0, {kRoot, kPatient, kStudy, kSeries, kImage});
-    if (checkFiles_) ResolveImageFiles();
+    ResolveImageFiles();
   } catch (const std::exception&) {
     state_.reset();
     return DicomdirCode::kFailed;
@@ -506,7 +506,15 @@ void modDICOMDIR_READ::ResolveImageFiles() {
       for (int32_t k = 1; k <= series->ImagesCount(); ++k) {
         auto image = series->ImageRecord(k);
         image->FilePath.clear();
-        if (TrimSpaces(image->ObjectFile).empty()) {
+        const bool named = !TrimSpaces(image->ObjectFile).empty();
+        // Unchecked, a name that could only lead out of the medium is still
+        // marked, so that no window takes it for a file the viewer made.
+        if (!checkFiles_) {
+          if (named && !platform::MediumPathResolver::IsAcceptableFileId(image->ObjectFile))
+            image->FileStatus = MediumFileStatus::Refused;
+          continue;
+        }
+        if (!named) {
           image->FileStatus = MediumFileStatus::Missing;
           continue;
         }

@@ -189,7 +189,14 @@ ImageCommentEditor::Outcome ImageCommentEditor::Edit() {
   image.SetDCMelement(kGroup, kElement, "string", value);
 
   const std::string path = ActivePaneFile();
-  if (path.empty() || !std::filesystem::is_regular_file(path)) return Outcome::NoFile;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+    // A record whose file the disc does not give (missing, or leading out of
+    // the disc) has nothing to write into.
+    platform::MsgBox("Nie znaleziono pliku obrazu na płycie. Komentarz nie został zapisany.", platform::Exclamation,
+                     "Dodawanie komentarza do pliku DICOM");
+    return Outcome::NoFile;
+  }
   bool jpegCoded = false;
   bool opened = false;
   if (WriteComment(path, value, jpegCoded, opened)) return Outcome::Written;

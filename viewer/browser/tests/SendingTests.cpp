@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include <platform/Services.h>
 #include <platform/Simulate.h>
 #include <platform/Timer.h>
+#include <testing/DicomdirVariant.h>
+#include <testing/ImageWriter.h>
 #include <testing/Peers.h>
 
 #include "Config.h"
@@ -234,6 +237,103 @@ TEST_F(MainSendingTest, SecondClickStopsAfterTheFileInProgress) {
   EXPECT_EQ(form->lblSysInfo.Caption(), "Przesyłanie danych zakończone");
   EXPECT_FALSE(form->State().bBreak);
 }
+
+
+// A patient with one damaged file: the good files go, the damaged one is named.
+TEST_F(MainSendingTest, ADamagedFileIsNamedAndTheOthersOfThePatientAreSent) {
+  StoreScpPeer peer(root_ / "scp");
+  auto form = Open(peer.PortText(), peer.AeTitle());
+  Config::SetCurrentServer("PACS");
+  const fs::path damaged = root_ / "disc" / "DICOM" / "P1" / "S1" / "IM1";
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "not a DICOM file any more";
+  Click(*form, "p0001");
+  responder_.AnswerMessageBox(platform::Ok);
+  platform::Simulate::MouseDown(form->plcSendViaDICOM, platform::LeftButton);
+  EXPECT_TRUE(peer.WaitForFiles(2, 10s));
+  EXPECT_EQ(peer.Received().size(), 2u);
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  const std::string& prompt = responder_.Asked()[0].Prompt;
+  EXPECT_NE(prompt.find("Nie wysłano 1 z 3 plików"), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find(damaged.string()), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("serwer"), std::string::npos) << "the node is not blamed: " << prompt;
+  EXPECT_EQ(responder_.Asked()[0].Style, platform::OkOnly | platform::Exclamation);
+}
+
+// A disc naming a file outside itself first: the main window's roads send
+// the disc's own images only and name the outside one.
+struct HostileCase {
+  const char* name;
+  bool link;             // a link on the disc, else the absolute path as the file ID
+  const char* clicked;   // the tree node
+  std::size_t received;  // instances at the peer
+  const char* told;      // the start of the box's text
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+const HostileCase kHostile[] = {
+    {"AbsolutePatient", false, "p0001", 2, "Nie wysłano 1 z 3 plików"},
+    {"AbsoluteSeries", false, "p0001_s001", 2, "Nie wysłano 1 z 3 plików"},
+    {"AbsoluteImage", false, "p0001_s001_i001", 0, "Nie wysłano 1 z 1 plików"},
+    {"LinkPatient", true, "p0001", 2, "Nie wysłano 1 z 3 plików"},
+    {"LinkSeries", true, "p0001_s001", 2, "Nie wysłano 1 z 3 plików"},
+    {"LinkImage", true, "p0001_s001_i001", 0, "Nie wysłano 1 z 1 plików"},
+};
+
+class MainHostileTest : public MainSendingTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(MainHostileTest, OnlyTheDiscsOwnFilesAreSent) {
+  const HostileCase& c = GetParam();
+  StoreScpPeer peer(root_ / "scp");
+  const fs::path disc = root_ / "hostile";
+  const fs::path outside = root_ / "outside" / "OUT1";
+  auto image = [](const std::string& id, int number) {
+    testing_fixtures::ImageSpec spec;
+    spec.patientId = id;
+    spec.instanceNumber = number;
+    return spec;
+  };
+  testing_fixtures::WriteImage(image("OUTSIDE", 9), outside);
+  testing_fixtures::WriteImage(image("PAT42", 1), disc / "DICOM" / "IM1");
+  testing_fixtures::WriteImage(image("PAT42", 2), disc / "DICOM" / "IM2");
+  std::string fileId = outside.string();
+  if (c.link) {
+    fs::create_symlink(outside, disc / "DICOM" / "IM9");
+    fileId = "DICOM\\IM9";
+  }
+  namespace tdd = testing_dicomdir;
+  tdd::WriteDicomdir(disc / "DICOMDIR",
+                     {tdd::Patient("Kowalski^Jan", "PAT42",
+                                   {tdd::Study("1.2.826.0.1.42", {tdd::Series("1.2.826.0.1.42.1", "CT",
+                                                                              {tdd::Image(fileId, "1.2.826.0.1.42.1.9", "1"),
+                                                                               tdd::Image("DICOM\\IM1", "1.2.826.0.1.42.1.1", "2"),
+                                                                               tdd::Image("DICOM\\IM2", "1.2.826.0.1.42.1.2", "3")})})})});
+  auto form = std::make_unique<frmKavrinLite>(HandOverWindows{}, [] {}, prog_);
+  form->SetCommandLine((disc / "DICOMDIR").string());
+  nodesFile_ = folder_ + "nodes/arcnema.txt";
+  WriteFile("nodes/arcnema.txt", "# nodes\r\nPACS\t" + peer.AeTitle() + "\t127.0.0.1\t" + peer.PortText() + "\tKAVRIN\r\n");
+  std::ofstream(prog_ + "KavrinLite.inf") << "arcnemafile=" << nodesFile_ << "\n";
+  form->Load();
+  ASSERT_FALSE(form->Ended());
+  Config::SetCurrentServer("PACS");
+  Click(*form, c.clicked);
+  responder_.AnswerMessageBox(platform::Ok);
+  platform::Simulate::MouseDown(form->plcSendViaDICOM, platform::LeftButton);
+  if (c.received > 0) EXPECT_TRUE(peer.WaitForFiles(c.received, 10s));
+  EXPECT_EQ(peer.Received().size(), c.received);
+  ASSERT_EQ(responder_.Asked().size(), 1u);
+  const std::string& prompt = responder_.Asked()[0].Prompt;
+  EXPECT_EQ(prompt.rfind(c.told, 0), 0u) << prompt;
+  EXPECT_NE(prompt.find(fileId), std::string::npos) << prompt;
+  for (const auto& file : peer.Received()) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("OUTSIDE"), std::string::npos) << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sending, MainHostileTest, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viewer

@@ -216,7 +216,10 @@ void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 const CharsetCase kCharsets[] = {
     // Latin-2 Ł (0xA3) and ś (0xB6) sit elsewhere in code page 1250.
     {"Latin2Recoded", "ISO_IR 101", "\xA3\xB6" "CIE", "ŁśCIE"},
-    {"Latin1Unchanged", "ISO_IR 100", "\xA3\xB6" "CIE", "Ł¶" "CIE"},
+    {"Latin1AsLatin1", "ISO_IR 100", "\xA3\xB6" "CIE", "£¶" "CIE"},
+    {"Utf8AsUtf8", "ISO_IR 192", "Żółć^日", "Żółć^日"},
+    {"Latin2WithExtensions", "ISO 2022 IR 101", "\xA3\xB6" "CIE", "ŁśCIE"},
+    {"NoneAsCodePage1250", "", "\xA3\xF3" "d\x9F", "Łódź"},
     {"NoneUnchanged", "", "ABC^DEF", "ABC^DEF"},
 };
 
@@ -233,6 +236,77 @@ TEST_P(CharsetTest, NameComesBackInTheProgramsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, CharsetTest, testing::ValuesIn(kCharsets), NamedCase());
+
+// A name read, changed, saved and read back by DCMTK: the same text, stored
+// in the bytes of the data set's own character set.
+struct RoundTripCase {
+  const char* name;
+  std::string characterSet;
+  std::string stored;       // bytes as stored
+  std::string read;         // UTF-8 as read
+  std::string changed;      // UTF-8 written
+  std::string changedBytes;  // as stored after the save
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"Utf8", "ISO_IR 192", "Żółć^日", "Żółć^日", "Gęś^月光", "Gęś^月光"},
+    {"Latin1", "ISO_IR 100", "M\xFCller^J\xF8rn", "Müller^Jørn", "Åberg^Ève", "\xC5" "berg^\xC8" "ve"},
+    {"Latin2", "ISO_IR 101", "\xA3\xF3" "d\xBC", "Łódź", "Źdźbło^Żaneta", "\xAC" "d\xBC" "b\xB3" "o^\xAF" "aneta"},
+    {"NoSet", "", "\xA3\xF3" "d\x9F", "Łódź", "Świętość", "\x8C" "wi\xEAto\x9C\xE6"},
+};
+
+class RoundTripTest : public BrambleTest, public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTripTest, NameKeepsItsCharacterSet) {
+  const RoundTripCase& c = GetParam();
+  ImageSpec spec = Ramp(2, 2);
+  spec.specificCharacterSet = c.characterSet;
+  spec.patientName = c.stored;
+  spec.studyDescription = "Kontrola";
+  Bramble_DICOM object;
+  Load(object, spec);
+  EXPECT_EQ(c.read, object.Name());
+  EXPECT_EQ(c.read, object.GetElementValue(0x0010, 0x0010));
+  object.Name(c.changed);
+  EXPECT_EQ(c.changed, object.Name());
+  const std::string saved = (dir_ / "saved.dcm").string();
+  ASSERT_EQ(0, object.SaveFile1(saved, 0));
+
+  std::ifstream in(saved, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find(c.changedBytes), std::string::npos) << "the name in the declared set's bytes";
+  if (!c.characterSet.empty()) EXPECT_NE(bytes.find(c.characterSet), std::string::npos) << "the set kept";
+  if (!c.characterSet.empty()) {
+    auto dump = DumpAll(saved);
+    EXPECT_EQ(c.changed, dump["0010,0010"]);
+    EXPECT_EQ("Kontrola", dump["0008,1030"]);
+  }
+  Bramble_DICOM reloaded;
+  std::string path = saved;
+  ASSERT_GT(reloaded.AddItem1(path), 0);
+  EXPECT_EQ(c.changed, reloaded.Name());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, RoundTripTest, testing::ValuesIn(kRoundTrips), NamedCase());
+
+// Paths are the system's bytes: a Polish folder name reaches dicomcore unchanged.
+TEST_F(BrambleTest, LoadsAndSavesInAFolderWithPolishLetters) {
+  const std::filesystem::path folder = dir_ / "Łódź";
+  std::filesystem::create_directories(folder);
+  ImageSpec spec = Ramp(4, 4);
+  spec.patientName = "Kowalski^Jan";
+  testing_fixtures::WriteImage(spec, folder / "IM0001.dcm");
+  Bramble_DICOM object;
+  std::string path = (folder / "IM0001.dcm").string();
+  ASSERT_GT(object.AddItem1(path), 0);
+  object.Name("Nowak^Anna");
+  const std::string saved = (folder / "Zażółć.dcm").string();
+  ASSERT_EQ(0, object.SaveFile1(saved, 0));
+  EXPECT_EQ("Nowak^Anna", DumpAll(saved)["0010,0010"]);
+  const std::string dump = (folder / "zrzut.txt").string();
+  EXPECT_EQ(0, object.DumpData(dump));
+  EXPECT_TRUE(std::filesystem::exists(dump));
+}
 
 TEST_F(BrambleTest, TextReadersCutAndDefault) {
   ImageSpec spec = Ramp(2, 2);

@@ -159,9 +159,12 @@ TEST_F(SendingTest, FileThatCannotBeSentIsNotSent) {
   UseNode("PACS", peer.PortText(), peer.AeTitle());
   const std::string text = WriteFile("notes.txt", "no DICOM here");
   for (const std::string& file : {folder_ + "none", text}) {
-    EXPECT_EQ(DicomSender::SendFile(file), NotSent) << file;
+    EXPECT_NE(DicomSender::SendFile(file), Sent) << file;
     EXPECT_EQ(DicomSender::SendSeries({file}), NotSent) << file;
   }
+  // A missing file is the file's fault, never the node's.
+  EXPECT_EQ(DicomSender::SendFile(folder_ + "none"), Unreadable);
+  EXPECT_EQ(DicomSender::SendFile(text), NotSent);
   EXPECT_EQ(peer.Received().size(), 0u);
 }
 

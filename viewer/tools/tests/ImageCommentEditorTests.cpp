@@ -256,5 +256,48 @@ TEST_F(CommentFile, SecondPaneWritesItsOwnImage) {
   EXPECT_EQ(DumpedComment(first), std::nullopt);
 }
 
+
+// An image in a folder with Polish letters, its name in UTF-8: the comment
+// is written and the name keeps its bytes.
+TEST_F(CommentFile, PolishFolderAndUtf8NameAreKept) {
+  ImageSpec spec;
+  spec.modality = "CT";
+  spec.specificCharacterSet = "ISO_IR 192";
+  spec.patientName = "Żółć^Gęś^日";
+  const fs::path file = dir_ / "Łódź" / "IMAGES" / "IM1";
+  testing_fixtures::WriteImage(spec, file);
+  bool jpeg = true;
+  ASSERT_TRUE(ImageCommentEditor::WriteComment(file.string(), "Kontrola", jpeg));
+  EXPECT_FALSE(jpeg);
+  EXPECT_EQ(DumpedComment(file), "Kontrola");
+  EXPECT_NE(Bytes(file).find("Żółć^Gęś^日"), std::string::npos);
+}
+
+// A record whose file lies outside the disc: nothing is written, and the
+// user is told.
+TEST_F(CommentFile, AFileOutsideTheDiscIsNotWrittenAndTheUserIsTold) {
+  const fs::path disc = MakeImage(TransferSyntax::ExplicitLittle, "", "IM1");
+  const fs::path outside = dir_ / "outside" / "IM1";
+  fs::create_directories(outside.parent_path());
+  fs::copy_file(disc, outside);
+  ASSERT_NO_FATAL_FAILURE(Show(disc));
+  for (const std::string& id : {outside.string(), std::string("IMAGES\\LINK")}) {
+    SCOPED_TRACE(id);
+    fs::remove(dir_ / "disc" / "IMAGES" / "LINK");
+    fs::create_symlink(outside, dir_ / "disc" / "IMAGES" / "LINK");
+    state_.LookupCurrentSeries()->ImageRecord(1)->ObjectFile = id;
+    // As the DICOMDIR reader marks such a name.
+    state_.LookupCurrentSeries()->ImageRecord(1)->FileStatus = MediumFileStatus::Refused;
+    EXPECT_EQ(ImageCommentEditor(state_).ActivePaneFile(), "");
+    responder_.AnswerInputBox(std::string("obcy"));
+    responder_.AnswerMessageBox(platform::Ok);
+    EXPECT_EQ(ImageCommentEditor(state_).Edit(), Outcome::NoFile);
+    EXPECT_EQ(DumpedComment(outside), std::nullopt);
+    EXPECT_EQ(responder_.Asked().back().Title, "Dodawanie komentarza do pliku DICOM");
+    EXPECT_EQ(responder_.Asked().back().What, platform::ScriptedResponder::Kind::MessageBox);
+  }
+  EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+}
+
 }  // namespace
 }  // namespace viewer

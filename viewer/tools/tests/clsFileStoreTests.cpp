@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -354,6 +355,51 @@ TEST_F(StoreFixture, HarmonisesWithTheStudyRecord) {
   EXPECT_EQ(study_->DStudy()->PatientID, "Q9");
   EXPECT_EQ(study_->SeriesRecord(1)->SeriesRec()->StudyInsta, "1.2.3.9");
 }
+
+// The patient's name in the file's own character set: the same name as the
+// study record is left as stored, a new one is written in that set's bytes.
+struct NameSetCase {
+  const char* name;
+  std::string characterSet;
+  std::string stored;       // bytes in the file
+  std::string record;       // UTF-8 in the study record
+  std::string storedAfter;  // bytes in the stored copy
+};
+void PrintTo(const NameSetCase& c, std::ostream* os) { *os << c.name; }
+const NameSetCase kNameSets[] = {
+    {"SameUtf8Name", "ISO_IR 192", "Żółć^Gęś", "Żółć^Gęś", "Żółć^Gęś"},
+    {"SameLatin1Name", "ISO_IR 100", "M\xFCller^J\xF8rn", "Müller^Jørn", "M\xFCller^J\xF8rn"},
+    {"SameLatin2Name", "ISO_IR 101", "\xA3\xF3" "d\xBC", "Łódź", "\xA3\xF3" "d\xBC"},
+    {"NewUtf8Name", "ISO_IR 192", "Kowalski^Jan", "Łęcka^Żaneta^日", "Łęcka^Żaneta^日"},
+    {"NewLatin1Name", "ISO_IR 100", "Kowalski^Jan", "Åberg^Jørn", "\xC5" "berg^J\xF8rn"},
+};
+class StoreNameSets : public StoreFixture, public ::testing::WithParamInterface<NameSetCase> {};
+TEST_P(StoreNameSets, HarmonisingKeepsTheFilesCharacterSet) {
+  const NameSetCase& c = GetParam();
+  MakeStudy(1, 1);
+  ImageSpec spec;
+  spec.specificCharacterSet = c.characterSet;
+  spec.patientName = c.stored;
+  spec.patientId = "P123";
+  spec.rows = spec.columns = 32;
+  testing_fixtures::WriteImage(spec, org_ / "STUDY1/SE1/IM1");
+  clsStudyRecord with;
+  with.PatientNam = c.record;
+  with.PatientID = "P123";
+  with.StudyDescr = "Kontrola";
+  std::string target = target_.string();
+  Counts counts;
+  EXPECT_GT(Store(target, counts, false, false, false, false, true, with), 0);
+  const fs::path file = target_ / "STUDY1/SE1/IM1";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find(c.storedAfter), std::string::npos) << "the name in the file's own set";
+  EXPECT_EQ(Dumped(file, "0008,1030"), "Kontrola");
+  auto dump = testing_fixtures::RunTool({"dcmdump", "+U8", "+P", "0010,0010", file.string()});
+  EXPECT_NE(dump.out.find("[" + c.record + "]"), std::string::npos) << dump.out;
+}
+INSTANTIATE_TEST_SUITE_P(FileStore, StoreNameSets, ::testing::ValuesIn(kNameSets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFixture, ShortNamesShortenTheFirstFolder) {
   MakeStudy(1, 2, TransferSyntax::ExplicitLittle, "VERYLONGSTUDYFOLDER");
