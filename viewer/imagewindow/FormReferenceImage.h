@@ -24,9 +24,9 @@ class frmImageNew;
 // reference reach ReferenceImage. Build it after the window and drop it first.
 class FormReferenceImage : private IReferenceImageView {
  public:
-  // iniFile keeps the menu's check marks; text gives language texts of the
+  // ini keeps the menu's check marks; text gives language texts of the
   // window's module ("" keeps a caption).
-  FormReferenceImage(frmImageNew& window, const std::string& iniFile,
+  FormReferenceImage(frmImageNew& window, const UserIniFile& ini,
                      std::function<std::string(int number)> text = {});
   ~FormReferenceImage() override;
 
