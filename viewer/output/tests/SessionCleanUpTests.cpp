@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,8 @@ TEST(Session, NothingIsLeftInThePrivateFolderAfterExit) {
   platform::Application::Ensure();
   const fs::path tmp = env.root / "tmp";
   fs::create_directories(tmp);
-  const std::string oldTmp = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+  const char* before = std::getenv("TMPDIR");
+  const std::optional<std::string> oldTmp = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
   ::setenv("TMPDIR", tmp.c_str(), 1);
   fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang", env.Program() + "orvane_polish.lang");
   fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/DICOMTags.txt", env.Program() + "DICOMTags.txt");
@@ -116,7 +118,8 @@ TEST(Session, NothingIsLeftInThePrivateFolderAfterExit) {
     EXPECT_TRUE(main.Ended());
   }
   DICOM::SelectedPatients().Clear();
-  ::setenv("TMPDIR", oldTmp.c_str(), 1);
+  if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
+  else ::unsetenv("TMPDIR");
   EXPECT_TRUE(responder.Errors().empty()) << responder.Errors().front();
   EXPECT_EQ(FilesBelow(privateFolder), std::vector<std::string>{});
 }
