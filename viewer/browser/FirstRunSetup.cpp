@@ -1,6 +1,7 @@
 #include "FirstRunSetup.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <platform/Paths.h>
 #include <platform/Services.h>
@@ -34,6 +35,36 @@ bool ReadOnly(const std::string& path) {
   return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
 }
 
+// A copy of the node file that earlier versions kept in the temporary
+// folder (the default list, or the copy of a read-only one), the newest
+// first; nothing when none is left.
+std::optional<std::string> OldCopy(const std::string& name) {
+  std::optional<std::string> newest;
+  fs::file_time_type newestTime;
+  for (const std::string& folder : {Utils::GetSpecialFolder(2) + "/", Config::TempDir()}) {
+    if (folder.size() < 2) continue;
+    const std::string candidate = folder + name;
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    const auto time = fs::last_write_time(candidate, ec);
+    if (!ec && (!newest || time > newestTime)) {
+      newest = candidate;
+      newestTime = time;
+    }
+  }
+  return newest;
+}
+
+// The user's own copy, readable and writable by him alone, as the node
+// editor saves it. It keeps the time of its source, which tells later
+// starts whether the original has changed since.
+void CopyForTheUser(const std::string& from, const std::string& to) {
+  Config::MakeDirs(fs::path(to).parent_path().string() + "/");
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  fs::last_write_time(to, fs::last_write_time(from));
+}
+
 }  // namespace
 
 FirstRunSetup::FirstRunSetup(MainWindowState& state, std::string programFolder)
@@ -47,19 +78,34 @@ std::string FirstRunSetup::FileNameOfPath(const std::string& path) {
 }
 
 void FirstRunSetup::PrepareServersFile() {
+  const std::string original = Config::ArcNemaFile();
+  const std::string settings = Utils::UserSettingsFolder();
+  std::error_code ec;
+  if (!fs::is_regular_file(original, ec)) {
+    // The user's own list, where earlier versions left it in the temporary
+    // folder: taken over, and the old file is left as it was.
+    if (!original.starts_with(settings)) return;
+    const auto old = OldCopy(FileNameOfPath(original));
+    if (!old) return;
+    try {
+      CopyForTheUser(*old, original);
+    } catch (const std::exception&) {
+      Config::SetArcNemaFile(*old);  // the nodes stay in reach, at the old place
+    }
+    return;
+  }
   try {
-    const std::string original = Config::ArcNemaFile();
-    std::error_code ec;
-    if (!fs::is_regular_file(original, ec) || !ReadOnly(original)) return;
-    Config::MakeDirs(Config::TempDir());
-    const std::string copy = Config::TempDir() + FileNameOfPath(original);
+    if (!ReadOnly(original)) return;
+    const std::string copy = settings + FileNameOfPath(original);
     if (copy == original) return;
     // The user's copy may hold edits: it is replaced only by a newer original.
+    if (!fs::exists(copy, ec)) {
+      if (const auto old = OldCopy(FileNameOfPath(original))) CopyForTheUser(*old, copy);
+    }
     const bool stale = !fs::exists(copy, ec) || fs::last_write_time(copy) < fs::last_write_time(original);
     if (stale) {
       fs::remove(copy, ec);
-      fs::copy_file(original, copy);
-      fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+      CopyForTheUser(original, copy);
     }
     Config::SetArcNemaFile(copy);
   } catch (const std::exception&) {

@@ -29,8 +29,10 @@ class FirstRunSetup {
   // the running program's folder.
   FirstRunSetup(MainWindowState& state, std::string programFolder = {});
 
-  // A read-only node file is copied into the per-user folder (again when the
-  // copy is older than the original) and the copy is used from then on.
+  // A read-only node file is copied into the user's settings folder (again
+  // when the copy is older than the original) and the copy is used from
+  // then on. A node list that earlier versions kept in the temporary folder
+  // is copied into the settings folder when nothing is there yet.
   void PrepareServersFile();
   // Registers the listed components; with `testFirstRun`, only when the
   // user's first-run marker is not set yet (it is set before anything is

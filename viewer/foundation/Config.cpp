@@ -158,9 +158,9 @@ std::string ArcNemaFile() {
   if (!field.empty() && field.front() == '\\') field.erase(0, 1);
   const auto local = PathText::Local(field);
   if (local && IsAbsolute(*local)) return *local;
-  // The shared temporary folder is open to every user: the node list that
-  // decides where images go lives in the user's private one.
-  return Utils::GetSpecialFolder(2) + "/arcnema.txt";
+  // The node list is the user's to keep: the temporary folder may be
+  // emptied at any reboot.
+  return Utils::UserSettingsFolder() + "arcnema.txt";
 }
 void SetArcNemaFile(const std::string& value) { Filled().Ref<std::string>("arcnemafile") = value; }
 

@@ -72,7 +72,7 @@ int16_t ImageFontSize();
 // Empty setting: takes the temporary folder of this first call, for good.
 std::string BMPImagesPath();
 // The DICOM node file: the configured path when it is absolute, else
-// "arcnema.txt" in the per-user temporary folder.
+// "arcnema.txt" in the user's settings folder.
 std::string ArcNemaFile();
 void SetArcNemaFile(const std::string& value);
 std::string ConfigFileName();

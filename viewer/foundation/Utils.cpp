@@ -12,6 +12,7 @@
 #include <platform/ChildProcess.h>
 #include <platform/Paths.h>
 #include <platform/ProcessList.h>
+#include <platform/RegistryStore.h>
 #include <platform/RuntimeFailure.h>
 #include <platform/Text.h>
 
@@ -134,6 +135,10 @@ std::string GetTempPath() {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+std::string UserSettingsFolder() {
+  return PathText::WithTrailingSlash(platform::RegistryStore::FolderOf(platform::RegistryRoot::CurrentUser).string());
 }
 
 std::string GetSpecialFolder(int kind) {
@@ -302,8 +307,15 @@ void RunHTMLPage(const std::string& document) {
     std::string target = document.find("://") != std::string::npos ? document : platform::ToSlashes(document);
     if (target.starts_with('-')) target = "./" + target;
     platform::ChildProcess::Start("xdg-open", {target});
-  } catch (const std::exception& failure) {
-    NotifyFailure("Run HTML Page", failure.what());
+  } catch (const platform::RuntimeFailure& failure) {
+    // The user reads Polish: the opener's own words are no help to him.
+    const std::string why = failure.Number() == platform::failure::kFileNotFound
+                                ? "Nie znaleziono programu xdg-open, który otwiera strony i dokumenty "
+                                  "(pakiet xdg-utils). Poproś administratora o jego instalację."
+                                : "Nie można uruchomić programu xdg-open.";
+    NotifyFailure("Run HTML Page", "Nie można otworzyć dokumentu:\n" + document + "\n" + why);
+  } catch (const std::exception&) {
+    NotifyFailure("Run HTML Page", "Nie można otworzyć dokumentu:\n" + document);
   }
 }
 

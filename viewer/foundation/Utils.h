@@ -18,6 +18,11 @@ std::string GetTempPath();
 // 2: the same folder without its trailing "/"; 0 (Windows folder) and 1
 // (system folder) have no counterpart here and give "", as any other kind.
 std::string GetSpecialFolder(int kind);
+// The user's own settings folder, beside the per-user registry file
+// ($XDG_CONFIG_HOME/kavrin/, else ~/.config/kavrin/), ending in "/". What
+// the user keeps (node list, display choices) lives here, never in the
+// temporary folder, which the system may empty at any reboot.
+std::string UserSettingsFolder();
 
 // The text with each character of `charSet` (empty: the usual set of
 // characters unfit for file names) replaced by `replacement`.
@@ -60,8 +65,9 @@ std::string ComposeUID(const std::string& root, const std::tm& localTime, int32_
 // The root used when "PrefixUID" is empty or not a valid UID root.
 extern const char* const kOwnUIDRoot;
 
-// Opens a page or document with the desktop's opener; a failure is shown
-// through the failure notifier, titled "Run HTML Page".
+// Opens a page or document with the desktop's opener (xdg-open); a failure
+// to start it is told in Polish through the failure notifier, titled
+// "Run HTML Page".
 void RunHTMLPage(const std::string& document);
 // Returns after `milliseconds`, letting pending window messages through
 // every 250 ms.

@@ -50,7 +50,7 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
       browse_(window.State(), window.View()),
       zoomPan_(window.State(), *this, tools_),
       drawing_(window.State(), *this, measurements_, mouse_, *this,
-               MeasurementIniFiles{window.Settings().ViewerIniPath(), window.Settings().DisplayIniPath()}),
+               MeasurementIniFiles{window.Settings().ViewerIni(), window.Settings().DisplayIni()}),
       histogram_(window.State(), *this),
       auxButtons_(window.State(), *this, hooks_.magnifier, hooks_.manualWindow) {
   BuildShapes();

@@ -20,9 +20,9 @@ PaneRect BoxOf(const platform::Control& control) {
 
 }  // namespace
 
-FormReferenceImage::FormReferenceImage(frmImageNew& window, const std::string& iniFile)
+FormReferenceImage::FormReferenceImage(frmImageNew& window, const UserIniFile& ini)
     : window_(window),
-      reference_(window.State(), *this, iniFile),
+      reference_(window.State(), *this, ini),
       box_(window.State(), *this, reference_,
            [&window](const MousePoint& current, MousePoint& start, float factor) {
              window.Renderer().DragWindowing(-1, current, start, factor, false);

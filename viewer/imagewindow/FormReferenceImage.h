@@ -24,9 +24,9 @@ class frmImageNew;
 // reference reach ReferenceImage. Build it after the window and drop it first.
 class FormReferenceImage : private IReferenceImageView {
  public:
-  // iniFile keeps the menu's check marks; the captions take the window's
+  // ini keeps the menu's check marks; the captions take the window's
   // language texts.
-  FormReferenceImage(frmImageNew& window, const std::string& iniFile);
+  FormReferenceImage(frmImageNew& window, const UserIniFile& ini);
   ~FormReferenceImage() override;
 
   ReferenceImage& Reference() { return reference_; }

@@ -11,6 +11,7 @@
 #include "DCMclass.h"
 #include "PaneMeasurements.h"
 #include "ResumeNext.h"
+#include "SaveDialogueFolder.h"
 #include "ViewerState.h"
 #include "clsWin.h"
 #include "clsWindowing.h"
@@ -138,7 +139,7 @@ bool HistogramButton::LineBranch(bool toScreen) {
   const char separator = state_.bDecimalPoint ? '.' : ',';
   std::ofstream file;
   if (!toScreen) {
-    const auto path = view_.AskExportFile("Zapis histogramu do pliku", Config::TempDir(), "plik tekstowy|*.txt",
+    const auto path = view_.AskExportFile("Zapis histogramu do pliku", SaveDialogueFolder::Start(Config::TempDir()), "plik tekstowy|*.txt",
                                           "histogram1.txt");
     if (!path) return false;
     file.open(*path, std::ios::binary | std::ios::trunc);

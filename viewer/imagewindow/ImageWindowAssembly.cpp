@@ -28,7 +28,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   // in place before it is built; they reach the window's parts once it is.
   navigation_ = std::make_unique<ImageWindowNavigation>(seams_);
   seams_.navigation = navigation_.get();
-  const std::string iniFile = settings.DisplayIniPath();
+  const UserIniFile iniFile = settings.DisplayIni();
   // The window itself renders with its own pane renderer.
   ImageWindowSeams windowSeams = seams_;
   windowSeams.renderer = nullptr;

@@ -26,7 +26,7 @@ ImageWindowNavigation::ImageWindowNavigation(const ImageWindowSeams& parts) : pa
 // it and must not touch the window's state any more.
 ImageWindowNavigation::~ImageWindowNavigation() = default;
 
-void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFile) {
+void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) {
   window_ = &window;
   auto& view = window.View();
   auto& state = window.State();
@@ -149,7 +149,7 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const std::string& iniFi
   window.plcFrm.Wire([this](int i, platform::PictureButton& b) {
     b.OnMouseDown = [this, i](int button, int shift, float, float) { arrows_->plcFrm_MouseDown(i, button, shift); };
   });
-  window.ckSetSort.OnClick = [this, iniFile] { navigation_->ToggleSortReverse(iniFile); };
+  window.ckSetSort.OnClick = [this, ini] { navigation_->ToggleSortReverse(ini); };
   // The pane menu's item does what the Options item does.
   window.mnuSortInBackOrder.OnClick = [this, &window] { window.ckSetSort.OnClick(); };
   window.mnuSortNo.OnClick = [this] { navigation_->SortCurrentSeriesByNumber(); };

@@ -35,14 +35,14 @@ namespace viewer {
 //   ImageWindowNavigation navigation(seams);
 //   seams.navigation = &navigation;
 //   frmImageNew window(seams);
-//   navigation.Attach(window, iniFile);
+//   navigation.Attach(window, settings.DisplayIni());
 class ImageWindowNavigation : public ISeriesNavigation, private INavigationView, private IEntryChoiceView {
  public:
   explicit ImageWindowNavigation(const ImageWindowSeams& parts);
   ~ImageWindowNavigation() override;
 
-  // iniFile: the display settings file the reverse order is stored in.
-  void Attach(frmImageNew& window, const std::string& iniFile);
+  // ini: the display settings the reverse order is stored in.
+  void Attach(frmImageNew& window, const UserIniFile& ini);
   bool Attached() const { return navigation_ != nullptr; }
   SeriesNavigation& Navigation() { return *navigation_; }
   CinePlayer& Cine() { return *cine_; }

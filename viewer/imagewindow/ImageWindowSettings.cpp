@@ -1,7 +1,5 @@
 #include "ImageWindowSettings.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +8,9 @@
 
 #include <platform/Paths.h>
 
-#include "Config.h"
 #include "SettingText.h"
 #include "Utils.h"
 #include "ViewerState.h"
-#include "clsINI.h"
 #include "modRegistry.h"
 
 namespace viewer {
@@ -56,7 +52,7 @@ std::string ImageWindowSettings::ProgramFileName() {
 ImageWindowSettings::ImageWindowSettings(std::string application, std::string programFolder, std::string userFolder)
     : application_(application.empty() ? ProgramFileName() : std::move(application)),
       programFolder_(WithSlash(programFolder.empty() ? platform::ProgramFolder() : programFolder)),
-      userFolder_(WithSlash(userFolder.empty() ? Config::TempDir() : userFolder)) {}
+      userFolder_(userFolder.empty() ? std::string() : WithSlash(userFolder)) {}
 
 bool ImageWindowSettings::PanelHidden() const {
   return Utils::GetUserSetting(kValueName, "HideGraphics", application_, "False") == "True";
@@ -103,37 +99,21 @@ bool ImageWindowSettings::ParseColour(const std::string& text, int32_t& colour) 
   return true;
 }
 
-std::string ImageWindowSettings::DisplayIniPath() const {
-  return DisplayIniPath(::access(programFolder_.c_str(), W_OK) == 0);
+UserIniFile ImageWindowSettings::DisplayIni() const { return Ini(kIniName); }
+
+UserIniFile ImageWindowSettings::ViewerIni() const { return Ini("KavrinLite.inf"); }
+
+UserIniFile ImageWindowSettings::Ini(const std::string& name) const {
+  // The user's folder is looked up at each use: it follows the environment.
+  const std::string user = userFolder_.empty() ? Utils::UserSettingsFolder() : userFolder_;
+  return UserIniFile(user + name, programFolder_ + name);
 }
 
-std::string ImageWindowSettings::DisplayIniPath(bool programFolderWritable) const {
-  return IniPath(kIniName, programFolderWritable);
-}
-
-std::string ImageWindowSettings::ViewerIniPath() const {
-  return IniPath("KavrinLite.inf", ::access(programFolder_.c_str(), W_OK) == 0);
-}
-
-std::string ImageWindowSettings::IniPath(const std::string& name, bool programFolderWritable) const {
-  auto found = platform::LookupFileIgnoringCase(programFolder_, name);
-  std::string original = found ? found->string() : programFolder_ + name;
-  if (programFolderWritable) return original;
-  // A read-only program folder (a disc, a shared installation): the values
-  // live in the user's own copy, which starts as the installed file.
-  std::string copy = userFolder_ + name;
-  std::error_code ec;
-  if (!std::filesystem::exists(copy, ec) && found)
-    std::filesystem::copy_file(*found, copy, ec);
-  return copy;
-}
-
-void ImageWindowSettings::ReadDisplaySettings(ViewerState& state, const std::string& iniFile) const {
-  clsINI ini;
-  const std::string file = iniFile.empty() ? DisplayIniPath() : iniFile;
+void ImageWindowSettings::ReadDisplaySettings(ViewerState& state) const {
+  const UserIniFile ini = DisplayIni();
   auto read = [&](const char* key, const std::string& fallback) {
     try {
-      return Lower(ini.GetFromIni(kSection, key, file, "", fallback, true));
+      return Lower(ini.Get(kSection, key, fallback));
     } catch (const std::exception&) {
       return Lower(fallback);
     }

@@ -2,20 +2,23 @@
 
 #include <string>
 
+#include "UserIniFile.h"
+
 namespace viewer {
 
 class ViewerState;
 
 // The image window's stored settings: per-user values (window size, tool
 // panel hidden) under the program's own name, and the colours and flags of
-// section [Display] of "Orvane.inf" in the program folder. When that folder
-// cannot be written, the file's values are kept in a per-user copy.
+// section [Display] of "Orvane.inf". What a user changes goes into his own
+// "Orvane.inf"; the file beside the program only gives the administrator's
+// defaults and is never written.
 class ImageWindowSettings {
  public:
   // application: the program's file name without extension; programFolder
-  // holds "Orvane.inf"; userFolder takes the copy when programFolder is
-  // read-only. Empty arguments take the running program's name and folder
-  // and the per-user temporary folder.
+  // holds the administrator's "Orvane.inf"; userFolder the user's own.
+  // Empty arguments take the running program's name and folder and the
+  // user's settings folder.
   ImageWindowSettings(std::string application = {}, std::string programFolder = {}, std::string userFolder = {});
 
   const std::string& Application() const { return application_; }
@@ -34,21 +37,19 @@ class ImageWindowSettings {
   static void ApplyStoredSize(const std::string& stored, ViewerState& state);
   void SaveWindowSize(double top, double left, double height, double width) const;
 
-  // Colours, reference and sort flags of [Display]; a missing key is
-  // written back with its default. An empty iniFile takes DisplayIniPath().
-  void ReadDisplaySettings(ViewerState& state, const std::string& iniFile = {}) const;
-  // The INI file the display settings are read from and written to: the
-  // program folder's, or the per-user copy when that folder is read-only.
-  std::string DisplayIniPath() const;
-  std::string DisplayIniPath(bool programFolderWritable) const;
-  // The viewer's own "KavrinLite.inf" in the program folder, by the same rule.
-  std::string ViewerIniPath() const;
+  // Colours, reference and sort flags of [Display] of DisplayIni(); a
+  // missing key takes its default.
+  void ReadDisplaySettings(ViewerState& state) const;
+  // The display settings: the user's "Orvane.inf" over the program folder's.
+  UserIniFile DisplayIni() const;
+  // The viewer's own "KavrinLite.inf", by the same rule.
+  UserIniFile ViewerIni() const;
 
   // A colour value "0x..." (any case); nothing for any other text.
   static bool ParseColour(const std::string& text, int32_t& colour);
 
  private:
-  std::string IniPath(const std::string& name, bool programFolderWritable) const;
+  UserIniFile Ini(const std::string& name) const;
 
   std::string application_;
   std::string programFolder_;

@@ -13,7 +13,6 @@
 #include "PaneMouse.h"
 #include "ResumeNext.h"
 #include "ViewerState.h"
-#include "clsINI.h"
 #include "clsWin.h"
 #include "clsWindowing.h"
 
@@ -128,12 +127,11 @@ float MeasurementDrawing::AngleBetween(float a1, float a2) {
 // --- INI keys ---------------------------------------------------------------------
 
 bool MeasurementDrawing::ShowPixels() const {
-  // A missing key is written back empty, so that the user finds it.
-  return clsINI().GetFromIni(kSection, "ShowPixels", files_.viewer, "", "", true) == "1";
+  return files_.viewer.Get(kSection, "ShowPixels", "") == "1";
 }
 
 int MeasurementDrawing::DecimalsFromIni() const {
-  return RegionDecimals(clsINI().GetFromIni(kSection, "DecimalPoint", files_.suite, "", "1", true));
+  return RegionDecimals(files_.suite.Get(kSection, "DecimalPoint", "1"));
 }
 
 // --- line length --------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "UserIniFile.h"
+
 namespace viewer {
 
 class IMeasurementShapes;
@@ -24,8 +26,8 @@ class IMeasurementDrawingView {
 // of [Display] in the viewer's own file and DecimalPoint of [Display] in the
 // suite's file.
 struct MeasurementIniFiles {
-  std::string viewer;
-  std::string suite;
+  UserIniFile viewer;
+  UserIniFile suite;
 };
 
 // Drawing a measurement live while the left button is held over a pane, and

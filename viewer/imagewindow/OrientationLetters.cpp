@@ -9,7 +9,6 @@
 #include "IPaneChromeView.h"
 #include "SettingText.h"
 #include "ViewerState.h"
-#include "clsINI.h"
 #include "clsWin.h"
 
 namespace viewer {
@@ -39,9 +38,9 @@ int DominantAxis(const float* v) {
 }
 }  // namespace
 
-OrientationLetters::OrientationLetters(ViewerState& state, IPaneChromeView& view, std::string iniFile,
+OrientationLetters::OrientationLetters(ViewerState& state, IPaneChromeView& view, UserIniFile ini,
                                        TextSource text)
-    : state_(state), view_(view), iniFile_(std::move(iniFile)), text_(std::move(text)) {}
+    : state_(state), view_(view), ini_(std::move(ini)), text_(std::move(text)) {}
 
 void OrientationLetters::ParseOrientation(const std::string& text, std::array<float, 6>& numbers) {
   const char separator = *std::localeconv()->decimal_point;
@@ -96,7 +95,7 @@ bool OrientationLetters::ShownForModality(const std::string& modality) const {
   for (const char* own : kOwnKeys)
     if (modality == own) key = std::string("ShowPosition") + own;
   try {
-    return Lower(clsINI().GetFromIni("Display", key, iniFile_, "", "yes", true)) != "no";
+    return Lower(ini_.Get("Display", key, "yes")) != "no";
   } catch (const std::exception&) {
     return true;
   }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "UserIniFile.h"
+
 namespace viewer {
 
 class DCMclass;
@@ -26,9 +28,9 @@ class OrientationLetters {
   // Language text of module 9 by number; "" keeps the built-in letter.
   using TextSource = std::function<std::string(int number)>;
 
-  // iniFile: the file whose [Display] keys "ShowPositionCT" ... switch the
+  // ini: the settings whose [Display] keys "ShowPositionCT" ... switch the
   // letters off per modality.
-  OrientationLetters(ViewerState& state, IPaneChromeView& view, std::string iniFile, TextSource text = {});
+  OrientationLetters(ViewerState& state, IPaneChromeView& view, UserIniFile ini, TextSource text = {});
 
   // Six numbers of a backslash-separated orientation text, written with a
   // point or the system's decimal separator. Throws std::invalid_argument
@@ -53,7 +55,7 @@ class OrientationLetters {
 
   ViewerState& state_;
   IPaneChromeView& view_;
-  std::string iniFile_;
+  UserIniFile ini_;
   TextSource text_;
 };
 

@@ -12,7 +12,6 @@
 #include "Config.h"
 #include "ImagePath.h"
 #include "Utils.h"
-#include "clsINI.h"
 #include "clsStudyRecord.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
@@ -65,8 +64,8 @@ void Skip(F&& statement) {
 
 }  // namespace
 
-ReferenceImage::ReferenceImage(ViewerState& state, IReferenceImageView& view, std::string iniFile)
-    : state_(state), view_(view), iniFile_(std::move(iniFile)) {}
+ReferenceImage::ReferenceImage(ViewerState& state, IReferenceImageView& view, UserIniFile ini)
+    : state_(state), view_(view), ini_(std::move(ini)) {}
 
 int ReferenceImage::CandidateIndex() const {
   const int value = view_.RefBar().Value;
@@ -321,7 +320,7 @@ bool ReferenceImage::ShowsActiveImage() {
 // --- menu and bar -------------------------------------------------------------------
 
 void ReferenceImage::SaveCheck(const char* key, bool checked) {
-  Skip([&] { clsINI().SaveToINI("Display", key, checked ? "yes" : "no", iniFile_, ""); });
+  Skip([&] { ini_.Save("Display", key, checked ? "yes" : "no"); });
 }
 
 void ReferenceImage::mnuRefImage_Click() {

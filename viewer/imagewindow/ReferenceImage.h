@@ -5,6 +5,7 @@
 #include <string>
 
 #include "IPaneRenderer.h"
+#include "UserIniFile.h"
 #include "IReferenceImageView.h"
 #include "ViewerState.h"
 #include "modReferencja.h"
@@ -20,8 +21,8 @@ namespace viewer {
 // there would be visible to every program and destroy what the user copied.
 class ReferenceImage : public IPaneRenderer {
  public:
-  // iniFile: the display settings file that keeps the menu's check marks.
-  ReferenceImage(ViewerState& state, IReferenceImageView& view, std::string iniFile);
+  // ini: the display settings that keep the menu's check marks.
+  ReferenceImage(ViewerState& state, IReferenceImageView& view, UserIniFile ini);
 
   // Draws the stored line; ReferenceImageBox plugs its painter in here.
   void SetLinePainter(std::function<void()> paint) { paintLine_ = std::move(paint); }
@@ -74,7 +75,7 @@ class ReferenceImage : public IPaneRenderer {
 
   ViewerState& state_;
   IReferenceImageView& view_;
-  std::string iniFile_;
+  UserIniFile ini_;
   std::function<void()> paintLine_;
   modReferencja geometry_;
 };

@@ -12,7 +12,6 @@
 #include "ResumeNext.h"
 #include "SettingText.h"
 #include "clsImageRecord.h"
-#include "clsINI.h"
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
@@ -650,10 +649,10 @@ void SeriesNavigation::SortCurrentSeriesByNumber() {
   }
 }
 
-void SeriesNavigation::ToggleSortReverse(const std::string& iniFile) {
+void SeriesNavigation::ToggleSortReverse(const UserIniFile& ini) {
   state_.bSortReverse = !state_.bSortReverse;
   nav_.SetSortReverseChecked(state_.bSortReverse);
-  Skip([&] { clsINI().SaveToINI("Display", "SortReverse", state_.bSortReverse ? "yes" : "no", iniFile, ""); });
+  Skip([&] { ini.Save("Display", "SortReverse", state_.bSortReverse ? "yes" : "no"); });
   const bool atFirst = view_.Bar(NavBar::Images).Value == 1;
   // Away from the first image the bar's move to it shows the new first image.
   SortImages();

@@ -10,6 +10,7 @@
 #include "INavigationView.h"
 #include "IPaneRenderer.h"
 #include "ISeriesNavigation.h"
+#include "UserIniFile.h"
 #include "ViewerState.h"
 
 namespace viewer {
@@ -61,9 +62,9 @@ class SeriesNavigation : public ISeriesNavigation {
   // The menu's sort by image number: whole numbers, the highest first; the
   // panes are not shown again. A number that cannot be read ends it quietly.
   void SortCurrentSeriesByNumber();
-  // The reverse-order menu items: toggles, stores the choice in iniFile and
-  // shows the series in the new order.
-  void ToggleSortReverse(const std::string& iniFile);
+  // The reverse-order menu items: toggles, stores the choice in the user's
+  // display settings and shows the series in the new order.
+  void ToggleSortReverse(const UserIniFile& ini);
   void PutCounters();
   // Frame count of the active pane's image.
   int FramesCount();

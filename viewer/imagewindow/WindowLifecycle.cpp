@@ -9,6 +9,9 @@
 #include "ImageWindowSettings.h"
 #include "Utils.h"
 #include "ViewerState.h"
+#include "clsImageRecord.h"
+#include "clstDICOMSeries.h"
+#include "clstDICOMStudy.h"
 
 namespace viewer {
 
@@ -79,6 +82,37 @@ void WindowLifecycle::Close() {
   }
   for (const auto& folder : state_.CreatedFolders)
     if (!folder.empty()) Utils::DeleteFolder(folder);
+  DropRecordsOfDeletedFiles();
+}
+
+bool WindowLifecycle::MadeByTheWindow(const std::string& path) const {
+  if (path.empty()) return false;
+  for (const auto& folder : state_.CreatedFolders)
+    if (!folder.empty() && path.starts_with(folder)) return true;
+  for (const auto& file : state_.MaskedFiles)
+    if (file == path) return true;
+  const fs::path file(path);
+  return !tempFolder_.empty() && file.parent_path() == fs::path(tempFolder_).parent_path() &&
+         file.extension() == "." + std::to_string(::getpid());
+}
+
+void WindowLifecycle::DropRecordsOfDeletedFiles() {
+  for (const auto& study : state_.Studies) {
+    if (!study) continue;
+    for (int32_t s = study->SeriesCount(); s >= 1; --s) {
+      const auto series = study->SeriesRecord(s);
+      bool dropped = false;
+      for (int32_t i = series->ImagesCount(); i >= 1; --i) {
+        const auto record = series->ImageRecord(i);
+        const std::string& path = record->FilePath.empty() ? record->ObjectFile : record->FilePath;
+        std::error_code ec;
+        if (!MadeByTheWindow(path) || fs::exists(path, ec)) continue;
+        series->RemoveImageRecord(i);
+        dropped = true;
+      }
+      if (dropped && series->ImagesCount() == 0) study->RemoveSeriesRecord(s);
+    }
+  }
 }
 
 int WindowLifecycle::KillTempFiles(const std::string& folder) {

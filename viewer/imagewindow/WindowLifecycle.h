@@ -18,15 +18,23 @@ class WindowLifecycle {
   // Starting values of the state: colours and flags from the INI file,
   // positions, the temporary-file prefix, the saved geometry.
   void Load(const std::string& tempFolder);
-  // Deletes the window's temporary files and folders, releases the cine
-  // pictures and the panes' image objects and empties the deferred-command
-  // list. Safe to run more than once.
+  // Deletes the window's temporary files and folders, with the records of
+  // the series and images made from them (new series, crops), releases the
+  // cine pictures and the panes' image objects and empties the
+  // deferred-command list. Safe to run more than once.
   void Close();
   // Deletes every file of the folder whose extension is this process's
   // number; the count deleted.
   static int KillTempFiles(const std::string& folder);
 
  private:
+  // Whether the file is one that the clean-up deletes: in a folder the
+  // window made, a crop or masked file, or a temporary file of this process.
+  bool MadeByTheWindow(const std::string& path) const;
+  // The study entries outlive the window: records of files it deleted would
+  // come back as images without a file when the patient is opened again.
+  void DropRecordsOfDeletedFiles();
+
   ViewerState& state_;
   const ImageWindowSettings& settings_;
   std::string tempFolder_;

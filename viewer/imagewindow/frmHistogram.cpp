@@ -11,6 +11,7 @@
 
 #include "Config.h"
 #include "ResumeNext.h"
+#include "SaveDialogueFolder.h"
 
 namespace viewer {
 
@@ -111,7 +112,8 @@ void frmHistogram::Form_KeyDown(int& keyCode, int shift) {
       platform::FileDialogRequest request;
       request.Kind = platform::FileDialogKind::Save;
       request.Title = "Zapis histogramu w pliku graficznym";
-      request.InitDir = Config::TempDir();
+      // The user's own file: never among the viewer's temporary files.
+      request.InitDir = SaveDialogueFolder::Start(Config::TempDir());
       request.Filter = "Pliki BMP|*.bmp";
       request.FileMustExist = false;
       const auto path = platform::ShowFileDialog(request);

@@ -50,7 +50,7 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
       keyboard_(state_, *this, fullRes_, Use(seams_.navigation, noNavigation_), maskingTools_,
                 Use(seams_.overlay, noOverlay_), Use(seams_.output, noOutput_), [this] { plcOK_Click(); }),
       lifecycle_(state_, settings_),
-      letters_(state_, *this, settings_.DisplayIniPath(), seams_.text),
+      letters_(state_, *this, settings_.DisplayIni(), seams_.text),
       cornerLabels_(state_, *this, letters_, [] { return static_cast<int>(Config::ImageFontSize()); }),
       ruler_(state_, *this,
              [this] { return seams_.imageOptions != nullptr ? seams_.imageOptions->LineScaleOn() : state_.bLineScale; }),

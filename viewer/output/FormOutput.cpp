@@ -11,6 +11,7 @@
 #include <platform/Services.h>
 
 #include "ImageWindowAssembly.h"
+#include "OnExit.h"
 #include "OutputIcons.h"
 #include "Utils.h"
 #include "frmImageNew.h"
@@ -154,6 +155,9 @@ void FormOutput::plcCD_Click() {
   window_.SetMousePointer(platform::MousePointer::Hourglass);
   NewDicomSeries::Outcome outcome;
   try {
+    // The progress stands on the strip while the copies are written, not after.
+    const std::string status = window_.lblInfo.Caption();
+    OnExit restoreStatus([&] { window_.lblInfo.SetCaption(status); });
     outcome = NewDicomSeries::Make(state, [this](int32_t k, int32_t count) {
       window_.lblInfo.SetCaption(T(272, "Zapisywanie obrazu ") + std::to_string(k) + T(273, " z ") +
                                  std::to_string(count) + T(274, "..."));

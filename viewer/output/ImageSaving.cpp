@@ -21,6 +21,7 @@
 #include "LoadCode.h"
 #include "OnExit.h"
 #include "PrintBoxes.h"
+#include "SaveDialogueFolder.h"
 #include "Utils.h"
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
@@ -87,7 +88,9 @@ std::optional<ImageSaving::Target> ImageSaving::ChooseTarget(int titleText, cons
   // Reading the last folder first also makes the setting's key, which saving needs.
   const std::string last = Utils::GetUserSetting("View", kLastFolderSection, AppInfo::ExeName(), "");
   dialogue_.SetDialogTitle(T(titleText, ownTitle));
-  dialogue_.SetInitDir(last.empty() ? Config::BMPImagesPath() : last);
+  // Never among the viewer's internal files: the default folder of pictures
+  // is the temporary folder when none is configured.
+  dialogue_.SetInitDir(SaveDialogueFolder::Start(last.empty() ? Config::BMPImagesPath() : last));
   dialogue_.SetFilter(T(filterText, ownFilter));
   // The video filter has one entry: the picture type is not asked then.
   if (!video && Config::AddJPEGorBMP()) dialogue_.SetFilterIndex(2);

@@ -113,10 +113,14 @@ bool WriteJpeg(Bramble_DICOM& set, const std::string& path, const std::string& v
   plain.SaveFile1(edited, 4);
   plain.RemoveItem();
   RemoveQuietly(tmp);
+  // The uncompressed copy holds the patient's image: it lives only while
+  // the coded result is made.
+  struct RemoveEdited {
+    const std::string& file;
+    ~RemoveEdited() { RemoveQuietly(file); }
+  } removeEdited{edited};
   bool jpeg = false;
   if (!OpensAsDicom(edited, jpeg)) return false;
-  // The edited copy stays in the private temporary folder, as after every
-  // edit of a coded image; only the coded result goes beside the image.
   const std::string beside = Utils::GetUniqueFileName(FolderOf(path), ".tmp", "cmt");
   PixelRoutines::JpegCompressDcmFile(edited, beside);
   jpeg = false;

@@ -11,8 +11,11 @@
 #include <platform/Printer.h>
 #include <platform/Screen.h>
 
+#include "AppInfo.h"
 #include "DCMclass.h"
 #include "HeaderDump.h"
+#include "SaveDialogueFolder.h"
+#include "Utils.h"
 #include "clsFileDialogue.h"
 #include "modStrInfos.h"
 
@@ -27,14 +30,8 @@ std::string TextOr(int number, const char* fallback) {
   return text.empty() ? fallback : text;
 }
 
-// The user's own temporary folder, as the system offers it for saving.
-std::string TempFolder() {
-  try {
-    return platform::PrivateTempFolder();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
+// The per-user value that keeps the folder of the last saved dump.
+constexpr const char* kLastFolderSection = "DumpPath";
 
 }  // namespace
 
@@ -80,11 +77,14 @@ void frmTagInfo::LoadData(const DCMclass& image) {
 void frmTagInfo::SaveDump() {
   try {
     clsFileDialogue dialogue;
-    dialogue.SetInitDir(TempFolder());
+    // Reading the last folder first also makes the setting's key, which saving needs.
+    const std::string last = Utils::GetUserSetting("View", kLastFolderSection, AppInfo::ExeName(), "");
+    dialogue.SetInitDir(SaveDialogueFolder::Start(last));
     dialogue.SetDialogTitle(TextOr(1, "Zapisz zrzut nagłówka DICOM"));
     dialogue.SetFilter(TextOr(2, "Pliki tekstowe (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*"));
     const std::string path = dialogue.ShowSave();
     if (path.empty() || dialogue.FileName().empty()) return;
+    Utils::SaveUserSetting("View", kLastFolderSection, dialogue.FilePath(), AppInfo::ExeName());
     HeaderDump::Save(path, dump_);
   } catch (const std::exception&) {
     // Saving is silent: the dump stays on screen.

@@ -31,8 +31,8 @@ void SubmitPdfToQueue(const std::string& queue, const std::string& pdfPath, cons
   cupsFreeOptions(count, options);
   if (job == 0) {
     const char* reason = cupsLastErrorString();
-    throw GuiError(GuiError::PrinterError, "The printer \"" + queue + "\" did not accept the document: " +
-                                               (reason != nullptr && *reason != '\0' ? reason : "unknown reason"));
+    throw GuiError(GuiError::PrinterError, "Drukarka \"" + queue + "\" nie przyjęła dokumentu: " +
+                                               (reason != nullptr && *reason != '\0' ? reason : "nieznana przyczyna"));
   }
 }
 

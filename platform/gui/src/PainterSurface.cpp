@@ -80,7 +80,7 @@ QPainter& PainterSurface<Base>::Painter() {
   }
   if (pagePending_) {
     pagePending_ = false;
-    if (!NextPage()) throw GuiError(GuiError::PrinterError, "The printer cannot start a new page");
+    if (!NextPage()) throw GuiError(GuiError::PrinterError, "Drukarka nie może rozpocząć nowej strony");
   }
   return painter_;
 }
@@ -185,7 +185,7 @@ void PainterSurface<Base>::NewPage() {
   Painter();  // a page still pending is an empty sheet of its own
   if constexpr (std::is_same_v<Base, PageImage>) {
     // A bitmap shows its fresh page at once.
-    if (!NextPage()) throw GuiError(GuiError::PrinterError, "The printer cannot start a new page");
+    if (!NextPage()) throw GuiError(GuiError::PrinterError, "Drukarka nie może rozpocząć nowej strony");
   } else {
     pagePending_ = true;
   }

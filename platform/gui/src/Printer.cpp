@@ -25,7 +25,7 @@ class NoPrinter : public RecordingSurface {
   void EndDoc() override { Fail(); }
 
  private:
-  [[noreturn]] static void Fail() { throw GuiError(GuiError::PrinterError, "No printer is installed"); }
+  [[noreturn]] static void Fail() { throw GuiError(GuiError::PrinterError, "Nie zainstalowano żadnej drukarki"); }
 };
 
 struct State {

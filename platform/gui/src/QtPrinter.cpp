@@ -125,7 +125,7 @@ class QtPrinter final : public PainterSurface<Printer> {
     }
     std::string pattern = PrivateTempFolder() + "print-XXXXXX.pdf";
     const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) throw GuiError(GuiError::PrinterError, "Cannot create a temporary file for printing");
+    if (fd < 0) throw GuiError(GuiError::PrinterError, "Nie można utworzyć pliku tymczasowego do drukowania");
     ::close(fd);
     spool_ = pattern;
     printer_.setOutputFileName(ToQ(spool_));
@@ -140,15 +140,15 @@ class QtPrinter final : public PainterSurface<Printer> {
   }
   std::string BeginFailure() const override {
     RemoveSpool();
-    return queue_.empty() ? "Cannot write the PDF file " + file_
-                          : "Cannot start a document on the printer \"" + queue_ + "\"";
+    return queue_.empty() ? "Nie można zapisać pliku PDF " + file_
+                          : "Nie można rozpocząć dokumentu na drukarce \"" + queue_ + "\"";
   }
   bool NextPage() override { return printer_.newPage(); }
   void FinishDocument() override {
     if (printer_.printerState() == QPrinter::Error) {
       RemoveSpool();
-      throw GuiError(GuiError::PrinterError, queue_.empty() ? "Cannot write the PDF file " + file_
-                                                            : "The document for \"" + queue_ + "\" failed");
+      throw GuiError(GuiError::PrinterError, queue_.empty() ? "Nie można zapisać pliku PDF " + file_
+                                                            : "Dokument dla drukarki \"" + queue_ + "\" nie powstał");
     }
     if (queue_.empty()) return;
     struct Cleanup {
@@ -204,7 +204,7 @@ PrinterCatalogue SystemPrinters() {
 
 std::unique_ptr<Printer> OpenPdfFilePrinter(const std::string& path) {
   Application::Ensure();
-  if (path.empty()) throw GuiError(GuiError::PrinterError, "No PDF file named");
+  if (path.empty()) throw GuiError(GuiError::PrinterError, "Nie podano nazwy pliku PDF");
   return std::make_unique<QtPrinter>(ToSlashes(path));
 }
 

@@ -2,10 +2,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <platform/Services.h>
 
 #include "AppInfo.h"
+#include "DicomServers.h"
+#include "clsDicomServer.h"
+#include "frmKavrinLite.h"
 #include "Config.h"
 #include "FirstRunSetup.h"
 #include "MainWindowFixture.h"
@@ -22,16 +26,20 @@ enum class Copy { None, Newer, Older };
 struct NodeFileCase {
   const char* name;
   bool originalReadOnly;
-  Copy copy;
+  Copy copy;      // the user's copy in his settings folder
+  Copy oldCopy;   // the copy an earlier version made in the temporary folder
   bool copyUsed;
   const char* usedText;  // what the node file in use then holds
 };
 
 const NodeFileCase kNodeFiles[] = {
-    {"WritableUsedWhereItIs", false, Copy::None, false, "original"},
-    {"ReadOnlyCopiedOnce", true, Copy::None, true, "original"},
-    {"UsersNewerCopyKept", true, Copy::Newer, true, "edited"},
-    {"UsersOlderCopyRefreshed", true, Copy::Older, true, "original"},
+    {"WritableUsedWhereItIs", false, Copy::None, Copy::None, false, "original"},
+    {"ReadOnlyCopiedOnce", true, Copy::None, Copy::None, true, "original"},
+    {"UsersNewerCopyKept", true, Copy::Newer, Copy::None, true, "edited"},
+    {"UsersOlderCopyRefreshed", true, Copy::Older, Copy::None, true, "original"},
+    {"NewerCopyInTheTemporaryFolderTakenOver", true, Copy::None, Copy::Newer, true, "old copy"},
+    {"OlderCopyInTheTemporaryFolderRefreshed", true, Copy::None, Copy::Older, true, "original"},
+    {"CopyInTheSettingsFolderWins", true, Copy::Newer, Copy::Newer, true, "edited"},
 };
 
 void PrintTo(const NodeFileCase& c, std::ostream* os) { *os << c.name; }
@@ -43,13 +51,15 @@ TEST_P(NodeFileTest, ReadOnlyNodeFileIsUsedThroughTheUsersCopy) {
   const std::string original = WriteFile("disc/arcnema.txt", "original");
   Config::SetArcNemaFile(original);
   Config::SetTempDir(folder_ + "user-tmp/");
-  const std::string copy = folder_ + "user-tmp/arcnema.txt";
+  const std::string copy = folder_ + "user/kavrin/arcnema.txt";
   const auto now = fs::file_time_type::clock::now();
   fs::last_write_time(original, now);
-  if (c.copy != Copy::None) {
-    WriteFile("user-tmp/arcnema.txt", "edited");
-    fs::last_write_time(copy, now + std::chrono::hours(c.copy == Copy::Newer ? 1 : -1));
-  }
+  auto place = [&](Copy kind, const char* relative, const char* text) {
+    if (kind == Copy::None) return;
+    fs::last_write_time(WriteFile(relative, text), now + std::chrono::hours(kind == Copy::Newer ? 1 : -1));
+  };
+  place(c.copy, "user/kavrin/arcnema.txt", "edited");
+  place(c.oldCopy, "user-tmp/arcnema.txt", "old copy");
   if (c.originalReadOnly) fs::permissions(original, fs::perms::owner_read, fs::perm_options::replace);
 
   MainWindowState state;
@@ -59,10 +69,68 @@ TEST_P(NodeFileTest, ReadOnlyNodeFileIsUsedThroughTheUsersCopy) {
   if (c.copyUsed) {
     EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
   }
+  if (c.oldCopy != Copy::None) EXPECT_EQ(ReadFile(folder_ + "user-tmp/arcnema.txt"), "old copy") << "left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(NodeFiles, NodeFileTest, ::testing::ValuesIn(kNodeFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The user's own node list lives with his settings: a reboot that empties
+// the temporary folder takes nothing of it.
+class NodeListTest : public testing::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    DicomServers::Reset();
+  }
+  void TearDown() override {
+    DicomServers::Reset();
+    MainWindowFixture::TearDown();
+  }
+  // The main window's start on the standard disc, which reads the node list.
+  void Start() {
+    DicomServers::Reset();
+    frmKavrinLite form(HandOverWindows{}, [] {}, prog_);
+    form.SetCommandLine(WriteStandardDisc("disc"));
+    form.Load();
+    ASSERT_FALSE(form.Ended());
+    form.plcOK_Click();
+  }
+  static constexpr const char* kNode = "PACS\tPACS_AE\t127.0.0.1\t104\tKAVRIN\r\n";
+};
+
+TEST_F(NodeListTest, AnEmptiedTemporaryFolderKeepsTheNodes) {
+  Start();
+  ASSERT_EQ(DicomServers::UpperBound(), 0);
+  clsDicomServer node;
+  node.Name = "PACS";
+  node.CalledAETitle = "PACS_AE";
+  node.ip = "127.0.0.1";
+  node.Port = "104";
+  DicomServers::List().push_back(node);
+  ASSERT_EQ(Config::SaveDicomServers(Config::ArcNemaFile()), 0);  // as the node editor saves
+
+  fs::remove_all(root_ / "tmp");  // the reboot
+  fs::create_directories(root_ / "tmp");
+  Start();
+  ASSERT_EQ(DicomServers::UpperBound(), 1);
+  EXPECT_EQ(DicomServers::List()[0].Name, "PACS");
+  EXPECT_EQ(Config::ArcNemaFile(), folder_ + "user/kavrin/arcnema.txt");
+}
+
+TEST_F(NodeListTest, AListLeftInTheTemporaryFolderByAnEarlierVersionIsTakenOver) {
+  const std::string old = Utils::GetTempPath() + "arcnema.txt";
+  std::ofstream(old, std::ios::binary) << "# nodes\r\n" << kNode;
+  Start();
+  ASSERT_EQ(DicomServers::UpperBound(), 1);
+  EXPECT_EQ(ReadFile(folder_ + "user/kavrin/arcnema.txt"), ReadFile(old));
+  EXPECT_TRUE(fs::exists(old)) << "the old list is left as it was";
+
+  // From then on the user's list is his settings folder's, whatever the old one holds.
+  std::ofstream(old, std::ios::binary) << "# nodes\r\n";
+  Start();
+  EXPECT_EQ(DicomServers::UpperBound(), 1);
+}
 
 using FirstRunTest = testing::MainWindowFixture;
 

@@ -28,7 +28,7 @@ class ConfigAccessorTest : public testing::FoundationFixture {
 struct NodeFileCase {
   const char* name;
   const char* value;
-  bool absolute;  // the configured path itself; else arcnema.txt in the private temporary folder
+  bool absolute;  // the configured path itself; else arcnema.txt in the user's settings folder
 };
 
 // Cases show by name in test listings.
@@ -45,10 +45,10 @@ class NodeFileTest : public ConfigAccessorTest, public ::testing::WithParamInter
 
 TEST_P(NodeFileTest, ArcNemaFile) {
   Read(std::string("arcnemafile = ") + GetParam().value + "\r\n");
-  const std::string expected = GetParam().absolute ? GetParam().value : Utils::GetTempPath() + "arcnema.txt";
+  const std::string expected = GetParam().absolute ? GetParam().value : folder_ + "user/kavrin/arcnema.txt";
   EXPECT_EQ(Config::ArcNemaFile(), expected);
-  // The private temporary folder is the user's own, under the test's TMPDIR.
-  EXPECT_TRUE(Config::ArcNemaFile().starts_with(GetParam().absolute ? "/srv" : folder_ + "tmp/"));
+  // Never in the temporary folder, which a reboot may empty.
+  EXPECT_FALSE(Config::ArcNemaFile().starts_with(Utils::GetTempPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, NodeFileTest, ::testing::ValuesIn(kNodeFiles),

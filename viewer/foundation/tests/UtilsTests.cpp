@@ -237,12 +237,20 @@ TEST_F(RunHTMLPageTest, DocumentIsOneArgumentOfTheOpener) {
   }
 }
 
-TEST_F(RunHTMLPageTest, MissingOpenerIsReported) {
+TEST_F(RunHTMLPageTest, MissingOpenerIsReportedInPolish) {
   setenv("PATH", (folder_ + "empty").c_str(), 1);
   std::vector<std::string> titles;
-  Utils::SetFailureNotifier([&](const std::string& title, const std::string&) { titles.push_back(title); });
-  Utils::RunHTMLPage("help.htm");
+  std::vector<std::string> texts;
+  Utils::SetFailureNotifier([&](const std::string& title, const std::string& text) {
+    titles.push_back(title);
+    texts.push_back(text);
+  });
+  Utils::RunHTMLPage("/opt/kavrin/Viewer.htm");
   EXPECT_EQ(titles, std::vector<std::string>{"Run HTML Page"});
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Nie można otworzyć dokumentu:\n/opt/kavrin/Viewer.htm\n"
+                      "Nie znaleziono programu xdg-open, który otwiera strony i dokumenty (pakiet xdg-utils). "
+                      "Poproś administratora o jego instalację.");
 }
 
 }  // namespace

@@ -204,14 +204,14 @@ TEST_P(SwitchTest, ModalityKeySwitchesTheLettersOff) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SwitchTest, ::testing::ValuesIn(kSwitches), ::testing::PrintToStringParamName());
 
-TEST(OrientationLettersTest, MissingModalityKeyIsWrittenAsYes) {
+TEST(OrientationLettersTest, MissingModalityKeyShowsTheLettersAndWritesNothing) {
   EnvironmentScope env;
   const std::string ini = env.Program() + "orvane.inf";
   ViewerState state;
   FakeChromeView view;
   OrientationLetters letters(state, view, ini);
   EXPECT_TRUE(letters.Compute(*ImageWith({"MR", "1\\0\\0\\0\\1\\0"})).shown);
-  EXPECT_EQ(clsINI().GetFromIni("Display", "ShowPositionMR", ini, "", "<missing>", false), "yes");
+  EXPECT_FALSE(std::filesystem::exists(ini)) << "a setting nobody changed was stored";
 }
 
 TEST(OrientationLettersTest, PaneLabelsPlacedColouredAndHiddenWithTheTexts) {

@@ -33,7 +33,7 @@ class SettingsTest : public ::testing::Test {
   ViewerState state;
 };
 
-TEST_F(SettingsTest, FirstRunStoresTheDefaults) {
+TEST_F(SettingsTest, WithoutFilesTheBuiltInDefaultsApplyAndNothingIsWritten) {
   settings.ReadDisplaySettings(state);
   EXPECT_EQ(state.lFontColor, 65535);
   EXPECT_EQ(state.lGraphicColor, 255);
@@ -41,32 +41,38 @@ TEST_F(SettingsTest, FirstRunStoresTheDefaults) {
   EXPECT_TRUE(state.bRefInCorner);
   EXPECT_TRUE(state.bShowReference);
   EXPECT_FALSE(state.bSortReverse);
-  const std::string ini = env.Program() + "Orvane.inf";
-  const std::pair<const char*, const char*> stored[] = {{"FontColor", "0xffff"}, {"ActiveGColor", "0xFFFF"},
-                                                        {"GraphicColor", "0xFF"}, {"RefInCorner", "yes"},
-                                                        {"ShowReference", "yes"}, {"SortReverse", "no"}};
-  for (const auto& [key, value] : stored) EXPECT_EQ(IniValue(ini, key), value) << key;
+  EXPECT_TRUE(fs::is_empty(env.Program()));
+  EXPECT_TRUE(fs::is_empty(env.Temp()));
 }
 
-TEST_F(SettingsTest, FileIsFoundWhateverItsLetterCase) {
+TEST_F(SettingsTest, TheUsersValueStandsOverTheAdministratorsKeyByKey) {
   WriteFile(fs::path(env.Program()) / "orvane.INF",
             "[display]\nFontColor=0xFF00\nGraphicColor=red\nSortReverse=YES\nRefInCorner=no\n");
+  WriteFile(fs::path(env.Temp()) / "ORVANE.inf", "[Display]\nSortReverse=no\nShowReference=no\n");
   settings.ReadDisplaySettings(state);
-  EXPECT_EQ(state.lFontColor, 0xFF00);
+  EXPECT_EQ(state.lFontColor, 0xFF00) << "the administrator's value, the file found whatever its letter case";
   EXPECT_EQ(state.lGraphicColor, 255) << "a value without 0x leaves the built-in colour";
-  EXPECT_TRUE(state.bSortReverse);
+  EXPECT_FALSE(state.bSortReverse) << "the user's own value";
   EXPECT_FALSE(state.bRefInCorner);
+  EXPECT_FALSE(state.bShowReference);
+
+  const UserIniFile ini = settings.DisplayIni();
+  EXPECT_TRUE(ini.Save("Display", "RefInCorner", "yes"));
+  EXPECT_EQ(ini.Get("Display", "RefInCorner", ""), "yes");
+  EXPECT_EQ(IniValue(env.Program() + "orvane.INF", "RefInCorner"), "no") << "the installed file changed";
   EXPECT_FALSE(fs::exists(fs::path(env.Program()) / "Orvane.inf")) << "a second file was made";
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.Temp()), {}), 1) << "a second user file was made";
 }
 
-TEST_F(SettingsTest, ReadOnlyProgramFolderKeepsAPerUserCopy) {
-  WriteFile(fs::path(env.Program()) / "Orvane.inf", "[Display]\nFontColor=0xff\n");
-  const std::string copy = settings.DisplayIniPath(false);
-  EXPECT_EQ(copy, env.Temp() + "Orvane.inf");
-  settings.ReadDisplaySettings(state, copy);
-  EXPECT_EQ(state.lFontColor, 255) << "the copy starts as the installed file";
-  EXPECT_EQ(IniValue(copy, "SortReverse"), "no") << "missing keys go into the copy";
-  EXPECT_EQ(IniValue(env.Program() + "Orvane.inf", "SortReverse"), "<missing>") << "the installed file changed";
+TEST_F(SettingsTest, TheUsersFileGoesIntoHisSettingsFolder) {
+  ImageWindowSettings own{"KavrinLite", env.Program()};
+  EXPECT_EQ(own.DisplayIni().UserFile(), (env.root / "config" / "kavrin" / "Orvane.inf").string());
+  EXPECT_EQ(own.ViewerIni().UserFile(), (env.root / "config" / "kavrin" / "KavrinLite.inf").string());
+  EXPECT_EQ(own.DisplayIni().DefaultsFile(), env.Program() + "Orvane.inf");
+  // A fresh user has no settings folder yet: the first change makes it.
+  EXPECT_TRUE(own.DisplayIni().Save("Display", "SortReverse", "yes"));
+  own.ReadDisplaySettings(state);
+  EXPECT_TRUE(state.bSortReverse);
 }
 
 struct ColourCase {

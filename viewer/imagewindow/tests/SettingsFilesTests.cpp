@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/Application.h>
+#include <platform/Paths.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 
@@ -141,6 +142,81 @@ TEST_F(SettingsFilesTest, ASessionChangesOnlyTheLineOfTheSettingItChanged) {
   expected.replace(expected.find(shown), shown.size(), "RefImage]\r\n\"View\"=\"False\"");
   EXPECT_EQ(StateOf(userFile).bytes, expected);
   EXPECT_EQ(StateOf(machineFile), machine);
+}
+
+// The display choices (sort order, reference picture, ...) are the user's
+// own: they go into his settings folder, never beside the program, so the
+// next user of the machine starts from the administrator's defaults.
+class DisplayChoicesTest : public SettingsFilesTest {
+ protected:
+  struct Seen {
+    bool sortReverse = false;
+    bool reference = false;
+  };
+
+  // One session of the user whose settings live under `config`: what the
+  // image window shows when it opens, then optionally the sort order
+  // reversed and the reference picture switched off through the menus.
+  Seen SessionOf(const fs::path& config, bool change) {
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (!fs::exists(config / "kavrin")) {
+      // The user has seen the hint on opening images.
+      fs::create_directories(config / "kavrin");
+      std::ofstream(config / "kavrin" / "registry.txt", std::ios::binary)
+          << "[Software\\Norvale\\" << AppInfo::ExeName() << "\\View]\r\n\"ShowHelp\"=\"1\"\r\n";
+    }
+    ImageWindowHandOver image(ImageWindowSettings(AppInfo::ExeName(), env.Program()));
+    frmKavrinLite main({&image, nullptr, nullptr}, [] {}, env.Program());
+    main.SetCommandLine(testing::SampleCt::Disc() + "DICOMDIR");
+    main.Load();
+    main.plcDispImages_Click();
+    Seen seen{image.Window().State().bSortReverse, image.Window().mnuRefImage.Checked()};
+    EXPECT_EQ(image.Window().ckSetSort.Checked(), seen.sortReverse);
+    if (change) {
+      platform::Simulate::ChooseMenu(image.Window().mnuSortInBackOrder);
+      platform::Simulate::ChooseMenu(image.Window().mnuRefImage);
+    }
+    image.Window().plcOK_Click();
+    main.plcOK_Click();
+    DICOM::SelectedPatients().Clear();
+    return seen;
+  }
+
+  const fs::path first = env.root / "first-user";
+  const fs::path second = env.root / "second-user";
+};
+
+TEST_F(DisplayChoicesTest, AFreshUserAfterAnotherUsersRunSeesTheDefaults) {
+  const Seen before = SessionOf(first, true);
+  EXPECT_FALSE(before.sortReverse);
+  EXPECT_TRUE(before.reference);
+
+  const Seen fresh = SessionOf(second, false);
+  EXPECT_FALSE(fresh.sortReverse) << "the first user's sort order reached the second";
+  EXPECT_TRUE(fresh.reference) << "the first user's reference choice reached the second";
+
+  const Seen again = SessionOf(first, false);
+  EXPECT_TRUE(again.sortReverse) << "the user's own choice is kept";
+  EXPECT_FALSE(again.reference);
+  EXPECT_FALSE(platform::LookupFileIgnoringCase(env.Program(), "Orvane.inf")) << "written beside the program";
+  EXPECT_TRUE(platform::LookupFileIgnoringCase(first / "kavrin", "Orvane.inf"));
+  EXPECT_FALSE(platform::LookupFileIgnoringCase(second / "kavrin", "Orvane.inf")) << "nothing changed, nothing kept";
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+}
+
+TEST_F(DisplayChoicesTest, TheProgramFoldersFileGivesTheDefaultsAndIsNeverWritten) {
+  const std::string installed = "[Display]\nSortReverse=yes\nShowReference=no\n";
+  std::ofstream(env.Program() + "orvane.inf") << installed;
+  fs::permissions(env.Program(), fs::perms::owner_write, fs::perm_options::remove);
+  const Seen fresh = SessionOf(first, true);
+  EXPECT_TRUE(fresh.sortReverse);
+  EXPECT_FALSE(fresh.reference);
+  const Seen changed = SessionOf(first, false);
+  EXPECT_FALSE(changed.sortReverse) << "a read-only program folder lost the user's choice";
+  EXPECT_TRUE(changed.reference);
+  EXPECT_TRUE(SessionOf(second, false).sortReverse) << "another user keeps the administrator's default";
+  fs::permissions(env.Program(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(StateOf(env.Program() + "orvane.inf").bytes, installed);
 }
 
 }  // namespace

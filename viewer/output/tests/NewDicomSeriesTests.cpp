@@ -13,6 +13,8 @@
 
 #include "NewDicomSeries.h"
 #include <platform/KeyCode.h>
+#include <platform/Label.h>
+#include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 
 #include "ImagePath.h"
@@ -170,6 +172,58 @@ TEST_F(NewSeries, TheButtonAsksThenShowsTheNewSeries) {
   ASSERT_TRUE(fs::is_directory(folder));
   window.plcOK_Click();
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// What the status strip showed when each message box came up.
+class StatusAtBoxes : public platform::ScriptedResponder {
+ public:
+  explicit StatusAtBoxes(const platform::Label& strip) : strip_(strip) {}
+  using ScriptedResponder::AnswerMessageBox;
+  int AnswerMessageBox(const platform::MessageBoxRequest& request) override {
+    shown.push_back(strip_.Caption());
+    return ScriptedResponder::AnswerMessageBox(request);
+  }
+  std::vector<std::string> shown;
+
+ private:
+  const platform::Label& strip_;
+};
+
+// The study entries belong to the main window and outlive the image window:
+// the new series goes with its files, and the patient opened again shows
+// the disc's series alone.
+TEST_F(NewSeries, ClosingTheWindowTakesTheNewSeriesAwayWithItsFiles) {
+  const int32_t before = Study()->SeriesCount();
+  const int32_t imagesBefore = Study()->ImagesTotalCount();
+  const std::string status = window.lblInfo.Caption();
+  {
+    StatusAtBoxes boxes{window.lblInfo};
+    platform::ResponderScope watching{boxes};
+    boxes.AnswerMessageBox(platform::Yes);
+    boxes.AnswerMessageBox(platform::Ok);
+    output.plcCD->OnClick();
+    testing::SampleCt::Settle(window);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1], status) << "the progress stayed on the strip under the closing message";
+  }
+  ASSERT_EQ(Study()->SeriesCount(), before + 1);
+  EXPECT_EQ(window.lblInfo.Caption(), status) << "the progress stayed on the strip";
+  const std::string folder = window.State().CreatedFolders.front();
+
+  window.plcOK_Click();
+  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_GE(ct.Open(assembly, list), 1);
+  testing::SampleCt::Settle(window);
+  EXPECT_EQ(Study()->SeriesCount(), before);
+  EXPECT_EQ(Study()->ImagesTotalCount(), imagesBefore);
+  EXPECT_EQ(window.scrSeries.Max(), before);
+  for (int32_t s = 1; s <= Study()->SeriesCount(); ++s) {
+    const auto series = Study()->SeriesRecord(s);
+    for (int32_t k = 1; k <= series->ImagesCount(); ++k) {
+      const std::string file = ImageFilePath(*series->ImageRecord(k), window.State().MainPath);
+      EXPECT_TRUE(fs::is_regular_file(file)) << "series " << s << " image " << k << ": " << file;
+    }
+  }
 }
 
 std::string TransferSyntax(const std::string& file) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 #include <platform/Events.h>
 #include <platform/Picture.h>
+#include <platform/ScriptedResponder.h>
 
 #include "AppInfo.h"
 #include "Config.h"
@@ -110,6 +113,44 @@ TEST_P(SaveImage, WritesTheChosenTypeAtTheExportWidthWithTheTextsBurntIn) {
 
 INSTANTIATE_TEST_SUITE_P(Types, SaveImage, ::testing::ValuesIn(kImages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where each save dialogue opened.
+class FolderRecorder : public platform::ScriptedResponder {
+ public:
+  using ScriptedResponder::AnswerFileDialog;
+  std::optional<std::string> AnswerFileDialog(const platform::FileDialogRequest& request) override {
+    folders.push_back(request.InitDir);
+    return ScriptedResponder::AnswerFileDialog(request);
+  }
+  std::vector<std::string> folders;
+};
+
+// The user's pictures never start among the viewer's internal files: the
+// temporary folder (the default folder of pictures) gives way to his home,
+// and his last folder is taken while it exists.
+TEST_F(OutputWindow, SaveDialoguesStartInTheUsersLastFolderOrHomeNeverInTheTemporaryFolder) {
+  const fs::path home = env.root / "home";
+  fs::create_directories(home);
+  const std::string oldHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.c_str(), 1);
+  FolderRecorder recorder;
+  platform::ResponderScope recording{recorder};
+  ASSERT_TRUE(Config::BMPImagesPath().starts_with(Config::TempDir())) << "no folder of pictures is configured";
+
+  recorder.AnswerFileDialog(Out("first"));
+  output.plcSaveBMPImage->OnClick();
+  recorder.AnswerFileDialog(std::nullopt);
+  output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+  // A last folder in the temporary folder, as earlier versions kept it.
+  Utils::SaveUserSetting("View", "BMPPath", Config::TempDir(), AppInfo::ExeName());
+  recorder.AnswerFileDialog(std::nullopt);
+  output.plcSaveBMPImage->OnClick();
+  ::setenv("HOME", oldHome.c_str(), 1);
+
+  ASSERT_TRUE(recorder.Errors().empty()) << recorder.Errors().front();
+  EXPECT_EQ(recorder.folders, (std::vector<std::string>{home.string() + "/", out.string() + "/", home.string() + "/"}));
+  EXPECT_TRUE(fs::exists(Out("first.bmp")) || fs::exists(Out("first.jpg")));
+}
 
 TEST_F(OutputWindow, KeysAndButtonsOpenTheSaveDialogueTheHelpAndTheDescription) {
   responder.AnswerFileDialog(std::nullopt);

@@ -1,7 +1,10 @@
 // The header dump: the text it shows and saves, its caption.
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,6 +63,12 @@ class TagInfoTest : public ::testing::Test {
  public:
   void SetUp() override {
     platform::Application::Ensure();
+    // Saving remembers its folder per user: the user's and the machine's
+    // settings, and the home folder, are the test's own.
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("KAVRIN_MACHINE_REGISTRY", (dir / "machine").c_str(), 1);
+    std::filesystem::create_directories(dir / "home");
+    ::setenv("HOME", (dir / "home").c_str(), 1);
     testing_fixtures::ImageSpec spec;
     spec.modality = "CT";
     auto bytes = testing_fixtures::EncodeImage(spec);
@@ -137,7 +146,42 @@ TEST_F(TagInfoTest, CancelledSaveWritesNothing) {
   dump.LoadData(image);
   responder.AnswerFileDialog(std::nullopt);
   dump.SaveDump();
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  // Only the user's settings were read (which makes their file).
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+    if (entry.is_regular_file()) EXPECT_EQ(entry.path().parent_path(), dir / "config" / "kavrin") << entry.path();
+}
+
+// Where each save dialogue opened.
+class FolderRecorder : public platform::ScriptedResponder {
+ public:
+  using ScriptedResponder::AnswerFileDialog;
+  std::optional<std::string> AnswerFileDialog(const platform::FileDialogRequest& request) override {
+    folders.push_back(request.InitDir);
+    return ScriptedResponder::AnswerFileDialog(request);
+  }
+  std::vector<std::string> folders;
+};
+
+// A dump is the user's file: the dialogue opens in his home the first time,
+// then where he saved the last one, never in the temporary folder.
+TEST_F(TagInfoTest, TheSaveStartsAtHomeThenInTheLastFolder) {
+  const auto kept = dir / "dumps";
+  std::filesystem::create_directories(kept);
+  FolderRecorder recorder;
+  platform::ResponderScope recording{recorder};
+  frmTagInfo dump;
+  dump.Load();
+  dump.LoadData(image);
+  recorder.AnswerFileDialog((kept / "first.txt").string());
+  dump.SaveDump();
+  recorder.AnswerFileDialog(std::nullopt);
+  dump.SaveDump();
+  std::filesystem::remove_all(kept);
+  recorder.AnswerFileDialog(std::nullopt);
+  dump.SaveDump();
+  EXPECT_TRUE(recorder.Errors().empty());
+  const std::string home = (dir / "home").string() + "/";
+  EXPECT_EQ(recorder.folders, (std::vector<std::string>{home, kept.string() + "/", home}));
 }
 
 

@@ -50,15 +50,6 @@ std::optional<std::string> DumpedComment(const fs::path& file) {
   return run.out.substr(open + 1, close - open - 1);
 }
 
-std::string TransferSyntaxOf(const fs::path& file) {
-  Bramble_DICOM set;
-  std::string name = file.string();
-  if (set.AddItem1(name) < 1) return "unreadable";
-  const std::string syntax = set.TransferSyntaxUID();
-  set.RemoveItem();
-  return syntax;
-}
-
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -187,11 +178,8 @@ TEST_P(CommentCoded, StaysJpegCodedWithTheComment) {
   ASSERT_GE(set.AddItem1(name), 1);
   EXPECT_TRUE(set.IsJPEGcompression()) << set.TransferSyntaxUID();
   set.RemoveItem();
-  // The edited uncompressed copy stays in the private temporary folder.
-  int plainCopies = 0;
-  for (const auto& entry : fs::directory_iterator(dir_ / "tmp"))
-    if (TransferSyntaxOf(entry.path()) == "1.2.840.10008.1.2.1" && DumpedComment(entry.path()) == "Nowy") ++plainCopies;
-  EXPECT_EQ(plainCopies, 1);
+  // The uncompressed copies of the patient's image are gone with the edit.
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 

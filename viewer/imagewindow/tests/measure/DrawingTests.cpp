@@ -133,7 +133,7 @@ TEST_P(LineLength, ByPixelSpacingZoomAndShowPixels) {
   EXPECT_FALSE(shapes.panes[0].lineShown[ShapeLine::Line1]);
   EXPECT_EQ(mouseView.surface.lines.size(), 1u) << "the stored line is drawn on the pane";
   if (!c.showPixels && std::string(c.spacing).empty()) {
-    EXPECT_NE(IniText(viewerIni).find("ShowPixels="), std::string::npos) << "the missing key is written back";
+    EXPECT_EQ(IniText(viewerIni).find("ShowPixels="), std::string::npos) << "a setting nobody changed was stored";
   }
 }
 
@@ -325,7 +325,7 @@ TEST_P(RegionCaption, DecimalsFromTheSuitesIniAndAnAreaOnlyWithASpacing) {
   EXPECT_EQ(caption.find(" Ar:") != std::string::npos, c.area) << caption;
   EXPECT_EQ(caption.substr(caption.rfind("\r\n") + 2), c.sd);
   if (!c.decimalPoint) {
-    EXPECT_NE(IniText(suiteIni).find("DecimalPoint=1"), std::string::npos);
+    EXPECT_EQ(IniText(suiteIni).find("DecimalPoint"), std::string::npos) << "a setting nobody changed was stored";
   }
 }
 

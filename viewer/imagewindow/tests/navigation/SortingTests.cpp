@@ -111,14 +111,14 @@ TEST(SortReverse, TheChoiceIsStoredAndReadBackByTheNextWindow) {
   EXPECT_EQ(w.state.sCurrFile, "/disc/s1i9") << "the bar's change shows the new first image";
 
   ViewerState restarted;
-  ImageWindowSettings("KavrinLite", folder.string() + "/", folder.string() + "/").ReadDisplaySettings(restarted, ini);
+  ImageWindowSettings("KavrinLite", folder.string() + "/", folder.string() + "/").ReadDisplaySettings(restarted);
   EXPECT_TRUE(restarted.bSortReverse);
 
   w.navigation.ToggleSortReverse(ini);
   EXPECT_EQ(w.Numbers(), (Numbers{"11", "10", "9"}));
   EXPECT_TRUE(w.seams.Has("DispImage 0 /disc/s1i11")) << "at image 1 the series is shown again directly";
   ViewerState again;
-  ImageWindowSettings("KavrinLite", folder.string() + "/", folder.string() + "/").ReadDisplaySettings(again, ini);
+  ImageWindowSettings("KavrinLite", folder.string() + "/", folder.string() + "/").ReadDisplaySettings(again);
   EXPECT_FALSE(again.bSortReverse);
   std::filesystem::remove_all(folder);
 }
