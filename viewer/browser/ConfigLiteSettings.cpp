@@ -1,16 +1,18 @@
 #include "ConfigLiteSettings.h"
 
-#include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "DecimalText.h"
 
 namespace viewer {
 
@@ -63,37 +65,25 @@ std::string ConfigLiteSettings::Localised(std::string number) const {
 }
 
 std::string ConfigLiteSettings::FormatSingle(float value) const {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value));
-  return Localised(text);
+  return DecimalText::Shortest(value, locale_.DecimalSeparator);
 }
 
+// The file is read back with a decimal point only, and the user typed a short
+// decimal: ten times that decimal, not ten times its nearest single, which
+// would write 0.3 as 3.00000011920929.
 std::string ConfigLiteSettings::FormatHeaderSpaceValue(float headerSpace) const {
+  const double typed = DecimalText::Whole(DecimalText::Shortest(headerSpace, '.'), ".").value_or(0);
   char text[64];
-  std::snprintf(text, sizeof text, "%.15G", static_cast<double>(headerSpace) * 10.0);
-  return Localised(text);
+  const auto result = std::to_chars(text, text + sizeof text, typed * 10.0, std::chars_format::general, 15);
+  return std::string(text, result.ptr);
 }
 
 bool ConfigLiteSettings::ParseSingle(const std::string& text, float& value) const {
-  std::string number = Trimmed(text);
-  size_t at = 0;
-  if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
-  bool digits = false;
-  bool separator = false;
-  for (; at < number.size(); ++at) {
-    char& c = number[at];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if ((c == locale_.DecimalSeparator || c == '.') && !separator) {
-      separator = true;
-      c = '.';
-    } else {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  value = std::strtof(number.c_str(), nullptr);
-  return std::isfinite(value);
+  const std::string separators = std::string(".") + locale_.DecimalSeparator;
+  const auto number = DecimalText::Whole(Trimmed(text), separators);
+  if (!number || std::fabs(*number) > std::numeric_limits<float>::max()) return false;
+  value = static_cast<float>(*number);
+  return true;
 }
 
 ConfigLiteFields ConfigLiteSettings::ShowSettings() const {

@@ -50,11 +50,13 @@ class ConfigLiteSettings {
   // A new file is announced first; a read-only one is not touched.
   SaveOutcome Save(ConfigLiteFields& fields, const std::string& path, const std::tm& today) const;
 
-  // A number as the user reads it: up to 7 significant digits.
+  // A number as the user reads it: the shortest text that gives it back,
+  // with the user's decimal separator.
   std::string FormatSingle(float value) const;
-  // Ten times the header space, widened first, up to 15 significant digits.
+  // Ten times the header space as the file holds it: a decimal point
+  // whatever the locale, the digits of the value as typed.
   std::string FormatHeaderSpaceValue(float headerSpace) const;
-  // The text as a number in the user's convention; false when it is none.
+  // The text as a number with "." or the user's separator; false when it is none.
   bool ParseSingle(const std::string& text, float& value) const;
 
  private:

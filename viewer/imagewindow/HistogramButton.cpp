@@ -9,6 +9,7 @@
 
 #include "Config.h"
 #include "DCMclass.h"
+#include "DecimalText.h"
 #include "PaneMeasurements.h"
 #include "ResumeNext.h"
 #include "SaveDialogueFolder.h"
@@ -31,11 +32,7 @@ int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value
 HistogramButton::HistogramButton(ViewerState& state, IHistogramView& view) : state_(state), view_(view) {}
 
 std::string HistogramButton::SizeText(float size, char separator) {
-  char text[48];
-  std::snprintf(text, sizeof text, size >= 0.1f ? "%.4f" : "%.5f", static_cast<double>(size));
-  std::string out = text;
-  std::replace(out.begin(), out.end(), '.', separator);
-  return out;
+  return DecimalText::Fixed(size, size >= 0.1f ? 4 : 5, separator);
 }
 
 std::vector<ProfileRow> HistogramButton::Profile(const PanePixels& pixels, int32_t x1, int32_t y1, int32_t x2,

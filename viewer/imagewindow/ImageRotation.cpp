@@ -124,7 +124,9 @@ void ImageRotation::TurnActivePane(Turn turn) {
   Try([&] {
     DCMclass& object = state_.PaneDCM(pane);
     const std::string orientation = object.PositionVector();
-    if (!orientation.empty()) object.PositionVector(TurnOrientation(orientation, turn, state_.bDecimalPoint));
+    // A DICOM decimal string carries a point whatever the user's locale: the
+    // header may be saved with the series, and a comma there is no number.
+    if (!orientation.empty()) object.PositionVector(TurnOrientation(orientation, turn, true));
   });
   Try([&] {
     clsWin& record = renderer_.PaneWin(pane);

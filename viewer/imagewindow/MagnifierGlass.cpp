@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DecimalText.h"
 #include "PixelRoutines.h"
 
 namespace viewer {
@@ -51,11 +52,11 @@ PixelBox MagnifierGlass::Source(int glassWidth, int glassHeight) {
 }
 
 int MagnifierGlass::GlassFilter(const std::string& stored, int filterCount) {
-  const char* begin = stored.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
+  // A stored setting: "." is its decimal point whatever the user's locale.
+  const auto read = DecimalText::Leading(stored, ".");
+  const double value = read.value_or(0);
   // A value that is no whole number chooses no filter.
-  if (end == begin || !std::isfinite(value) || value != std::floor(value) || value <= 0 || value > 1e6) return -1;
+  if (!read || value != std::floor(value) || value <= 0 || value > 1e6) return -1;
   const int type = static_cast<int>(value) - 1;
   return type <= filterCount ? type : -1;
 }

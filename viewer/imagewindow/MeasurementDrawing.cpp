@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DCMclass.h"
+#include "DecimalText.h"
 #include "IMeasurementShapes.h"
 #include "PaneMeasurements.h"
 #include "PaneMouse.h"
@@ -55,9 +56,7 @@ char MeasurementDrawing::Separator() const { return state_.bDecimalPoint ? '.' :
 std::string MeasurementDrawing::FormatNumber(double value, const std::string& pattern, char separator) {
   const size_t point = pattern.find('.');
   const int decimals = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string out = text;
+  std::string out = DecimalText::Fixed(value, decimals, '.');
   if (out == "-0" || out.find_first_not_of("-0.") == std::string::npos) {
     // No minus sign before a number that shows as zero.
     if (!out.empty() && out[0] == '-') out.erase(0, 1);
@@ -115,7 +114,7 @@ float MeasurementDrawing::CalcAngle(int16_t x2, int16_t x1, int16_t y2, int16_t 
     else
       angle = 360 - t;
   }
-  return std::strtof(FormatNumber(angle, format, '.').c_str(), nullptr);
+  return static_cast<float>(DecimalText::Whole(FormatNumber(angle, format, '.'), ".").value_or(0));
 }
 
 float MeasurementDrawing::AngleBetween(float a1, float a2) {

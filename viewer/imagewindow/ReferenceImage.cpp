@@ -10,6 +10,7 @@
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "DecimalText.h"
 #include "ImagePath.h"
 #include "Utils.h"
 #include "clsStudyRecord.h"
@@ -292,11 +293,8 @@ void ReferenceImage::PlaceRefImage() {
 std::string ReferenceImage::GetReferenceString() {
   std::string position = state_.PaneDCM(state_.iActivePane).GetBedPosition();
   if (position.empty()) return std::string();
-  std::replace(position.begin(), position.end(), ',', '.');
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", std::strtod(position.c_str(), nullptr));
-  std::string shown = text;
-  if (!state_.bDecimalPoint) std::replace(shown.begin(), shown.end(), '.', ',');
+  const double millimetres = DecimalText::Leading(position, ".,").value_or(0);
+  const std::string shown = DecimalText::Fixed(millimetres, 1, state_.bDecimalPoint ? '.' : ',');
   std::string patient;
   Skip([&] {
     const int32_t current = state_.CWindowing().CurrentStudy();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "DecimalText.h"
 #include "ImageWindowSettings.h"
 #include "Utils.h"
 #include "ViewerState.h"
@@ -32,10 +33,9 @@ void WindowLifecycle::Load(const std::string& tempFolder) {
   tempFolder_ = tempFolder;
   state_.bMeasureBusy = false;
   state_.bLineWarningDone = false;
-  char* end = nullptr;
-  const char* hundred = "100.00";
-  double value = std::strtod(hundred, &end);
-  state_.bDecimalPoint = end == hundred || value == 100;
+  // Whether the user's number format writes decimals with a point; strtod
+  // would read "100.00" as 100 under a comma locale too (it stops at the point).
+  state_.bDecimalPoint = DecimalText::SystemSeparator() == '.';
   state_.lFontColor = 65535;
   state_.lGraphicColor = 255;
   state_.lActiveGColor = 255;

@@ -3,39 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include <platform/Text.h>
 
+#include "DecimalText.h"
+
 namespace viewer {
 
 std::optional<double> ImageOptionRules::Number(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const std::string t = text.substr(first, text.find_last_not_of(' ') - first + 1);
   // Longer texts are no setting of this dialog.
-  if (t.size() > 32) return std::nullopt;
-  std::string number;
-  size_t i = 0;
-  if (t[i] == '-' || t[i] == '+') number += t[i++];
-  bool digits = false;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      number += c;
-      digits = true;
-    } else if ((c == '.' || c == ',') && !point) {
-      number += '.';
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits) return std::nullopt;
-  return std::strtod(number.c_str(), nullptr);
+  if (text.size() > 40) return std::nullopt;
+  return DecimalText::Whole(text, ".,");
 }
 
 std::optional<int16_t> ImageOptionRules::Integer16(const std::string& text) {
@@ -72,11 +51,9 @@ std::optional<float> ImageOptionRules::MagnifierZoom(const std::string& text) {
   return zoom;
 }
 
-std::string ImageOptionRules::ZoomText(float configured) {
+std::string ImageOptionRules::ZoomText(float configured, char separator) {
   if (!(configured > 1.0F && configured < 100.0F)) return "2";
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(configured));
-  return text;
+  return DecimalText::Shortest(configured, separator);
 }
 
 std::optional<int> ImageOptionRules::FilterIndex(const std::string& stored) {

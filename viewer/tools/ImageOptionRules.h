@@ -24,8 +24,9 @@ class ImageOptionRules {
   static std::optional<int16_t> JpegQuality(const std::string& text);
   // Strictly between 1 and 6.
   static std::optional<float> MagnifierZoom(const std::string& text);
-  // The zoom field's text for the configured factor; 2 while none is set.
-  static std::string ZoomText(float configured);
+  // The zoom field's text for the configured factor, with the given decimal
+  // separator; 2 while none is set.
+  static std::string ZoomText(float configured, char separator);
   // The stored filter index, when it is a number.
   static std::optional<int> FilterIndex(const std::string& stored);
   // A stored print flag ticks its box only when it reads "true" (any case).

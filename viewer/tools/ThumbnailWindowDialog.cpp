@@ -6,6 +6,7 @@
 #include <platform/Text.h>
 
 #include "DCMclass.h"
+#include "DecimalText.h"
 #include "ThumbnailViewer.h"
 #include "WindowPresetStore.h"
 
@@ -61,11 +62,10 @@ std::pair<std::string, std::string> ThumbnailWindowDialog::Choose(int entry, con
 }
 
 std::optional<int32_t> ThumbnailWindowDialog::Leading(const std::string& text) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(value) || std::fabs(value) > 2147483647.0) return std::nullopt;
-  return static_cast<int32_t>(std::nearbyint(value));
+  // A typed "12,7" is the same number as "12.7", whatever the user's locale.
+  const auto value = DecimalText::Leading(text, ".,");
+  if (!value || std::fabs(*value) > 2147483647.0) return std::nullopt;
+  return static_cast<int32_t>(std::nearbyint(*value));
 }
 
 bool ThumbnailWindowDialog::Apply(const std::string& centreField, const std::string& widthField) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "DCMclass.h"
+#include "DecimalText.h"
 
 namespace viewer {
 namespace {
@@ -26,28 +27,14 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A whole field that is a number (blanks around it allowed), rounded half
-// to even; nothing for anything else or outside 32 bits.
+// A whole field that is a number (blanks around it allowed, "." or "," as
+// the decimal separator), rounded half to even; nothing for anything else or
+// outside 32 bits.
 std::optional<int32_t> WholeNumber(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const size_t last = text.find_last_not_of(' ');
-  const std::string t = text.substr(first, last - first + 1);
-  size_t i = 0;
-  if (t[i] == '-' || t[i] == '+') ++i;
-  bool digits = false;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(t[i]))) {
-      digits = true;
-    } else if (t[i] == '.' && !point) {
-      point = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits || t.size() > 40) return std::nullopt;
-  const double r = std::nearbyint(std::strtod(t.c_str(), nullptr));
+  if (text.size() > 40) return std::nullopt;
+  const auto value = DecimalText::Whole(text, ".,");
+  if (!value) return std::nullopt;
+  const double r = std::nearbyint(*value);
   if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(r);
 }
@@ -94,29 +81,23 @@ double WindowDialogRules::TwoDecimals(double value) { return std::nearbyint(valu
 double WindowDialogRules::GammaFromBar(int position) { return TwoDecimals(std::pow(10.0, position / 50.0 - 1.0)); }
 
 std::string WindowDialogRules::GammaLabel(double gamma) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Gamma: %.2f", gamma);
-  return text;
+  // A "0.00" pattern: the separator of the user's number format.
+  return "Gamma: " + DecimalText::Fixed(gamma, 2, DecimalText::SystemSeparator());
 }
 
 std::string WindowDialogRules::FieldText(int32_t value) { return value == 0 ? std::string() : std::to_string(value); }
 
 std::optional<int32_t> WindowDialogRules::FieldNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  size_t end = i;
-  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
-  bool point = false;
-  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || (text[end] == '.' && !point))) {
-    if (text[end] == '.') point = true;
-    ++end;
-  }
-  const std::string number = text.substr(i, end - i);
-  if (auto value = WholeNumber(number)) return value;
-  // Nothing numeric at the start reads as 0; a number too large is refused.
-  for (char c : number)
-    if (std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  return 0;
+  size_t used = 0;
+  const auto value = DecimalText::Leading(text, ".,", &used);
+  if (value) return WholeNumber(text.substr(0, used));
+  // Nothing numeric at the start reads as 0; digits too many for a number
+  // are refused.
+  size_t i = text.find_first_not_of(' ');
+  if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i != std::string::npos && i < text.size() && (text[i] == '.' || text[i] == ',')) ++i;
+  const bool digits = i != std::string::npos && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+  return digits ? std::nullopt : std::optional<int32_t>(0);
 }
 
 std::string WindowDialogRules::Group(const std::string& modality) {

@@ -8,6 +8,7 @@
 
 #include <platform/Text.h>
 
+#include "DecimalText.h"
 #include "ImageWindowSettings.h"
 #include "Utils.h"
 
@@ -22,33 +23,9 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The value of the number at the start of the text, 0 when there is none.
-double LeadingValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
-  bool digits = false;
-  bool separator = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      number += c;
-      digits = true;
-    } else if ((c == '.' || c == ',') && !separator) {
-      number += '.';
-      separator = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return 0;
-  try {
-    return std::stod(number);
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
+// The value of the number at the start of the text, 0 when there is none;
+// "." and "," both separate the decimals, whatever the user's locale.
+double LeadingValue(const std::string& text) { return DecimalText::Leading(text, ".,").value_or(0); }
 
 int16_t Clamped16(double value) {
   const double r = std::nearbyint(value);

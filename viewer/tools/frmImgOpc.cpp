@@ -7,6 +7,7 @@
 
 #include "Config.h"
 #include "DCMclass.h"
+#include "DecimalText.h"
 #include "ImageOptionRules.h"
 #include "ImageWindowSettings.h"
 #include "Utils.h"
@@ -152,7 +153,7 @@ void frmImgOpc::FillFields() {
   txtFPS.SetText(std::to_string(Config::AVI_FPS()));
   txtJPEGq.SetText(std::to_string(Config::JPGQuality()));
   // The factor the magnifier uses now, so that OK keeps it.
-  txtGlass.SetText(ImageOptionRules::ZoomText(Config::MagnifierZoom()));
+  txtGlass.SetText(ImageOptionRules::ZoomText(Config::MagnifierZoom(), DecimalText::SystemSeparator()));
   opcBMPJPEG(Config::AddJPEGorBMP() ? 1 : 0).SetValue(true);
 }
 

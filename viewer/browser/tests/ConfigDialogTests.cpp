@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 
@@ -35,8 +36,8 @@ struct LocaleCase {
 };
 
 const LocaleCase kLocales[] = {
-    {"C", kC, "# +++++ Create date: 07/03/2026 ++++++++++", "HeaderSpace = 3.00000011920929"},
-    {"Polish", kPolish, "# +++++ Create date: 07.03.2026 ++++++++++", "HeaderSpace = 3,00000011920929"},
+    {"C", kC, "# +++++ Create date: 07/03/2026 ++++++++++", "HeaderSpace = 3"},
+    {"Polish", kPolish, "# +++++ Create date: 07.03.2026 ++++++++++", "HeaderSpace = 3"},
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -169,14 +170,18 @@ struct HeaderSpaceCase {
 };
 
 const HeaderSpaceCase kHeaderSpaces[] = {
-    {"TooLarge", kC, "25", true, "0.3", 0.3f, "3.00000011920929"},
-    {"Negative", kC, "-1", true, "0.3", 0.3f, "3.00000011920929"},
-    {"MoreThanTheReaderTakes", kC, "5", true, "0.3", 0.3f, "3.00000011920929"},
+    {"TooLarge", kC, "25", true, "0.3", 0.3f, "3"},
+    {"Negative", kC, "-1", true, "0.3", 0.3f, "3"},
+    {"MoreThanTheReaderTakes", kC, "5", true, "0.3", 0.3f, "3"},
     {"LargestTheReaderTakes", kC, "4", true, "4", 4.0f, "40"},
     {"Zero", kC, "0", true, "0", 0.0f, "0"},
     {"Fraction", kC, "2.5", true, "2.5", 2.5f, "25"},
+    {"Hundredths", kC, "0.35", true, "0.35", 0.35f, "3.5"},
+    {"Thousandths", kC, "0.125", true, "0.125", 0.125f, "1.25"},
     {"PolishComma", kPolish, "2,5", true, "2,5", 2.5f, "25"},
-    {"PolishReplacement", kPolish, "7", true, "0,3", 0.3f, "3,00000011920929"},
+    {"PolishPoint", kPolish, "2.5", true, "2.5", 2.5f, "25"},
+    {"PolishHundredths", kPolish, "0,35", true, "0,35", 0.35f, "3.5"},
+    {"PolishReplacement", kPolish, "7", true, "0,3", 0.3f, "3"},
     {"Blanks", kC, " 1 ", true, " 1 ", 1.0f, "10"},
     {"NotANumber", kC, "abc", false, "abc", 0.0f, nullptr},
     {"Empty", kC, "", false, "", 0.0f, nullptr},
@@ -234,6 +239,50 @@ TEST_F(ConfigDialogTest, DialogShowsTheRecordAndRefusesANonNumber) {
   EXPECT_EQ(Config::TempDir(), "/srv/tmp/");
   EXPECT_FLOAT_EQ(Config::HeaderSpace(), 1.0f);
 }
+
+// The separator of the desktop's number format, which the dialog shows.
+char UserSeparator() { return *std::localeconv()->decimal_point; }
+
+class HeaderSpaceRoundTrip : public testing::MainWindowFixture, public ::testing::WithParamInterface<const char*> {};
+
+// Saved through the dialog, read by the next start and shown again: the
+// fraction the user typed comes back, whatever the desktop's locale.
+TEST_P(HeaderSpaceRoundTrip, AFractionSurvivesSaveAndTheNextStart) {
+  std::string typed = GetParam();
+  if (typed == "user") typed = std::string("0") + UserSeparator() + "35";
+  Config::SetTempDir(folder_ + "user-tmp/");
+  fs::create_directories(folder_ + "user-tmp");
+  const std::string path = Config::TempDir() + "KavrinLite.inf";
+  frmKavrinLite main({}, [] {}, prog_);
+  responder_.DriveModalForm([&](platform::Form& shown) {
+    auto& dialog = dynamic_cast<frmConfigLite&>(shown);
+    dialog.Text1(4).SetText(typed);
+    dialog.plcSaveConfig.PerformClick();
+    dialog.plcOK.PerformClick();
+  });
+  responder_.AnswerMessageBox(platform::Ok);
+  int key = 'K';
+  main.Form_KeyDown(key, 2);
+  ASSERT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+  EXPECT_NE(ReadFile(path).find("\r\nHeaderSpace = 3.5\r\n"), std::string::npos) << ReadFile(path);
+
+  Config::SetDefaults();
+  Config::Init("", 0, path);
+  EXPECT_FLOAT_EQ(Config::HeaderSpace(), 0.35f);
+  std::string shownAgain;
+  responder_.DriveModalForm([&](platform::Form& shown) {
+    auto& dialog = dynamic_cast<frmConfigLite&>(shown);
+    shownAgain = dialog.Text1(4).Text();
+    dialog.plcOK.PerformClick();
+  });
+  key = 'K';
+  main.Form_KeyDown(key, 2);
+  EXPECT_EQ(shownAgain, std::string("0") + UserSeparator() + "35");
+  EXPECT_FLOAT_EQ(Config::HeaderSpace(), 0.35f) << "OK on the unchanged field keeps it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, HeaderSpaceRoundTrip, ::testing::Values("0.35", "user"),
+                         [](const auto& info) { return std::string(info.param) == "user" ? "UserSeparator" : "Point"; });
 
 // The picture buttons carry words; they are as wide as the words need.
 TEST_F(ConfigDialogTest, ButtonsHoldTheirCaptions) {

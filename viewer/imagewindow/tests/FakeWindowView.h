@@ -4,6 +4,7 @@
 // record what they are asked to do.
 
 #include <array>
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,9 +208,16 @@ class RecordingSeams : public IPaneRenderer,
   // What a render does to the pane's image object before it returns.
   std::shared_ptr<DCMclass> loadedImage;
 
+  // The log reads the same under every locale (std::to_string would write
+  // a decimal comma on a Polish desktop).
+  static std::string SixDecimals(double value) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+  }
+
   platform::Picture DispImage(int pane, const std::string& path, clsWin& win, int frame, int size) override {
     log.push_back("DispImage " + std::to_string(pane) + " " + path + " " + std::to_string(frame) + " " +
-                  std::to_string(size) + " gamma " + std::to_string(win.Gamma));
+                  std::to_string(size) + " gamma " + SixDecimals(win.Gamma));
     pictureSizes.push_back(size);
     return rendered;
   }

@@ -2,6 +2,7 @@
 // refused files, the pane's window values, windowing by drag re-rendering in
 // memory, and the reset and reload of the active pane.
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,14 @@
 
 namespace viewer {
 namespace {
+
+// Zoom factors show "0.00" with the separator of the locale the process runs in.
+std::string Shown(std::string number) {
+  for (char& c : number)
+    if (c == '.') c = *std::localeconv()->decimal_point;
+  return number;
+}
+
 
 namespace fs = std::filesystem;
 using testing::ShowOneSeries;
@@ -437,7 +446,7 @@ TEST_P(ResetTest, ModeDecidesWhatIsResetBeforeTheReload) {
   renderer.ResetWindowAndReload(button, shift);
 
   const clsWin& after = *state.CWindowing().CurrentWin(1, 1);
-  EXPECT_EQ(view.zoomText, "2.50");
+  EXPECT_EQ(view.zoomText, Shown("2.50"));
   EXPECT_EQ(after.Center, c.centre);
   EXPECT_EQ(after.Width, c.width);
   EXPECT_EQ(after.Inverse, c.inverse);

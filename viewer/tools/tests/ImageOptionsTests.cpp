@@ -1,6 +1,7 @@
 // The image options dialog: which texts become settings, and what goes to
 // the per-user store.
 
+#include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -128,15 +129,68 @@ TEST_F(ImageOptionsTest, OkStoresTheAcceptedFieldsOnly) {
   EXPECT_TRUE(responder.Errors().empty());
 }
 
+// The separator of the desktop's number format, which the zoom field shows.
+std::string WithUserSeparator(std::string number) {
+  for (char& c : number)
+    if (c == '.') c = *std::localeconv()->decimal_point;
+  return number;
+}
+
 TEST_F(ImageOptionsTest, ZoomFieldShowsTheConfiguredFactorAndOkKeepsIt) {
   float zoom = 3.5F;
   Config::SetMagnifierZoom(zoom);
   Open([this] {
-    EXPECT_EQ(options.txtGlass.Text(), "3.5");
+    EXPECT_EQ(options.txtGlass.Text(), WithUserSeparator("3.5"));
     options.plcOK.PerformClick();
   });
   EXPECT_FLOAT_EQ(Config::MagnifierZoom(), 3.5F);
 }
+
+struct TypedZoomCase {
+  const char* name;
+  const char* typed;
+  float stored;
+  const char* shownAgain;  // with "." standing for the user's separator
+};
+
+void PrintTo(const TypedZoomCase& c, std::ostream* os) { *os << c.name; }
+
+const TypedZoomCase kTypedZooms[] = {
+    {"Point", "1.5", 1.5F, "1.5"},
+    {"Comma", "5,9", 5.9F, "5.9"},
+    {"Hundredths", "2,25", 2.25F, "2.25"},
+    {"Whole", "4", 4.0F, "4"},
+    {"Six", "6", 3.0F, "3"},
+};
+
+class TypedMagnifierZoom : public ImageOptionsTest, public ::testing::WithParamInterface<TypedZoomCase> {};
+
+// Either separator is taken in every locale; the next opening shows the
+// stored factor, and OK on it keeps it.
+TEST_P(TypedMagnifierZoom, IsStoredAndComesBackUnchanged) {
+  const TypedZoomCase& c = GetParam();
+  float zoom = 3.0F;
+  Config::SetMagnifierZoom(zoom);
+  Open([this, &c] {
+    options.txtGlass.SetText(c.typed);
+    options.plcOK.PerformClick();
+  });
+  EXPECT_FLOAT_EQ(Config::MagnifierZoom(), c.stored);
+  std::string shown;
+  frmImgOpc again{kApp};
+  responder.DriveModalForm([&](platform::Form&) {
+    shown = again.txtGlass.Text();
+    again.plcOK.PerformClick();
+  });
+  again.Load();
+  again.Reload();
+  again.ShowModal();
+  EXPECT_EQ(shown, WithUserSeparator(c.shownAgain));
+  EXPECT_FLOAT_EQ(Config::MagnifierZoom(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageOptions, TypedMagnifierZoom, ::testing::ValuesIn(kTypedZooms),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageOptionsTest, CloseStoresNothingButPrintBoxesAreStoredAtOnce) {
   Open([this] {

@@ -12,7 +12,9 @@
 
 #include "PresetStoreScope.h"
 #include "Utils.h"
+#include "WindowDialogRules.h"
 #include "frmSetWindowing.h"
+#include "frmWindowing.h"
 
 namespace viewer {
 namespace {
@@ -213,6 +215,58 @@ TEST_F(SetWindowingTest, SaveRightAfterOpeningStoresTheRowsShown) {
   });
   EXPECT_EQ(editor.txtName(0).Text(), "M1");
   EXPECT_EQ(Value("CT").substr(0, 9), "M1\t0\t100\t");
+}
+
+}  // namespace
+}  // namespace viewer
+
+namespace viewer {
+namespace {
+
+class NoWindowTarget : public IWindowDialogTarget {
+ public:
+  void ValueCenter(int, int32_t) override {}
+  void ValueWidth(int, int32_t) override {}
+  void ValueGamma(int, double) override {}
+  void ReloadImage() override {}
+  void PutInfo(int) override {}
+  void PutNextImages1() override {}
+  void DispImageCall(int, const std::string&, float) override {}
+  void SetBusy(bool) override {}
+  void Focus() override {}
+};
+
+// Fractions typed into the editor are stored as typed; the image window's
+// menu and its window dialog read them back as the same rounded numbers
+// whichever separator was typed and whatever the desktop's locale.
+TEST_F(SetWindowingTest, TypedFractionsSurviveSaveAndReload) {
+  std::string modality = "CT";
+  Open(modality, [](frmSetWindowing& e) {
+    e.txtCenter(0).SetText("40.7");
+    e.txtWidth(0).SetText("350,6");
+    e.plcSaveWindowing_MouseDown(1);
+    e.plcOK.PerformClick();
+  });
+  EXPECT_EQ(Value("CT").substr(0, 14), "M1\t40.7\t350,6\t");
+
+  PresetList menu;
+  frmSetWindowing reread{kApp};
+  reread.GetValuesFromReg(menu, "CT");
+  EXPECT_EQ(menu.centres[0], 41);
+  EXPECT_EQ(menu.widths[0], 351);
+
+  NoWindowTarget target;
+  frmWindowing dialog(target, kApp);
+  WindowImageFacts image;
+  image.modality = "CT";
+  image.bitsStored = 12;
+  image.maxValue = 4095;
+  image.rows = image.cols = 512;
+  dialog.SetWindow(image, 0, 0, 6000, 8000);
+  dialog.ClearLoaded();
+  platform::Simulate::ChooseItem(dialog.cmbWPresets, 0);
+  EXPECT_EQ(dialog.txtCenter.Text(), "41");
+  EXPECT_EQ(dialog.txtWidth.Text(), "351");
 }
 
 }  // namespace

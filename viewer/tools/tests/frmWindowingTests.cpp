@@ -1,5 +1,7 @@
 // The manual window dialog: bars and fields, gamma, presets, what it applies.
 
+#include <charconv>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,8 @@ class RecordingTarget : public IWindowDialogTarget {
   void ValueWidth(int pane, int32_t width) override { Log("W" + std::to_string(pane) + "=" + std::to_string(width)); }
   void ValueGamma(int pane, double gamma) override {
     char text[32];
-    std::snprintf(text, sizeof text, "G%d=%.2f", pane, gamma);
-    Log(text);
+    const auto end = std::to_chars(text, text + sizeof text, gamma, std::chars_format::fixed, 2).ptr;
+    Log("G" + std::to_string(pane) + "=" + std::string(text, end));
   }
   void ReloadImage() override { Log("Reload"); }
   void PutInfo(int pane) override { Log("PutInfo" + std::to_string(pane)); }
@@ -52,6 +54,13 @@ WindowImageFacts Image(int bits, int32_t min, int32_t max, int32_t rows = 512, c
   facts.autoCenter = 300;
   facts.autoWidth = 900;
   return facts;
+}
+
+// The gamma label: two decimals with the separator of the desktop's number format.
+std::string GammaText(std::string number) {
+  for (char& c : number)
+    if (c == '.') c = *std::localeconv()->decimal_point;
+  return "Gamma: " + number;
 }
 
 std::string Joined(const std::vector<std::string>& calls) {
@@ -97,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(WindowDialog, BarRanges, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowDialogGamma, BarScaleAndLabel) {
-  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(0)), "Gamma: 0.10");
-  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(50)), "Gamma: 1.00");
-  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(51)), "Gamma: 1.05");
-  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(100)), "Gamma: 10.00");
+  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(0)), GammaText("0.10"));
+  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(50)), GammaText("1.00"));
+  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(51)), GammaText("1.05"));
+  EXPECT_EQ(WindowDialogRules::GammaLabel(WindowDialogRules::GammaFromBar(100)), GammaText("10.00"));
 }
 
 struct FieldCase {
@@ -115,6 +124,7 @@ const FieldCase kFields[] = {
     {"Plain", "120", 120},          {"Negative", "-600", -600},      {"LeadingNumber", "12abc", 12},
     {"NoNumber", "abc", 0},         {"Empty", "", 0},                {"HalfToEven", "2.5", 2},
     {"Beyond32Bits", "99999999999", std::nullopt},
+    {"PointFraction", "12.7", 13},  {"CommaFraction", "12,7", 13},   {"LeadingSeparator", ",6", 1},
 };
 
 class FieldNumbers : public ::testing::TestWithParam<FieldCase> {};
@@ -263,7 +273,7 @@ TEST_F(WindowingDialogTest, BarsApplyAtOnceAndWriteTheirFields) {
 TEST_F(WindowingDialogTest, GammaStepShowsOnlyDragApplies) {
   Open(Image(12, 0, 4095), 40, 400);
   dialog.scrGamma.SetValue(51);
-  EXPECT_EQ(dialog.lblGamma.Caption(), "Gamma: 1.05");
+  EXPECT_EQ(dialog.lblGamma.Caption(), GammaText("1.05"));
   EXPECT_TRUE(target.calls.empty()) << Joined(target.calls);
   EXPECT_DOUBLE_EQ(dialog.GetGamma(), 1.05);
   platform::Simulate::DragThumb(dialog.scrGamma, 53);

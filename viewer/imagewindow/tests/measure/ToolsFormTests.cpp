@@ -184,8 +184,11 @@ TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const std::string header = "Rozmiar piksela\tx=\t" + HistogramButton::SizeText(size, '.') +
-                             "\tmm\r\nRozmiar piksela\ty=\t" + HistogramButton::SizeText(size, '.') +
+  // The pixel size with four decimals and the desktop's decimal separator
+  // (printf here follows the desktop's locale, as the program's file must).
+  char size4[32];
+  std::snprintf(size4, sizeof size4, "%.4f", static_cast<double>(size));
+  const std::string header = std::string("Rozmiar piksela\tx=\t") + size4 + "\tmm\r\nRozmiar piksela\ty=\t" + size4 +
                              "\tmm\r\nX\tY\tValue\r\n";
   EXPECT_EQ(text.str().substr(0, header.size()), header);
   const auto rows = State().GraphManage().Lines()[0];

@@ -2,6 +2,7 @@
 // zoom drag's threshold and steps, the typed factor, the pan drag's steps,
 // and browsing through images and series by dragging.
 
+#include <clocale>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,13 @@
 
 namespace viewer {
 namespace {
+
+// The zoom box shows "0.00" with the separator of the desktop's number format.
+std::string Shown(std::string number) {
+  for (char& c : number)
+    if (c == '.') c = *std::localeconv()->decimal_point;
+  return number;
+}
 
 using testing::FakePaneRenderView;
 using testing::FakeShapes;
@@ -103,7 +111,7 @@ TEST_F(ZoomPanTest, TheZoomButtonSwitchesTheToolAndShowsTheFactor) {
   zoomPan.plcZoom_MouseDown(1);
   EXPECT_TRUE(zoomView.zoom);
   EXPECT_TRUE(zoomView.zoomBox);
-  EXPECT_EQ(zoomView.zoomText, "1.00") << "a factor below 1 is corrected first";
+  EXPECT_EQ(zoomView.zoomText, Shown("1.00")) << "a factor below 1 is corrected first";
   EXPECT_EQ(zoomView.pointers[0], PanePointer::Zoom);
   EXPECT_TRUE(state.GraphManage().isNothing) << "the measurement tools go off";
 
@@ -247,7 +255,7 @@ TEST_P(TypedZoom, EnterAppliesItBetweenOneAndFive) {
   EXPECT_EQ(zoomView.zoomText, c.text) << "only Enter applies the text";
   zoomPan.txtZoom_KeyDown(13);
   EXPECT_FLOAT_EQ(Record(1).sZoom, c.factor);
-  EXPECT_EQ(zoomView.zoomText, c.shown);
+  EXPECT_EQ(zoomView.zoomText, Shown(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zoom, TypedZoom, ::testing::ValuesIn(kTyped),

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,14 @@
 
 namespace viewer {
 namespace {
+
+// Zoom factors show "0.00" with the separator of the locale the process runs in.
+std::string Shown(std::string number) {
+  for (char& c : number)
+    if (c == '.') c = *std::localeconv()->decimal_point;
+  return number;
+}
+
 
 using testing::NavigationWindow;
 using testing::Range;
@@ -93,7 +102,7 @@ TEST_P(WheelZoom, WithTheZoomToolStepsTheZoomWhateverTheKeys) {
     w.navigation.ScrollDown(kCtrl);
   else
     w.navigation.ScrollUp(10);
-  EXPECT_EQ(w.view.zoomText, c.after);
+  EXPECT_EQ(w.view.zoomText, Shown(c.after));
   EXPECT_EQ(w.nav.zoomApplied, 1);
   EXPECT_EQ(w.view.images.Value, 1) << "the images stay";
 }
