@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -157,6 +158,12 @@ class DCMclass {
   int32_t FindMin() const;
   static int32_t FindMax1(const std::vector<int16_t>& ar);
   static int32_t FindMin1(const std::vector<int16_t>& ar);
+  // The lowest and highest value of frame 1 in the units the window is
+  // held in: stored values (signed where Pixel Representation is 1) moved
+  // by the rescale offset. {0, 0} without pixels.
+  std::pair<int32_t, int32_t> WindowRange() const;
+  // The window that shows that whole range: {centre, width}.
+  std::pair<int32_t, int32_t> FullRangeWindow() const;
   int32_t GetAutoCenter() const { return fileCenter_; }
   int32_t GetAutoWidth() const { return fileWidth_; }
   int32_t GetMPicSize(int32_t& MaxWidth, int32_t& maxHeight, int32_t ImgCount) const;
