@@ -474,6 +474,9 @@ class DCMclass {
   int32_t givenColumns_ = 0;  // geometry of the frame handed to the current load; 0: the file's
   int32_t givenRows_ = 0;
   int32_t orgRows_ = 0;
+  // A picture load has recorded the stored size above; until then the
+  // header dump shows the file's own Rows and Columns.
+  bool sizeRecorded_ = false;
   int32_t orgBitsAllocated_ = 16;
   mutable std::string lastWriteError_;
 };

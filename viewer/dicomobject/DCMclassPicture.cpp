@@ -468,6 +468,7 @@ void DCMclass::ResetToEmpty() {
   if (FindTag(0x0028, 0x0100, false, true, 1) != 0) GetBitsAllocated(16);
   orgCols_ = kEmptySide;
   orgRows_ = kEmptySide;
+  sizeRecorded_ = true;
   LoadBitmap_.assign(n, 0);
   WindowBitmap_.assign(n, 0);
   ColorPixels_.clear();
@@ -612,6 +613,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     orgBitsAllocated_ = GetBitsAllocated();
     orgCols_ = GetCols();
     orgRows_ = GetRows();
+    sizeRecorded_ = true;
   }
   // Only a table the image has (or was given) can be used; frames rendered
   // from the data held ask the same, or they would lose their window.
