@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,9 +16,6 @@
 #include "ImageWindowAssembly.h"
 #include "SampleCt.h"
 #include "clsDICOMPatients.h"
-#include "clsImageRecord.h"
-#include "clstDICOMSeries.h"
-#include "clstDICOMStudy.h"
 
 namespace viewer {
 namespace {
@@ -81,26 +77,10 @@ TEST_P(AutomaticWindow, ThePaneSpansTheImagesValues) {
   const std::string folder = env.Temp() + "disc/";
   testing_fixtures::WriteImage(spec, folder + "IM1");
 
-  auto study = std::make_shared<clstDICOMStudy>();
-  study->AddSeriesRecord();
-  clsImageRecord record;
-  record.ObjectFile = "IM1";
-  record.ImageNumbe = "1";
-  record.NumberOfFr = "1";
-  study->SeriesRecord(1)->InsertImageRecord(&record);
   clsDICOMPatients list;
-  list.InsertPATDAT(study);
-
   ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   auto& window = assembly.Window();
-  window.Move(0, 0, 15000, 10000);
-  window.CWindowing().Create(list);
-  window.Load();
-  window.Load1(1);
-  window.SetUp();
-  ASSERT_GE(assembly.RefreshID(list, folder, "", 0, 1), 1);
-  window.Show();
-  ::viewer::testing::SampleCt::Settle(window);
+  ASSERT_GE(::viewer::testing::SampleCt::OpenOneImage(assembly, list, folder, "IM1"), 1);
 
   const Picture& picture = window.Picture1(0).Picture();
   ASSERT_FALSE(picture.IsEmpty());
