@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "CtnDataSet.h"
 #include "CtnRuntime.h"
@@ -249,22 +250,66 @@ Condition CtnDataSet::Size(std::uint32_t& size) const {
   return cond;
 }
 
+namespace {
+struct FragmentTally {
+  std::uint32_t fragments = 0;
+  std::uint64_t bytes = 0;
+};
+
+// CTN calls back once per fragment it starts (the offset table included)
+// and once more, with no bytes, when the value ends.
+CONDITION TallyFragments(void*, U32 bytesExported, int, int, int lastFlag, int startOfFragment, void* context) {
+  auto* tally = static_cast<FragmentTally*>(context);
+  if (startOfFragment && !(lastFlag && bytesExported == 0)) ++tally->fragments;
+  tally->bytes += bytesExported;
+  return DCM_NORMAL;
+}
+}  // namespace
+
 void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit) const {
   auto lock = CtnRuntime::Lock();
   DCM_OBJECT* obj = Handle(handle_);
+  std::vector<ListedElement> elements;
   DCM_ELEMENT* e = nullptr;
   CONDITION cond = DCM_GetFirstElement(&obj, &e);
   while (cond == DCM_NORMAL && e != nullptr) {
-    ListedElement listed;
+    ListedElement& listed = elements.emplace_back();
     listed.tag = e->tag;
     listed.vr = FromCtnVr(e->representation);
     listed.length = e->length;
     listed.value = e->representation == DCM_SQ ? nullptr : static_cast<const std::uint8_t*>(e->d.ot);
     listed.description = e->description;
-    visit(listed);
+    if (e->representation != DCM_SQ && e->length == 0xFFFFFFFFu) {
+      // The value is a list of fragments, not bytes.
+      listed.value = nullptr;
+      listed.fragments = 0;
+      listed.fragmentBytes = 8;  // the sequence delimiter
+      LST_HEAD* list = e->d.fragments;
+      auto* item = list == nullptr ? nullptr : reinterpret_cast<DCM_FRAGMENT_ITEM*>(LST_Head(&list));
+      if (item != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(item));
+      for (; item != nullptr; item = reinterpret_cast<DCM_FRAGMENT_ITEM*>(LST_Next(&list))) {
+        ++*listed.fragments;
+        listed.fragmentBytes += 8 + std::uint64_t{item->length};
+      }
+    }
     cond = DCM_GetNextElement(&obj, &e);
   }
   (void)COND_PopCondition(TRUE);
+  // Fragments left in the file are walked there once the element walk is
+  // done, as the lookup moves CTN's place in the element list.
+  std::vector<unsigned char> buffer;
+  for (ListedElement& listed : elements) {
+    if (!listed.fragments || *listed.fragments != 0) continue;
+    FragmentTally tally;
+    buffer.resize(65536);
+    if (DCM_GetCompressedValue(&obj, listed.tag, buffer.data(), buffer.size(), &TallyFragments, &tally) ==
+        DCM_NORMAL) {
+      listed.fragments = tally.fragments;
+      listed.fragmentBytes += tally.bytes + 8 * std::uint64_t{tally.fragments};
+    }
+    (void)COND_PopCondition(TRUE);
+  }
+  for (const ListedElement& listed : elements) visit(listed);
 }
 
 namespace {

@@ -39,6 +39,11 @@ struct ListedElement {
   std::uint32_t length = 0;
   const std::uint8_t* value = nullptr;
   std::string description;
+  // Encapsulated (compressed) pixel data, whose length is undefined: the
+  // fragments CTN holds and the bytes they take in the file, item headers
+  // and the closing delimiter included. Not set for other elements.
+  std::optional<std::uint32_t> fragments;
+  std::uint64_t fragmentBytes = 0;
 };
 
 struct DictionaryEntry {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <dicomcore/ObjectResultCodes.h>
@@ -17,6 +18,8 @@ struct Collected {
   std::int32_t vr = Vr::UN;
   std::uint32_t length = 0;
   bool onDisk = false;
+  std::optional<std::uint32_t> fragments;  // encapsulated pixel data
+  std::uint64_t fragmentBytes = 0;
   std::vector<std::uint8_t> value;
   std::string description;
 };
@@ -59,6 +62,11 @@ void ValuePart(std::string& out, const CtnDataSet& dataSet, const Collected& e, 
     out += "DCM Dump Sequence\n";
     for (const CtnDataSet& item : dataSet.Items(e.tag)) ListInto(out, item, vm);
     out += "DCM Dump Sequence Complete\n";
+    return;
+  }
+  if (e.fragments) {
+    // Compressed pixel data is not read here either; its fragments are counted.
+    Append(out, "Data on disk (%u fragments)\n", *e.fragments);
     return;
   }
   if (e.onDisk) {
@@ -116,6 +124,8 @@ void ListInto(std::string& out, const CtnDataSet& dataSet, long vm) {
     e.vr = listed.vr;
     e.length = listed.length;
     e.description = listed.description;
+    e.fragments = listed.fragments;
+    e.fragmentBytes = listed.fragmentBytes;
     if (listed.vr != Vr::SQ && listed.length > 0 && listed.length != 0xFFFFFFFFu) {
       if (listed.value == nullptr)
         e.onDisk = true;
@@ -134,12 +144,17 @@ void ListInto(std::string& out, const CtnDataSet& dataSet, long vm) {
     std::size_t end = i;
     std::int64_t groupLength = 0;
     for (; end < elements.size() && (elements[end].tag >> 16) == group; ++end) {
-      if ((elements[end].tag & 0xFFFF) != 0) groupLength += std::int64_t{elements[end].length} + 8;
+      const Collected& e = elements[end];
+      if ((e.tag & 0xFFFF) == 0) continue;
+      // An undefined length counts as the bytes its fragments take.
+      groupLength += (e.fragments ? static_cast<std::int64_t>(e.fragmentBytes) : std::int64_t{e.length}) + 8;
     }
     Append(out, "Group: %04x, Length: %8d\n", group, static_cast<int>(groupLength));
     for (; i < end; ++i) {
       const Collected& e = elements[i];
-      Append(out, "%04x %04x %8ld ", e.tag >> 16, e.tag & 0xFFFF, static_cast<long>(e.length));
+      // An undefined length shows as -1, not as 4294967295.
+      const long length = e.length == 0xFFFFFFFFu ? -1L : static_cast<long>(e.length);
+      Append(out, "%04x %04x %8ld ", e.tag >> 16, e.tag & 0xFFFF, length);
       Append(out, "//%31s//", e.description.c_str());
       ValuePart(out, dataSet, e, vm);
     }

@@ -1,4 +1,5 @@
 // The element listing against a golden text for one fixture file.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -71,6 +72,53 @@ TEST_F(ElementListingTest, PixelDataInMemoryIsUnimplemented) {
   ASSERT_EQ(0, dcmDumpToFile(idx, path.c_str()));
   EXPECT_NE(std::string::npos,
             ReadFile(path).find("7fe0 0010        8 //                 PXL Pixel Data//Unimplemented\r\n"));
+}
+
+// Items of an encapsulated value as the file holds them: their count and
+// the bytes from the end of the element's header to the end of its delimiter.
+struct Encapsulated {
+  std::size_t items = 0;
+  std::size_t bytes = 0;
+};
+
+Encapsulated ItemsOfPixelData(const std::string& file) {
+  const std::string header("\xE0\x7F\x10\x00OB\0\0\xFF\xFF\xFF\xFF", 12);
+  const std::size_t at = file.find(header);
+  Encapsulated found;
+  if (at == std::string::npos) return found;
+  auto u32 = [&file](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(file[i]) | static_cast<unsigned char>(file[i + 1]) << 8 |
+                                      static_cast<unsigned char>(file[i + 2]) << 16 |
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(file[i + 3])) << 24);
+  };
+  std::size_t i = at + header.size();
+  while (i + 8 <= file.size() && file.compare(i, 4, std::string("\xFE\xFF\x00\xE0", 4)) == 0) {
+    ++found.items;
+    i += 8 + u32(i + 4);
+  }
+  found.bytes = i + 8 - (at + header.size());  // the delimiter closes the value
+  return found;
+}
+
+// Compressed pixel data is listed as a value that is not read: its length
+// undefined, its fragments counted, and its group as long as the file's bytes.
+TEST_F(ElementListingTest, EncapsulatedPixelDataIsListedNotRead) {
+  ImageSpec spec = Ramp(16, 16);
+  spec.frames = 2;
+  spec.transferSyntax = TransferSyntax::JpegLossless;
+  const std::string file = ReadFile(Write(spec));
+  const Encapsulated items = ItemsOfPixelData(file);
+  ASSERT_GE(items.items, 3u) << "an offset table and a fragment per frame";
+  const std::int32_t idx = Load(spec);
+  const std::string path = PathOf("listing.txt");
+  ASSERT_EQ(0, dcmDumpToFile(idx, path.c_str()));
+  const std::string listing = WithoutCarriageReturns(ReadFile(path));
+  char expected[256];
+  std::snprintf(expected, sizeof expected,
+                "Group: 7fe0, Length: %8zu\n"
+                "7fe0 0010       -1 //                 PXL Pixel Data//Data on disk (%zu fragments)\n",
+                items.bytes + 8, items.items);
+  EXPECT_NE(listing.find(expected), std::string::npos) << expected << listing.substr(listing.rfind("Group:"));
 }
 
 TEST_F(ElementListingTest, CurrentObjectIsListedToo) {

@@ -661,11 +661,11 @@ int32_t DCMclass::GetTagsInfo(std::vector<std::string>& str1) const {
     std::string name;
     std::string vr;
     std::string text;
-    if (rec.Is(0x0028, 0x0010)) {
+    if (rec.Is(0x0028, 0x0010) && sizeRecorded_) {
       LookupDictionary(name, rec.grupa, rec.element);
       ValueAsText(rec, name, vr);
       text = std::to_string(orgRows_);
-    } else if (rec.Is(0x0028, 0x0011)) {
+    } else if (rec.Is(0x0028, 0x0011) && sizeRecorded_) {
       ValueAsText(rec, name, vr);
       text = std::to_string(orgCols_);
     } else {

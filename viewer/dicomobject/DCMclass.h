@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -161,6 +162,12 @@ class DCMclass {
   int32_t FindMin() const;
   static int32_t FindMax1(const std::vector<int16_t>& ar);
   static int32_t FindMin1(const std::vector<int16_t>& ar);
+  // The lowest and highest value of frame 1 in the units the window is
+  // held in: stored values (signed where Pixel Representation is 1) moved
+  // by the rescale offset. {0, 0} without pixels.
+  std::pair<int32_t, int32_t> WindowRange() const;
+  // The window that shows that whole range: {centre, width}.
+  std::pair<int32_t, int32_t> FullRangeWindow() const;
   int32_t GetAutoCenter() const { return fileCenter_; }
   int32_t GetAutoWidth() const { return fileWidth_; }
   int32_t GetMPicSize(int32_t& MaxWidth, int32_t& maxHeight, int32_t ImgCount) const;
@@ -479,6 +486,9 @@ class DCMclass {
   int32_t givenColumns_ = 0;  // geometry of the frame handed to the current load; 0: the file's
   int32_t givenRows_ = 0;
   int32_t orgRows_ = 0;
+  // A picture load has recorded the stored size above; until then the
+  // header dump shows the file's own Rows and Columns.
+  bool sizeRecorded_ = false;
   int32_t orgBitsAllocated_ = 16;
   mutable std::string lastWriteError_;
 };

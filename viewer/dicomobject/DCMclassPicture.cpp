@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -135,6 +137,31 @@ void DCMclass::ResetDisplayState(const std::string& path) {
   fileLut_.clear();
 }
 
+// --- automatic window ------------------------------------------------------------------------
+
+std::pair<int32_t, int32_t> DCMclass::WindowRange() const {
+  if (FrameTable.empty()) return {0, 0};
+  const auto& frame = FrameTable.front();
+  const size_t n = std::min(frame.size(), static_cast<size_t>(std::max(orgCols_, 0)) * std::max(orgRows_, 0));
+  if (n == 0) return {0, 0};
+  // Read as the conversion to the bitmap reads them.
+  const bool isSigned = PixelRepresentation() != 0;
+  int32_t lo = std::numeric_limits<int32_t>::max();
+  int32_t hi = std::numeric_limits<int32_t>::min();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t v = isSigned ? int32_t{frame[i]} : int32_t{static_cast<uint16_t>(frame[i])};
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  const int32_t offset = GetOffset();
+  return {lo + offset, hi + offset};
+}
+
+std::pair<int32_t, int32_t> DCMclass::FullRangeWindow() const {
+  const auto [lo, hi] = WindowRange();
+  return {R((lo + hi) / 2.0), hi - lo};
+}
+
 // --- rendering -----------------------------------------------------------------------------
 
 int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string& pathout, clsWin& scWin,
@@ -186,12 +213,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   if (FrameNo < 1) RenderFault("frame number below 1");
   float savedZoom = 1.0f;
   const std::vector<int16_t>* fromFrame = nullptr;
-  auto automaticWindow = [this]() {
-    int32_t hi = FindMax();
-    int32_t lo = FindMin();
-    width_ = hi - lo;
-    center_ = R((hi + lo) / 2.0);
-  };
+  auto automaticWindow = [this]() { std::tie(center_, width_) = FullRangeWindow(); };
   if (FrameNo >= 2) {
     pixelZoom_ = 1.0f;
     GetCols(orgCols_);
@@ -305,8 +327,9 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
   if (!lutFlag && (!windowSet || (GetCenterA() == 0 && GetWidthA() == 0 && scWin.Width == 0))) {
     if (FindTag(0x0028, 0x3002, false, false, 1) == 0) {
       const int32_t off = GetOffset();
-      const int32_t hi = FindMax();
-      const int32_t lo = FindMin();
+      const auto [lowest, highest] = WindowRange();
+      const int32_t hi = highest - off;
+      const int32_t lo = lowest - off;
       // The centre is taken from the stored range and moved by the offset once.
       if (Config::DispCalculateWindow()) {
         int16_t mid = R16((hi + lo) / 2.0);
@@ -448,6 +471,7 @@ void DCMclass::ResetToEmpty() {
   if (FindTag(0x0028, 0x0100, false, true, 1) != 0) GetBitsAllocated(16);
   orgCols_ = kEmptySide;
   orgRows_ = kEmptySide;
+  sizeRecorded_ = true;
   LoadBitmap_.assign(n, 0);
   WindowBitmap_.assign(n, 0);
   ColorPixels_.clear();
@@ -600,6 +624,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
     orgBitsAllocated_ = GetBitsAllocated();
     orgCols_ = GetCols();
     orgRows_ = GetRows();
+    sizeRecorded_ = true;
   }
   // Only a table the image has (or was given) can be used; frames rendered
   // from the data held ask the same, or they would lose their window.
@@ -665,10 +690,9 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
   }
   if (x == nullptr) {
     if (!isUseLUT && fileWidth_ == 0) {
-      const int32_t hi = FindMax();
-      const int32_t lo = FindMin();
-      fileWidth_ = R((hi - lo) / 2.0);
-      fileCenter_ = lo + fileWidth_;
+      // A file without a window of its own opens with all its values
+      // visible, in the modality values the window applies to.
+      std::tie(fileCenter_, fileWidth_) = FullRangeWindow();
       center_ = fileCenter_;
       width_ = fileWidth_;
     }
@@ -714,10 +738,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
         scWin.Width = 256;
         scWin.Center = 128;
       } else if (!bSubstract) {
-        const int32_t hi = FindMax();
-        const int32_t lo = FindMin();
-        scWin.Width = hi - lo;
-        scWin.Center = R((hi + lo) / 2.0);
+        std::tie(scWin.Center, scWin.Width) = FullRangeWindow();
       }
     } else if (bSubstract && FrameNo > 1) {
       scWin.Width = 256;
@@ -803,6 +824,12 @@ int16_t DCMclass::dLoadPictureBMP(const std::vector<int16_t>& x, const std::stri
 }
 
 // --- re-rendering ----------------------------------------------------------------------------
+
+// Left out on purpose: dcmLoadPicture (a bitmap copied into a picture box,
+// grey bytes tripled) and ZoomIt (a zoom through dicomcore's ImageZoom, which
+// changes nothing, so it would only blank the working table). No window, menu
+// or caller uses either: panes take their pictures from the loads above and
+// zoom through ZoomPan.
 
 int16_t DCMclass::dLoadPictureN(const std::string& pathout, clsWin& scWin1, bool Convert2BMP, bool Save2BMP,
                                 int32_t FrameNo, bool isUseLUT, bool isMakeZoom, int32_t lPicSize, bool isBlind) {

@@ -52,20 +52,9 @@ std::vector<uint8_t> DicomElementWriter::MetaHeader(const std::string& sopInstan
 std::string DicomElementWriter::NewInstanceUid() {
   std::random_device device;
   std::mt19937_64 random((static_cast<uint64_t>(device()) << 32) ^ device());
-  unsigned __int128 uuid = (static_cast<unsigned __int128>(random()) << 64) | random();
-  // A version 4 UUID: the OID 2.25.<its value> is ours to extend.
-  uuid &= ~(static_cast<unsigned __int128>(0xF000) << 64);
-  uuid |= static_cast<unsigned __int128>(0x4000) << 64;
-  uuid &= ~(static_cast<unsigned __int128>(0xC0) << 56);
-  uuid |= static_cast<unsigned __int128>(0x80) << 56;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(uuid % 10)));
-    uuid /= 10;
-  } while (uuid != 0);
-  std::string uid = "2.25." + digits + ".";
+  std::string uid = std::string(kUidRoot) + ".3.";
   uid.push_back(static_cast<char>('1' + random() % 9));
-  while (uid.size() < 49) uid.push_back(static_cast<char>('0' + random() % 10));
+  while (uid.size() < 63) uid.push_back(static_cast<char>('0' + random() % 10));
   return uid;
 }
 

@@ -12,15 +12,19 @@ namespace viewer {
 // object writes: the fixed file meta header and single element records.
 class DicomElementWriter {
  public:
-  static constexpr const char* kSopClassUid = "1.2.276.0.7230010.3.1.0.1";
+  // The suite's own UID root, derived from a UUID (2.25), as orvane names
+  // its files by; every UID these files carry is minted under it. Below it:
+  // .1 private SOP classes, .2 implementations, .3 instances.
+  static constexpr const char* kUidRoot = "2.25.302550405908743091297849018732740312879";
+  // Lookup-table and palette files have no SOP class of the standard's.
+  static constexpr const char* kSopClassUid = "2.25.302550405908743091297849018732740312879.1.1";
   static constexpr const char* kTransferSyntaxUid = "1.2.840.10008.1.2.1";
-  static constexpr const char* kImplementationClassUid = "1.2.276.0.7230010.3.0.3.4.0";
+  static constexpr const char* kImplementationClassUid = "2.25.302550405908743091297849018732740312879.2.1";
   static constexpr const char* kImplementationVersionName = "KAVRINLITE_DICOM_VIEWER_1";
 
-  // Preamble, "DICM" and the meta group; 334 bytes with a 49- or 50-character UID.
+  // Preamble, "DICM" and the meta group.
   static std::vector<uint8_t> MetaHeader(const std::string& sopInstanceUid);
-  // A new UID of 49 characters under a random UUID, so that the meta
-  // header keeps its length.
+  // A new instance UID under the root: 63 characters, the last 16 random.
   static std::string NewInstanceUid();
   // Appends one record; its VR must be set, or blank for the implicit form.
   // Throws std::runtime_error when the record holds fewer value bytes than

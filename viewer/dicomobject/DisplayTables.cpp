@@ -166,16 +166,18 @@ void DCMclass::BuildDisplayBitmap(int32_t cols, int32_t rows, int32_t centre, in
     double c = centre;
     double w = width;
     if (lutTable_ && width < 2) {
-      double hi = FindMax() + offset;
-      double lo = FindMin() + offset;
+      const auto [lowest, highest] = WindowRange();
+      const double hi = highest;
+      const double lo = lowest;
       center_ = R16((hi + lo) / 2.0);
       width_ = R((hi - lo) / 2.0);
       c = center_;
       w = width_;
     }
     if (w == 0) {
-      w = FindMax() - FindMin();
-      c = R((FindMax() + FindMin()) / 2.0);
+      const auto [rangeCentre, rangeWidth] = FullRangeWindow();
+      c = rangeCentre;
+      w = rangeWidth;
     }
     int16_t flag = GetPhotometric() == "MONOCHROME2" ? 0 : 1;
     if (c - w / 2.0 < kLutFirst) c = R(1 - w / 2.0);

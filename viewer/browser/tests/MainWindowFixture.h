@@ -90,9 +90,18 @@ class FakeHeaderDump : public IHeaderDumpWindow {
   void LoadData(DCMclass& image) override {
     tagCounts.push_back(image.GetTagCount());
     patientIds.push_back(image.GetPatID());
+    image.GetTagsInfo(lines.emplace_back());
+  }
+  // The line of the last dump that lists the tag ("(0028,0010)"), empty when none does.
+  std::string LineOf(const std::string& tag) const {
+    if (lines.empty()) return {};
+    for (const std::string& line : lines.back())
+      if (line.starts_with(tag)) return line;
+    return {};
   }
   std::vector<int32_t> tagCounts;
   std::vector<std::string> patientIds;
+  std::vector<std::vector<std::string>> lines;
 };
 
 // One image of the test disc.

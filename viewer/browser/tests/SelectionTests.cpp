@@ -158,6 +158,20 @@ TEST_F(HandOverTest, DoubleClickShowsAnImagesHeaderAndOpensOtherNodes) {
   EXPECT_EQ(header.tagCounts.size(), 1u);
 }
 
+// The dump of an image node lists the file's own size, not a blank picture's.
+TEST_F(HandOverTest, HeaderDumpOfAnImageNodeShowsTheFilesRowsAndColumns) {
+  testing::FakeHeaderDump header;
+  frmKavrinLite form({nullptr, nullptr, &header}, [] {}, prog_);
+  form.SetCommandLine(WriteStandardDisc("disc"));
+  form.Load();
+  ASSERT_FALSE(form.Ended());
+  platform::Simulate::ClickNode(form.PatView.Node("p0001_s001_i002"));
+  form.PatView_DblClick();
+  ASSERT_EQ(header.lines.size(), 1u);
+  EXPECT_NE(header.LineOf("(0028,0010)").find("\t[8]\t"), std::string::npos) << header.LineOf("(0028,0010)");
+  EXPECT_NE(header.LineOf("(0028,0011)").find("\t[8]\t"), std::string::npos) << header.LineOf("(0028,0011)");
+}
+
 TEST_F(HandOverTest, HintIsShownUntilTheUserTicksItsBox) {
   Utils::SaveUserSetting("ShowHelp", "View", "0", AppInfo::ExeName());
   testing::FakeImageWindow image;

@@ -115,17 +115,26 @@ TEST_P(TableFiles, DcmdumpReadsThemAndWeReadThemBack) {
   EXPECT_FALSE(HasWarning(dump)) << dump;
 
   std::string bytes = ReadFile(first);
-  ASSERT_GT(bytes.size(), 334u);
+  ASSERT_GT(bytes.size(), 144u);
   EXPECT_EQ(bytes.substr(128, 4), "DICM");
-  EXPECT_EQ(bytes.substr(140, 4), B::U32(190));  // the meta group keeps its length
-  EXPECT_EQ(bytes.substr(334, 4), B::Tag(0x0028, c.palette ? 0x1101 : 0x3002));
+  // The meta group's length counts its elements: the data set starts right after them.
+  const size_t dataSet = 144 + (static_cast<uint8_t>(bytes[140]) | static_cast<uint8_t>(bytes[141]) << 8);
+  ASSERT_GT(bytes.size(), dataSet + 4);
+  EXPECT_EQ(bytes.substr(dataSet, 4), B::Tag(0x0028, c.palette ? 0x1101 : 0x3002));
 
   DCMclass back;
   ASSERT_EQ(back.AnalyzeDICOM(first.string(), true, true), ParseCode::Ok);
   DCMclass again;
   ASSERT_EQ(again.AnalyzeDICOM(second.string(), true, true), ParseCode::Ok);
   EXPECT_NE(back.GetTagValue1(0x0002, 0x0003, "string", true, 0), again.GetTagValue1(0x0002, 0x0003, "string", true, 0));
-  EXPECT_EQ(back.GetTagValue1(0x0002, 0x0003, "string", true, 0).size(), 49u);
+  // Every UID the file names is the suite's own; none lies under another organisation's root.
+  const std::string root = "2.25.302550405908743091297849018732740312879.";
+  for (uint16_t element : {0x0002, 0x0003, 0x0012}) {
+    const std::string uid = back.GetTagValue1(0x0002, static_cast<int16_t>(element), "string", true, 0);
+    EXPECT_TRUE(uid.starts_with(root)) << uid;
+    EXPECT_LE(uid.size(), 64u) << uid;
+    EXPECT_EQ(uid.find_first_not_of("0123456789."), std::string::npos) << uid;
+  }
 
   std::vector<uint16_t> elements = c.palette ? std::vector<uint16_t>{0x1101, 0x1102, 0x1103, 0x1104, 0x1201, 0x1202, 0x1203}
                                              : std::vector<uint16_t>{0x3002, 0x3003, 0x3006};

@@ -5,6 +5,7 @@
 // window hands a selection over. Needs KAVRIN_SAMPLE_DISC.
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "ImageWindowAssembly.h"
 #include "clsDICOMPatients.h"
+#include "clsImageRecord.h"
 #include "clsSeriesRecord.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
@@ -60,6 +62,31 @@ struct SampleCt {
     window.SetUp();
     const int shown = assembly.RefreshID(list, Disc(), uid, 0, entry);
     window.Show();
+    return shown;
+  }
+
+  // Hands one file of `folder` to the window as a study of one image, in
+  // the order the main window hands a selection over, and shows the window.
+  // Returns what RefreshID returns.
+  static int OpenOneImage(ImageWindowAssembly& assembly, clsDICOMPatients& list, const std::string& folder,
+                          const std::string& objectFile) {
+    auto study = std::make_shared<clstDICOMStudy>();
+    study->AddSeriesRecord();
+    clsImageRecord record;
+    record.ObjectFile = objectFile;
+    record.ImageNumbe = "1";
+    record.NumberOfFr = "1";
+    study->SeriesRecord(1)->InsertImageRecord(&record);
+    list.InsertPATDAT(study);
+    auto& window = assembly.Window();
+    window.Move(0, 0, 15000, 10000);
+    window.CWindowing().Create(list);
+    window.Load();
+    window.Load1(1);
+    window.SetUp();
+    const int shown = assembly.RefreshID(list, folder, "", 0, 1);
+    window.Show();
+    Settle(window);
     return shown;
   }
 

@@ -237,26 +237,10 @@ TEST(BrokenJpegInTheWindow, ShowsTheFailureNotABlackPicture) {
     const std::string noise(std::min<size_t>(64, bytes.size() - start - 4), '\x5A');
     file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
   }
-  auto study = std::make_shared<clstDICOMStudy>();
-  study->AddSeriesRecord();
-  clsImageRecord record;
-  record.ObjectFile = "IM1";
-  record.ImageNumbe = "1";
-  record.NumberOfFr = "1";
-  study->SeriesRecord(1)->InsertImageRecord(&record);
   clsDICOMPatients list;
-  list.InsertPATDAT(study);
-
   ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   auto& window = assembly.Window();
-  window.Move(0, 0, 15000, 10000);
-  window.CWindowing().Create(list);
-  window.Load();
-  window.Load1(1);
-  window.SetUp();
-  assembly.RefreshID(list, folder, "", 0, 1);
-  window.Show();
-  SampleCt::Settle(window);
+  SampleCt::OpenOneImage(assembly, list, folder, "IM1");
   EXPECT_TRUE(window.Picture1(0).Picture().IsEmpty()) << "no picture of the undecoded data";
   EXPECT_LE(GreyLevels(window.Picture1(0).Image()), 1u) << "the pane's own background only";
   EXPECT_EQ(window.labCW(0).Caption(), "W: xxxx C: xxxx");
