@@ -383,6 +383,19 @@ TEST_P(NamedArgumentErrors, RefuseTheCallAndPrintNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Pellora, NamedArgumentErrors, ::testing::ValuesIn(kNamedErrors), CaseName<NamedErrorCase>);
 
+TEST_F(PelloraTest, ANamedArgumentThatDoesNotConvertIsTheOneReported) {
+  ComPtr<_qcPrinter> doc = NewDocument();
+  // PrintDoc(1, 1, PrinterNumber:=0, Copies:="dwa"): named ones first.
+  Variant args[] = {Variant::I2(0), Variant::Text("dwa"), Variant::I2(1), Variant::I2(1)};
+  DISPID named[] = {4, 2};
+  DISPPARAMS params{args, named, 4, 2};
+  std::uint32_t argError = 99;
+  EXPECT_EQ(doc->Invoke(kPrintDoc, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, &argError),
+            DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(argError, 1u);
+  EXPECT_EQ(Logged("EndDoc"), 0);
+}
+
 TEST_F(PelloraTest, ArgumentsBeyondTheParametersAreRefused) {
   ComPtr<_qcPrinter> doc = NewDocument();
   EXPECT_EQ(InvokeByName(doc.Get(), "RemoveAllImages", DISPATCH_METHOD, {Variant::I2(1)}, nullptr),
