@@ -6,6 +6,7 @@
 #include <platform/com/Object.h>
 #include <pellora/Pellora.h>
 
+#include "PelloraTypeLibrary.h"
 #include "modDeclare.h"
 
 namespace pellora {
@@ -19,6 +20,7 @@ class qcImageItem final : public platform::com::DispatchObject<qcImageItem, _qcI
   static constexpr Guid kIid = IID__qcImageItem;
   static constexpr const char* kSource = pellora::kSource;
   static std::span<const platform::com::DispatchMember> Members();
+  static platform::com::ITypeInfo* TypeInfo() { return PelloraTypeInfo(kIid); }
 
   static qcImageItem& Internal(_qcImageItem* item);
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "PelloraTypeLibrary.h"
 #include "ItemCollection.h"
 #include "qcImageItem.h"
 
@@ -15,6 +16,7 @@ class qcImageItemCol final : public platform::com::DispatchObject<qcImageItemCol
   static constexpr Guid kIid = IID__qcImageItemCol;
   static constexpr const char* kSource = pellora::kSource;
   static std::span<const platform::com::DispatchMember> Members();
+  static platform::com::ITypeInfo* TypeInfo() { return PelloraTypeInfo(kIid); }
 
   static qcImageItemCol& Internal(_qcImageItemCol* col);
 

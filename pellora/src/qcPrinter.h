@@ -9,6 +9,7 @@
 #include <platform/com/Object.h>
 #include <pellora/Pellora.h>
 
+#include "PelloraTypeLibrary.h"
 #include "PageStartCache.h"
 #include "modDeclare.h"
 #include "qcImageItemCol.h"
@@ -45,6 +46,7 @@ class qcPrinter final : public platform::com::DispatchObject<qcPrinter, _qcPrint
   static constexpr Guid kIid = IID__qcPrinter;
   static constexpr const char* kSource = pellora::kSource;
   static std::span<const platform::com::DispatchMember> Members();
+  static platform::com::ITypeInfo* TypeInfo() { return PelloraTypeInfo(kIid); }
 
   qcPrinter();
   ~qcPrinter() override;

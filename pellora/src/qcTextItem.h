@@ -8,6 +8,7 @@
 #include <platform/com/Object.h>
 #include <pellora/Pellora.h>
 
+#include "PelloraTypeLibrary.h"
 #include "modDeclare.h"
 
 namespace pellora {
@@ -25,6 +26,7 @@ class qcTextItem final : public platform::com::DispatchObject<qcTextItem, _qcTex
   static constexpr Guid kIid = IID__qcTextItem;
   static constexpr const char* kSource = pellora::kSource;
   static std::span<const platform::com::DispatchMember> Members();
+  static platform::com::ITypeInfo* TypeInfo() { return PelloraTypeInfo(kIid); }
 
   // The item behind an interface pointer; throws ComError when the item was
   // not made by this component.

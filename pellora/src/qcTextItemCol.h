@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "PelloraTypeLibrary.h"
 #include "ItemCollection.h"
 #include "qcTextItem.h"
 
@@ -15,6 +16,7 @@ class qcTextItemCol final : public platform::com::DispatchObject<qcTextItemCol, 
   static constexpr Guid kIid = IID__qcTextItemCol;
   static constexpr const char* kSource = pellora::kSource;
   static std::span<const platform::com::DispatchMember> Members();
+  static platform::com::ITypeInfo* TypeInfo() { return PelloraTypeInfo(kIid); }
 
   // The collection behind an interface pointer; throws ComError when it was
   // not made by this component.

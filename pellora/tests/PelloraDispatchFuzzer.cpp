@@ -1,7 +1,7 @@
 // Late-bound callers hand the component whatever arguments they like: this
 // target replays byte strings as a series of calls by identifier, with
-// arguments of any type, count and passing, on a document, its items and
-// its collections.
+// arguments of any type, count, passing and naming, on a document, its
+// items and its collections.
 
 #include <cstddef>
 #include <cstdint>
@@ -95,7 +95,27 @@ void Call(IDispatch* target, std::span<const DispatchMember> members, Reader& r,
   const std::size_t count = r.Byte() % 8;
   for (std::size_t i = 0; i < count; ++i) args.push_back(MakeArg(r, refs, i, argObject));
   Variant result;
-  InvokeById(target, m.id, flags, std::move(args), &result);
+  // Some of the last arguments may be named: by a parameter's place, out of
+  // range, or as the written value.
+  const std::size_t namedCount = count > 0 ? r.Byte() % (count + 1) : 0;
+  if (namedCount == 0) {
+    InvokeById(target, m.id, flags, std::move(args), &result);
+  } else {
+    std::vector<VARIANT> ordered(args.rbegin(), args.rend());
+    std::vector<DISPID> named;
+    for (std::size_t j = 0; j < namedCount; ++j) {
+      const std::uint8_t b = r.Byte();
+      named.push_back(b == 0xFF ? DISPID_PROPERTYPUT : static_cast<DISPID>(b % 16) - 1);
+    }
+    DISPPARAMS params{ordered.data(), named.data(), static_cast<std::uint32_t>(count),
+                      static_cast<std::uint32_t>(namedCount)};
+    EXCEPINFO exception{};
+    std::uint32_t argError = 0;
+    target->Invoke(m.id, IID_NULL, 0, flags, &params, &result, &exception, &argError);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+  }
   ClearErrorInfo();
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <platform/Application.h>
 #include <platform/GuiError.h>
@@ -155,6 +156,48 @@ TEST_F(DocumentPrintingTest, PrintsToAPdfFileFromThePreview) {
   EXPECT_EQ(testing_fixtures::ReadPdfInfo(pdf).pages, pages);
   const auto first = testing_fixtures::RasterisePdfPage(pdf, 1, 50);
   EXPECT_GT(first.DarkShare(0, 0, first.width, first.height), 0.001);
+}
+
+// A caller by name, naming its arguments as the component's users write
+// AddText(..., Key:="...") and PrintDoc(StartPage:=1, EndPage:=2, Copies:=2).
+TEST_F(DocumentPrintingTest, PrintsByNameWithNamedArguments) {
+  const fs::path pdf = dir_ / "wydruk nazwany.pdf";
+  UsePrinter([pdf] { return platform::OpenPdfFilePrinter(pdf.string()); });
+  auto doc = NewDocument();
+  com::IDispatch* caller = doc.Get();
+  com::Variant pages;
+  for (int i = 1; i <= 40; ++i) {
+    com::Variant added;
+    ASSERT_EQ(com::InvokeByName(caller, "AddText", com::DISPATCH_METHOD,
+                                {com::Variant::Text(std::to_string(i) + ". " + kParagraph)},
+                                {{"FontSize", com::Variant::R4(12)},
+                                 {"Key", com::Variant::Text("akapit " + std::to_string(i))},
+                                 {"FontName", com::Variant::Text("Arial")}},
+                                &added),
+              com::S_OK);
+    ASSERT_EQ(com::InvokeByName(caller, "Pages", com::DISPATCH_PROPERTYGET, {}, &pages), com::S_OK);
+    if (pages.iVal == 2) break;
+  }
+  ASSERT_EQ(pages.iVal, 2);
+  // Collate and PrinterNumber are left out and take their defaults.
+  ASSERT_EQ(com::InvokeByName(caller, "PrintDoc", com::DISPATCH_METHOD, {},
+                              {{"StartPage", com::Variant::I2(1)},
+                               {"EndPage", com::Variant::I2(2)},
+                               {"Copies", com::Variant::I2(2)}},
+                              nullptr),
+            com::S_OK);
+  ASSERT_TRUE(fs::exists(pdf));
+  // Two copies of both pages, each copy whole (1, 2, 1, 2).
+  ASSERT_EQ(testing_fixtures::ReadPdfInfo(pdf).pages, 4);
+  std::vector<double> ink;
+  for (int page = 1; page <= 4; ++page) {
+    const auto raster = testing_fixtures::RasterisePdfPage(pdf, page, 50);
+    ink.push_back(raster.DarkShare(0, 0, raster.width, raster.height));
+    EXPECT_GT(ink.back(), 0.0) << page;
+  }
+  EXPECT_EQ(ink[0], ink[2]);
+  EXPECT_EQ(ink[1], ink[3]);
+  EXPECT_NE(ink[0], ink[1]);
 }
 
 // A printer whose spooler refuses every document.

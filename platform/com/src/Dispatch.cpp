@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <platform/com/Object.h>
 #include <platform/com/Runtime.h>
+#include <platform/com/TypeLibrary.h>
 
 namespace platform::com {
 
@@ -231,7 +233,7 @@ void SetResultUnknown(VARIANT* r, IUnknown* owned) {
 }
 
 HRESULT DispatchGetIDsOfNames(std::span<const DispatchMember> table, const char** names, std::uint32_t count,
-                              DISPID* ids) {
+                              DISPID* ids, ITypeInfo* info) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
   HRESULT hr = S_OK;
   ids[0] = DISPID_UNKNOWN;
@@ -242,22 +244,36 @@ HRESULT DispatchGetIDsOfNames(std::span<const DispatchMember> table, const char*
     }
   }
   if (ids[0] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
-  // Arguments are passed by position only.
-  for (std::uint32_t i = 1; i < count; ++i) {
-    ids[i] = DISPID_UNKNOWN;
-    hr = DISP_E_UNKNOWNNAME;
-  }
-  return hr;
+  for (std::uint32_t i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  if (count == 1) return hr;
+  // Parameter names come from the type information; without it arguments
+  // are passed by position only.
+  if (info == nullptr || ids[0] == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
+  std::vector<DISPID> found(count, DISPID_UNKNOWN);
+  const HRESULT named = info->GetIDsOfNames(names, count, found.data());
+  for (std::uint32_t i = 1; i < count; ++i) ids[i] = found[i];
+  return Failed(named) ? DISP_E_UNKNOWNNAME : hr;
 }
 
 HRESULT DispatchInvoke(void* self, std::span<const DispatchMember> table, DISPID id, std::uint16_t flags,
-                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError) {
+                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError,
+                       ITypeInfo* typeInfo) {
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (params == nullptr) params = &none;
   const bool isPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  if (params->cNamedArgs > 0 &&
-      !(isPut && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
+  // The arguments in their places, when the type information says where
+  // those places are; `origin` leads each back to the caller's argument.
+  std::vector<VARIANT> arranged;
+  std::vector<int> origin;
+  DISPPARAMS placed{nullptr, nullptr, 0, 0};
+  if (typeInfo != nullptr) {
+    const HRESULT hr = ArrangeArguments(typeInfo, id, flags, *params, arranged, origin, argError);
+    if (Failed(hr)) return hr;
+    placed = DISPPARAMS{arranged.data(), nullptr, static_cast<std::uint32_t>(arranged.size()), 0};
+  } else if (params->cNamedArgs > 0 &&
+             !(isPut && params->cNamedArgs == 1 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT)) {
     return DISP_E_NONAMEDARGS;
+  }
 
   // An unknown identifier and a known one called the wrong way (a put of a
   // read-only property) are both not found.
@@ -271,14 +287,18 @@ HRESULT DispatchInvoke(void* self, std::span<const DispatchMember> table, DISPID
   if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
 
   if (result != nullptr) VariantInit(result);
-  DispatchArgs args(params, isPut);
+  DispatchArgs args(typeInfo != nullptr ? &placed : params, isPut);
   ClearErrorInfo();
   HRESULT hr;
   try {
     hr = member->call(self, args, result);
   } catch (const ComError& e) {
     if (args.FailedArgument()) {
-      if (argError != nullptr) *argError = static_cast<std::uint32_t>(params->cArgs - 1 - *args.FailedArgument());
+      const std::size_t at = *args.FailedArgument();
+      if (argError != nullptr) {
+        if (typeInfo == nullptr) *argError = static_cast<std::uint32_t>(params->cArgs - 1 - at);
+        else if (at < origin.size() && origin[at] >= 0) *argError = static_cast<std::uint32_t>(origin[at]);
+      }
       return e.Code();
     }
     hr = Report(e, "");

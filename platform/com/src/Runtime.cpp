@@ -90,17 +90,13 @@ HRESULT GetDispatchId(IDispatch* object, const std::string& name, DISPID* id) {
   return object->GetIDsOfNames(IID_NULL, names, 1, 0, id);
 }
 
-HRESULT InvokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vector<Variant> args, VARIANT* result,
-                   ErrorInfo* error) {
-  if (object == nullptr) return E_POINTER;
-  // Invoke takes the arguments last first.
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params{reversed.data(), nullptr, static_cast<std::uint32_t>(reversed.size()), 0};
-  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    params.rgdispidNamedArgs = &putId;
-    params.cNamedArgs = 1;
-  }
+namespace {
+
+// `named` holds the identifiers of the first arguments of `ordered`.
+HRESULT Call(IDispatch* object, DISPID id, std::uint16_t flags, std::vector<VARIANT>& ordered,
+             std::vector<DISPID>& named, VARIANT* result, ErrorInfo* error) {
+  DISPPARAMS params{ordered.data(), named.empty() ? nullptr : named.data(),
+                    static_cast<std::uint32_t>(ordered.size()), static_cast<std::uint32_t>(named.size())};
   EXCEPINFO exception{};
   std::uint32_t argError = 0;
   HRESULT hr = object->Invoke(id, IID_NULL, 0, flags, &params, result, &exception, &argError);
@@ -109,8 +105,40 @@ HRESULT InvokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vecto
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
-  // The arguments were copied bit for bit; `args` still owns what they hold.
   return hr;
+}
+
+}  // namespace
+
+HRESULT InvokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vector<Variant> args, VARIANT* result,
+                   ErrorInfo* error) {
+  if (object == nullptr) return E_POINTER;
+  // Invoke takes the arguments last first; a written value is named as such.
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  std::vector<DISPID> named;
+  if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && !reversed.empty())
+    named.push_back(DISPID_PROPERTYPUT);
+  // The arguments were copied bit for bit; `args` still owns what they hold.
+  return Call(object, id, flags, reversed, named, result, error);
+}
+
+HRESULT InvokeByName(IDispatch* object, const std::string& name, std::uint16_t flags, std::vector<Variant> args,
+                     std::vector<NamedArgument> named, VARIANT* result, ErrorInfo* error) {
+  if (object == nullptr) return E_POINTER;
+  std::vector<const char*> names{name.c_str()};
+  for (const NamedArgument& n : named) names.push_back(n.name.c_str());
+  std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+  if (HRESULT hr = object->GetIDsOfNames(IID_NULL, names.data(), static_cast<std::uint32_t>(names.size()), 0,
+                                         ids.data());
+      Failed(hr))
+    return hr;
+  // The named arguments first, in the order of their identifiers, then the
+  // positional ones last first.
+  std::vector<VARIANT> ordered;
+  for (const NamedArgument& n : named) ordered.push_back(n.value);
+  ordered.insert(ordered.end(), args.rbegin(), args.rend());
+  std::vector<DISPID> namedIds(ids.begin() + 1, ids.end());
+  return Call(object, ids[0], flags, ordered, namedIds, result, error);
 }
 
 HRESULT InvokeByName(IDispatch* object, const std::string& name, std::uint16_t flags, std::vector<Variant> args,

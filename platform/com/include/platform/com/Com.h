@@ -53,6 +53,7 @@ inline constexpr HRESULT DISP_E_OVERFLOW = MakeError(0x8002000Au);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeError(0x8002000Bu);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeError(0x8002000Eu);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeError(0x8002000Fu);
+inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeError(0x8002802Bu);
 
 // A run-time error number of an Automation component as a status code
 // (9 subscript out of range is 0x800A0009).
@@ -124,6 +125,8 @@ inline constexpr Guid IID_IUnknown = MakeGuid("00000000-0000-0000-C000-000000000
 inline constexpr Guid IID_IClassFactory = MakeGuid("00000001-0000-0000-C000-000000000046");
 inline constexpr Guid IID_IDispatch = MakeGuid("00020400-0000-0000-C000-000000000046");
 inline constexpr Guid IID_IEnumVARIANT = MakeGuid("00020404-0000-0000-C000-000000000046");
+inline constexpr Guid IID_ITypeInfo = MakeGuid("00020401-0000-0000-C000-000000000046");
+inline constexpr Guid IID_ITypeLib = MakeGuid("00020402-0000-0000-C000-000000000046");
 
 // An Automation string: 8-bit text (UTF-8) preceded by its byte count and
 // followed by a zero. A null BSTR is the empty text.
@@ -138,7 +141,8 @@ std::string ToStdString(BSTR text);
 
 enum : VARTYPE {
   VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_BSTR = 8, VT_DISPATCH = 9,
-  VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12, VT_UNKNOWN = 13, VT_UI1 = 17, VT_BYREF = 0x4000,
+  VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12, VT_UNKNOWN = 13, VT_UI1 = 17, VT_VOID = 24, VT_HRESULT = 25,
+  VT_USERDEFINED = 29, VT_BYREF = 0x4000,
 };
 
 struct IUnknown;
@@ -212,6 +216,7 @@ struct EXCEPINFO {
 };
 
 struct ITypeInfo;
+struct ITypeLib;
 
 struct IUnknown {
   virtual HRESULT QueryInterface(const Guid& iid, void** object) = 0;
@@ -251,6 +256,122 @@ struct IEnumVARIANT : IUnknown {
 
  protected:
   ~IEnumVARIANT() = default;
+};
+
+// Type information: what a late-bound caller may learn of a class, its
+// members with their parameters, and the enumerations and records of the
+// library that holds it. Descriptions handed out stay valid while the
+// caller holds the object that gave them.
+enum TYPEKIND : std::int32_t {
+  TKIND_ENUM = 0, TKIND_RECORD = 1, TKIND_MODULE = 2, TKIND_INTERFACE = 3, TKIND_DISPATCH = 4, TKIND_COCLASS = 5,
+};
+enum INVOKEKIND : std::int32_t {
+  INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4, INVOKE_PROPERTYPUTREF = 8,
+};
+inline constexpr DISPID MEMBERID_NIL = -1;
+
+inline constexpr std::uint16_t PARAMFLAG_FIN = 0x1;
+inline constexpr std::uint16_t PARAMFLAG_FOUT = 0x2;
+inline constexpr std::uint16_t PARAMFLAG_FRETVAL = 0x8;
+inline constexpr std::uint16_t PARAMFLAG_FOPT = 0x10;
+inline constexpr std::uint16_t PARAMFLAG_FHASDEFAULT = 0x20;
+
+inline constexpr std::uint16_t TYPEFLAG_FCANCREATE = 0x2;
+inline constexpr std::uint16_t TYPEFLAG_FHIDDEN = 0x10;
+inline constexpr std::uint16_t TYPEFLAG_FDUAL = 0x40;
+inline constexpr std::uint16_t TYPEFLAG_FNONEXTENSIBLE = 0x80;
+inline constexpr std::uint16_t TYPEFLAG_FOLEAUTOMATION = 0x100;
+
+inline constexpr std::uint16_t FUNCFLAG_FRESTRICTED = 0x1;
+inline constexpr std::uint16_t FUNCFLAG_FHIDDEN = 0x40;
+
+// A type: one of the VT_ base types, VT_USERDEFINED for a type of the same
+// library (hreftype is its index there), and VT_BYREF added for a parameter
+// passed by reference.
+struct TYPEDESC {
+  VARTYPE vt;
+  std::uint32_t hreftype;
+};
+
+struct ELEMDESC {
+  TYPEDESC tdesc;
+  std::uint16_t wParamFlags;
+  // The value an optional parameter takes when left out (PARAMFLAG_FHASDEFAULT).
+  VARIANT varDefaultValue;
+};
+
+struct FUNCDESC {
+  DISPID memid;
+  INVOKEKIND invkind;
+  std::int16_t cParams;
+  std::int16_t cParamsOpt;
+  // Byte offset of the member in the virtual table.
+  std::int16_t oVft;
+  std::uint16_t wFuncFlags;
+  ELEMDESC elemdescFunc;  // the result; VT_VOID when there is none
+  const ELEMDESC* lprgelemdescParam;
+};
+
+// An enumeration constant (varValue) or a field of a record (oInst, its
+// byte offset).
+struct VARDESC {
+  DISPID memid;
+  ELEMDESC elemdescVar;
+  VARIANT varValue;
+  std::uint32_t oInst;
+};
+
+struct TYPEATTR {
+  Guid guid;
+  LCID lcid;
+  TYPEKIND typekind;
+  std::uint16_t cFuncs;
+  std::uint16_t cVars;
+  std::uint16_t cImplTypes;
+  std::uint16_t cbSizeVft;
+  std::uint32_t cbSizeInstance;
+  std::uint16_t wTypeFlags;
+  std::uint16_t wMajorVerNum;
+  std::uint16_t wMinorVerNum;
+};
+
+struct TLIBATTR {
+  Guid guid;
+  LCID lcid;
+  std::uint16_t wMajorVerNum;
+  std::uint16_t wMinorVerNum;
+};
+
+struct ITypeInfo : IUnknown {
+  virtual HRESULT GetTypeAttr(const TYPEATTR** attr) = 0;
+  virtual HRESULT GetFuncDesc(std::uint32_t index, const FUNCDESC** desc) = 0;
+  virtual HRESULT GetVarDesc(std::uint32_t index, const VARDESC** desc) = 0;
+  // The member's name followed by its parameters' names.
+  virtual HRESULT GetNames(DISPID memid, BSTR* names, std::uint32_t maxNames, std::uint32_t* count) = 0;
+  // names[0] is a member; names[1..] are its parameters, answered by their
+  // position. Compared without regard to case.
+  virtual HRESULT GetIDsOfNames(const char** names, std::uint32_t count, DISPID* ids) = 0;
+  // MEMBERID_NIL names the type itself. Either out pointer may be null.
+  virtual HRESULT GetDocumentation(DISPID memid, BSTR* name, BSTR* doc) = 0;
+  virtual HRESULT GetRefTypeOfImplType(std::uint32_t index, std::uint32_t* hreftype) = 0;
+  virtual HRESULT GetRefTypeInfo(std::uint32_t hreftype, ITypeInfo** info) = 0;
+  virtual HRESULT GetContainingTypeLib(ITypeLib** lib, std::uint32_t* index) = 0;
+
+ protected:
+  ~ITypeInfo() = default;
+};
+
+struct ITypeLib : IUnknown {
+  virtual std::uint32_t GetTypeInfoCount() = 0;
+  virtual HRESULT GetTypeInfo(std::uint32_t index, ITypeInfo** info) = 0;
+  virtual HRESULT GetTypeInfoType(std::uint32_t index, TYPEKIND* kind) = 0;
+  virtual HRESULT GetTypeInfoOfGuid(const Guid& guid, ITypeInfo** info) = 0;
+  virtual HRESULT GetLibAttr(const TLIBATTR** attr) = 0;
+  // Index -1 names the library itself.
+  virtual HRESULT GetDocumentation(std::int32_t index, BSTR* name, BSTR* doc) = 0;
+
+ protected:
+  ~ITypeLib() = default;
 };
 
 // The entry points of a component library, looked up by these names.

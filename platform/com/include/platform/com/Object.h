@@ -110,10 +110,14 @@ struct DispatchMember {
   HRESULT (*call)(void* self, DispatchArgs& args, VARIANT* result);
 };
 
+// With the class's type information, parameter names are answered and
+// named arguments are put in their places (see ArrangeArguments); without
+// it, arguments are passed by position only.
 HRESULT DispatchGetIDsOfNames(std::span<const DispatchMember> table, const char** names, std::uint32_t count,
-                              DISPID* ids);
+                              DISPID* ids, ITypeInfo* info = nullptr);
 HRESULT DispatchInvoke(void* self, std::span<const DispatchMember> table, DISPID id, std::uint16_t flags,
-                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError);
+                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError,
+                       ITypeInfo* info = nullptr);
 
 // Objects alive in the calling library, for its DllCanUnloadNow. Each
 // library that builds on this header with hidden symbols gets its own count.
@@ -125,7 +129,9 @@ inline std::atomic<long>& LiveObjects() {
 // The implementation of IUnknown and IDispatch for one class. Derived
 // provides `static constexpr Guid kIid` (its default interface) and
 // `static std::span<const DispatchMember> Members()`; it may answer further
-// interfaces from QueryOther.
+// interfaces from QueryOther. When Derived also provides
+// `static ITypeInfo* TypeInfo()` (a description that outlives every object),
+// callers get it from GetTypeInfo and may name their arguments.
 template <typename Derived, typename Interface>
 class DispatchObject : public Interface {
  public:
@@ -150,20 +156,26 @@ class DispatchObject : public Interface {
   }
   HRESULT GetTypeInfoCount(std::uint32_t* count) override {
     if (count == nullptr) return E_POINTER;
-    *count = 0;
+    *count = Info() != nullptr ? 1 : 0;
     return S_OK;
   }
-  HRESULT GetTypeInfo(std::uint32_t, LCID, ITypeInfo** info) override {
-    if (info != nullptr) *info = nullptr;
-    return E_NOTIMPL;
+  HRESULT GetTypeInfo(std::uint32_t index, LCID, ITypeInfo** info) override {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    ITypeInfo* own = Info();
+    if (own == nullptr) return E_NOTIMPL;
+    if (index != 0) return DISP_E_BADINDEX;
+    own->AddRef();
+    *info = own;
+    return S_OK;
   }
   HRESULT GetIDsOfNames(const Guid&, const char** names, std::uint32_t count, LCID, DISPID* ids) override {
-    return DispatchGetIDsOfNames(Derived::Members(), names, count, ids);
+    return DispatchGetIDsOfNames(Derived::Members(), names, count, ids, Info());
   }
   HRESULT Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, std::uint32_t* argError) override {
     return DispatchInvoke(static_cast<Derived*>(this), Derived::Members(), id, flags, params, result, exception,
-                          argError);
+                          argError, Info());
   }
 
   // The object's own interface pointer with a new reference.
@@ -178,6 +190,13 @@ class DispatchObject : public Interface {
   virtual void* QueryOther(const Guid&) { return nullptr; }
 
  private:
+  static ITypeInfo* Info() {
+    if constexpr (requires { Derived::TypeInfo(); })
+      return Derived::TypeInfo();
+    else
+      return nullptr;
+  }
+
   std::atomic<std::uint32_t> refs_{1};
 };
 

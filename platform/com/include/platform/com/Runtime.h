@@ -79,5 +79,13 @@ HRESULT InvokeByName(IDispatch* object, const std::string& name, std::uint16_t f
                      std::vector<Variant> args, VARIANT* result, ErrorInfo* error = nullptr);
 HRESULT InvokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vector<Variant> args,
                    VARIANT* result, ErrorInfo* error = nullptr);
+// As InvokeByName, with arguments named after the positional ones
+// (Copies:=2); the names are looked up with the member's.
+struct NamedArgument {
+  std::string name;
+  Variant value;
+};
+HRESULT InvokeByName(IDispatch* object, const std::string& name, std::uint16_t flags, std::vector<Variant> args,
+                     std::vector<NamedArgument> named, VARIANT* result, ErrorInfo* error = nullptr);
 
 }  // namespace platform::com
