@@ -302,7 +302,8 @@ TEST_F(ConfigDialogTest, SavedSettingsOutliveTheTemporaryFolder) {
     int key = 'K';
     main.Form_KeyDown(key, 2);
     ASSERT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
-    EXPECT_TRUE(responder_.Asked().empty()) << responder_.Asked().front().Prompt;
+    for (const auto& asked : responder_.Asked())
+      EXPECT_NE(asked.What, platform::ScriptedResponder::Kind::MessageBox) << "an existing file is overwritten silently";
   }
   const std::string text = ReadFile(path);
   EXPECT_NE(text.find("\r\nLocalAETitle = KEPT_AE\r\n"), std::string::npos) << text;

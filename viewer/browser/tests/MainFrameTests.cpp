@@ -109,7 +109,9 @@ TEST_P(HelpOpenerTest, AFailingOpenerIsToldInPolish) {
   setenv("PATH", (folder_ + "bin:" + oldPath_).c_str(), 1);
   const std::string page = WriteFile("prog/" + AppInfo::ExeName() + ".mhtml", "<html></html>");
   frmKavrinLite form({}, [] {}, prog_);
-  form.Show();
+  form.SetCommandLine(WriteStandardDisc("disc"));
+  form.Load();
+  ASSERT_FALSE(form.Ended());
   if (c.reason != nullptr) responder_.AnswerMessageBox(platform::Ok);
   platform::Simulate::ChooseMenu(form.mnuHelp);
   ASSERT_TRUE(platform::Application::RunUntil([] { return platform::PendingChildWatches() == 0; }, 20000))
@@ -122,7 +124,6 @@ TEST_P(HelpOpenerTest, AFailingOpenerIsToldInPolish) {
     EXPECT_EQ(responder_.Asked()[0].Title, "Run HTML Page");
     EXPECT_EQ(responder_.Asked()[0].Prompt, "Nie można otworzyć dokumentu:\n" + page + "\n" + c.reason);
   }
-  form.Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitCodes, HelpOpenerTest, ::testing::ValuesIn(kOpeners),
