@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include <platform/Services.h>
 
 #include "Config.h"
 #include "DecimalText.h"
+#include "Utils.h"
 
 namespace viewer {
 
@@ -57,6 +59,20 @@ LocaleConventions LocaleConventions::FromSystem() {
 }
 
 ConfigLiteSettings::ConfigLiteSettings(LocaleConventions locale) : locale_(locale) {}
+
+std::string ConfigLiteSettings::UserFile() { return Utils::UserSettingsFolder() + kFileName; }
+
+ConfigLiteSettings::FileParts ConfigLiteSettings::SplitAtSections(const std::string& text) {
+  size_t line = 0;
+  while (line < text.size()) {
+    const size_t first = text.find_first_not_of(" \t", line);
+    if (first != std::string::npos && text[first] == '[') return {text.substr(0, line), text.substr(line)};
+    const size_t end = text.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return {text, {}};
+}
 
 std::string ConfigLiteSettings::Localised(std::string number) const {
   for (char& c : number)
@@ -189,8 +205,16 @@ ConfigLiteSettings::SaveOutcome ConfigLiteSettings::Save(ConfigLiteFields& field
     return SaveOutcome::ReadOnly;
   }
   ApplySettings(fields);
+  std::string sections;
+  if (std::ifstream in(path, std::ios::binary); in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    sections = SplitAtSections(text.str()).sections;
+  }
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& line : FileLines(today)) out << line << "\r\n";
+  out << sections;
   out.close();
   if (!out) {
     platform::MsgBox("Nie można zapisać pliku konfiguracji:\n" + path, style, kSaveTitle);

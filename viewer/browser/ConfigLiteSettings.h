@@ -29,13 +29,25 @@ struct ConfigLiteFields {
 // configuration record, and the configuration file it writes.
 class ConfigLiteSettings {
  public:
-  // The name the file has in the per-user folder.
+  // The name the file has in the user's settings folder.
   static constexpr const char* kFileName = "KavrinLite.inf";
   // The header space the file reader accepts back, in inches.
   static constexpr float kMaxHeaderSpace = 4.0f;
   static constexpr const char* kReplacementHeaderSpace = "0.3";
 
   explicit ConfigLiteSettings(LocaleConventions locale = LocaleConventions::FromSystem());
+
+  // The file the dialog writes and the next start reads: the user's own, in
+  // his settings folder, which outlives the temporary folder.
+  static std::string UserFile();
+  // A file's text split where its first "[section]" line begins: the
+  // settings the dialog writes, then the sections the image window reads
+  // from the same file, which a rewrite keeps.
+  struct FileParts {
+    std::string settings;
+    std::string sections;
+  };
+  static FileParts SplitAtSections(const std::string& text);
 
   ConfigLiteFields ShowSettings() const;
   // Writes the fields into the record. A header space outside 0 to 4 is
@@ -46,8 +58,9 @@ class ConfigLiteSettings {
   std::vector<std::string> FileLines(const std::tm& today) const;
 
   enum class SaveOutcome { Written, ReadOnly, Refused, WriteFailed };
-  // The save button: `path` is the file as named before the fields apply.
-  // A new file is announced first; a read-only one is not touched.
+  // The save button: `path` is the file to write (its folder is made when
+  // missing). A new file is announced first; a read-only one is not
+  // touched; the sections of an existing one are kept after the lines.
   SaveOutcome Save(ConfigLiteFields& fields, const std::string& path, const std::tm& today) const;
 
   // A number as the user reads it: the shortest text that gives it back,

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string_view>
 
 #include <platform/Application.h>
@@ -11,6 +13,7 @@
 
 #include "AppInfo.h"
 #include "Config.h"
+#include "ConfigLiteSettings.h"
 #include "DicomServers.h"
 #include "DCMclass.h"
 #include "DICOM.h"
@@ -68,6 +71,41 @@ bool IsWholeImageFile(const std::string& path, const DCMclass& file) {
   return file.FindPixelData() != 0;
 }
 
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Moves the copy an earlier version's configuration dialog wrote into the
+// temporary folder (emptied by many systems at every reboot) to the user's
+// settings file. Sections the image window already keeps there stay. On any
+// failure the old copy is left where it is; true when it is gone.
+bool MoveOldConfigFile(const std::string& old, const std::string& target) {
+  std::error_code ec;
+  if (!fs::is_regular_file(old, ec)) return true;
+  try {
+    auto parts = ConfigLiteSettings::SplitAtSections(ReadWhole(old));
+    if (fs::exists(target, ec)) {
+      const auto kept = ConfigLiteSettings::SplitAtSections(ReadWhole(target)).sections;
+      if (!kept.empty()) parts.sections = kept;
+    }
+    fs::create_directories(fs::path(target).parent_path());
+    const std::string fresh = target + ".new";
+    {
+      std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+      out << parts.settings << parts.sections;
+      out.close();
+      if (!out) throw std::runtime_error("cannot write " + fresh);
+    }
+    fs::rename(fresh, target);
+    fs::remove(old);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void TellUnreadable(const std::string& path, int16_t what) {
   platform::MsgBox(Text(what) + "\n" + path + "\n" + Text(8), platform::OkOnly | platform::Exclamation,
                    AppInfo::Title());
@@ -91,9 +129,15 @@ void MainWindowStartUp::SetBusy(bool busy) const {
 
 std::string MainWindowStartUp::UserFolder() { return Utils::GetTempPath() + "KavrinLite/"; }
 
-std::string MainWindowStartUp::ConfigFilePath() const {
-  const std::string own = UserFolder() + kConfigFileName;
-  return FileExists(own) ? own : programFolder_ + kConfigFileName;
+std::vector<std::string> MainWindowStartUp::ConfigFilePaths() const {
+  std::vector<std::string> paths{programFolder_ + kConfigFileName};
+  const std::string own = ConfigLiteSettings::UserFile();
+  const std::string old = UserFolder() + kConfigFileName;
+  if (!MoveOldConfigFile(old, own) && FileExists(old))
+    paths.push_back(old);  // still the user's settings, where they could not be moved from
+  else if (FileExists(own))
+    paths.push_back(own);
+  return paths;
 }
 
 std::string MainWindowStartUp::StripQuotes(const std::string& text) {
@@ -160,9 +204,13 @@ std::optional<std::string> MainWindowStartUp::PathFromCommandLine(const std::str
 
 MainWindowStartUp::Outcome MainWindowStartUp::Run(const std::string& commandLine) {
   state_.bSending = false;
-  const std::string configFile = ConfigFilePath();
-  Config::SetConfigFileName(configFile);
-  Config::Init("", 0, configFile);
+  const std::vector<std::string> configFiles = ConfigFilePaths();
+  Config::SetConfigFileName(configFiles.back());
+  Config::Init("", 0, configFiles.front());
+  for (size_t i = 1; i < configFiles.size(); ++i) {
+    std::string path = configFiles[i];
+    Config::ReadConfigFile(path);
+  }
   Config::SetTempDir(UserFolder());
   if (hooks_.LoadTexts && !hooks_.LoadTexts()) return Outcome::End;
   std::error_code ec;

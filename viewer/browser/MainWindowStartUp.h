@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "MainWindowState.h"
 
@@ -36,11 +37,13 @@ class MainWindowStartUp {
 
   Outcome Run(const std::string& commandLine);
 
-  // The per-user folder that holds the configuration file and temporary files.
+  // The per-user folder that holds the temporary files.
   static std::string UserFolder();
-  // The configuration file: the per-user one when it exists, else the
-  // program folder's.
-  std::string ConfigFilePath() const;
+  // The configuration files in the order they are read, each key of a later
+  // one over the earlier: the program folder's (the administrator's
+  // defaults), then the user's own when he has one. Earlier versions kept
+  // the user's in the temporary folder; such a copy is moved first.
+  std::vector<std::string> ConfigFilePaths() const;
   // The DICOMDIR or file the command line names; none when the program is to
   // end (the dialogue was cancelled, or ".\" finds no DICOMDIR: said so).
   std::optional<std::string> PathFromCommandLine(const std::string& commandLine) const;

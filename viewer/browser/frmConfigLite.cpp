@@ -5,7 +5,6 @@
 
 #include <platform/Services.h>
 
-#include "Config.h"
 
 namespace viewer {
 
@@ -106,7 +105,8 @@ void frmConfigLite::plcOK_Click() {
 }
 
 void frmConfigLite::plcSaveConfig_Click() {
-  const std::string path = Config::TempDir() + ConfigLiteSettings::kFileName;
+  // The user's settings folder, not the temporary one: a reboot may empty that.
+  const std::string path = ConfigLiteSettings::UserFile();
   ConfigLiteFields fields = Fields();
   if (settings_.Save(fields, path, Today()) == ConfigLiteSettings::SaveOutcome::Written)
     ShowFields(settings_.ShowSettings());

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <platform/ChildExitWatch.h>
 #include <platform/ChildProcess.h>
 #include <platform/Paths.h>
 #include <platform/ProcessList.h>
@@ -300,22 +301,45 @@ std::string GenerateUID(int32_t seriesNumber, int32_t imageNumber) {
                     static_cast<int32_t>(sequence), seriesNumber, imageNumber);
 }
 
+namespace {
+
+// The opener's exit status in the user's words; xdg-open gives 2 for a
+// document it cannot find and 3 when nothing on the desktop opens its kind.
+std::string OpenerFailure(int exitCode) {
+  switch (exitCode) {
+    case 2:
+      return "Dokument nie istnieje lub nie można go odczytać.";
+    case 3:
+      return "Nie znaleziono programu, który otwiera ten rodzaj dokumentu (na przykład przeglądarki "
+             "internetowej). Poproś administratora o jego instalację.";
+    default:
+      return "Program otwierający dokument (xdg-open) zakończył się błędem (kod " + std::to_string(exitCode) + ").";
+  }
+}
+
+}  // namespace
+
 void RunHTMLPage(const std::string& document) {
+  const std::string failed = "Nie można otworzyć dokumentu:\n" + document;
   try {
     // The document is one argument of the opener, never part of a command
     // line; a name that looks like an option is made a plain path.
     std::string target = document.find("://") != std::string::npos ? document : platform::ToSlashes(document);
     if (target.starts_with('-')) target = "./" + target;
-    platform::ChildProcess::Start("xdg-open", {target});
+    // The opener may start and still fail (no browser, no handler, no
+    // document): its end is watched without holding up the windows.
+    platform::WatchChildExit(platform::ChildProcess::Start("xdg-open", {target}), [failed](int exitCode) {
+      if (exitCode != 0) NotifyFailure("Run HTML Page", failed + "\n" + OpenerFailure(exitCode));
+    });
   } catch (const platform::RuntimeFailure& failure) {
     // The user reads Polish: the opener's own words are no help to him.
     const std::string why = failure.Number() == platform::failure::kFileNotFound
                                 ? "Nie znaleziono programu xdg-open, który otwiera strony i dokumenty "
                                   "(pakiet xdg-utils). Poproś administratora o jego instalację."
                                 : "Nie można uruchomić programu xdg-open.";
-    NotifyFailure("Run HTML Page", "Nie można otworzyć dokumentu:\n" + document + "\n" + why);
+    NotifyFailure("Run HTML Page", failed + "\n" + why);
   } catch (const std::exception&) {
-    NotifyFailure("Run HTML Page", "Nie można otworzyć dokumentu:\n" + document);
+    NotifyFailure("Run HTML Page", failed);
   }
 }
 

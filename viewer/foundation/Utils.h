@@ -65,9 +65,10 @@ std::string ComposeUID(const std::string& root, const std::tm& localTime, int32_
 // The root used when "PrefixUID" is empty or not a valid UID root.
 extern const char* const kOwnUIDRoot;
 
-// Opens a page or document with the desktop's opener (xdg-open); a failure
-// to start it is told in Polish through the failure notifier, titled
-// "Run HTML Page".
+// Opens a page or document with the desktop's opener (xdg-open) and returns
+// at once. A failure to start it, or the opener's failing end (seen later, on
+// the user-interface thread), is told in Polish through the failure
+// notifier, titled "Run HTML Page".
 void RunHTMLPage(const std::string& document);
 // Returns after `milliseconds`, letting pending window messages through
 // every 250 ms.

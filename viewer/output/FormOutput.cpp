@@ -14,6 +14,7 @@
 #include "OnExit.h"
 #include "OutputIcons.h"
 #include "Utils.h"
+#include "WriteFailure.h"
 #include "frmImageNew.h"
 
 namespace viewer {
@@ -165,7 +166,7 @@ void FormOutput::plcCD_Click() {
     });
   } catch (const std::exception& failure) {
     window_.SetMousePointer(platform::MousePointer::Default);
-    platform::MsgBox(std::string("Nowej serii nie zapisano: ") + failure.what(),
+    platform::MsgBox(std::string("Nowej serii nie zapisano: ") + WriteFailure::Describe(failure),
                      platform::OkOnly | platform::Exclamation, T(276, "Nowa seria DICOM"));
     return;
   }

@@ -1,6 +1,7 @@
 #include "ImageSaving.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "PrintBoxes.h"
 #include "SaveDialogueFolder.h"
 #include "Utils.h"
+#include "WriteFailure.h"
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
 #include "frmImageNew.h"
@@ -141,25 +143,35 @@ std::optional<platform::Picture> ImageSaving::RenderPicture(int pane, const std:
 }
 
 bool ImageSaving::WritePicture(const platform::Picture& picture, const std::string& target, PictureNames::Type type) {
-  if (type == PictureNames::Type::Bmp) {
-    if (picture.SaveBmp(target)) return true;
-    RemoveFile(target);
-    Warn("Nie można zapisać pliku:\n" + target);
+  const bool jpeg = type == PictureNames::Type::Jpeg;
+  auto tell = [&](const std::string& reason) {
+    if (jpeg)
+      message_(T(1, "Nie udało się zapisać obrazu w formacie JPEG.") + "\n" + target + "\n" + reason, T(2, "Zapis obrazu"));
+    else
+      Warn("Nie można zapisać pliku:\n" + target + "\n" + reason);
     return false;
+  };
+  // A folder the user cannot write is told at once, in his words.
+  if (const auto obstacle = WriteFailure::Obstacle(target)) return tell(*obstacle);
+  if (!jpeg) {
+    errno = 0;
+    if (picture.SaveBmp(target)) return true;
+    const int why = errno;
+    RemoveFile(target);
+    return tell(WriteFailure::After(target, why));
   }
   // The converter reads a bitmap file; it lives only for this picture.
   const std::string bitmap = Utils::GetUniqueFileName(Config::TempDir(), ".bmp", "jpg");
   OnExit removeBitmap([&] { RemoveFile(bitmap); });
+  errno = 0;
   if (bitmap.empty() || !picture.SaveBmp(bitmap)) {
-    Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir());
+    const int why = errno;
+    Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir() + "\n" +
+         WriteFailure::After(bitmap.empty() ? Config::TempDir() + "x" : bitmap, why));
     return false;
   }
   std::string error;
-  if (BmpToJpeg::BMPToJPG(bitmap, target, Config::JPGQuality(), &error) != 0) {
-    message_(T(1, "Nie udało się zapisać obrazu w formacie JPEG.") + "\n" + target + "\n" + error,
-             T(2, "Zapis obrazu"));
-    return false;
-  }
+  if (BmpToJpeg::BMPToJPG(bitmap, target, Config::JPGQuality(), &error) != 0) return tell(WriteFailure::After(target));
   return true;
 }
 
@@ -203,7 +215,7 @@ void ImageSaving::plcSaveBMPImage_Click() {
     if (!picture) return;
     WritePicture(*picture, PictureNames::SingleTarget(target->chosen, target->type), target->type);
   } catch (const std::exception& failure) {
-    Warn(std::string("Zapis obrazu nie powiódł się: ") + failure.what());
+    Warn(std::string("Zapis obrazu nie powiódł się: ") + WriteFailure::Describe(failure));
   }
 }
 
@@ -242,6 +254,18 @@ void ImageSaving::SaveSeries() {
     const auto target = video ? ChooseTarget(115, "Zapisz serię jako film AVI", 114, kVideoFilter, true)
                               : ChooseTarget(5, "Zapisz obrazy serii jako", 4, kPictureFilter, false);
     if (!target) return;
+    // A folder the user cannot write is told before the series is rendered.
+    const std::string firstFile =
+        video ? PictureNames::VideoFile(target->chosen)
+              : PictureNames::SeriesFile(PictureNames::BaseName(target->chosen), state.CWindowing().CurrentStudy(),
+                                         state.CWindowing().CurrentSeries(), 1, target->type);
+    if (const auto obstacle = WriteFailure::Obstacle(firstFile)) {
+      if (video)
+        message_("Nie można zapisać filmu:\n" + firstFile + "\n" + *obstacle, "SaveSeries");
+      else
+        Warn("Nie można zapisać pliku:\n" + firstFile + "\n" + *obstacle);
+      return;
+    }
     const std::string prefix = caption + " " + T(video ? 117 : 116, video ? "- zapis filmu AVI" : "- zapis obrazów");
     window_.SetCaption(prefix);
     window_.SetEnabled(false);
@@ -256,8 +280,11 @@ void ImageSaving::SaveSeries() {
       if (video) {
         const std::string bitmap = Utils::GetUniqueFileName(Config::TempDir(), ".bmp", "avi");
         bitmaps.push_back(bitmap);
+        errno = 0;
         if (bitmap.empty() || !picture.SaveBmp(bitmap)) {
-          Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir());
+          const int why = errno;
+          Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir() + "\n" +
+               WriteFailure::After(bitmap.empty() ? Config::TempDir() + "x" : bitmap, why));
           return false;
         }
         return true;
@@ -329,14 +356,15 @@ void ImageSaving::SaveSeries() {
     if (video) {
       window_.SetMousePointer(platform::MousePointer::Hourglass);
       window_.SetCaption(prefix);
+      const std::string file = PictureNames::VideoFile(target->chosen);
       try {
-        AviWriter::Write(PictureNames::VideoFile(target->chosen), bitmaps, Config::AVI_FPS(), Config::JPGQuality());
-      } catch (const std::exception& failure) {
-        message_(failure.what(), "SaveSeries");
+        AviWriter::Write(file, bitmaps, Config::AVI_FPS(), Config::JPGQuality());
+      } catch (const std::exception&) {
+        message_("Nie można zapisać filmu:\n" + file + "\n" + WriteFailure::After(file), "SaveSeries");
       }
     }
   } catch (const std::exception& failure) {
-    Warn(std::string("Zapis serii nie powiódł się: ") + failure.what());
+    Warn(std::string("Zapis serii nie powiódł się: ") + WriteFailure::Describe(failure));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "NewDicomSeries.h"
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "PixelRoutines.h"
 #include "Utils.h"
 #include "ViewerState.h"
+#include "WriteFailure.h"
 #include "clsImageRecord.h"
 #include "clsWFrame.h"
 #include "clsWImage.h"
@@ -87,10 +89,12 @@ void WriteCopy(const std::string& source, const std::string& target, int32_t ser
   // The file's meta header names the instance too; both must agree.
   Replace(data, 0x0002, 0x0003, sopUid);
   if (filter != 0 && data.Filter(filter, gaussLevel) < 0) throw std::runtime_error("filtr nie został zastosowany");
+  errno = 0;
   const int32_t saved = data.SaveFile1(target, 4);
   if (saved < 0 || !IsFile(target)) {
+    const int why = errno;
     RemoveFile(target);
-    throw std::runtime_error("nie można zapisać kopii (" + std::to_string(saved) + ")");
+    throw std::runtime_error("nie można zapisać kopii: " + WriteFailure::After(target, why));
   }
 }
 
@@ -102,23 +106,28 @@ NewDicomSeries::Outcome NewDicomSeries::Make(ViewerState& state, const Progress&
   const int32_t studyIndex = tree.CurrentStudy();
   const int32_t sourceIndex = tree.CurrentSeries();
   if (studyIndex < 1 || static_cast<size_t>(studyIndex) > state.Studies.size())
-    throw std::runtime_error("no study is shown");
+    throw std::runtime_error("okno nie pokazuje badania.");
   auto& slot = state.Studies[static_cast<size_t>(studyIndex) - 1];
   if (!slot) slot = std::make_shared<clstDICOMStudy>();
   const auto study = slot;
   const auto source = state.LookupCurrentSeries();
   const auto studyNode = tree.CurWin(studyIndex);
   const auto sourceNode = studyNode ? studyNode->CurWin(sourceIndex) : nullptr;
-  if (!source || !sourceNode) throw std::runtime_error("no series is shown");
+  if (!source || !sourceNode) throw std::runtime_error("okno nie pokazuje serii.");
   out.count = source->ImagesCount();
-  if (out.count < 1) throw std::runtime_error("the series has no images");
+  if (out.count < 1) throw std::runtime_error("seria nie ma obrazów.");
 
+  // The copies go into the temporary folder: one the user cannot write, or
+  // a full disc, is told in his words before anything is copied.
   const std::string unique = Utils::GetUniqueFileName(Config::TempDir(), "", "");
-  if (unique.empty()) throw std::runtime_error("no temporary folder");
+  if (unique.empty()) throw std::runtime_error("brak folderu tymczasowego.");
+  if (const auto obstacle = WriteFailure::Obstacle(unique))
+    throw std::runtime_error("folder " + Config::TempDir() + ": " + *obstacle);
   out.folder = unique + "/";
   Config::MakeDirs(out.folder);
   std::error_code ec;
-  if (!fs::is_directory(out.folder, ec)) throw std::runtime_error("cannot make the folder " + out.folder);
+  if (!fs::is_directory(out.folder, ec))
+    throw std::runtime_error("nie można utworzyć folderu " + out.folder + ": " + WriteFailure::After(out.folder + "x"));
   state.CreatedFolders.push_back(out.folder);
 
   const int32_t n = study->AddSeriesRecord();

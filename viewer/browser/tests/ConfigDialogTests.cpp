@@ -250,9 +250,7 @@ class HeaderSpaceRoundTrip : public testing::MainWindowFixture, public ::testing
 TEST_P(HeaderSpaceRoundTrip, AFractionSurvivesSaveAndTheNextStart) {
   std::string typed = GetParam();
   if (typed == "user") typed = std::string("0") + UserSeparator() + "35";
-  Config::SetTempDir(folder_ + "user-tmp/");
-  fs::create_directories(folder_ + "user-tmp");
-  const std::string path = Config::TempDir() + "KavrinLite.inf";
+  const std::string path = ConfigLiteSettings::UserFile();
   frmKavrinLite main({}, [] {}, prog_);
   responder_.DriveModalForm([&](platform::Form& shown) {
     auto& dialog = dynamic_cast<frmConfigLite&>(shown);
@@ -284,6 +282,44 @@ TEST_P(HeaderSpaceRoundTrip, AFractionSurvivesSaveAndTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Typed, HeaderSpaceRoundTrip, ::testing::Values("0.35", "user"),
                          [](const auto& info) { return std::string(info.param) == "user" ? "UserSeparator" : "Point"; });
 
+// What the user saved lives in his settings folder: a reboot that empties
+// the temporary folder keeps it, and the image window's sections in the same
+// file stay.
+TEST_F(ConfigDialogTest, SavedSettingsOutliveTheTemporaryFolder) {
+  const std::string sections = "[Display]\r\nShowPixels=1\r\n";
+  const std::string path = WriteFile("user/kavrin/KavrinLite.inf", sections);
+  WriteStandardDisc("disc");
+  {
+    frmKavrinLite main({}, [] {}, prog_);
+    main.SetCommandLine(folder_ + "disc/DICOMDIR");
+    main.Load();
+    responder_.DriveModalForm([](platform::Form& shown) {
+      auto& dialog = dynamic_cast<frmConfigLite&>(shown);
+      dialog.Text1(3).SetText("KEPT_AE");
+      dialog.plcSaveConfig.PerformClick();
+      dialog.plcOK.PerformClick();
+    });
+    int key = 'K';
+    main.Form_KeyDown(key, 2);
+    ASSERT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+    for (const auto& asked : responder_.Asked())
+      EXPECT_NE(asked.What, platform::ScriptedResponder::Kind::MessageBox) << "an existing file is overwritten silently";
+  }
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("\r\nLocalAETitle = KEPT_AE\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\r\n" + sections)) << text;
+  EXPECT_FALSE(fs::exists(Config::TempDir() + "KavrinLite.inf"));
+
+  fs::remove_all(folder_ + "tmp");
+  fs::create_directories(folder_ + "tmp");
+  Config::SetDefaults();
+  frmKavrinLite next({}, [] {}, prog_);
+  next.SetCommandLine(folder_ + "disc/DICOMDIR");
+  next.Load();
+  EXPECT_EQ(Config::LocalAETitle(), "KEPT_AE");
+  EXPECT_EQ(ReadFile(path), text);
+}
+
 // The picture buttons carry words; they are as wide as the words need.
 TEST_F(ConfigDialogTest, ButtonsHoldTheirCaptions) {
   frmConfigLite dialog;
@@ -296,12 +332,12 @@ TEST_F(ConfigDialogTest, ButtonsHoldTheirCaptions) {
 }
 
 TEST_F(ConfigDialogTest, UnwritableFolderIsReported) {
-  Config::SetTempDir(folder_ + "no-such-folder");
   ConfigLiteSettings settings(kC);
   ConfigLiteFields fields = settings.ShowSettings();
   responder_.AnswerMessageBox(platform::Ok);
   responder_.AnswerMessageBox(platform::Ok);
-  const std::string path = Config::TempDir() + "KavrinLite.inf";
+  // A file where the folder should be: no folder can be made there.
+  const std::string path = WriteFile("not-a-folder", "") + "/KavrinLite.inf";
   EXPECT_EQ(settings.Save(fields, path, SaveDay()), ConfigLiteSettings::SaveOutcome::WriteFailed);
   ASSERT_EQ(responder_.Asked().size(), 2u);
   EXPECT_NE(responder_.Asked()[1].Prompt.find(path), std::string::npos);

@@ -5,11 +5,13 @@
 #include <iostream>
 
 #include <platform/Application.h>
+#include <platform/ChildExitWatch.h>
 #include <platform/KeyCode.h>
 #include <platform/Screenshot.h>
 #include <platform/Services.h>
 #include <platform/Simulate.h>
 
+#include "AppInfo.h"
 #include "MainWindowFixture.h"
 #include "clsDICOMPatients.h"
 #include "PatientTree.h"
@@ -67,6 +69,65 @@ TEST_F(MainFrameTest, MissingHelpPageIsSaid) {
   EXPECT_EQ(responder_.Asked()[0].Prompt, "Nie znaleziono pliku pomocy.");
   EXPECT_EQ(responder_.Asked()[0].Style, platform::OkOnly | platform::Exclamation);
 }
+
+// The help page goes to the desktop's opener, which may start and still
+// fail: its failing end is told in Polish once it comes, a good one is not.
+struct OpenerCase {
+  const char* name;
+  int exitCode;
+  const char* reason;  // the box's last line; nullptr: no box
+};
+
+const OpenerCase kOpeners[] = {
+    {"Opened", 0, nullptr},
+    {"NothingOpensTheKind", 3,
+     "Nie znaleziono programu, który otwiera ten rodzaj dokumentu (na przykład przeglądarki internetowej). "
+     "Poproś administratora o jego instalację."},
+    {"DocumentMissing", 2, "Dokument nie istnieje lub nie można go odczytać."},
+    {"OtherFailure", 4, "Program otwierający dokument (xdg-open) zakończył się błędem (kod 4)."},
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpOpenerTest : public testing::MainWindowFixture, public ::testing::WithParamInterface<OpenerCase> {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    oldPath_ = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    MainWindowFixture::TearDown();
+  }
+  std::string oldPath_;
+};
+
+TEST_P(HelpOpenerTest, AFailingOpenerIsToldInPolish) {
+  const OpenerCase& c = GetParam();
+  const std::string opener = WriteFile("bin/xdg-open", "#!/bin/sh\nexit " + std::to_string(c.exitCode) + "\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  setenv("PATH", (folder_ + "bin:" + oldPath_).c_str(), 1);
+  const std::string page = WriteFile("prog/" + AppInfo::ExeName() + ".mhtml", "<html></html>");
+  frmKavrinLite form({}, [] {}, prog_);
+  form.SetCommandLine(WriteStandardDisc("disc"));
+  form.Load();
+  ASSERT_FALSE(form.Ended());
+  if (c.reason != nullptr) responder_.AnswerMessageBox(platform::Ok);
+  platform::Simulate::ChooseMenu(form.mnuHelp);
+  ASSERT_TRUE(platform::Application::RunUntil([] { return platform::PendingChildWatches() == 0; }, 20000))
+      << "the opener's end was never seen";
+  EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
+  if (c.reason == nullptr) {
+    EXPECT_TRUE(responder_.Asked().empty()) << responder_.Asked().front().Prompt;
+  } else {
+    ASSERT_EQ(responder_.Asked().size(), 1u);
+    EXPECT_EQ(responder_.Asked()[0].Title, "Run HTML Page");
+    EXPECT_EQ(responder_.Asked()[0].Prompt, "Nie można otworzyć dokumentu:\n" + page + "\n" + c.reason);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitCodes, HelpOpenerTest, ::testing::ValuesIn(kOpeners),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The Info item shows the information only: no login frame, and Enter,
 // another key or a click on the text closes the box without a login.

@@ -6,6 +6,7 @@
 #include <platform/Services.h>
 
 #include "Config.h"
+#include "ConfigLiteSettings.h"
 #include "DICOM.h"
 #include "MainWindowFixture.h"
 #include "MainWindowStartUp.h"
@@ -153,27 +154,64 @@ TEST_P(CommandLineTest, DecidesWhatOpens) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineTest, ::testing::ValuesIn(kCommandLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using StartUpTest = testing::MainWindowFixture;
+// The program folder's file gives the administrator's defaults; the user's
+// own, in his settings folder, is read over it key by key. A copy that an
+// earlier version left in the temporary folder is moved there once.
+struct UserConfigCase {
+  const char* name;
+  const char* userFile;  // in the settings folder before the start; nullptr: none
+  const char* oldCopy;   // in the temporary folder before the start; nullptr: none
+  const char* aeTitle;
+  const char* userFileAfter;  // nullptr: still none
+};
 
-TEST_F(StartUpTest, PerUserConfigurationWinsAndTheTemporaryFolderIsAlwaysTheUsers) {
+const UserConfigCase kUserConfigs[] = {
+    {"ProgramFolderOnly", nullptr, nullptr, "FROMPROGRAM", nullptr},
+    {"UsersOwnOverTheProgramFolders", "LocalAETitle = FROMUSER\r\n", nullptr, "FROMUSER",
+     "LocalAETitle = FROMUSER\r\n"},
+    {"UsersSectionsAloneChangeNoSetting", "[Display]\r\nShowPixels=1\r\n", nullptr, "FROMPROGRAM",
+     "[Display]\r\nShowPixels=1\r\n"},
+    {"OldCopyMoved", nullptr, "LocalAETitle = FROMOLD\r\n", "FROMOLD", "LocalAETitle = FROMOLD\r\n"},
+    {"OldCopyJoinsTheUsersSections", "[Display]\r\nShowPixels=1\r\n", "LocalAETitle = FROMOLD\r\n", "FROMOLD",
+     "LocalAETitle = FROMOLD\r\n[Display]\r\nShowPixels=1\r\n"},
+};
+
+void PrintTo(const UserConfigCase& c, std::ostream* os) { *os << c.name; }
+
+class UserConfigTest : public testing::MainWindowFixture, public ::testing::WithParamInterface<UserConfigCase> {};
+
+TEST_P(UserConfigTest, UsersOwnOverTheProgramsAndTheTemporaryFolderIsAlwaysTheUsers) {
+  const UserConfigCase& c = GetParam();
   WriteStandardDisc("disc");
-  WriteFile("prog/KavrinLite.inf", "LocalAETitle = FROMPROGRAM\nTempDir = /somewhere/else\n");
-  testing::FakeImageWindow image;
-  {
-    frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
-    form.SetCommandLine(folder_ + "disc/DICOMDIR");
-    form.Load();
-    EXPECT_EQ(Config::LocalAETitle(), "FROMPROGRAM");
-    EXPECT_EQ(Config::TempDir(), MainWindowStartUp::UserFolder());
-    EXPECT_TRUE(fs::is_directory(Config::TempDir()));
+  WriteFile("prog/KavrinLite.inf", "LocalAETitle = FROMPROGRAM\nTempDir = /somewhere/else\nImageFontSize = 12\n");
+  const std::string own = ConfigLiteSettings::UserFile();
+  const std::string old = MainWindowStartUp::UserFolder() + "KavrinLite.inf";
+  ASSERT_EQ(own, folder_ + "user/kavrin/KavrinLite.inf");
+  if (c.userFile != nullptr) WriteFile("user/kavrin/KavrinLite.inf", c.userFile);
+  if (c.oldCopy != nullptr) {
+    fs::create_directories(MainWindowStartUp::UserFolder());
+    std::ofstream(old, std::ios::binary) << c.oldCopy;
   }
-  std::ofstream(MainWindowStartUp::UserFolder() + "KavrinLite.inf") << "LocalAETitle = FROMUSER\n";
+  testing::FakeImageWindow image;
   frmKavrinLite form({&image, nullptr, nullptr}, [] {}, prog_);
   form.SetCommandLine(folder_ + "disc/DICOMDIR");
   form.Load();
-  EXPECT_EQ(Config::LocalAETitle(), "FROMUSER");
-  EXPECT_EQ(Config::ConfigFileName(), MainWindowStartUp::UserFolder() + "KavrinLite.inf");
+  EXPECT_EQ(Config::LocalAETitle(), c.aeTitle);
+  EXPECT_EQ(Config::ImageFontSize(), 12) << "a key the user's file lacks comes from the program folder's";
+  EXPECT_EQ(Config::TempDir(), MainWindowStartUp::UserFolder());
+  EXPECT_TRUE(fs::is_directory(Config::TempDir()));
+  EXPECT_EQ(Config::ConfigFileName(), c.userFileAfter != nullptr ? own : prog_ + "KavrinLite.inf");
+  EXPECT_FALSE(fs::exists(old)) << "the temporary folder keeps no settings";
+  if (c.userFileAfter == nullptr)
+    EXPECT_FALSE(fs::exists(own));
+  else
+    EXPECT_EQ(ReadFile(own), c.userFileAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UserConfigTest, ::testing::ValuesIn(kUserConfigs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using StartUpTest = testing::MainWindowFixture;
 
 TEST_F(StartUpTest, MissingLanguageFileEndsAfterSayingWhich) {
   WriteStandardDisc("disc");

@@ -13,6 +13,7 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 #include <platform/Simulate.h>
+#include <platform/Timer.h>
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
@@ -72,6 +73,38 @@ class SubtractionFormTest : public ::testing::Test {
     SampleCt::Settle(Window());
   }
 
+  // Plays the run's frames with the cine button; the pictures of the loop
+  // once every frame is rendered, then a second click stops it.
+  std::vector<std::vector<std::uint8_t>> PlayedFrames() {
+    std::vector<std::vector<std::uint8_t>> played;
+    auto& state = Window().State();
+    platform::Timer poll(Window());
+    poll.OnTimer = [&] {
+      if (!state.bCineRunning || state.CinePictures.size() < 2) return;
+      for (size_t f = 1; f < state.CinePictures.size(); ++f)
+        if (state.CinePictures[f].IsEmpty()) return;
+      poll.SetEnabled(false);
+      for (const auto& picture : state.CinePictures)
+        played.push_back(picture.IsEmpty() ? std::vector<std::uint8_t>{} : Bits(picture));
+      platform::Simulate::Click(Window().plcCine);
+    };
+    poll.SetInterval(5);
+    poll.SetEnabled(true);
+    // Never left playing, whatever happens.
+    platform::Timer guard(Window());
+    guard.OnTimer = [&] {
+      guard.SetEnabled(false);
+      if (state.bCineRunning) platform::Simulate::Click(Window().plcCine);
+    };
+    guard.SetInterval(60000);
+    guard.SetEnabled(true);
+    platform::Simulate::Click(Window().plcCine);
+    poll.SetEnabled(false);
+    guard.SetEnabled(false);
+    SampleCt::Settle(Window());
+    return played;
+  }
+
   testing::EnvironmentScope env;
   clsDICOMPatients list;
   SampleCt xa;
@@ -102,6 +135,25 @@ TEST_F(SubtractionFormTest, TheShownFrameFollowsTheTickAndANewOpeningStartsWitho
   Open();
   EXPECT_FALSE(Window().mnuSubstract.Checked()) << "the tick does not outlive the opening";
   EXPECT_FALSE(Window().isSubstract());
+}
+
+// The loop renders every frame in the mode the tick sets: subtracted while
+// it is ticked, plain again once it is not.
+TEST_F(SubtractionFormTest, CinePlaysTheFramesSubtractedWhileTicked) {
+  const auto plain = PlayedFrames();
+  ASSERT_GT(plain.size(), 3u) << "the loop played the run's frames";
+  Choose();
+  ASSERT_TRUE(Window().isSubstract());
+  const auto subtracted = PlayedFrames();
+  ASSERT_EQ(subtracted.size(), plain.size());
+  for (size_t frame = 2; frame < plain.size(); ++frame)
+    EXPECT_NE(subtracted[frame], plain[frame]) << "frame " << frame << " played without subtraction";
+  EXPECT_TRUE(Window().mnuSubstract.Checked()) << "the loop leaves the tick as it was";
+  EXPECT_FALSE(Window().State().bCineRunning);
+
+  Choose();
+  ASSERT_FALSE(Window().isSubstract());
+  EXPECT_EQ(PlayedFrames(), plain);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
 
+#include "Config.h"
 #include "ImagePath.h"
 #include "OutputWindowFixture.h"
 #include "clsImageRecord.h"
@@ -172,6 +173,24 @@ TEST_F(NewSeries, TheButtonAsksThenShowsTheNewSeries) {
   ASSERT_TRUE(fs::is_directory(folder));
   window.plcOK_Click();
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// The copies go into the temporary folder; one marked read-only is told in
+// the user's words before anything is copied, and no series is added.
+TEST_F(NewSeries, AReadOnlyTemporaryFolderIsToldInPolish) {
+  const int32_t before = Study()->SeriesCount();
+  const fs::path temp = Config::TempDir();
+  fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  responder.AnswerMessageBox(platform::Yes);
+  responder.AnswerMessageBox(platform::Ok);
+  output.plcCD->OnClick();
+  fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[1].Prompt, "Nowej serii nie zapisano: folder " + Config::TempDir() +
+                                             ": Folder jest tylko do odczytu (nośnik chroniony przed zapisem).");
+  EXPECT_EQ(Study()->SeriesCount(), before);
+  EXPECT_TRUE(window.State().CreatedFolders.empty());
 }
 
 // What the status strip showed when each message box came up.

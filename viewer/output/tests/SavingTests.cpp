@@ -29,6 +29,7 @@
 #include <platform/Simulate.h>
 
 #include "ImagePath.h"
+#include "PictureNames.h"
 #include "OutputWindowFixture.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
@@ -210,6 +211,90 @@ TEST_F(OutputWindow, AFailedWriteIsToldAndLeavesNoFile) {
   EXPECT_NE(responder.Asked()[1].Prompt.find("scan.bmp"), std::string::npos);
   EXPECT_FALSE(fs::exists(Out("missing-folder")));
 }
+
+// A save the folder or file does not allow is told in the user's words,
+// whichever road the save takes, and writes nothing. The folder's or
+// file's own mark counts, as for the medium's files, whoever runs the
+// program.
+enum class Road { Image, Series, Video };
+
+struct RefusedCase {
+  const char* name;
+  Road road;
+  bool jpeg;
+  const char* typed;    // below the saving folder
+  const char* written;  // the file the message names, below the saving folder
+  const char* reason;
+  const char* title;  // nullptr: the saving's own title
+};
+
+const RefusedCase kRefused[] = {
+    {"ImageIntoReadOnlyFolder", Road::Image, false, "ro/scan", "ro/scan.bmp",
+     "Folder jest tylko do odczytu (nośnik chroniony przed zapisem).", nullptr},
+    {"JpegIntoReadOnlyFolder", Road::Image, true, "ro/scan", "ro/scan.jpg",
+     "Folder jest tylko do odczytu (nośnik chroniony przed zapisem).", nullptr},
+    {"ImageIntoMissingFolder", Road::Image, false, "missing/scan", "missing/scan.bmp", "Folder nie istnieje.", nullptr},
+    {"ImageOverAReadOnlyFile", Road::Image, false, "locked", "locked.bmp", "Plik jest tylko do odczytu.", nullptr},
+    {"SeriesIntoReadOnlyFolder", Road::Series, false, "ro/scan", nullptr,
+     "Folder jest tylko do odczytu (nośnik chroniony przed zapisem).", nullptr},
+    {"VideoIntoReadOnlyFolder", Road::Video, false, "ro/film", "ro/film.avi",
+     "Folder jest tylko do odczytu (nośnik chroniony przed zapisem).", "SaveSeries"},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedSave : public OutputWindow, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(out / "ro", fs::perms::owner_all, ec);
+    fs::permissions(out / "locked.bmp", fs::perms::owner_read | fs::perms::owner_write, ec);
+  }
+};
+
+TEST_P(RefusedSave, IsToldInPolishAndWritesNothing) {
+  const RefusedCase& c = GetParam();
+  fs::create_directories(out / "ro");
+  fs::permissions(out / "ro", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  std::ofstream(Out("locked.bmp")) << "kept";
+  fs::permissions(out / "locked.bmp", fs::perms::owner_read, fs::perm_options::replace);
+  const auto before = FilesIn(out);
+  Config::SetAddJPEGorBMP(c.jpeg);
+  responder.AnswerFileDialog(Out(c.typed));
+  responder.AnswerMessageBox(platform::Ok);
+  switch (c.road) {
+    case Road::Image:
+      output.plcSaveBMPImage->OnClick();
+      break;
+    case Road::Series:
+      output.plcSaveSeries->OnMouseUp(1, 0, 0, 0);
+      break;
+    case Road::Video:
+      output.plcSaveSeries->OnMouseUp(2, 0, 0, 0);
+      break;
+  }
+  ASSERT_TRUE(responder.Errors().empty()) << responder.Errors().front();
+  ASSERT_EQ(responder.Asked().size(), 2u) << "the refusal is told once";
+  const auto& told = responder.Asked()[1];
+  EXPECT_EQ(told.What, platform::ScriptedResponder::Kind::MessageBox);
+  const std::string written =
+      c.written != nullptr
+          ? Out(c.written)
+          : Out("ro/scan_" + PictureNames::TwoDigits(window.State().CWindowing().CurrentStudy()) + "_" +
+                PictureNames::TwoDigits(window.State().CWindowing().CurrentSeries()) + "_1.bmp");
+  EXPECT_NE(told.Prompt.find("\n" + written + "\n"), std::string::npos) << told.Prompt;
+  EXPECT_TRUE(told.Prompt.ends_with("\n" + std::string(c.reason))) << told.Prompt;
+  if (c.title != nullptr) EXPECT_EQ(told.Title, c.title);
+  EXPECT_EQ(FilesIn(out), before);
+  EXPECT_TRUE(FilesIn(out / "ro").empty());
+  std::string kept;
+  std::ifstream(Out("locked.bmp")) >> kept;
+  EXPECT_EQ(kept, "kept");
+  EXPECT_TRUE(FilesIn(env.Temp(), "avi").empty()) << "no frame was rendered for nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedSave, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::shared_ptr<clstDICOMSeries> ShownSeries(frmImageNew& window) {
   return window.State().LookupCurrentSeries();
