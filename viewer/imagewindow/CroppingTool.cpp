@@ -9,8 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include <platform/ProcessList.h>
-
 #include "Bramble_DICOM.h"
 #include "DCMclass.h"
 #include "ImagePath.h"
@@ -154,8 +152,9 @@ class ScratchFile {
 
 }  // namespace
 
-CroppingTool::CroppingTool(ViewerState& state, ICroppingView& view, FolderSource tempFolder)
-    : state_(state), view_(view), tempFolder_(std::move(tempFolder)) {}
+CroppingTool::CroppingTool(ViewerState& state, ICroppingView& view, FolderSource tempFolder,
+                           ProcessSource processNumber)
+    : state_(state), view_(view), tempFolder_(std::move(tempFolder)), processNumber_(std::move(processNumber)) {}
 
 // --- rubber band --------------------------------------------------------------------
 
@@ -320,8 +319,10 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   const bool crOrDx = IsCrOrDx(image.GetModality());
   std::string target;
   Skip([&] {
-    // Files named with the process number go when the window closes.
-    target = Utils::GetUniqueFileName(tempFolder_(), "." + std::to_string(platform::CurrentProcessId()), "");
+    // Files named with the process number go when the window closes; without
+    // a number the file is still listed for the clean-up.
+    const int32_t process = processNumber_();
+    target = Utils::GetUniqueFileName(tempFolder_(), process > 0 ? "." + std::to_string(process) : ".dcm", "");
   });
   if (!view_.AskYesNo(view_.Text(crOrDx ? kAddImageQuestion : kAddSeriesQuestion), view_.Text(kSaveTitle), true)) {
     view_.SetStatusText(view_.Text(kNotSaved));

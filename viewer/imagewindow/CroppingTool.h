@@ -85,8 +85,11 @@ class CroppingTool : public IMouseWorkers {
  public:
   // The tool's files go to the folder given (ending in "/").
   using FolderSource = std::function<std::string()>;
+  // The program's process number (-1 when none is found); the files carry it
+  // as their extension, so that the window's clean-up finds them.
+  using ProcessSource = std::function<int32_t()>;
 
-  CroppingTool(ViewerState& state, ICroppingView& view, FolderSource tempFolder);
+  CroppingTool(ViewerState& state, ICroppingView& view, FolderSource tempFolder, ProcessSource processNumber);
 
   void MM_Blind(int pane, int button, int shift, float x, float y) override;
   void MU_Blind(int pane, int button, int shift, float x, float y) override;
@@ -123,6 +126,7 @@ class CroppingTool : public IMouseWorkers {
   ViewerState& state_;
   ICroppingView& view_;
   FolderSource tempFolder_;
+  ProcessSource processNumber_;
 };
 
 }  // namespace viewer

@@ -43,7 +43,7 @@ std::optional<float> ImageFilters::ParseFactor(const std::string& text) {
   std::string number = text.substr(first, text.find_last_not_of(" \t") - first + 1);
   // Both separators are read alike: the answer must not depend on the
   // regional settings of the machine it is typed on.
-  std::replace(number.begin(), number.end(), ',', '.');
+  Utils::ReplaceChar(number, ",", ".");
   std::string_view digits = number;
   const bool negative = digits[0] == '-';
   if (digits[0] == '+' || digits[0] == '-') digits.remove_prefix(1);
@@ -62,7 +62,7 @@ std::string ImageFilters::FactorText(float factor, bool decimalPoint) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(factor), std::chars_format::fixed, 1);
   std::string out(text, result.ptr);
-  if (!decimalPoint) std::replace(out.begin(), out.end(), '.', ',');
+  if (!decimalPoint) Utils::ReplaceChar(out, ".", ",");
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "OrientationLetters.h"
 #include "PaneRenderer.h"
 #include "SettingText.h"
+#include "Utils.h"
 #include "ViewerState.h"
 #include "clsWin.h"
 
@@ -104,11 +105,7 @@ std::string ImageRotation::TurnOrientation(const std::string& orientation, Turn 
     if (i > 0) text += '\\';
     text += Decimal4(b[i]);
   }
-  for (char& c : text) {
-    if (decimalPoint && c == ',') c = '.';
-    if (!decimalPoint && c == '.') c = ',';
-  }
-  return text;
+  return decimalPoint ? Utils::ReplaceCharSet(text, ",", ".") : Utils::ReplaceCharSet(text, ".", ",");
 }
 
 void ImageRotation::TurnActivePane(Turn turn) {

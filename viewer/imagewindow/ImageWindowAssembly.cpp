@@ -46,7 +46,8 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   hooks.refillFollowingPanes = [this] { navigation_->PutNextImages(false, 0, true); };
   hooks.manualWindow = dialogs.manualWindow;
   croppingView_ = std::make_unique<FormCroppingView>(*window_, *navigation_);
-  cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); });
+  cropping_ = std::make_unique<CroppingTool>(window_->State(), *croppingView_, [] { return Config::TempDir(); },
+                                             [this] { return window_->Settings().ProcessNumber(); });
   hooks.workers = cropping_.get();
   magnifier_ = std::make_unique<frmPowiekszacz>(*window_);
   hooks.magnifier = magnifier_.get();

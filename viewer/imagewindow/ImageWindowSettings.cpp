@@ -49,6 +49,8 @@ std::string ImageWindowSettings::ProgramFileName() {
   return ec ? std::string("KavrinLite") : exe.stem().string();
 }
 
+int32_t ImageWindowSettings::ProcessNumber() const { return Utils::FindProcess(application_ + ".exe"); }
+
 ImageWindowSettings::ImageWindowSettings(std::string application, std::string programFolder, std::string userFolder)
     : application_(application.empty() ? ProgramFileName() : std::move(application)),
       programFolder_(WithSlash(programFolder.empty() ? platform::ProgramFolder() : programFolder)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "UserIniFile.h"
@@ -24,6 +25,10 @@ class ImageWindowSettings {
   const std::string& Application() const { return application_; }
   // The running program's file name without extension.
   static std::string ProgramFileName();
+  // The process found by the program's name (Application() followed by
+  // ".exe"): the window's temporary files carry its number as their
+  // extension. -1 when no such program runs.
+  int32_t ProcessNumber() const;
 
   // Tool panel hidden ("True") or shown ("False", the default).
   bool PanelHidden() const;

@@ -23,6 +23,7 @@
 #include "clsWindowing.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
+#include "modSQL.h"
 
 namespace viewer {
 
@@ -75,21 +76,6 @@ void Try(Step&& step) {
     step();
   } catch (const std::exception&) {
   }
-}
-
-std::string ValidFileChars(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) c = '_';
-  }
-  return out;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -300,7 +286,10 @@ int16_t PaneRenderer::GetDescriptionCount() {
 std::string PaneRenderer::DescriptionPage(const std::string& mediumFolder, const std::string& patientId,
                                           const std::string& accession) {
   if (mediumFolder.empty()) return {};
-  const std::string name = ValidFileChars(patientId) + "_" + ValidFileChars(Trim(accession)) + ".html";
+  // The discs write the ID's apostrophes and backslashes doubled into the
+  // page's name. The name is the medium's: an ID that would lead out of it
+  // or names no file finds nothing.
+  const std::string name = modSQL::EscapeText(patientId, "'\\") + "_" + accession + ".html";
   try {
     platform::MediumPathResolver resolver(platform::ToSlashes(mediumFolder));
     if (auto found = resolver.Lookup(name)) return found->string();

@@ -69,7 +69,9 @@ class PaneRenderer : public IPaneRenderer {
   // Number of descriptions in the active pane's image; throws when the value
   // is shorter than two bytes or the count does not fit 16 bits.
   int16_t GetDescriptionCount();
-  // The medium's description page of a study, "" when there is none.
+  // The medium's page of a study whose image holds no description, found by
+  // the patient ID with its apostrophes and backslashes doubled, "_" and
+  // the accession number; "" when there is none.
   static std::string DescriptionPage(const std::string& mediumFolder, const std::string& patientId,
                                      const std::string& accession);
 

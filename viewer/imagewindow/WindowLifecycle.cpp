@@ -1,7 +1,5 @@
 #include "WindowLifecycle.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -75,28 +73,37 @@ void WindowLifecycle::Close() {
   }
   state_.Deferred.SetEnabled(false);
   state_.Deferred.Clear();
-  if (!tempFolder_.empty()) KillTempFiles(tempFolder_);
+  // Asked once: the same number names the files and the records they leave.
+  const std::string extension = ProcessExtension();
+  KillTempFiles(extension);
   for (int i = 0; i < ViewerState::kMaxPanes; ++i) {
     state_.ReleasePaneDCM(i);
     state_.PanePicture(i) = platform::Picture();
   }
   for (const auto& folder : state_.CreatedFolders)
     if (!folder.empty()) Utils::DeleteFolder(folder);
-  DropRecordsOfDeletedFiles();
+  DropRecordsOfDeletedFiles(extension);
 }
 
-bool WindowLifecycle::MadeByTheWindow(const std::string& path) const {
+std::string WindowLifecycle::ProcessExtension() const {
+  const int32_t process = settings_.ProcessNumber();
+  // "-1" is no process: a pattern made of it, or of the "dcm" that stands in
+  // for it in crop names, would take files that are not this run's.
+  return process > 0 ? "." + std::to_string(process) : std::string();
+}
+
+bool WindowLifecycle::MadeByTheWindow(const std::string& path, const std::string& extension) const {
   if (path.empty()) return false;
   for (const auto& folder : state_.CreatedFolders)
     if (!folder.empty() && path.starts_with(folder)) return true;
   for (const auto& file : state_.MaskedFiles)
     if (file == path) return true;
   const fs::path file(path);
-  return !tempFolder_.empty() && file.parent_path() == fs::path(tempFolder_).parent_path() &&
-         file.extension() == "." + std::to_string(::getpid());
+  return !tempFolder_.empty() && !extension.empty() && file.parent_path() == fs::path(tempFolder_).parent_path() &&
+         file.extension() == extension;
 }
 
-void WindowLifecycle::DropRecordsOfDeletedFiles() {
+void WindowLifecycle::DropRecordsOfDeletedFiles(const std::string& extension) {
   for (const auto& study : state_.Studies) {
     if (!study) continue;
     for (int32_t s = study->SeriesCount(); s >= 1; --s) {
@@ -106,7 +113,7 @@ void WindowLifecycle::DropRecordsOfDeletedFiles() {
         const auto record = series->ImageRecord(i);
         const std::string& path = record->FilePath.empty() ? record->ObjectFile : record->FilePath;
         std::error_code ec;
-        if (!MadeByTheWindow(path) || fs::exists(path, ec)) continue;
+        if (!MadeByTheWindow(path, extension) || fs::exists(path, ec)) continue;
         series->RemoveImageRecord(i);
         dropped = true;
       }
@@ -115,16 +122,13 @@ void WindowLifecycle::DropRecordsOfDeletedFiles() {
   }
 }
 
-int WindowLifecycle::KillTempFiles(const std::string& folder) {
-  const std::string extension = "." + std::to_string(::getpid());
-  int deleted = 0;
+void WindowLifecycle::KillTempFiles(const std::string& extension) const {
+  if (tempFolder_.empty() || extension.empty()) return;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(tempFolder_, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;
-    if (it->is_regular_file(fileEc) && it->path().extension() == extension && fs::remove(it->path(), fileEc))
-      ++deleted;
+    if (it->is_regular_file(fileEc) && it->path().extension() == extension) fs::remove(it->path(), fileEc);
   }
-  return deleted;
 }
 
 }  // namespace viewer

@@ -23,17 +23,20 @@ class WindowLifecycle {
   // cine pictures and the panes' image objects and empties the
   // deferred-command list. Safe to run more than once.
   void Close();
-  // Deletes every file of the folder whose extension is this process's
-  // number; the count deleted.
-  static int KillTempFiles(const std::string& folder);
 
  private:
+  // "." and the program's process number, the extension of its temporary
+  // files; "" when no number is found.
+  std::string ProcessExtension() const;
+  // Deletes every file of the temporary folder with that extension, and
+  // nothing without one.
+  void KillTempFiles(const std::string& extension) const;
   // Whether the file is one that the clean-up deletes: in a folder the
   // window made, a crop or masked file, or a temporary file of this process.
-  bool MadeByTheWindow(const std::string& path) const;
+  bool MadeByTheWindow(const std::string& path, const std::string& extension) const;
   // The study entries outlive the window: records of files it deleted would
   // come back as images without a file when the patient is opened again.
-  void DropRecordsOfDeletedFiles();
+  void DropRecordsOfDeletedFiles(const std::string& extension);
 
   ViewerState& state_;
   const ImageWindowSettings& settings_;

@@ -9,6 +9,7 @@
 
 #include "DCMclass.h"
 #include "ParseCode.h"
+#include "Utils.h"
 
 namespace viewer {
 namespace {
@@ -100,10 +101,9 @@ bool InRange(double v, double high) { return v >= 0.0 && v <= high; }
 }  // namespace
 
 std::string modReferencja::FixDecimalSeparator(const std::string& text) {
+  // The parser reads the point whatever the user's locale.
   std::string out = text;
-  for (char& c : out) {
-    if (c == ',') c = '.';
-  }
+  Utils::ReplaceChar(out, ",", ".");
   return out;
 }
 

@@ -9,7 +9,6 @@
 #include <platform/MediumPathResolver.h>
 #include <platform/Paths.h>
 
-#include "PaneRenderer.h"
 #include "ViewerState.h"
 #include "clsStudyRecord.h"
 
@@ -17,6 +16,12 @@ namespace viewer {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,13 +48,12 @@ std::vector<std::string> DescriptionAndHelp::DescriptionDocuments(const std::str
   // Without an ID every page beginning with "_" would be taken for this patient's.
   if (mediumFolder.empty() || id.empty()) return found;
 
-  const std::string exact = PaneRenderer::DescriptionPage(mediumFolder, patientId, accession);
-  if (!exact.empty()) {
-    found.push_back(exact);
-    return found;
-  }
   try {
     const platform::MediumPathResolver resolver(platform::ToSlashes(mediumFolder));
+    if (auto exact = resolver.Lookup(id + "_" + NameChars(Trimmed(accession)) + ".html")) {
+      found.push_back(exact->string());
+      return found;
+    }
     const std::string prefix = Lower(id) + "_";
     std::vector<std::string> names;
     std::error_code ec;

@@ -216,7 +216,7 @@ class CroppingTest : public testing::PaneFixture<> {
 
   std::string folder;
   FakeCroppingView fake;
-  CroppingTool tool{state, fake, [this] { return folder; }};
+  CroppingTool tool{state, fake, [this] { return folder; }, [] { return platform::CurrentProcessId(); }};
 };
 
 // --- rubber band -------------------------------------------------------------------
@@ -814,6 +814,62 @@ TEST(CroppingWindowTest, SampleCtCropIsReachedAsTheNextSeriesAndGoesAtClose) {
   window.Unload();
   EXPECT_FALSE(fs::exists(target));
 }
+
+// The crop names its file with the number of the program found by the
+// window's program name; at close the window deletes the files of that
+// number and its own crops, and nothing of anyone else, also when no
+// number is found.
+struct NumberedFilesCase {
+  const char* name;
+  bool programRuns;
+};
+
+void PrintTo(const NumberedFilesCase& c, std::ostream* os) { *os << c.name; }
+
+class NumberedFilesTest : public ::testing::TestWithParam<NumberedFilesCase> {};
+
+TEST_P(NumberedFilesTest, CloseTakesOnlyTheFilesOfTheProgramsNumber) {
+  testing::EnvironmentScope env;
+  clsDICOMPatients list;
+  const auto ct = testing::SampleCt::Read(list);
+  ASSERT_EQ(ct.status, 0);
+  // No program runs by this name; the prefix match of a process name cannot
+  // find it either.
+  const std::string program =
+      GetParam().programRuns ? ImageWindowSettings::ProgramFileName() : "QqNoViewerRunsByThisName";
+  ImageWindowAssembly assembly(ImageWindowSettings(program, env.Program(), env.Temp()));
+  auto& window = assembly.Window();
+  ASSERT_GE(ct.Open(assembly, list), 1);
+  window.Move(0, 0, 15000, 10000);
+  testing::SampleCt::Settle(window);
+
+  const std::string pid = std::to_string(platform::CurrentProcessId());
+  const fs::path temp = env.Temp();
+  // Another run's files, and names a "-1" or its "dcm" stand-in would match.
+  const std::vector<std::string> foreign = {"study.dcm", "scan.-1", "notes.dcm",
+                                            "other." + std::to_string(platform::CurrentProcessId() + 1)};
+  for (const auto& name : foreign) std::ofstream(temp / name) << "x";
+  std::ofstream(temp / ("scratch." + pid)) << "x";
+
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  ASSERT_TRUE(CropByDrag(window, responder, 10, 10, 40, 30)) << "cropping comes on";
+  ASSERT_EQ(window.State().BlindFiles().size(), 1u);
+  const fs::path target = window.State().BlindFiles()[0];
+  EXPECT_EQ(target.extension(), GetParam().programRuns ? "." + pid : ".dcm");
+  EXPECT_EQ(target.parent_path(), temp.parent_path());
+
+  platform::Simulate::Click(window.plcOK);
+  EXPECT_FALSE(fs::exists(target)) << "the window's own crop goes";
+  EXPECT_EQ(fs::exists(temp / ("scratch." + pid)), !GetParam().programRuns)
+      << "a file of the program's number goes, and only when the number is known";
+  for (const auto& name : foreign) EXPECT_TRUE(fs::exists(temp / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NumberedFilesTest,
+                         ::testing::Values(NumberedFilesCase{"ProgramFound", true},
+                                           NumberedFilesCase{"ProgramNotFound", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viewer

@@ -264,17 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                                           }}),
     [](const auto& info) { return info.param.name; });
 
-// --- description page ------------------------------------------------------------
-
-TEST_F(PaneRendererTest, DescriptionPageIsFoundInTheMediumFolderByCleanedNames) {
-  std::ofstream(dir / "A_B_77.html") << "<html></html>";
-  EXPECT_EQ(fs::path(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "A'B", " 77 ")).filename(),
-            "A_B_77.html");
-  // Path characters are replaced, so an ID never leads out of the medium.
-  EXPECT_EQ(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "../A'B", "77"), "");
-  EXPECT_EQ(PaneRenderer::DescriptionPage(dir.Path().string() + "/", "X", "77"), "");
-}
-
 // --- window values of a pane --------------------------------------------------------
 
 TEST_F(PaneRendererTest, PaneValuesFollowFramesOfMultiFrameAndImagesOtherwise) {

@@ -137,7 +137,10 @@ TEST_F(SettingsTest, WindowSizeIsStoredTopLeftHeightWidth) {
 class LifecycleTest : public SettingsTest {
  protected:
   fs::path Temp(const std::string& name) const { return fs::path(env.Temp()) / name; }
-  WindowLifecycle lifecycle{state, settings};
+  // Named as the running program, so that its temporary files carry this
+  // process's number.
+  ImageWindowSettings running{ImageWindowSettings::ProgramFileName(), env.Program(), env.Temp()};
+  WindowLifecycle lifecycle{state, running};
 };
 
 TEST_F(LifecycleTest, LoadGivesTheStartingValues) {

@@ -507,5 +507,63 @@ TEST_F(OutputWindow, DescriptionItemShowsWithTheCountOfADescribedImage) {
   EXPECT_TRUE(responder.Errors().empty());
 }
 
+// An image without a description shows the item when the medium holds the
+// study's page: the patient ID with its apostrophes doubled, "_", the
+// accession number (for an opened file its instance UID) and ".html".
+struct PageProbeCase {
+  const char* name;
+  const char* patientId;
+  const char* page;  // relative to the opened file's folder
+  bool shown;
+};
+
+void PrintTo(const PageProbeCase& c, std::ostream* os) { *os << c.name; }
+
+const PageProbeCase kPageProbes[] = {
+    {"ApostropheDoubled", "O'Brien", "O''Brien_1.2.3.4.html", true},
+    {"DoubledApostropheStays", "O''Brien", "O''Brien_1.2.3.4.html", true},
+    {"PlainId", "AB12", "AB12_1.2.3.4.html", true},
+    {"CleanedNameIsNotThePage", "O'Brien", "O_Brien_1_2_3_4.html", false},
+    {"SingleApostropheIsNotThePage", "O'Brien", "O'Brien_1.2.3.4.html", false},
+    {"IdLeadingOutOfTheMediumFindsNothing", "../AB12", "../AB12_1.2.3.4.html", false},
+    {"NoPage", "AB12", "", false},
+};
+
+class DescriptionPageProbe : public OutputWindow, public ::testing::WithParamInterface<PageProbeCase> {};
+
+TEST_P(DescriptionPageProbe, ShowsTheItemForThePageOfTheEscapedId) {
+  const auto& c = GetParam();
+  testing_fixtures::ImageSpec spec;
+  spec.modality = "CT";
+  spec.rows = 32;
+  spec.columns = 32;
+  spec.patientId = c.patientId;
+  spec.sopInstanceUid = "1.2.3.4";
+  const std::string file = Out("bez_opisu.dcm");
+  testing_fixtures::WriteImage(spec, file);
+  if (*c.page != '\0') std::ofstream(out / c.page) << "<html></html>";
+
+  responder.AnswerFileDialog(file);
+  platform::Simulate::MouseDown(assembly.plcReadImg(), platform::LeftButton);
+  platform::Simulate::MouseUp(assembly.plcReadImg(), platform::LeftButton);
+  testing::SampleCt::Settle(window);
+  ASSERT_EQ(window.State().PaneDCM(0).FileName(), file) << "the file is shown";
+
+  EXPECT_EQ(output.mnuDispDescr->Visible(), c.shown);
+  EXPECT_EQ(output.mnusr1->Visible(), c.shown);
+  const auto& state = window.State();
+  if (c.shown) {
+    EXPECT_EQ(fs::path(state.sDescrFile), fs::canonical(out / c.page));
+    EXPECT_EQ(state.lDescrSeries, -63);
+    EXPECT_EQ(state.lDescrImage, -63);
+  } else {
+    EXPECT_EQ(state.sDescrFile, "");
+  }
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, DescriptionPageProbe, ::testing::ValuesIn(kPageProbes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer
