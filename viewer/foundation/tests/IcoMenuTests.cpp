@@ -39,7 +39,9 @@ const platform::Color kChoice = platform::Rgb(255, 255, 192);
 TEST_F(IcoMenuTest, FillsAndMarksTheChoice) {
   menu_.ShowMenu(1500, 1500, 0, 2, kChoice);
   ASSERT_TRUE(menu_.Visible());
-  EXPECT_NEAR(menu_.ScaleHeight(), 3 * 285 + 90, 30);
+  // The window is as high as the rows and a margin; its frame is inside that.
+  EXPECT_NEAR(menu_.Height(), 3 * 285 + 90, 15);
+  EXPECT_GE(menu_.ScaleHeight(), 3 * 285);
   EXPECT_EQ(menu_.LBLmenu(1).Caption(), "       2 x 2     ");
   EXPECT_EQ(menu_.LBLmenu(0).Caption(), " 1 x 1     ");
   EXPECT_DOUBLE_EQ(menu_.LBLmenu(1).Left(), 15);

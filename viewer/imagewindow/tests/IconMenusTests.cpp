@@ -3,6 +3,8 @@
 // buttons, show their items with pictures, follow the mouse and act on a
 // click; a key or a click elsewhere closes them.
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,18 @@ class IconMenus : public ::testing::Test {
     const std::string caption = menu.LBLmenu(item).Caption();
     const size_t first = caption.find_first_not_of(' ');
     return first == std::string::npos ? "" : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+  }
+  // The six numbers of an orientation text, whatever their decimals.
+  static std::vector<double> Orientation(const std::string& text) {
+    std::vector<double> numbers;
+    for (size_t at = 0; at <= text.size();) {
+      const size_t end = std::min(text.find('\\', at), text.size());
+      double value = 0;
+      std::from_chars(text.data() + at, text.data() + end, value);
+      numbers.push_back(value);
+      at = end + 1;
+    }
+    return numbers;
   }
   static int Marked(IcoMenu& menu, Color colour) {
     int marked = -1;
@@ -93,7 +107,8 @@ TEST_F(IconMenus, FormatMenuOpensBelowItsButtonAndAnItemChangesTheFormat) {
 
 TEST_F(IconMenus, RotationMenuMarksNothingAndTurnsTheActivePane) {
   IcoMenu& menu = window_.SelRotMenu;
-  const std::string upright = window_.State().PaneDCM(0).PositionVector();
+  const std::vector<double> upright = Orientation(window_.State().PaneDCM(0).PositionVector());
+  ASSERT_EQ(upright.size(), 6u);
   Simulate::Click(window_.Picture4);
   ASSERT_TRUE(menu.Visible());
   ASSERT_EQ(menu.LBLmenu.Count(), 5);
@@ -106,10 +121,10 @@ TEST_F(IconMenus, RotationMenuMarksNothingAndTurnsTheActivePane) {
 
   Simulate::Click(menu.LBLmenu(1));
   EXPECT_FALSE(menu.Visible());
-  EXPECT_NE(window_.State().PaneDCM(0).PositionVector(), upright);
+  EXPECT_NE(Orientation(window_.State().PaneDCM(0).PositionVector()), upright);
   Simulate::Click(window_.Picture4);
   Simulate::Click(menu.IMenu(0));
-  EXPECT_EQ(window_.State().PaneDCM(0).PositionVector(), upright) << "a quarter turn back";
+  EXPECT_EQ(Orientation(window_.State().PaneDCM(0).PositionVector()), upright) << "a quarter turn back";
 }
 
 TEST_F(IconMenus, GraphicToolMenuChoosesATool) {

@@ -197,7 +197,7 @@ TEST_F(SmallWindow, PictureButtonsAndIconMenusHavePicturesAndTips) {
   // Every item of the icon menus but the two histogram items of the graphic tools.
   for (auto* menu : {&window_.SelectionMenu, &window_.SelRotMenu, &window_.SelGraphMenu})
     for (int i = 0; i < menu->LBLmenu.Count(); ++i)
-      EXPECT_NE(menu->IMenu(i).Picture().IsEmpty(), menu != &window_.SelGraphMenu || i == 5 || i == 6)
+      EXPECT_EQ(menu->IMenu(i).Picture().IsEmpty(), menu == &window_.SelGraphMenu && (i == 5 || i == 6))
           << menu->LBLmenu(i).Caption();
 }
 
