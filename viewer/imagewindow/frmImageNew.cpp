@@ -249,7 +249,9 @@ void frmImageNew::WireHandlers() {
   SelRotMenu.Click = [this](int32_t item, const std::string&) {
     Use<IPaneRenderer>(seams_.renderer, paneRenderer_).RotateOrMirror(item);
   };
-  SelGraphMenu.Click = [this](int32_t item, const std::string&) { Use(seams_.tools, noTools_).GraphicMenuChoice(item); };
+  SelGraphMenu.Click = [this](int32_t item, const std::string&) {
+    Use(seams_.tools, noTools_).GraphicMenuChoice(item);
+  };
   CommandX.OnClick = [this] {
     OpenIconMenu(SelectionMenu, &CommandX, formats_.SetFormatButtons(), platform::colors::Green);
   };

@@ -42,7 +42,9 @@ class IconMenus : public ::testing::Test {
   // What the menu tells its owner, besides the click the window acts on.
   void Listen(IcoMenu& menu) {
     menu.Closed = [this] { events_.push_back("Closed"); };
-    menu.MouseMove = [this](int32_t item, const std::string&) { events_.push_back("MouseMove " + std::to_string(item)); };
+    menu.MouseMove = [this](int32_t item, const std::string&) {
+      events_.push_back("MouseMove " + std::to_string(item));
+    };
   }
   static std::string ItemText(IcoMenu& menu, int item) {
     const std::string caption = menu.LBLmenu(item).Caption();
