@@ -19,6 +19,8 @@ constexpr double kBottomAllowance = 150;
 }  // namespace
 
 IcoMenu::IcoMenu() {
+  // A thin frame without a title bar, and no entry in the task bar.
+  SetPopup(true);
   SetKeyPreview(true);
   Move(0, 0, 3075, 1560);
   LBLmenu.Wire([this](int i, platform::Label& l) {

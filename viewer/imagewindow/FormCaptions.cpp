@@ -31,8 +31,7 @@ void FormCaptions::Name(frmImageNew& w, WindowCaptions& c) {
   // The tool buttons' tool tips are named where the buttons get their
   // pictures (frmImageNew::DressToolButtons).
 
-  // The graphic tools menu of the tool panel's icon.
-  for (int k = 0; k < w.SelGraphItems.Count(); ++k) c.Caption(w.SelGraphItems(k), 239 + k);
+  // The graphic tools menu names its texts as it is filled (SetIcoMenus).
 }
 
 }  // namespace viewer

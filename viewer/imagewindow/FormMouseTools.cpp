@@ -56,11 +56,8 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   BuildShapes();
   BuildButtons();
   WireLabels();
-  window.CommandGraph.OnClick = [this] {
-    OpenGraphMenu(window_.CommandGraph.Left() + window_.CommandGraph.Width(),
-                  window_.CommandGraph.Top() + window_.CommandGraph.Height());
-  };
-  window.mnuGraphicMeas.OnClick = [this] { OpenGraphMenu(-1, -1); };
+  window.CommandGraph.OnClick = [this] { OpenGraphMenu(true); };
+  window.mnuGraphicMeas.OnClick = [this] { OpenGraphMenu(false); };
   window.plcZoom.OnMouseDown = [this](int button, int, float, float) { zoomPan_.plcZoom_MouseDown(button); };
   window.txtZoom.OnKeyDown = [this](int& keyCode, int) { zoomPan_.txtZoom_KeyDown(keyCode); };
   window.txtZoom.OnMouseDown = [this](int, int, float, float) { SelectZoomText(false); };
@@ -82,15 +79,19 @@ FormMouseTools::FormMouseTools(frmImageNew& window, MouseToolHooks hooks)
   window.txtZoom.SetVisible(ZoomToolOn());
 }
 
-// The graphic tools menu with the chosen tool's item marked; the window's
-// place is kept for after the choice.
-void FormMouseTools::OpenGraphMenu(double x, double y) {
+// The graphic tools menu, below its button or at the mouse, with the chosen
+// tool's item in the passive graphic colour; the window's place is kept for
+// after the choice.
+void FormMouseTools::OpenGraphMenu(bool belowButton) {
   auto& state = window_.State();
-  state.lMenuGeometry = {static_cast<int32_t>(window_.Left()), static_cast<int32_t>(window_.Top()),
-                         static_cast<int32_t>(window_.Height()), static_cast<int32_t>(window_.Width())};
+  state.lMenuGeometry = {static_cast<int32_t>(std::nearbyint(window_.Left())),
+                         static_cast<int32_t>(std::nearbyint(window_.Top())),
+                         static_cast<int32_t>(std::nearbyint(window_.Height())),
+                         static_cast<int32_t>(std::nearbyint(window_.Width()))};
   window_.CommandGraph.SetBackColor(platform::colors::Red);
-  const int16_t marked = tools_.SetGraphButtons();
-  window_.PopupMenu(window_.SelGraphMenu, x, y, marked >= 0 ? &window_.SelGraphItems(marked) : nullptr);
+  window_.OpenIconMenu(window_.SelGraphMenu, belowButton ? &window_.CommandGraph : nullptr, tools_.SetGraphButtons(),
+                       static_cast<platform::Color>(state.lGraphicColor));
+  window_.CommandGraph.SetBackColor(platform::colors::Red);
 }
 
 FormMouseTools::~FormMouseTools() {

@@ -276,7 +276,7 @@ class FormMouseTools : public IMouseTools,
   platform::Line& LineOf(int pane, ShapeLine line) const;
   platform::Label& LabelOf(int pane, ShapeLabel label) const;
   platform::PictureButton* ButtonOf(ToolButton button) const;
-  void OpenGraphMenu(double x, double y);
+  void OpenGraphMenu(bool belowButton);
   void BuildShapes();
   void BuildButtons();
   void WireLabels();

@@ -313,30 +313,10 @@ void Draw(Canvas& c, ToolIcons::Icon icon) {
       c.Line(2, 13, 11, 2, Red);
       c.Arc(2, 13, 6, 300, 360, Black);
       break;
-    case I::ShowGraphics:
-      c.Disc(8, 8, 5, White);
-      c.Arc(8, 8, 5.5, 0, 360, Black);
-      c.Disc(8, 8, 2, Blue);
-      break;
-    case I::HideGraphics:
-      c.Disc(8, 8, 5, White);
-      c.Arc(8, 8, 5.5, 0, 360, Black);
-      c.Disc(8, 8, 2, Blue);
-      c.Line(2, 14, 14, 2, Red);
-      c.Line(3, 14, 14, 3, Red);
-      break;
     case I::RemoveGraphic:
       c.Line(2, 12, 10, 4, Black);
       c.Line(6, 6, 13, 13, Red);
       c.Line(13, 6, 6, 13, Red);
-      break;
-    case I::RemoveAllGraphics:
-      c.Line(1, 6, 7, 1, Black);
-      c.Line(1, 11, 11, 1, Black);
-      c.Line(5, 5, 14, 14, Red);
-      c.Line(6, 5, 14, 13, Red);
-      c.Line(14, 5, 5, 14, Red);
-      c.Line(14, 6, 6, 14, Red);
       break;
     case I::UnsetGraphics:
       c.Line(2, 13, 13, 2, Grey);

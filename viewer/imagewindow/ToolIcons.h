@@ -14,8 +14,7 @@ class ToolIcons {
     FormatMenu, TurnMenu, MeasureMenu, FullRes, Blind, Cine, Zoom, Options, PrintDicom, Exit,
     Previous, Next, Invert, Lut, Reference, Mpr, KeepWindow,
     RotateLeft, RotateRight, Rotate180, MirrorHorizontal, MirrorVertical,
-    MoveGraphics, Cursor, Line, Roi, Angle, ShowGraphics, HideGraphics, RemoveGraphic, RemoveAllGraphics,
-    UnsetGraphics, Histogram, Pan, AutoWindow,
+    MoveGraphics, Cursor, Line, Roi, Angle, RemoveGraphic, UnsetGraphics, Histogram, Pan, AutoWindow,
   };
   static constexpr int kIcons = static_cast<int>(Icon::AutoWindow) + 1;
 

@@ -1,6 +1,7 @@
 #include "WindowCaptions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace viewer {
 
@@ -9,6 +10,11 @@ WindowCaptions::WindowCaptions(TextSource text) : text_(std::move(text)) {}
 void WindowCaptions::ToolTip(platform::Control& control, int number, std::string suffix, const void* owner) {
   Add({number, control.ToolTipText(), std::move(suffix),
        [&control](const std::string& t) { control.SetToolTipText(t); }, owner});
+}
+
+void WindowCaptions::Text(int number, std::string own, std::function<void(const std::string&)> set,
+                          const void* owner) {
+  Add({number, std::move(own), {}, std::move(set), owner});
 }
 
 void WindowCaptions::Hide(platform::Menu& menu, const void* owner) {

@@ -30,6 +30,9 @@ class WindowCaptions {
          owner});
   }
   void ToolTip(platform::Control& control, int number, std::string suffix = {}, const void* owner = nullptr);
+  // A text that no caption holds (an item of an icon menu): `set` gets the
+  // language text, or `own` while the language file has none.
+  void Text(int number, std::string own, std::function<void(const std::string&)> set, const void* owner = nullptr);
   // Hidden each time the texts are applied.
   void Hide(platform::Menu& menu, const void* owner = nullptr);
   // The part's controls are gone; they are named no more.

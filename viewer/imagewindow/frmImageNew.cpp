@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <platform/Application.h>
 #include <platform/Color.h>
 #include <platform/Screen.h>
 #include <platform/Services.h>
+#include <platform/WindowOrder.h>
 
 #include "Config.h"
 #include "FormCaptions.h"
@@ -119,22 +121,8 @@ void frmImageNew::BuildControls() {
   SetCaption("KavrinLite");
   SetKeyPreview(true);
   Move(30, 30, 12000, 9000);
-  SelectionMenu.SetVisible(false);
-  for (int p = 0; p < DisplayFormats::kFormats; ++p)
-    SelectionItems.Load(p, SelectionMenu, DisplayFormats::MenuText(DisplayFormats::MenuPositionToFormat(p)));
-
-  SelRotMenu.SetVisible(false);
-  const char* const rotations[] = {"Obrót w lewo 90 stopni", "Obrót w prawo 90 stopni", "Obrót o 180 stopni",
-                                   "Odbicie w pionie", "Odbicie w poziomie"};
-  for (int k = 0; k < 5; ++k) SelRotItems.Load(k, SelRotMenu, rotations[k]);
-  // Graphic tools; the language texts follow with the other captions.
-  const char* const tools[] = {"Przesuń pomiary",      "Kursor",        "Odległość",
-                               "Obszar (ROI)",         "Kąt",           "Pokaż pomiary",
-                               "Ukryj pomiary",        "Usuń pomiar",   "Usuń wszystkie pomiary",
-                               "Wyłącz narzędzia pomiarowe"};
-  SelGraphMenu.SetVisible(false);
-  for (int k = 0; k < 10; ++k) SelGraphItems.Load(k, SelGraphMenu, tools[k]);
-
+  // The icon menus stay above the window and go with it.
+  for (IcoMenu* menu : {&SelectionMenu, &SelRotMenu, &SelGraphMenu}) platform::SetOwner(*menu, this);
   picMenu.Move(0, 0, 30000, kStripHeight);
   picMenu.SetBorderStyle(false);
   for (int i = 0; i < DisplayFormats::kFormats; ++i) {
@@ -257,18 +245,20 @@ void frmImageNew::WireHandlers() {
   mnuDBW.OnClick = [this] { mnuDBW_Click(); };
   mnuDColor.OnClick = [this] { mnuDColor_Click(); };
   Command8.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { Command8_Click(i); }; });
-  SelectionItems.Wire([this](int p, platform::Menu& m) { m.OnClick = [this, p] { SelectionMenu_Click(p); }; });
-  CommandX.OnClick = [this] { OpenIconMenu(SelectionMenu, CommandX, &SelectionItems(formats_.SetFormatButtons())); };
-  Picture4.OnClick = [this] { OpenIconMenu(SelRotMenu, Picture4, nullptr); };
-  CommandGraph.OnClick = [this] { OpenIconMenu(SelGraphMenu, CommandGraph, nullptr); };
-  mnuGraphicMeas.OnClick = [this] { PopupMenu(SelGraphMenu); };
-  SelGraphItems.Wire([this](int k, platform::Menu& m) {
-    m.OnClick = [this, k] { Use(seams_.tools, noTools_).GraphicMenuChoice(k); };
-  });
-  SelRotItems.Wire([this](int k, platform::Menu& m) {
-    m.OnClick = [this, k] { Use<IPaneRenderer>(seams_.renderer, paneRenderer_).RotateOrMirror(k); };
-  });
-  mnuDispForm.OnClick = [this] { PopupMenu(SelectionMenu, -1, -1, &SelectionItems(formats_.SetFormatButtons())); };
+  SelectionMenu.Click = [this](int32_t item, const std::string&) { SelectionMenu_Click(item); };
+  SelRotMenu.Click = [this](int32_t item, const std::string&) {
+    Use<IPaneRenderer>(seams_.renderer, paneRenderer_).RotateOrMirror(item);
+  };
+  SelGraphMenu.Click = [this](int32_t item, const std::string&) {
+    Use(seams_.tools, noTools_).GraphicMenuChoice(item);
+  };
+  CommandX.OnClick = [this] {
+    OpenIconMenu(SelectionMenu, &CommandX, formats_.SetFormatButtons(), platform::colors::Green);
+  };
+  mnuDispForm.OnClick = [this] {
+    OpenIconMenu(SelectionMenu, nullptr, formats_.SetFormatButtons(), platform::colors::Green);
+  };
+  Picture4.OnClick = [this] { OpenIconMenu(SelRotMenu, &Picture4, -1, 0); };
   plcBlind.OnClick = [this] {
     if (!fullRes_.IsOn()) maskingTools_.ToggleBlind();
   };
@@ -387,16 +377,6 @@ void frmImageNew::DressToolButtons() {
     Command8(i).SetPicture(ToolIcons::Format(i));
     Command8(i).SetToolTipText("Format " + DisplayFormats::MenuText(i));
   }
-  // The icon menus show the pictures of the buttons that do the same.
-  for (int p = 0; p < DisplayFormats::kFormats; ++p)
-    SelectionItems(p).SetPicture(ToolIcons::Format(DisplayFormats::MenuPositionToFormat(p)));
-  const Icon turns[] = {Icon::RotateLeft, Icon::RotateRight, Icon::Rotate180, Icon::MirrorVertical,
-                        Icon::MirrorHorizontal};
-  for (int k = 0; k < 5; ++k) SelRotItems(k).SetPicture(ToolIcons::Of(turns[k]));
-  const Icon tools[] = {Icon::MoveGraphics,  Icon::Cursor,        Icon::Line,          Icon::Roi,
-                        Icon::Angle,         Icon::ShowGraphics,  Icon::HideGraphics,  Icon::RemoveGraphic,
-                        Icon::RemoveAllGraphics, Icon::UnsetGraphics};
-  for (int k = 0; k < 10; ++k) SelGraphItems(k).SetPicture(ToolIcons::Of(tools[k]));
   lblSeria.SetToolTipText("Wskaźnik wyświetlanej serii");
   txtImageInfo.SetToolTipText("Wskaźnik wyświetlanego obrazu");
   captions_.ToolTip(lblSeria, 25);
@@ -451,6 +431,7 @@ void frmImageNew::Form_Load() {
   mnuSortInBackOrder.SetChecked(state_.bSortReverse);
   modImageNewScroll::Install(*this, Use(seams_.navigation, noNavigation_));
   try {
+    SetIcoMenus();
     SetCaptions();
     state_.SetPanesCount(1);
     formats_.ApplyDisplayFormat(0);
@@ -689,13 +670,61 @@ void frmImageNew::LoadFilterList() {
 
 std::string frmImageNew::RemovePchars(const std::string& text) const { return SmallServices::RemovePchars(text); }
 
-void frmImageNew::OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked) {
+void frmImageNew::OpenIconMenu(IcoMenu& menu, const platform::Control* button, int32_t marked,
+                               platform::Color colour) {
   state_.lSavedHeight = static_cast<int32_t>(std::nearbyint(Height()));
   state_.lSavedTop = static_cast<int32_t>(std::nearbyint(Top()));
   state_.lSavedLeft = static_cast<int32_t>(std::nearbyint(Left()));
   state_.lSavedWidth = static_cast<int32_t>(std::nearbyint(Width()));
-  PopupMenu(menu, button.Left() + button.Width(), button.Top() + button.Height(), marked);
+  int32_t left = -1;
+  int32_t top = -1;
+  if (button != nullptr) {
+    // The button's own place on the screen: the window's frame, title and
+    // menu bar differ from one desktop to another.
+    left = static_cast<int32_t>(std::nearbyint(button->ScreenLeft() + button->Width()));
+    top = static_cast<int32_t>(std::nearbyint(button->ScreenTop() + button->Height()));
+  }
+  menu.ShowMenu(left, top, 0, marked, colour);
   if (!MaximisedOrMinimised()) Move(state_.lSavedLeft, state_.lSavedTop, state_.lSavedWidth, state_.lSavedHeight);
+}
+
+void frmImageNew::SetIcoMenus() {
+  using Icon = ToolIcons::Icon;
+  // Each item shows the picture of the button that does the same.
+  for (int p = 0; p < DisplayFormats::kFormats; ++p) {
+    const int format = DisplayFormats::MenuPositionToFormat(p);
+    SelectionMenu.SetItem(p, DisplayFormats::MenuText(format),
+                          ToolIcons::Format(DisplayFormats::MenuIconButton(format)), "");
+  }
+  const std::pair<const char*, Icon> turns[] = {{"Obrót w lewo 90 stopni", Icon::RotateLeft},
+                                                {"Obrót w prawo 90 stopni", Icon::RotateRight},
+                                                {"Obrót o 180 stopni", Icon::Rotate180},
+                                                {"Odbicie w pionie", Icon::MirrorVertical},
+                                                {"Odbicie w poziomie", Icon::MirrorHorizontal}};
+  for (int k = 0; k < 5; ++k) SelRotMenu.SetItem(k, turns[k].first, ToolIcons::Of(turns[k].second), "");
+  // The graphic tools have the language texts 239 to 248, given again at
+  // every opening; the two histogram items have no button of their own.
+  struct Tool {
+    const char* own;
+    std::optional<Icon> icon;
+  };
+  const Tool tools[] = {{"Przesuń pomiary", Icon::MoveGraphics},
+                        {"Kursor", Icon::Cursor},
+                        {"Odległość", Icon::Line},
+                        {"Obszar (ROI)", Icon::Roi},
+                        {"Kąt", Icon::Angle},
+                        {"Histogram lub profil linii", std::nullopt},
+                        {"Profil linii do pliku", std::nullopt},
+                        {"Usuń pomiar", Icon::RemoveGraphic},
+                        {"Usuń wszystkie pomiary", Icon::RemoveGraphic},
+                        {"Wyłącz narzędzia pomiarowe", Icon::UnsetGraphics}};
+  captions_.Forget(&SelGraphMenu);
+  for (int k = 0; k < 10; ++k) {
+    const platform::Picture icon = tools[k].icon ? ToolIcons::Of(*tools[k].icon) : platform::Picture();
+    captions_.Text(
+        239 + k, tools[k].own,
+        [this, k, icon](const std::string& text) { SelGraphMenu.SetItem(k, text, icon, ""); }, &SelGraphMenu);
+  }
 }
 
 void frmImageNew::Form_Activate() {

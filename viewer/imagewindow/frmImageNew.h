@@ -21,6 +21,7 @@
 #include <platform/Timer.h>
 
 #include "ColourDisplay.h"
+#include "IcoMenu.h"
 #include "CornerLabels.h"
 #include "DisplayCopy.h"
 #include "DisplayFormats.h"
@@ -114,6 +115,11 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   std::string RemovePchars(const std::string& text) const;
   // Two panes side by side, as the 2x1 format button.
   void SetDualMonitor() { Command8_Click(1); }
+  // Opens an icon menu without waiting for the choice: just right of and
+  // below `button`, or at the mouse without one, with item `marked` in
+  // `colour`. The window's place is kept and given back unless it is
+  // maximised or minimised.
+  void OpenIconMenu(IcoMenu& menu, const platform::Control* button, int32_t marked, platform::Color colour);
   // The pane texts, frame, orientation letters, ruler and view settings.
   CornerLabels& PaneTexts() { return cornerLabels_; }
   OrientationLetters& Letters() { return letters_; }
@@ -304,12 +310,11 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuEmailSep{mnuEmail, "-"};
   platform::Menu mnuEmailSeries{mnuEmail, "Wyślij całą serię"};
   platform::Menu mnuHelp{*this, "Pomoc"};
-  platform::Menu SelectionMenu{*this, "Formaty"};
-  platform::ControlArray<platform::Menu> SelectionItems;
-  platform::Menu SelRotMenu{*this, "Obrót"};
-  platform::ControlArray<platform::Menu> SelRotItems;
-  platform::Menu SelGraphMenu{*this, "Pomiary"};
-  platform::ControlArray<platform::Menu> SelGraphItems;
+  // The icon menus of the display formats, the turns and mirrors and the
+  // graphic tools; filled when the window loads (SetIcoMenus).
+  IcoMenu SelectionMenu;
+  IcoMenu SelRotMenu;
+  IcoMenu SelGraphMenu;
 
   platform::PictureBox picMenu{*this};
   platform::ControlArray<platform::PictureButton> Command8;
@@ -466,7 +471,6 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void Load1Steps(int32_t paneCount, int& step);
   void ShowSeriesGroup(bool visible);
   void ShowImageGroup(bool visible);
-  void OpenIconMenu(platform::Menu& menu, const platform::PictureButton& button, platform::Menu* marked);
   // IPaneRenderView
   platform::Picture ShownPicture(int pane) const override;
   void ShowDescriptionMenu(const std::string& caption) override {
@@ -514,8 +518,9 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   int FrameBarValue() const override { return scrFrames.Value(); }
 
   void BuildControls();
+  void SetIcoMenus();
   void WireHandlers();
-  // Pictures and tool tips of the picture buttons and the icon menus.
+  // Pictures and tool tips of the picture buttons.
   void DressToolButtons();
   void ApplyText(platform::Menu& menu, int number);
   platform::ScrollBar& BarOf(NavBar bar);

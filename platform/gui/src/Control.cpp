@@ -161,6 +161,9 @@ void Control::Move(double left, double top, double width, double height) {
   if (height >= 0) SetHeight(height);
 }
 
+double Control::ScreenLeft() const { return impl_->widget->mapToGlobal(QPoint(0, 0)).x() * TwipsPerPixel(true); }
+double Control::ScreenTop() const { return impl_->widget->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixel(false); }
+
 bool Control::Visible() const { return !impl_->widget->isHidden(); }
 void Control::SetVisible(bool visible) { impl_->widget->setVisible(visible); }
 bool Control::Enabled() const { return impl_->widget->isEnabled(); }

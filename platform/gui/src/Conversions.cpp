@@ -15,6 +15,8 @@ QColor ToQColor(Color color) {
     switch (color & 0xFF) {
       case 0x05: return palette.color(QPalette::Base);
       case 0x08: return palette.color(QPalette::Text);
+      case 0x0D: return palette.color(QPalette::Highlight);  // a chosen item
+      case 0x0E: return palette.color(QPalette::HighlightedText);  // its text
       case 0x0F: return palette.color(QPalette::Button);
       case 0x12: return palette.color(QPalette::ButtonText);
       default: return palette.color(QPalette::Window);

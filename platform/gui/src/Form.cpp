@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QWindow>
+#include <qdrawutil.h>
 
 #include <vector>
 
@@ -30,6 +32,9 @@ Form::Impl* activeForm = nullptr;
 
 // Without a display there is no stacking of windows to change.
 bool CanRaise() { return QGuiApplication::platformName() != "offscreen"; }
+
+// The raised frame of a popup window, in pixels on each side.
+constexpr int kPopupBorder = 2;
 }  // namespace
 
 class FormTopWidget;
@@ -47,6 +52,8 @@ struct Form::Impl {
   bool loaded = false;
   bool modal = false;
   bool keyPreview = false;
+  bool popup = false;
+  QPointer<QObject> popupWatch;
   QEventLoop* modalLoop = nullptr;
   platform::WindowState state = platform::WindowState::Normal;
   Color back = colors::ButtonFace;
@@ -111,6 +118,37 @@ class FormTopWidget : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!form_->Key(e, false)) QWidget::keyReleaseEvent(e);
   }
+  void paintEvent(QPaintEvent* e) override {
+    QWidget::paintEvent(e);
+    if (!form_->popup) return;
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+  }
+
+ private:
+  Form::Impl* form_;
+};
+
+// Sees every mouse press of the program while its popup window is shown:
+// one outside the popup moves the activation to the window pressed on.
+class PopupWatch : public QObject {
+ public:
+  PopupWatch(Form::Impl* form, QObject* parent) : QObject(parent), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress || !target->isWidgetType()) return false;
+    if (activeForm != form_ || !form_->top || !form_->top->isVisible()) return false;
+    auto* widget = static_cast<QWidget*>(target);
+    if (widget->window() == form_->top) return false;
+    if (Form::Impl* other = FormOfWidget(widget)) {
+      other->MakeActive();
+    } else {
+      activeForm = nullptr;
+      Guarded([&] { Raise(form_->owner->OnDeactivate); });
+    }
+    return false;
+  }
 
  private:
   Form::Impl* form_;
@@ -163,7 +201,9 @@ void Form::Impl::Layout() {
       menuBar->setGeometry(0, 0, top->width(), menuHeight);
     }
   }
-  client.widget->setGeometry(0, menuHeight, top->width(), std::max(0, top->height() - menuHeight));
+  const int border = popup ? kPopupBorder : 0;
+  client.widget->setGeometry(border, menuHeight + border, std::max(0, top->width() - 2 * border),
+                             std::max(0, top->height() - menuHeight - 2 * border));
 }
 
 void Form::Impl::ReportResize() {
@@ -401,6 +441,28 @@ void SetTopMost(Form& form, bool topMost) {
 bool IsTopMost(const Form& form) {
   const Form::Impl& impl = form.Core();
   return impl.top && (impl.top->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+}
+
+bool Form::IsPopup() const { return impl_->popup; }
+
+void Form::SetPopup(bool popup) {
+  FormTopWidget* top = impl_->top;
+  if (!top || impl_->popup == popup) return;
+  impl_->popup = popup;
+  const bool shown = top->isVisible();
+  Qt::WindowFlags flags = popup ? Qt::Tool | Qt::FramelessWindowHint : Qt::Window;
+  if (IsTopMost(*this)) flags |= Qt::WindowStaysOnTopHint;
+  top->setWindowFlags(flags);
+  impl_->ApplyOwner();
+  if (popup) {
+    impl_->popupWatch = new PopupWatch(impl_.get(), top);
+    qApp->installEventFilter(impl_->popupWatch);
+  } else {
+    delete impl_->popupWatch.data();
+  }
+  impl_->Layout();
+  top->update();
+  if (shown) top->show();  // changing the flags hides a shown window
 }
 
 void Form::Show(ShowMode mode) {

@@ -332,6 +332,43 @@ TEST(FormControls, ListsEveryControlInTheOrderMadeAndForgetsUnloadedOnes) {
   EXPECT_EQ(form.Controls().size(), controls.size());
 }
 
+// A popup window gives the activation up to a press on another window of the
+// program, not to one on itself; its frame takes a little of the inside.
+TEST(PopupForm, APressOnAnotherWindowTakesTheActivation) {
+  TestForm owner;
+  owner.Move(300, 300, 7500, 6000);
+  owner.Show();
+  Form popup;
+  Label item(popup);
+  item.Move(150, 150, 1500, 300);
+  item.SetCaption("1x1");
+  popup.SetPopup(true);
+  EXPECT_TRUE(popup.IsPopup());
+  popup.Move(1500, 1800, 3000, 1500);
+  EXPECT_EQ(popup.Width(), 3000);
+  EXPECT_EQ(popup.Height(), 1500);
+  EXPECT_LT(popup.ScaleWidth(), popup.Width());
+  EXPECT_LT(popup.ScaleHeight(), popup.Height());
+  const double border = (popup.Width() - popup.ScaleWidth()) / 2;
+  EXPECT_EQ(item.ScreenLeft(), popup.Left() + border + item.Left());
+  EXPECT_EQ(item.ScreenTop(), popup.Top() + border + item.Top());
+
+  Log log;
+  popup.OnDeactivate = [&] { log.push_back("popup Deactivate"); };
+  owner.OnActivate = [&] { log.push_back("owner Activate"); };
+  popup.Show();
+  log.clear();
+  Simulate::Click(item);
+  Simulate::Click(popup, 1, 2, 2);
+  EXPECT_EQ(log, Log{});
+  Simulate::Click(owner.lblTitle);
+  EXPECT_EQ(log, (Log{"popup Deactivate", "owner Activate"}));
+  // Only the active popup gives the activation up.
+  Simulate::Click(owner.lblTitle);
+  EXPECT_EQ(log.size(), 2u);
+  popup.Hide();
+}
+
 TEST(TextBoxAlignment, IsKeptForOneLineAndMultiLineBoxes) {
   TestForm form;
   TextBox multi(form, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <platform/KeyCode.h>
+#include <platform/Screenshot.h>
 #include <platform/Simulate.h>
 
 #include "IcoMenu.h"
@@ -39,7 +40,9 @@ const platform::Color kChoice = platform::Rgb(255, 255, 192);
 TEST_F(IcoMenuTest, FillsAndMarksTheChoice) {
   menu_.ShowMenu(1500, 1500, 0, 2, kChoice);
   ASSERT_TRUE(menu_.Visible());
-  EXPECT_NEAR(menu_.ScaleHeight(), 3 * 285 + 90, 30);
+  // The window is as high as the rows and a margin; its frame is inside that.
+  EXPECT_NEAR(menu_.Height(), 3 * 285 + 90, 15);
+  EXPECT_GE(menu_.ScaleHeight(), 3 * 285);
   EXPECT_EQ(menu_.LBLmenu(1).Caption(), "       2 x 2     ");
   EXPECT_EQ(menu_.LBLmenu(0).Caption(), " 1 x 1     ");
   EXPECT_DOUBLE_EQ(menu_.LBLmenu(1).Left(), 15);
@@ -65,6 +68,14 @@ TEST_F(IcoMenuTest, HighlightsTheItemUnderTheMouseOnce) {
   EXPECT_EQ(menu_.LBLmenu(0).BackColor(), menu_.BackColor());
   EXPECT_TRUE(menu_.IMup(2).Visible());
   EXPECT_FALSE(menu_.IMup(0).Visible());
+  // On screen the hovered row stands out from the others and its caption shows.
+  const platform::Screenshot hovered = platform::Screenshot::Of(menu_.LBLmenu(2));
+  const platform::Color back = hovered.PixelAt(hovered.Width() - 2, 1);
+  EXPECT_NE(back, platform::Screenshot::Of(menu_.LBLmenu(0)).PixelAt(hovered.Width() - 2, 1));
+  int text = 0;
+  for (int y = 0; y < hovered.Height(); ++y)
+    for (int x = 0; x < hovered.Width(); ++x) text += hovered.PixelAt(x, y) != back ? 1 : 0;
+  EXPECT_GT(text, 20) << "the hovered caption is not drawn";
   // An item without icon gets no hover frame.
   platform::Simulate::MouseMove(menu_.LBLmenu(1), 0);
   EXPECT_EQ(menu_.LBLmenu(1).BackColor(), menu_.BackColorOver);

@@ -97,7 +97,8 @@ TEST_F(DisplaySettingsFormTest, RotationButtonsAndMenuTurnTheActivePane) {
   EXPECT_EQ(window->State().PaneDCM(0).PositionVector(), "0.0000\\-1.0000\\0.0000\\1.0000\\0.0000\\0.0000");
   EXPECT_EQ(seams.Count("DeleteAllGraphics"), 1);
 
-  Simulate::ChooseMenu(window->SelRotItems(0));
+  Simulate::Click(window->Picture4);
+  Simulate::Click(window->SelRotMenu.LBLmenu(0));
   EXPECT_EQ(window->State().PaneDCM(0).GetOrgRows(), 4);
   EXPECT_EQ(Record(1).lRotate % 4, 0);
 }

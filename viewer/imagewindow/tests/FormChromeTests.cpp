@@ -257,20 +257,27 @@ TEST_F(WindowChromeTest, MenusOfFormatsRotationsAndTools) {
 
   const std::pair<int, int> formats[] = {{4, 9}, {5, 8}, {6, 12}, {10, 18}};
   for (const auto& [item, panes] : formats) {
-    Simulate::ChooseMenu(window.SelectionItems(item));
+    Simulate::Click(window.CommandX);
+    Simulate::Click(window.SelectionMenu.LBLmenu(item));
     EXPECT_EQ(window.State().GetPanesCount(), panes) << "menu item " << item;
   }
   window.SetDualMonitor();
   EXPECT_EQ(window.State().GetPanesCount(), 2);
   EXPECT_EQ(window.Command8(1).BackColor(), colors::Green);
 
-  for (int k = 0; k < 5; ++k) Simulate::ChooseMenu(window.SelRotItems(k));
-  Simulate::ChooseMenu(window.SelGraphItems(9));
+  for (int k = 0; k < 5; ++k) {
+    Simulate::Click(window.Picture4);
+    Simulate::Click(window.SelRotMenu.LBLmenu(k));
+  }
+  // The graphic tools' button belongs to the mouse tools, absent here.
+  window.OpenIconMenu(window.SelGraphMenu, &window.CommandGraph, -1, 0);
+  Simulate::Click(window.SelGraphMenu.LBLmenu(9));
   EXPECT_EQ(menus.choices,
             (std::vector<std::string>{"rotate 0", "rotate 1", "rotate 2", "rotate 3", "rotate 4", "tool 9"}));
-  EXPECT_EQ(window.SelRotItems(0).Caption(), "Obrót w lewo 90 stopni");
-  EXPECT_EQ(window.SelGraphItems(2).Caption(), "Linijka") << "the language file's caption";
-  EXPECT_EQ(window.SelGraphItems(3).Caption(), "Obszar (ROI)");
+  // An item with a picture: one blank before the caption, five after.
+  EXPECT_EQ(window.SelRotMenu.LBLmenu(0).Caption(), " Obrót w lewo 90 stopni     ");
+  EXPECT_EQ(window.SelGraphMenu.LBLmenu(2).Caption(), " Linijka     ") << "the language file's caption";
+  EXPECT_EQ(window.SelGraphMenu.LBLmenu(3).Caption(), " Obszar (ROI)     ");
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(ImageWindowTest, FormatButtonsAndIconMenu) {
   Simulate::Click(window->Command8(7));
   ExpectPanesInFreeArea(*window, 16);
   EXPECT_EQ(window->Command8(7).BackColor(), colors::Green);
-  Simulate::ChooseMenu(window->SelectionItems(5));  // "2x4"
+  Simulate::Click(window->CommandX);
+  Simulate::Click(window->SelectionMenu.LBLmenu(5));  // "2x4"
   ExpectPanesInFreeArea(*window, 8);
   EXPECT_EQ(window->Command8(6).BackColor(), colors::Green);
   EXPECT_EQ(window->Command8(7).BackColor(), colors::ButtonFace);

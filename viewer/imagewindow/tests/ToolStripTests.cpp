@@ -194,8 +194,11 @@ TEST_F(SmallWindow, PictureButtonsAndIconMenusHavePicturesAndTips) {
     EXPECT_FALSE(b->ToolTipText().empty());
     tips << b->ToolTipText() << "\n";
   }
-  for (const auto* items : {&window_.SelectionItems, &window_.SelRotItems, &window_.SelGraphItems})
-    for (int i = 0; i < items->Count(); ++i) EXPECT_TRUE((*items)(i).HasPicture()) << (*items)(i).Caption();
+  // Every item of the icon menus but the two histogram items of the graphic tools.
+  for (auto* menu : {&window_.SelectionMenu, &window_.SelRotMenu, &window_.SelGraphMenu})
+    for (int i = 0; i < menu->LBLmenu.Count(); ++i)
+      EXPECT_EQ(menu->IMenu(i).Picture().IsEmpty(), menu == &window_.SelGraphMenu && (i == 5 || i == 6))
+          << menu->LBLmenu(i).Caption();
 }
 
 TEST_F(SmallWindow, NoButtonOfTheToolPanelCoversAnother) {

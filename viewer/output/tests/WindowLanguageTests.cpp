@@ -63,6 +63,13 @@ struct Shown {
   std::string polish;
 };
 
+// An icon menu's caption without the blanks that place it beside the picture.
+std::string MenuItemText(IcoMenu& menu, int item) {
+  const std::string caption = menu.LBLmenu(item).Caption();
+  const size_t first = caption.find_first_not_of(' ');
+  return first == std::string::npos ? "" : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+}
+
 std::vector<Shown> ShownTexts() {
   return {
       {"mnuExit", [](ProgramWindow& p) { return p.w.mnuExit.Caption(); }, "Wyjście"},
@@ -70,7 +77,7 @@ std::vector<Shown> ShownTexts() {
       {"mnuCopying", [](ProgramWindow& p) { return p.w.mnuCopying.Caption(); }, "Wyświetlanie - Kopiowanie"},
       {"plcOK", [](ProgramWindow& p) { return p.w.plcOK.ToolTipText(); }, "Zamknij okno obrazów"},
       {"plcRotateLeft", [](ProgramWindow& p) { return p.w.plcRotateLeft.ToolTipText(); }, "Obrót w lewo 90 stopni"},
-      {"SelGraphItems(2)", [](ProgramWindow& p) { return p.w.SelGraphItems(2).Caption(); }, "Odległość"},
+      {"SelGraphMenu(2)", [](ProgramWindow& p) { return MenuItemText(p.w.SelGraphMenu, 2); }, "Odległość"},
       {"mnuZ1", [](ProgramWindow& p) { return p.image.Assembly().MouseTools().mnuZ1->Caption(); }, "Powiększenie"},
       {"plcZoomGlass", [](ProgramWindow& p) { return p.image.Assembly().MouseTools().plcZoomGlass->ToolTipText(); },
        "Lupa"},

@@ -37,6 +37,10 @@ class Control {
   virtual void SetWidth(double value);
   virtual void SetHeight(double value);
   void Move(double left, double top, double width = -1, double height = -1);
+  // Where the control's top-left corner is on the screen, in twips (for a
+  // popup window that opens beside it).
+  double ScreenLeft() const;
+  double ScreenTop() const;
 
   // The control's own flag: a control inside a hidden container stays Visible.
   bool Visible() const;

@@ -109,6 +109,12 @@ class Form : public Container {
   void SetMousePointer(MousePointer pointer);
   void SetMouseIcon(const std::string& path);
 
+  // A popup window: a thin raised frame with no title bar and no entry in
+  // the task bar. A mouse press on another window of the program takes the
+  // activation from it (Deactivate), as it would from a window on screen.
+  bool IsPopup() const;
+  void SetPopup(bool popup);
+
   // 0 brings the window to the front, 1 sends it to the back.
   void ZOrder(int position = 0);
   void SetFocus();
