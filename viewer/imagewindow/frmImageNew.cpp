@@ -201,8 +201,10 @@ void frmImageNew::BuildControls() {
   txtFrameInfo.SetVisible(false);
   const char* const counters[] = {"Pat", "Ser", "Img", "Frm"};
   int k = 0;
+  // As tall as the arrows beside them: the frame drops down below "Ser"
+  // and must clear the arrows too.
   for (platform::Label* label : {&Label1, &Label2, &Label3, &Label4}) {
-    label->Move(0, 0, 450, 255);
+    label->Move(0, 0, 450, kFormatButtonSize);
     label->SetCaption(counters[k++]);
   }
   // Only more than one patient entry, or a multi-frame image, shows these.
