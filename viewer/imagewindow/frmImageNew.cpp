@@ -960,7 +960,10 @@ void frmImageNew::SetFrameLine(int line, double x1, double y1, double x2, double
 
 void frmImageNew::SetFrameLineVisible(int line, bool visible) {
   lround(line).SetVisible(visible);
-  if (visible) lround(line).ZOrder(0);
+  if (!visible) return;
+  lround(line).ZOrder(0);
+  // The dropped-down navigation frame stays in front of the panes' frame.
+  if (Frame1.Visible() && !Picture3.Visible()) Frame1.ZOrder(0);
 }
 
 void frmImageNew::SetScaleLine(int line, double x1, double y1, double x2, double y2) {
