@@ -213,9 +213,6 @@ void frmImageNew::BuildControls() {
   for (auto* bar : {&scrSeries, &scrImages, &scrFrames}) {
     bar->SetMin(1);
     bar->SetMax(1);
-    // The wheel over a bar steps what that bar shows (the series bar the
-    // series); anywhere else the window's wheel steps images and frames.
-    bar->SetWheelMovesBar(true);
   }
 
   for (int i = 0; i < kPanes; ++i) {

@@ -17,7 +17,6 @@ struct ScrollImpl : Control::Impl {
   int valueAtPress = 0;
   QScrollBar* bar = nullptr;
   bool quiet = false;
-  bool wheelMovesBar = false;
 
   int Low() const { return std::min(min, max); }
   int High() const { return std::max(min, max); }
@@ -43,25 +42,11 @@ void Check16(int value, const char* what) {
 
 class ScrollWidget : public EventWidget<QScrollBar> {
  public:
-  ScrollWidget(ScrollImpl* impl, Qt::Orientation orientation, QWidget* parent)
-      : EventWidget<QScrollBar>(impl, orientation, parent), impl_(impl) {}
+  using EventWidget<QScrollBar>::EventWidget;
 
  protected:
-  // The wheel belongs to the form (its wheel handler moves the bars by code),
-  // unless the bar answers it itself: one step per message, whatever its delta.
-  void wheelEvent(QWheelEvent* e) override {
-    if (!impl_->wheelMovesBar) return ForwardWheelToForm(this, e);
-    e->accept();
-    const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
-    if (!isEnabled() || delta == 0) return;
-    const bool towardsMax = delta < 0;
-    // The widget counts down when the bar's Min is above its Max.
-    const bool widgetUp = impl_->min <= impl_->max ? towardsMax : !towardsMax;
-    triggerAction(widgetUp ? SliderSingleStepAdd : SliderSingleStepSub);
-  }
-
- private:
-  ScrollImpl* impl_;
+  // The wheel belongs to the form (its wheel handler moves the bars by code).
+  void wheelEvent(QWheelEvent* e) override { ForwardWheelToForm(this, e); }
 };
 
 std::unique_ptr<Control::Impl> Make(Container& parent, Orientation orientation) {
@@ -135,9 +120,6 @@ void ScrollBar::SetMax(int value) {
   self.Show();
   if (self.value != old) Raise(OnChange);
 }
-
-bool ScrollBar::WheelMovesBar() const { return Self(*this).wheelMovesBar; }
-void ScrollBar::SetWheelMovesBar(bool moves) { Self(*this).wheelMovesBar = moves; }
 
 int ScrollBar::SmallChange() const { return Self(*this).smallChange; }
 void ScrollBar::SetSmallChange(int value) {

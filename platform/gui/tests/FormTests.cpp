@@ -96,16 +96,6 @@ const InputCase kInputCases[] = {
      {"Form_MouseWheel -120 1"}, {}},
     {"WheelOverScrollBarReachesForm", [](TestForm& f, auto&) { Simulate::Wheel(f.scrImages, 120); },
      {"Form_MouseWheel 120 0"}, [](TestForm& f) { EXPECT_EQ(f.scrImages.Value(), 1); }},
-    {"WheelMovesTheBarThatAnswersIt",
-     [](TestForm& f, auto&) {
-       f.scrImages.SetWheelMovesBar(true);
-       Simulate::Wheel(f.scrImages, -360);  // one step, whatever the delta
-       Simulate::Wheel(f.scrImages, -120);
-       Simulate::Wheel(f.scrImages, 120);
-       f.scrImages.SetValue(1);
-       Simulate::Wheel(f.scrImages, 120);  // already at Min
-     },
-     {"scrImages_Change 2", "scrImages_Change 3", "scrImages_Change 2", "scrImages_Change 1"}, {}},
     {"TreeNodeClick", [](TestForm& f, auto&) { Simulate::ClickNode(f.tvwStudies.Node("S1")); },
      {"tvwStudies_NodeClick S1"}, {}},
     {"TreeNodeCheckByUser", [](TestForm& f, auto&) { Simulate::ToggleNodeCheck(f.tvwStudies.Node("P1")); },

@@ -374,31 +374,28 @@ TEST_P(NavigationFrame, EveryControlShowsWholeAndNoneCoversAnother) {
   Screenshot::Of(window_).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-navigation-" + GetParam().name + ".png");
 }
 
-// The wheel over a bar steps that bar alone; over the strip, away from the
-// bars, the window's own wheel steps the images.
-TEST_P(NavigationFrame, WheelOverABarStepsThatBarOnly) {
+// The wheel has one road in this window: over a bar as anywhere else it
+// steps the images, and the bar under the pointer does not move by itself.
+TEST_P(NavigationFrame, WheelOverABarStepsTheImagesAsElsewhere) {
   auto& series = window_.scrSeries;
   auto& images = window_.scrImages;
-  Simulate::Wheel(series, -120);  // towards the user: the next series
+  series.SetValue(2);
   SampleCt::Settle(window_);
-  ASSERT_EQ(series.Value(), 2);
-  EXPECT_EQ(window_.CWindowing().CurrentSeries(), 2);
+  ASSERT_EQ(window_.CWindowing().CurrentSeries(), 2);
   ASSERT_TRUE(images.Visible());
-  ASSERT_GE(images.Max(), 3);
-  EXPECT_EQ(images.Value(), 1);
-  Simulate::Wheel(images, -120);
+  ASSERT_GE(images.Max(), 4);
+  ASSERT_EQ(images.Value(), 1);
+  Simulate::Wheel(series, -120);  // towards the user: the next image
+  SampleCt::Settle(window_);
+  EXPECT_EQ(images.Value(), 2);
+  EXPECT_EQ(series.Value(), 2) << "the series bar answered the wheel itself";
   Simulate::Wheel(images, -120);
   SampleCt::Settle(window_);
   EXPECT_EQ(images.Value(), 3);
   EXPECT_EQ(window_.State().lCurrImage, 3);
-  EXPECT_EQ(series.Value(), 2) << "the series bar did not answer the image bar's wheel";
-  Simulate::Wheel(images, 120);
-  SampleCt::Settle(window_);
-  EXPECT_EQ(images.Value(), 2);
-  EXPECT_EQ(series.Value(), 2);
   Simulate::Wheel(window_.picMenu, -120);
   SampleCt::Settle(window_);
-  EXPECT_EQ(images.Value(), 3) << "the window's wheel steps the images";
+  EXPECT_EQ(images.Value(), 4);
   EXPECT_EQ(series.Value(), 2);
 }
 

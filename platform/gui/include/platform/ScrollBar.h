@@ -13,9 +13,6 @@ enum class Orientation : int { Horizontal = 0, Vertical = 1 };
 // thumb is dragged. A value outside the range, or a number outside 16 bits,
 // is a GuiError the caller sees and changes nothing. Changing Min or Max so
 // that Value falls outside moves Value into the range and runs OnChange.
-// The wheel over the bar goes to its form, unless SetWheelMovesBar(true):
-// then each wheel message moves the bar itself by SmallChange, towards Max
-// when the wheel turns towards the user, and runs OnChange.
 class ScrollBar : public Control {
  public:
   ScrollBar(Container& parent, Orientation orientation);
@@ -32,8 +29,6 @@ class ScrollBar : public Control {
   int LargeChange() const;
   void SetLargeChange(int value);
   platform::Orientation Orientation() const;
-  bool WheelMovesBar() const;
-  void SetWheelMovesBar(bool moves);
 
   ClickHandler OnChange;
   ClickHandler OnScroll;
