@@ -136,7 +136,7 @@ void FormCroppingView::SetArrows(NavBar bar, bool previous, bool next) {
 }
 
 void FormCroppingView::SetSeriesText(const std::string& text) {
-  if (navigation_.lblSeria) navigation_.lblSeria->SetCaption(text);
+  if (navigation_.lblSeria) navigation_.lblSeria->SetText(text);
 }
 
 }  // namespace viewer

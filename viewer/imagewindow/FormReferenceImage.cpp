@@ -35,7 +35,8 @@ FormReferenceImage::FormReferenceImage(frmImageNew& window, const UserIniFile& i
   picture.SetToolTipText("Obraz referencyjny można ukryć z menu \"Wybierz obraz referencyjny\"");
 
   scrRef = std::make_unique<platform::ScrollBar>(window.Picture3, platform::Orientation::Vertical);
-  scrRef->Move(window.Picture3.Width() - 315, 1560, 255, 1800);
+  // Below the navigation frame, which lies over the top of the panel.
+  scrRef->Move(window.Picture3.Width() - 315, window.Frame1.Height() + 60, 255, 900);
   scrRef->SetMin(1);
   scrRef->SetMax(1);
   scrRef->SetVisible(false);

@@ -98,8 +98,8 @@ void ImageWindowAssembly::ArrangeToolStrip() {
     strip.push_back({c, 1});
   // Each level's label stands before its pair of arrows.
   for (platform::Control* c : std::initializer_list<platform::Control*>{
-           nav.Label1.get(), &nav.plcPt(0), &nav.plcPt(1), nav.Label2.get(), &w.plcSer(0), &w.plcSer(1), nav.Label3.get(), &w.plcIMG(0),
-           &w.plcIMG(1), nav.Label4.get(), &w.plcFrm(0), &w.plcFrm(1)})
+           &w.Label1, &nav.plcPt(0), &nav.plcPt(1), &w.Label2, &w.plcSer(0), &w.plcSer(1), &w.Label3, &w.plcIMG(0),
+           &w.plcIMG(1), &w.Label4, &w.plcFrm(0), &w.plcFrm(1)})
     strip.push_back({c, 2});
   strip.push_back({&w.txtZoom, 3});
   strip.push_back({nav.Frame2.get(), 3});

@@ -1,5 +1,6 @@
 #include "ImageWindowNavigation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -35,36 +36,24 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   auto& tools = Use(parts_.tools, noTools_);
   SeriesNavigation::TextSource text = parts_.text;
 
-  cmbPatients = std::make_unique<platform::ComboBox>(window.Frame1);
-  cmbPatients->Move(120, 2460, 3000, 315);
-  txtImageInfo = std::make_unique<platform::TextBox>(window.Frame1);
-  txtImageInfo->Move(120, 1380, 3000, 285);
-  txtFrameInfo = std::make_unique<platform::TextBox>(window.Frame1);
-  txtFrameInfo->Move(120, 1740, 3000, 285);
-  txtFrameInfo->SetVisible(false);
-  lblSeria = std::make_unique<platform::Label>(window.Frame1);
-  lblSeria->Move(120, 2100, 3000, 255);
-  // The frame holds the patient list too, on the panel and as a pop-up.
-  const double bottom = cmbPatients->Top() + cmbPatients->Height() + 120;
-  if (window.Frame1.Height() < bottom) window.Frame1.SetHeight(bottom);
-  int left = 9000;
-  for (auto* label : {&Label1, &Label2, &Label3, &Label4}) {
-    *label = std::make_unique<platform::Label>(window.picMenu);
-    (*label)->Move(left, 60, 450, 255);
-    left += 480;
-  }
+  cmbPatients = &window.cmbPatients;
+  txtImageInfo = &window.txtImageInfo;
+  txtFrameInfo = &window.txtFrameInfo;
+  lblSeria = &window.lblSeria;
+  Label1 = &window.Label1;
+  Label2 = &window.Label2;
+  Label3 = &window.Label3;
+  Label4 = &window.Label4;
+  // The tool strip places the arrows, the cine frame and the VOI button.
+  const int left = 0;
   for (int i : {0, 1}) {
     auto& arrow = plcPt.Load(i, window.picMenu);
-    arrow.Move(left, 60, 240, 480);
+    arrow.Move(left, 0, window.plcSer(i).Width(), window.plcSer(i).Height());
     arrow.SetPicture(ToolIcons::Of(i == 0 ? ToolIcons::Icon::Previous : ToolIcons::Icon::Next));
     arrow.SetToolTipText(i == 0 ? "Poprzedni pacjent" : "Następny pacjent");
     arrow.SetVisible(false);
   }
   mnuRemoveImage = std::make_unique<platform::Menu>(window.m1, "Usuń wyświetlany obraz");
-  Label1->SetCaption("Pat");
-  Label2->SetCaption("Ser");
-  Label3->SetCaption("Img");
-  Label4->SetCaption("Frm");
   Frame2 = std::make_unique<platform::Frame>(window.picMenu);
   Frame2->Move(left, 0, 3600, 540);
   Frame2->SetVisible(false);
@@ -78,14 +67,12 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   Szybkosc->SetMin(50);
   Szybkosc->SetMax(0);
   Szybkosc->SetValue(1);
-  window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), 3000, 315);
+  window.cmbSeries.Move(window.scrSeries.Left(), window.scrSeries.Top(), window.scrSeries.Width(), 315);
   window.cmbSeries.SetVisible(false);
   auto& captions = window.Captions();
   // The navigation's controls live as long as the window.
   captions.Caption(*Check2, 41);
   captions.Caption(*Frame2, 42);
-  captions.ToolTip(*lblSeria, 25);
-  captions.ToolTip(*txtImageInfo, 26);
   captions.ToolTip(plcPt(0), 216);
   captions.ToolTip(plcPt(1), 215);
   captions.Caption(*mnuRemoveImage, 79);
@@ -108,7 +95,6 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
     if (window_->cmbSeries.Visible()) seriesChoice_->cmbSeries_Click();
   };
   lblSeria->OnClick = [this] { seriesChoice_->lblSeria_Click(); };
-  window.lblSeria.OnClick = [this] { seriesChoice_->lblSeria_Click(); };
   window.mnuDispAsOneGroup.OnClick = [this] { seriesChoice_->mnuDispAsOneGroup_Click(); };
   cmbPatients->OnClick = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
   // A key typed into the list, or leaving it, shows what it holds then.
@@ -132,14 +118,13 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   window.Frame1.OnClick = [this] { arrows_->Frame1_Click(); };
   // The info boxes only show where the bars stand: a click goes on to the
   // series bar, and the image box never keeps the focus.
-  for (auto* box : {txtFrameInfo.get(), txtImageInfo.get(), &window.txtImageInfo})
+  for (auto* box : {txtFrameInfo, txtImageInfo})
     box->OnClick = [this] {
       if (window_->scrSeries.Visible() && window_->scrSeries.CanTakeFocus()) window_->scrSeries.SetFocus();
     };
-  for (auto* box : {txtImageInfo.get(), &window.txtImageInfo})
-    box->OnGotFocus = [this] {
-      if (window_->plcOK.CanTakeFocus()) window_->plcOK.SetFocus();
-    };
+  txtImageInfo->OnGotFocus = [this] {
+    if (window_->plcOK.CanTakeFocus()) window_->plcOK.SetFocus();
+  };
   // The image of the pane the menu was opened on.
   mnuRemoveImage->OnClick = [this, &state] { removal_->mnuRemoveImage_Click(state.iActivePane); };
   window.plcSer.Wire([this](int i, platform::PictureButton& b) { b.OnClick = [this, i] { arrows_->plcSer_Click(i); }; });
@@ -199,7 +184,6 @@ void ImageWindowNavigation::SelectSeriesItem(int position) { window_->cmbSeries.
 void ImageWindowNavigation::SetSeriesListOpen(bool open) {
   window_->cmbSeries.SetVisible(open);
   window_->scrSeries.SetVisible(!open);
-  window_->lblSeria.SetVisible(!open);
   lblSeria->SetVisible(!open);
 }
 void ImageWindowNavigation::HidePatientChoice() {
@@ -248,7 +232,7 @@ void ImageWindowNavigation::SetArrowsVisible(NavBar bar, bool previous, bool nex
 }
 void ImageWindowNavigation::SetImageText(const std::string& text) { txtImageInfo->SetText(text); }
 void ImageWindowNavigation::SetFrameText(const std::string& text) { txtFrameInfo->SetText(text); }
-void ImageWindowNavigation::SetSeriesText(const std::string& text) { lblSeria->SetCaption(text); }
+void ImageWindowNavigation::SetSeriesText(const std::string& text) { lblSeria->SetText(text); }
 void ImageWindowNavigation::SetCounterTips(const std::string& patients, const std::string& series,
                                            const std::string& images) {
   Label1->SetToolTipText(patients);
@@ -269,7 +253,10 @@ void ImageWindowNavigation::SetPatientArrowsVisible(bool previous, bool next, bo
 }
 void ImageWindowNavigation::PopUpNavigationFrame() {
   auto& frame = window_->Frame1;
-  frame.Move(Label2->Left(), Label2->Top() + Label2->Height());
+  // Below "Ser", but never past the window's right edge, where the strip
+  // of a narrow window may have put the label.
+  const double left = std::max(0.0, std::min(Label2->Left(), window_->ScaleWidth() - frame.Width()));
+  frame.Move(left, Label2->Top() + Label2->Height());
   frame.SetVisible(true);
   frame.ZOrder(0);
 }

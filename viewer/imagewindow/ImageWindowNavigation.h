@@ -70,12 +70,13 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   void ScrollDown(int step) override;
   void StopCine() override;
 
+  // The window's navigation controls that this part drives.
+  platform::ComboBox* cmbPatients = nullptr;
+  platform::TextBox* txtImageInfo = nullptr;
+  platform::TextBox* txtFrameInfo = nullptr;
+  platform::TextBox* lblSeria = nullptr;
+  platform::Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
   // Controls added to the window.
-  std::unique_ptr<platform::ComboBox> cmbPatients;
-  std::unique_ptr<platform::TextBox> txtImageInfo;
-  std::unique_ptr<platform::TextBox> txtFrameInfo;
-  std::unique_ptr<platform::Label> lblSeria;
-  std::unique_ptr<platform::Label> Label1, Label2, Label3, Label4;
   std::unique_ptr<platform::Frame> Frame2;
   std::unique_ptr<platform::CheckBox> Check2;
   std::unique_ptr<platform::ScrollBar> Szybkosc;

@@ -33,6 +33,13 @@ constexpr double kFormatButtonSize = 360;
 constexpr double kLabelHeight = 240;
 // The status text of the strip is never narrower than this.
 constexpr double kMinInfoWidth = 3000;
+// Rows of the navigation frame.
+constexpr double kFrameMargin = 120;
+constexpr double kFrameRowGap = 60;
+constexpr double kListHeight = 315;
+constexpr double kTextHeight = 285;
+constexpr double kBarHeight = 255;
+constexpr double kFrameHeight = 2 * kFrameMargin + 2 * kListHeight + 3 * kTextHeight + 2 * kBarHeight + 6 * kFrameRowGap;
 
 template <class T>
 T& Use(T* given, T& fallback) {
@@ -77,8 +84,14 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
            &CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions,
            &plcPrintDICOM, &plcSendViaDICOM, &plcInvert, &plcVOI, &plcOK})
     strip.push_back({c, 1});
-  for (auto* arrows : {&plcSer, &plcIMG, &plcFrm})
+  // Each level's counter label stands before its pair of arrows.
+  const std::pair<platform::Label*, platform::ControlArray<platform::PictureButton>*> levels[] = {
+      {&Label2, &plcSer}, {&Label3, &plcIMG}, {&Label4, &plcFrm}};
+  strip.push_back({&Label1, 2});
+  for (const auto& [label, arrows] : levels) {
+    strip.push_back({label, 2});
     for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2});
+  }
   strip.push_back({&txtZoom, 3});
   strip.push_back({&lblInfo, 3, true});
   SetToolStrip(std::move(strip));
@@ -156,20 +169,35 @@ void frmImageNew::BuildControls() {
   Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
   Picture3.SetBorderStyle(false);
   CommandMPR.Move(120, 3600, kFormatButtonSize, kFormatButtonSize);
-  // The frame holds every row of the navigation inside the panel's width:
-  // the level's name, its bar and its counter; the texts and the patient
-  // list the navigation adds below them end above the panel's buttons.
-  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, 2900);
+  // One row per control, each as wide as the panel allows: the patient
+  // list, then each level's text over its bar; texts such as
+  // "1 {ID:1 20}" need the whole width.
+  Frame1.Move(0, kStripHeight, ToolPanel::kPanelWidth, kFrameHeight);
   Frame1.SetBorderStyle(false);
-  Label2.Move(120, 120, 400, 255);
-  Label2.SetCaption("Ser");
-  scrSeries.Move(540, 120, 1980, 255);
-  lblSeria.Move(2580, 120, 660, 255);
-  Label3.Move(120, 540, 400, 255);
-  Label3.SetCaption("Img");
-  scrImages.Move(540, 540, 1980, 255);
-  txtImageInfo.Move(2580, 540, 660, 255);
-  scrFrames.Move(540, 960, 1980, 255);
+  double row = kFrameMargin;
+  const double rowWidth = ToolPanel::kPanelWidth - 2 * kFrameMargin;
+  for (platform::Control* c : std::initializer_list<platform::Control*>{
+           &cmbPatients, &lblSeria, &scrSeries, &txtImageInfo, &scrImages, &txtFrameInfo, &scrFrames}) {
+    const bool bar = c == &scrSeries || c == &scrImages || c == &scrFrames;
+    const double height = c == &cmbPatients ? kListHeight : bar ? kBarHeight : kTextHeight;
+    c->Move(kFrameMargin, row, rowWidth, height);
+    // The series list opens over the series bar and must not cover the
+    // next row.
+    row += (c == &scrSeries ? kListHeight : height) + kFrameRowGap;
+  }
+  for (platform::TextBox* box : {&lblSeria, &txtImageInfo, &txtFrameInfo}) box->SetLocked(true);
+  txtFrameInfo.SetVisible(false);
+  const char* const counters[] = {"Pat", "Ser", "Img", "Frm"};
+  int k = 0;
+  // As tall as the arrows beside them: the frame drops down below "Ser"
+  // and must clear the arrows too.
+  for (platform::Label* label : {&Label1, &Label2, &Label3, &Label4}) {
+    label->Move(0, 0, 450, kFormatButtonSize);
+    label->SetCaption(counters[k++]);
+  }
+  // Only more than one patient entry, or a multi-frame image, shows these.
+  Label1.SetVisible(false);
+  Label4.SetVisible(false);
   for (auto* bar : {&scrSeries, &scrImages, &scrFrames}) {
     bar->SetMin(1);
     bar->SetMax(1);
@@ -958,7 +986,10 @@ void frmImageNew::SetFrameLine(int line, double x1, double y1, double x2, double
 
 void frmImageNew::SetFrameLineVisible(int line, bool visible) {
   lround(line).SetVisible(visible);
-  if (visible) lround(line).ZOrder(0);
+  if (!visible) return;
+  lround(line).ZOrder(0);
+  // The dropped-down navigation frame stays in front of the panes' frame.
+  if (Frame1.Visible() && !Picture3.Visible()) Frame1.ZOrder(0);
 }
 
 void frmImageNew::SetScaleLine(int line, double x1, double y1, double x2, double y2) {
@@ -1065,6 +1096,8 @@ void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
   if (!show) return;
   for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(true);
   scrFrames.SetVisible(true);
+  txtFrameInfo.SetVisible(true);
+  Label4.SetVisible(true);
   scrFrames.SetMax(frames);
 }
 
@@ -1072,6 +1105,8 @@ void frmImageNew::HideFrameControls(int imagesLargeChange) {
   scrImages.SetLargeChange(imagesLargeChange);
   for (int i = 0; i < 2; ++i) plcFrm(i).SetVisible(false);
   scrFrames.SetVisible(false);
+  txtFrameInfo.SetVisible(false);
+  Label4.SetVisible(false);
   scrFrames.SetValue(1);
   scrFrames.SetMax(1);
 }

@@ -345,14 +345,22 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::PictureButton plcRotate180{Picture3};
   platform::PictureButton plcMirrorHorizontal{Picture3};
   platform::PictureButton plcMirrorVertical{Picture3};
+  // The navigation frame: on the tool panel, or dropped below the counter
+  // labels of the strip while the panel is hidden. Each bar lies under the
+  // text that tells where it stands.
   platform::Frame Frame1{*this};
-  platform::ScrollBar scrSeries{Frame1, platform::Orientation::Horizontal};
-  platform::ScrollBar scrImages{Frame1, platform::Orientation::Horizontal};
-  platform::ScrollBar scrFrames{Frame1, platform::Orientation::Horizontal};
+  platform::ComboBox cmbPatients{Frame1};
   platform::TextBox lblSeria{Frame1};
-  platform::Label Label2{Frame1};
+  platform::ScrollBar scrSeries{Frame1, platform::Orientation::Horizontal};
   platform::TextBox txtImageInfo{Frame1};
-  platform::Label Label3{Frame1};
+  platform::ScrollBar scrImages{Frame1, platform::Orientation::Horizontal};
+  platform::TextBox txtFrameInfo{Frame1};
+  platform::ScrollBar scrFrames{Frame1, platform::Orientation::Horizontal};
+  // The counter labels of the strip: "Pat", "Ser", "Img", "Frm".
+  platform::Label Label1{picMenu};
+  platform::Label Label2{picMenu};
+  platform::Label Label3{picMenu};
+  platform::Label Label4{picMenu};
 
   platform::ControlArray<platform::PictureBox> Picture1;
   platform::ControlArray<platform::Label> labCW;

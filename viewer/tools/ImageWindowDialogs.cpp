@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <platform/Clipboard.h>
 #include <platform/MousePointer.h>
 #include <platform/WindowOrder.h>
 
@@ -110,7 +111,11 @@ void ImageWindowDialogs::PaneDoubleClick(int pane) {
   DCMclass& image = state.PaneDCM(pane);
   Step([&] { dump.LoadData(image); });
   dump.SetCaption("Dump DICOM data <" + image.FileName() + ">");
-  // The file path goes to the clipboard only when the user copies it.
+  // The file's path is at hand for pasting elsewhere while the dump is read.
+  Step([&] {
+    platform::Clipboard::Clear();
+    platform::Clipboard::SetText(image.FileName());
+  });
   platform::SetOwner(dump, &window);
   dump.Show(platform::ShowMode::Modal);
 }

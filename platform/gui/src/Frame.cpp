@@ -44,7 +44,10 @@ void Frame::SetBorderStyle(bool border) {
   self.border = border;
   self.box->setFlat(!border);
   self.box->setTitle(border ? ToQ(self.caption) : QString());
-  self.box->setStyleSheet(border ? QString() : QString("QGroupBox { border: 0; margin: 0; }"));
+  // A style sheet stops the box filling its background; a frame without a
+  // border must still hide what lies behind it.
+  self.box->setStyleSheet(border ? QString()
+                                 : QString("QGroupBox { border: 0; margin: 0; background-color: palette(window); }"));
 }
 
 double Frame::ScaleToPixelsX(double value) const { return value / TwipsPerPixel(true); }

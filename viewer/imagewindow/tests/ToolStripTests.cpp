@@ -16,6 +16,7 @@
 #include <platform/Services.h>
 #include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
@@ -261,6 +262,148 @@ TEST_F(SmallWindow, EveryPaneOfSixteenHasItsTextsFittedToThePane) {
   EXPECT_GE(checked, 8);
   Shot("image-window-800x600-16-panes");
 }
+
+
+// --- the navigation frame, on the panel and dropped below the strip ---------------
+
+struct FrameCase {
+  const char* name;
+  int width, height;  // of the window, in pixels
+  bool panel;         // the tool panel shown
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+const FrameCase kFrameCases[] = {
+    {"Panel1280x800", 1280, 800, true},
+    {"DropDown1280x800", 1280, 800, false},
+    {"Panel800x600", 800, 600, true},
+    {"DropDown800x600", 800, 600, false},
+};
+
+struct Rect {
+  double left, top, right, bottom;
+};
+
+bool Apart(const Rect& a, const Rect& b) {
+  return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
+class NavigationFrame : public ::testing::TestWithParam<FrameCase> {
+ protected:
+  void SetUp() override {
+    const auto ct = SampleCt::Read(list_);
+    ASSERT_EQ(ct.status, 0);
+    // Every series of the entry, so that the series bar is there.
+    window_.CWindowing().Create(list_);
+    window_.Load();
+    window_.Load1(1);
+    window_.SetUp();
+    ASSERT_GE(assembly_.RefreshID(list_, SampleCt::Disc(), "", 0, ct.entry), 1);
+    window_.Show();
+    window_.Move(0, 0, GetParam().width * Screen::TwipsPerPixelX(), GetParam().height * Screen::TwipsPerPixelY());
+    SampleCt::Settle(window_);
+    if (window_.Picture3.Visible() != GetParam().panel) Simulate::ChooseMenu(window_.mnuHideGraphics);
+    SampleCt::Settle(window_);
+    ASSERT_EQ(window_.Picture3.Visible(), GetParam().panel);
+    // Without the panel, the frame drops down from the counter label.
+    if (!GetParam().panel) Simulate::Click(window_.Label2);
+    ASSERT_TRUE(window_.Frame1.Visible());
+    ASSERT_GE(window_.State().lSeriesCount, 2) << "the entry needs two series";
+  }
+
+  Rect FrameRect() const {
+    const auto& f = window_.Frame1;
+    return {f.Left(), f.Top(), f.Left() + f.Width(), f.Top() + f.Height()};
+  }
+
+  testing::EnvironmentScope env_;
+  clsDICOMPatients list_;
+  ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
+  frmImageNew& window_ = assembly_.Window();
+};
+
+// Every shown control of the frame lies whole inside it, none over another,
+// the frame inside the window (and on the panel when the panel is shown),
+// clear of the strip's counters and arrows; the series and image bars show
+// with a size, each under its text.
+TEST_P(NavigationFrame, EveryControlShowsWholeAndNoneCoversAnother) {
+  // The second series has the images, so the image bar shows too.
+  window_.scrSeries.SetValue(2);
+  SampleCt::Settle(window_);
+  ASSERT_TRUE(window_.Frame1.Visible());
+  const Rect frame = FrameRect();
+  EXPECT_GE(frame.left, 0);
+  EXPECT_LE(frame.right, window_.ScaleWidth()) << "the frame runs past the window's edge";
+  EXPECT_LE(frame.bottom, window_.ScaleHeight());
+  if (GetParam().panel) {
+    EXPECT_LE(frame.right, window_.Picture3.Left() + window_.Picture3.Width());
+    EXPECT_GE(frame.top, window_.picMenu.Top() + window_.picMenu.Height());
+  }
+  std::vector<std::pair<const platform::Control*, Rect>> inside;
+  for (platform::Control* c : window_.Controls()) {
+    if (&c->Parent() != static_cast<platform::Container*>(&window_.Frame1) || !c->Visible()) continue;
+    inside.push_back({c, {c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()}});
+  }
+  for (size_t i = 0; i < inside.size(); ++i) {
+    const Rect& r = inside[i].second;
+    EXPECT_GE(r.left, 0) << i;
+    EXPECT_LE(r.right, frame.right - frame.left) << "control " << i << " is cut at the frame's right edge";
+    EXPECT_LE(r.bottom, frame.bottom - frame.top) << "control " << i << " is cut at the frame's bottom";
+    for (size_t j = i + 1; j < inside.size(); ++j)
+      EXPECT_TRUE(Apart(r, inside[j].second)) << "controls " << i << " and " << j << " overlap";
+  }
+  const std::pair<const platform::ScrollBar*, const platform::TextBox*> bars[] = {
+      {&window_.scrSeries, &window_.lblSeria}, {&window_.scrImages, &window_.txtImageInfo}};
+  for (const auto& [bar, text] : bars) {
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_GT(bar->Width(), 1000);
+    EXPECT_GT(bar->Height(), 0);
+    EXPECT_TRUE(text->Visible());
+    EXPECT_FALSE(text->Text().empty());
+    EXPECT_NEAR(bar->Top(), text->Top() + text->Height(), 120) << "the text stands right above its bar";
+  }
+  std::vector<const platform::Control*> strip = {&window_.Label1, &window_.Label2, &window_.Label3,
+                                                 &window_.Label4};
+  for (int i = 0; i < 2; ++i)
+    for (const auto* arrows : {&assembly_.Navigation().plcPt, &window_.plcSer, &window_.plcIMG, &window_.plcFrm})
+      strip.push_back(&(*arrows)(i));
+  for (const platform::Control* c : strip) {
+    if (!c->Visible()) continue;
+    const Rect r{c->Left(), window_.picMenu.Top() + c->Top(), c->Left() + c->Width(),
+                 window_.picMenu.Top() + c->Top() + c->Height()};
+    EXPECT_TRUE(Apart(r, frame)) << c->ToolTipText() << " lies under the frame";
+  }
+  Screenshot::Of(window_).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-navigation-" + GetParam().name + ".png");
+}
+
+// The wheel has one road in this window: over a bar as anywhere else it
+// steps the images, and the bar under the pointer does not move by itself.
+TEST_P(NavigationFrame, WheelOverABarStepsTheImagesAsElsewhere) {
+  auto& series = window_.scrSeries;
+  auto& images = window_.scrImages;
+  series.SetValue(2);
+  SampleCt::Settle(window_);
+  ASSERT_EQ(window_.CWindowing().CurrentSeries(), 2);
+  ASSERT_TRUE(images.Visible());
+  ASSERT_GE(images.Max(), 4);
+  ASSERT_EQ(images.Value(), 1);
+  Simulate::Wheel(series, -120);  // towards the user: the next image
+  SampleCt::Settle(window_);
+  EXPECT_EQ(images.Value(), 2);
+  EXPECT_EQ(series.Value(), 2) << "the series bar answered the wheel itself";
+  Simulate::Wheel(images, -120);
+  SampleCt::Settle(window_);
+  EXPECT_EQ(images.Value(), 3);
+  EXPECT_EQ(window_.State().lCurrImage, 3);
+  Simulate::Wheel(window_.picMenu, -120);
+  SampleCt::Settle(window_);
+  EXPECT_EQ(images.Value(), 4);
+  EXPECT_EQ(series.Value(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NavigationFrame, ::testing::ValuesIn(kFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viewer

@@ -186,6 +186,24 @@ TEST_F(ImageWindowPartsTest, PaneDoubleClickOpensTheDumpOverTheWindow) {
   EXPECT_TRUE(responder.Errors().empty());
 }
 
+// The double-click puts the dumped file's path on the clipboard, in place of
+// what was there, before the dump shows.
+TEST_F(ImageWindowPartsTest, PaneDoubleClickPutsTheFilePathOnTheClipboard) {
+  frmImageNew& window = Window();
+  const std::string path = window.State().PaneDCM(0).FileName();
+  ASSERT_FALSE(path.empty());
+  platform::Clipboard::SetText("earlier text");
+  std::string whileShown;
+  responder.DriveModalForm([&](platform::Form& form) {
+    whileShown = platform::Clipboard::GetText();
+    form.Unload();
+  });
+  Simulate::DoubleClick(window.Picture1(0));
+  EXPECT_EQ(whileShown, path);
+  EXPECT_EQ(platform::Clipboard::GetText(), path) << "closing the dump leaves the path there";
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
 // The magnifier button opens the glass above every other window, owned by
 // the image window, inside the window below its menu bar; a factor of 1 is
 // taken as 2, which the options then show.
