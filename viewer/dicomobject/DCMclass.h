@@ -305,6 +305,8 @@ class DCMclass {
   const std::string& ReadStatus() const { return status_; }
   const std::string& FileName() const { return fileName_; }
   int16_t NoImageFlag() const { return noImage_; }
+  // The frame the last picture was drawn from (1 for a single frame).
+  int32_t ShownFrame() const { return shownFrame_; }
 
   // --- re-rendering, zoom, pan and overlays -------------------------------------
   int16_t dLoadPictureN(const std::string& pathout, clsWin& scWin1, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,

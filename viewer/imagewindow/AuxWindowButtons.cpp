@@ -84,15 +84,21 @@ void AuxWindowButtons::plcSetWindowing_Click() {
   });
   Skip([&] { dialog_->ClearLoaded(); });
   Skip([&] { dialog_->ShowModal(); });
-  Skip([&] { image.GammaValue(dialog_->GetGamma()); });
+  // What the dialog applied may have read the pane's file again: its object
+  // is the one the pane holds now. A multi-frame image's panes share one
+  // object, and its window is the pane's only if it drew this pane last.
+  DCMclass& shown = state_.PaneDCM(active);
+  Skip([&] { shown.GammaValue(dialog_->GetGamma()); });
   Skip([&] {
     clsWin& record = renderer.PaneWin(active);
+    const bool drewThisPane =
+        shown.GetFramesNo() <= 1 || shown.ShownFrame() == int64_t{state_.lCurrFrame} + active;
     // A record never windowed keeps its width 0 and takes only the gamma.
-    if (record.Width != 0) {
-      record.Center = image.GetCenter();
-      record.Width = image.GetWidth();
+    if (record.Width != 0 && drewThisPane) {
+      record.Center = shown.GetCenter();
+      record.Width = shown.GetWidth();
     }
-    record.Gamma = image.GammaValue();
+    record.Gamma = shown.GammaValue();
   });
   Skip([&] { view_.FocusSeriesBar(); });
   Skip([&] { dialog_->Unload(); });

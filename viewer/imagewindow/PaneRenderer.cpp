@@ -337,6 +337,17 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
   DCMclass& object = state_.PaneDCM(pane);
   if (centre == -1) centre = object.GetCenter();
   if (width == -1) width = object.GetAutoWidth();
+  // The panes of a multi-frame image share its object, whose working pixels
+  // are those of the pane drawn last: a pane drawn from another frame is
+  // drawn again from its own one (pane n shows the current frame + n).
+  int32_t frame = state_.lCurrFrame;
+  if (pane >= 0 && object.GetFramesNo() > 1) {
+    frame = Checked(int64_t{state_.lCurrFrame} + pane);
+    if (object.ShownFrame() != frame) {
+      frameSource = true;
+      zoomAndPan = true;
+    }
+  }
   platform::Picture shown = view_.ShownPicture(pane);
   const platform::BitmapInfo info = shown.GetObject();
   const bool eightBits = object.GetBitsAllocated() == 8;
@@ -347,9 +358,9 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
     object.isThruMemory(true);
     if (record.sZoom <= 0) record.sZoom = 1.0f;
     if (record.Gamma <= 0) record.Gamma = 1.0;
-    object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, 0, false, false, state_.lCurrFrame,
-                       state_.bUseLUT, record.Gamma, record.offsetX, record.offsetY, record.sZoom, frameSource,
-                       zoomAndPan, subtraction);
+    object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, 0, false, false, frame, state_.bUseLUT,
+                       record.Gamma, record.offsetX, record.offsetY, record.sZoom, frameSource, zoomAndPan,
+                       subtraction);
     // Whole rows of the pane bitmap, never more than the bitmap holds. The
     // buffer is kept from step to step of a drag: every byte handed on is
     // written by the copy.
@@ -364,18 +375,19 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
       return shown;
     }
   }
-  return FileRoad(pane, object, centre, width, record, slot, frameSource, subtraction, eightBits);
+  return FileRoad(pane, object, centre, width, record, slot, frame, frameSource, subtraction, eightBits);
 }
 
 platform::Picture PaneRenderer::FileRoad(int pane, DCMclass& object, int32_t centre, int32_t width, clsWin& record,
-                                         int slot, bool frameSource, bool subtraction, bool eightBits) {
+                                         int slot, int32_t frame, bool frameSource, bool subtraction,
+                                         bool eightBits) {
   object.isThruMemory(false);
   const platform::BitmapInfo info = view_.ShownPicture(pane).GetObject();
   const std::string bitmapFile = state_.sTempPrefix + ".bmp";
   RemoveFile(bitmapFile);
-  object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, eightBits ? 1 : 0, true, true,
-                     state_.lCurrFrame, state_.bUseLUT, record.Gamma, record.offsetX, record.offsetY, record.sZoom,
-                     frameSource, true, subtraction);
+  object.DCM_Cwindow(state_.sTempPrefix, centre, width, info.WidthBytes, eightBits ? 1 : 0, true, true, frame,
+                     state_.bUseLUT, record.Gamma, record.offsetX, record.offsetY, record.sZoom, frameSource, true,
+                     subtraction);
   ++filesWritten_;
   platform::Picture picture = LoadBitmapFile(bitmapFile);
   state_.PanePicture(slot) = picture;

@@ -117,7 +117,7 @@ class PaneRenderer : public IPaneRenderer {
   const clsWin& PaneWinValue(int Index) { return PaneWin(Index); }
   clsWin& RecordOf(int32_t image, int32_t frame);
   platform::Picture FileRoad(int pane, DCMclass& object, int32_t centre, int32_t width, clsWin& record, int slot,
-                             bool frameSource, bool subtraction, bool eightBits);
+                             int32_t frame, bool frameSource, bool subtraction, bool eightBits);
   platform::Picture ReferenceRender(int32_t& centre, int32_t& width, clsWin& record);
   void DescriptionCheck(DCMclass& object);
 
