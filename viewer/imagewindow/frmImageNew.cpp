@@ -15,6 +15,7 @@
 #include "FormCaptions.h"
 #include "MainWindowIcons.h"
 #include "NodeDialogs.h"
+#include "SeriesNavigation.h"
 #include "SettingText.h"
 #include "SmallServices.h"
 #include "StartTrace.h"
@@ -1099,6 +1100,9 @@ void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
   txtFrameInfo.SetVisible(true);
   Label4.SetVisible(true);
   scrFrames.SetMax(frames);
+  // The counter reads as a frame change writes it, from the first picture on.
+  txtFrameInfo.SetText(Text(59) + SeriesNavigation::Blank(scrFrames.Value()) + Text(7) +
+                       SeriesNavigation::Blank(scrFrames.Max()));
 }
 
 void frmImageNew::HideFrameControls(int imagesLargeChange) {

@@ -22,6 +22,7 @@
 #include "ImageWindowAssembly.h"
 #include "clsDICOMPatients.h"
 #include "clsWin.h"
+#include "modStrInfos.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
 
@@ -123,6 +124,19 @@ TEST_F(AssembledWindow, PatientArrowsAndTheLabelsPopUpSwitchBetweenPatients) {
   Simulate::Click(*navigation.Label2);
   Simulate::Click(window.Frame1, LeftButton, 0, 2, 2);
   EXPECT_TRUE(window.Frame1.Visible());
+}
+
+TEST_F(AssembledWindow, FrameCounterReadsFromTheFirstPictureOfARun) {
+  ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
+  int run = 0;
+  for (int entry = 1; entry <= list.count(); ++entry)
+    if (list.PatientData(static_cast<int16_t>(entry))->DStudy()->PatientID == "KL000003") run = entry;
+  ASSERT_GT(run, 0) << "the disc holds the angiography run";
+  Simulate::ChooseItem(*navigation.cmbPatients, run - 1);
+  SampleCt::Settle(window);
+  ASSERT_GT(window.scrFrames.Max(), 1);
+  EXPECT_TRUE(window.txtFrameInfo.Visible());
+  EXPECT_EQ(window.txtFrameInfo.Text(), "Klatka 1 z " + std::to_string(window.scrFrames.Max()));
 }
 
 TEST_F(AssembledWindow, PaneMenuRemovesTheShownImage) {
