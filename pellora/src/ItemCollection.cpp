@@ -65,26 +65,14 @@ template class ItemList<_qcImageItem>;
 
 namespace {
 
-class ItemEnumerator final : public platform::com::IEnumVARIANT {
+class ItemEnumerator final
+    : public platform::com::UnknownObject<platform::com::IEnumVARIANT, platform::com::IID_IEnumVARIANT> {
  public:
   explicit ItemEnumerator(std::vector<ComPtr<IDispatch>> items, std::size_t next = 0)
-      : items_(std::move(items)), next_(next) {}
+      : items_(std::move(items)), next_(next) {
+    ++platform::com::LiveObjects();
+  }
 
-  HRESULT QueryInterface(const Guid& iid, void** object) override {
-    using namespace platform::com;
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_IEnumVARIANT)) return E_NOINTERFACE;
-    *object = static_cast<IEnumVARIANT*>(this);
-    AddRef();
-    return S_OK;
-  }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
-    std::uint32_t n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT Next(std::uint32_t count, VARIANT* out, std::uint32_t* fetched) override {
     using namespace platform::com;
     if (out == nullptr && count > 0) return E_POINTER;
@@ -117,12 +105,11 @@ class ItemEnumerator final : public platform::com::IEnumVARIANT {
   }
 
  private:
-  ~ItemEnumerator() { --platform::com::LiveObjects(); }
+  ~ItemEnumerator() override { --platform::com::LiveObjects(); }
   ItemEnumerator(const ItemEnumerator&) = delete;
 
   std::vector<ComPtr<IDispatch>> items_;
   std::size_t next_;
-  std::atomic<std::uint32_t> refs_{(++platform::com::LiveObjects(), 1u)};
 };
 
 }  // namespace

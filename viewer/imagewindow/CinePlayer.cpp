@@ -107,7 +107,7 @@ void CinePlayer::Play(bool frames) {
       if (!Alive(run) || static_cast<size_t>(i) >= state_.CinePictures.size()) return;
       if (frames) {
         state_.lCurrFrame = i;
-        nav_.SetFrameText(text_(59) + SeriesNavigation::Blank(i) + text_(7) + SeriesNavigation::Blank(last));
+        nav_.SetFrameText(SeriesNavigation::FrameCounter(text_, i, last));
       } else {
         state_.lCurrImage = i;
         nav_.SetImageText(text_(9) + std::to_string(i) + " {ID:" + seriesRecord->ImageRecord(i)->ImageNumbe +

@@ -289,28 +289,18 @@ void ImageWindowNavigation::SetCineLook(bool running) {
   window_->plcCine.SetBackColor(running ? platform::colors::Red : platform::colors::ButtonFace);
   for (const CineControl& c : cineControls_)
     if (c.role == CineRole::HiddenWhileRunning) c.control->SetVisible(!running);
-  if (running) return;
-  Frame2->SetVisible(false);
-  Check2->SetVisible(false);
-  Szybkosc->SetVisible(false);
-  window_->plcOK.SetEnabled(true);
-  for (const CineControl& c : cineControls_) {
-    if (c.role == CineRole::DisabledWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
-      c.control->SetEnabled(true);
-    if (c.role == CineRole::HiddenWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
-      c.control->SetVisible(true);
-  }
+  if (!running) ApplyPlayingLook(false);
 }
-void ImageWindowNavigation::SetCinePlayingLook() {
-  Frame2->SetVisible(true);
-  window_->plcOK.SetEnabled(false);
-  Check2->SetVisible(true);
-  Szybkosc->SetVisible(true);
+void ImageWindowNavigation::SetCinePlayingLook() { ApplyPlayingLook(true); }
+void ImageWindowNavigation::ApplyPlayingLook(bool playing) {
+  for (platform::Control* c : std::initializer_list<platform::Control*>{Frame2.get(), Check2.get(), Szybkosc.get()})
+    c->SetVisible(playing);
+  window_->plcOK.SetEnabled(!playing);
   for (const CineControl& c : cineControls_) {
     if (c.role == CineRole::DisabledWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
-      c.control->SetEnabled(false);
+      c.control->SetEnabled(!playing);
     if (c.role == CineRole::HiddenWhilePlaying || c.role == CineRole::DisabledAndHiddenWhilePlaying)
-      c.control->SetVisible(false);
+      c.control->SetVisible(!playing);
   }
 }
 void ImageWindowNavigation::AddCineControl(platform::Control& control, CineRole role) {

@@ -141,6 +141,9 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   std::unique_ptr<NavigationArrows> arrows_;
   std::unique_ptr<EntryChoice> entries_;
   std::unique_ptr<SeriesChoice> seriesChoice_;
+  // The speed controls shown and the tools taken away while frames play,
+  // or the other way round.
+  void ApplyPlayingLook(bool playing);
   struct CineControl {
     platform::Control* control;
     CineRole role;

@@ -28,6 +28,24 @@ void MoveLabel(Measurement& m, int32_t dx, int32_t dy) {
   m.LabelTop += dy;
 }
 
+// A shape drawn at one point goes where its stored anchor is shown now;
+// the first placement takes the anchor from where it was drawn. True when
+// the shape was placed from its anchor.
+template <class Measurement>
+bool FollowAnchor(const PaneView& view, Measurement& m) {
+  if (!m.anchored) {
+    MeasurementPlacement::ToStored(view, m.x1, m.y1, m.anchorX, m.anchorY);
+    m.anchored = true;
+    return false;
+  }
+  double x = 0, y = 0;
+  MeasurementPlacement::ToPane(view, m.anchorX, m.anchorY, x, y);
+  MoveLabel(m, Nearest(x) - m.x1, Nearest(y) - m.y1);
+  m.x1 = Nearest(x);
+  m.y1 = Nearest(y);
+  return true;
+}
+
 }  // namespace
 
 std::optional<PaneView> MeasurementPlacement::ViewOf(const DCMclass& image, const PaneRect& pane) {
@@ -77,31 +95,13 @@ void MeasurementPlacement::Place(clsGraphManage& store, int32_t study, int32_t s
   }
   for (const auto& roi : store.ROIs()) {
     if (!roi || !OfImage(*roi, study, series, image)) continue;
-    if (!roi->anchored) {
-      ToStored(view, roi->x1, roi->y1, roi->anchorX, roi->anchorY);
+    if (FollowAnchor(view, *roi))
+      roi->Radius = static_cast<float>(roi->anchorRadius * scale);
+    else
       roi->anchorRadius = roi->Radius / scale;
-      roi->anchored = true;
-      continue;
-    }
-    double x = 0, y = 0;
-    ToPane(view, roi->anchorX, roi->anchorY, x, y);
-    MoveLabel(*roi, Nearest(x) - roi->x1, Nearest(y) - roi->y1);
-    roi->x1 = Nearest(x);
-    roi->y1 = Nearest(y);
-    roi->Radius = static_cast<float>(roi->anchorRadius * scale);
   }
   for (const auto& cursor : store.Cursors()) {
-    if (!cursor || !OfImage(*cursor, study, series, image)) continue;
-    if (!cursor->anchored) {
-      ToStored(view, cursor->x1, cursor->y1, cursor->anchorX, cursor->anchorY);
-      cursor->anchored = true;
-      continue;
-    }
-    double x = 0, y = 0;
-    ToPane(view, cursor->anchorX, cursor->anchorY, x, y);
-    MoveLabel(*cursor, Nearest(x) - cursor->x1, Nearest(y) - cursor->y1);
-    cursor->x1 = Nearest(x);
-    cursor->y1 = Nearest(y);
+    if (cursor && OfImage(*cursor, study, series, image)) FollowAnchor(view, *cursor);
   }
 }
 

@@ -52,6 +52,10 @@ std::string SeriesNavigation::Blank(long long value) {
   return (value < 0 ? "" : " ") + std::to_string(value);
 }
 
+std::string SeriesNavigation::FrameCounter(const TextSource& text, long long frame, long long count) {
+  return text(59) + Blank(frame) + text(7) + Blank(count);
+}
+
 std::shared_ptr<clstDICOMStudy> SeriesNavigation::CurrentStudy() {
   const int32_t index = state_.CWindowing().CurrentStudy();
   if (index < 1) throw std::out_of_range("no study entry is shown");
@@ -161,7 +165,7 @@ void SeriesNavigation::TailE() {
 }
 
 void SeriesNavigation::RunFrameChange() {
-  nav_.SetFrameText(text_(59) + Blank(state_.lCurrFrame) + text_(7) + Blank(view_.Bar(NavBar::Frames).Max));
+  nav_.SetFrameText(FrameCounter(text_, state_.lCurrFrame, view_.Bar(NavBar::Frames).Max));
   if (state_.iSuppressEvents == 0) {
     Skip([&] {
       clsWin& win = Win(state_.lCurrImage, state_.lCurrFrame);

@@ -77,6 +77,8 @@ class SeriesNavigation : public ISeriesNavigation {
   std::string ImageText();
   // A number as the window writes it with a leading blank.
   static std::string Blank(long long value);
+  // The frame counter's text: "Klatka 3 z 10" with the Polish texts.
+  static std::string FrameCounter(const TextSource& text, long long frame, long long count);
 
   // The removal and cine parts, plugged in by the window.
   void SetRemoval(std::function<void()> remove) { remove_ = std::move(remove); }

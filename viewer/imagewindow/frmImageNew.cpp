@@ -1101,8 +1101,8 @@ void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {
   Label4.SetVisible(true);
   scrFrames.SetMax(frames);
   // The counter reads as a frame change writes it, from the first picture on.
-  txtFrameInfo.SetText(Text(59) + SeriesNavigation::Blank(scrFrames.Value()) + Text(7) +
-                       SeriesNavigation::Blank(scrFrames.Max()));
+  txtFrameInfo.SetText(SeriesNavigation::FrameCounter([this](int number) { return Text(number); }, scrFrames.Value(),
+                                                      scrFrames.Max()));
 }
 
 void frmImageNew::HideFrameControls(int imagesLargeChange) {

@@ -15,6 +15,7 @@
 #include <platform/Text.h>
 
 #include "DICOM.h"
+#include "DicomTextCoding.h"
 #include "DicomdirCodes.h"
 #include "DicomdirParser.h"
 #include "SystemMessage.h"
@@ -39,43 +40,13 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
-// How a record's texts are coded: its Specific Character Set (0008,0005), or
-// the DICOMDIR's own, else the system's code page 1250.
-enum class TextCoding { Cp1250, Latin1, Latin2, Utf8 };
-
-TextCoding CodingOf(std::string_view value) {
-  // The first named set counts; "ISO 2022 IR 101" is Latin-2 with code extensions.
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\\')) value.remove_prefix(1);
-  value = value.substr(0, value.find('\\'));
-  value = TrimSpaces(value);
-  if (value == "ISO_IR 100" || value == "ISO 2022 IR 100") return TextCoding::Latin1;
-  if (value == "ISO_IR 101" || value == "ISO 2022 IR 101") return TextCoding::Latin2;
-  if (value == "ISO_IR 192") return TextCoding::Utf8;
-  return TextCoding::Cp1250;
-}
-
-std::string Decode(std::string_view bytes, TextCoding coding) {
-  switch (coding) {
-    case TextCoding::Latin1:
-      return platform::ToUtf8(bytes, platform::Charset::Iso8859_1);
-    case TextCoding::Latin2:
-      return platform::ToUtf8(bytes, platform::Charset::Iso8859_2);
-    case TextCoding::Utf8:
-      if (platform::IsValidUtf8(bytes)) return std::string(bytes);
-      break;
-    case TextCoding::Cp1250:
-      break;
-  }
-  return platform::ToUtf8(bytes, platform::Charset::Cp1250);
-}
-
 // Spaces at both ends go, and so does the NUL that pads a UID to even length:
 // kept, it would make the same UID from a file header compare unequal.
-std::string Trimmed(const DirElement& element, TextCoding coding) {
+std::string Trimmed(const DirElement& element, const DicomTextCoding& coding) {
   if (!element.HasValue || element.Value.size() > 32767) return {};
   std::string_view value = TrimSpaces(element.Value);
   while (!value.empty() && (value.back() == '\0' || value.back() == ' ')) value.remove_suffix(1);
-  return Decode(value, coding);
+  return coding.Decode(value);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -192,8 +163,8 @@ struct modDICOMDIR_READ::State {
   std::shared_ptr<clstDICOMSeries> series;
   std::shared_ptr<clsImageRecord> image;
   std::string kind;
-  TextCoding fileCoding = TextCoding::Cp1250;  // of the file being walked
-  TextCoding coding = TextCoding::Cp1250;      // of the record being taken
+  DicomTextCoding fileCoding;  // of the file being walked
+  DicomTextCoding coding;      // of the record being taken
   std::unique_ptr<platform::MediumPathResolver> resolver;
   std::set<std::filesystem::path> read;  // every file taken in by this reading
 
@@ -307,11 +278,11 @@ int modDICOMDIR_READ::ReadDICOMDIR(const std::string& path, const std::string& k
 
 void modDICOMDIR_READ::Walk(const DirElementList& list, int depth, const std::vector<std::string>& states) {
   State& s = *state_;
-  const TextCoding outerFile = s.fileCoding;
-  const TextCoding outerRecord = s.coding;
-  s.fileCoding = TextCoding::Cp1250;
+  const DicomTextCoding outerFile = s.fileCoding;
+  const DicomTextCoding outerRecord = s.coding;
+  s.fileCoding = DicomTextCoding();
   for (const auto& element : list.Elements) {
-    if (element.Parent < 0 && element.Is(0x0008, 0x0005)) s.fileCoding = CodingOf(element.Value);
+    if (element.Parent < 0 && element.Is(0x0008, 0x0005)) s.fileCoding = DicomTextCoding(element.Value);
   }
   s.coding = s.fileCoding;
   for (const DirElement* element : WalkOrder(list)) Take(list, *element, depth, states);
@@ -325,7 +296,7 @@ void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, in
   if (element.Is(0x0004, 0x1430)) {
     s.coding = s.fileCoding;
   } else if (element.Is(0x0008, 0x0005)) {
-    s.coding = CodingOf(element.HasValue ? element.Value : std::string_view());
+    s.coding = DicomTextCoding(element.HasValue ? element.Value : std::string_view());
     return;
   }
   if (s.type == kSkipped) {
@@ -352,7 +323,7 @@ void modDICOMDIR_READ::Take(const DirElementList&, const DirElement& element, in
 
 void modDICOMDIR_READ::ReadRecordType(const DirElement& element) {
   State& s = *state_;
-  const std::string type = Trimmed(element, TextCoding::Cp1250);
+  const std::string type = Trimmed(element, DicomTextCoding());
   if (type == kPatient) {
     ++s.entryNo;
     if (static_cast<std::size_t>(s.entryNo) > s.entries.size()) {

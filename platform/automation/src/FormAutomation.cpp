@@ -18,6 +18,7 @@
 #include <platform/OptionButton.h>
 #include <platform/PictureBox.h>
 #include <platform/TextBox.h>
+#include <platform/com/Object.h>
 
 namespace platform::automation {
 
@@ -33,25 +34,11 @@ using com::Variant;
 using Getter = std::function<std::optional<Variant>(const std::string& name, const com::DISPPARAMS* params)>;
 
 // An object that answers the reads of a fixed set of named properties.
-class PropertyObject final : public com::IDispatch {
+class PropertyObject final : public com::UnknownObject<com::IDispatch, com::IID_IDispatch> {
  public:
   PropertyObject(std::vector<std::string> names, Getter getter)
       : names_(std::move(names)), getter_(std::move(getter)) {}
 
-  HRESULT QueryInterface(const com::Guid& iid, void** object) override {
-    if (object == nullptr) return com::E_POINTER;
-    *object = nullptr;
-    if (!(iid == com::IID_IUnknown || iid == com::IID_IDispatch)) return com::E_NOINTERFACE;
-    *object = static_cast<com::IDispatch*>(this);
-    AddRef();
-    return com::S_OK;
-  }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
-    const std::uint32_t n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT GetTypeInfoCount(std::uint32_t* count) override {
     if (count == nullptr) return com::E_POINTER;
     *count = 0;
@@ -91,10 +78,9 @@ class PropertyObject final : public com::IDispatch {
   }
 
  private:
-  ~PropertyObject() = default;
+  ~PropertyObject() override = default;
   std::vector<std::string> names_;
   Getter getter_;
-  std::atomic<std::uint32_t> refs_{1};
 };
 
 com::ComPtr<com::IDispatch> MakeObject(std::vector<std::string> names, Getter getter) {

@@ -1,5 +1,7 @@
 #include <platform/com/TypeLibrary.h>
 
+#include <platform/com/Object.h>
+
 #include <strings.h>
 
 #include <atomic>
@@ -151,28 +153,13 @@ class TypeInfoObject final : public ITypeInfo {
   std::optional<std::uint32_t> implements_;
 };
 
-class TypeLibraryObject final : public ITypeLib {
+class TypeLibraryObject final : public UnknownObject<ITypeLib, IID_ITypeLib> {
  public:
   explicit TypeLibraryObject(const TypeLibrarySpec& spec) : name_(spec.name), doc_(spec.doc ? spec.doc : "") {
     attr_ = TLIBATTR{spec.guid, spec.lcid, spec.majorVersion, spec.minorVersion};
     for (std::uint32_t i = 0; i < spec.types.size(); ++i)
       types_.push_back(std::make_unique<TypeInfoObject>(*this, i, spec.types[i]));
     for (auto& t : types_) t->Describe(spec);
-  }
-
-  HRESULT QueryInterface(const Guid& iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_ITypeLib)) return E_NOINTERFACE;
-    *object = static_cast<ITypeLib*>(this);
-    AddRef();
-    return S_OK;
-  }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
-    std::uint32_t n = --refs_;
-    if (n == 0) delete this;
-    return n;
   }
 
   std::uint32_t GetTypeInfoCount() override { return static_cast<std::uint32_t>(types_.size()); }
@@ -216,9 +203,8 @@ class TypeLibraryObject final : public ITypeLib {
   }
 
  private:
-  ~TypeLibraryObject() = default;
+  ~TypeLibraryObject() override = default;
 
-  std::atomic<std::uint32_t> refs_{1};
   std::string name_;
   std::string doc_;
   TLIBATTR attr_{};

@@ -14,6 +14,7 @@
 #include <testing/ScratchDir.h>
 
 #include "ImageWindowAssembly.h"
+#include "SampleCt.h"
 #include "clsDICOMPatients.h"
 #include "clsSeriesRecord.h"
 #include "clstDICOMSeries.h"
@@ -47,15 +48,8 @@ struct OwnDisc {
 
   // Opens the first series of the first entry; returns what RefreshID returns.
   int Open(ImageWindowAssembly& assembly) {
-    auto& window = assembly.Window();
     const std::string uid = list.PatientData(1)->SeriesRecord(1)->SeriesRec()->SeriesInst;
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    const int shown = assembly.RefreshID(list, Root(), uid, 0, 1);
-    window.Show();
-    return shown;
+    return SampleCt::Show(assembly, list, Root(), uid);
   }
 };
 

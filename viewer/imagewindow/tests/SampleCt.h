@@ -55,12 +55,21 @@ struct SampleCt {
   // Hands the CT to the window in the order the main window hands a
   // selection over, and shows the window. Returns what RefreshID returns.
   int Open(ImageWindowAssembly& assembly, clsDICOMPatients& list) const {
+    return Show(assembly, list, Disc(), uid, entry);
+  }
+
+  // Hands the entries of `list`, their files under `folder`, to the window
+  // in the order the main window hands a selection over, showing series
+  // `uid` (the first when empty) of `entry`, and shows the window. Returns
+  // what RefreshID returns.
+  static int Show(ImageWindowAssembly& assembly, clsDICOMPatients& list, const std::string& folder,
+                  const std::string& uid = "", int entry = 1) {
     auto& window = assembly.Window();
     window.CWindowing().Create(list);
     window.Load();
     window.Load1(1);
     window.SetUp();
-    const int shown = assembly.RefreshID(list, Disc(), uid, 0, entry);
+    const int shown = assembly.RefreshID(list, folder, uid, 0, entry);
     window.Show();
     return shown;
   }
@@ -80,12 +89,7 @@ struct SampleCt {
     list.InsertPATDAT(study);
     auto& window = assembly.Window();
     window.Move(0, 0, 15000, 10000);
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    const int shown = assembly.RefreshID(list, folder, "", 0, 1);
-    window.Show();
+    const int shown = Show(assembly, list, folder);
     Settle(window);
     return shown;
   }

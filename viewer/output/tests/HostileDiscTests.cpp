@@ -167,12 +167,7 @@ class HostileDisc : public ::testing::TestWithParam<HostileCase> {
   }
 
   void Show() {
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    ASSERT_GE(assembly.RefreshID(list, disc_.string() + "/", "", 0, 1), 1);
-    window.Show();
+    ASSERT_GE(testing::SampleCt::Show(assembly, list, disc_.string() + "/"), 1);
     testing::SampleCt::Settle(window);
   }
 

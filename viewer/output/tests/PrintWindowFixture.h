@@ -72,12 +72,7 @@ class PrintWindow : public ::testing::Test {
     testing_fixtures::WriteDicomDir(disc, options);
     modDICOMDIR_READ reader;
     ASSERT_EQ(reader.ReadDICOMDIR((disc / "DICOMDIR").string(), "DICOMDIR", list), 0);
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    ASSERT_GE(assembly.RefreshID(list, disc.string() + "/", "", 0, 1), 1);
-    window.Show();
+    ASSERT_GE(SampleCt::Show(assembly, list, disc.string() + "/"), 1);
     SampleCt::Settle(window);
   }
 

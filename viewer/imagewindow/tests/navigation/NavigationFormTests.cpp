@@ -19,6 +19,7 @@
 #include "../EnvironmentScope.h"
 #include "../FakeWindowView.h"
 #include "ImageWindowNavigation.h"
+#include "Later.h"
 #include "clsDICOMPatients.h"
 #include "clsImageRecord.h"
 #include "clsSeriesRecord.h"
@@ -164,21 +165,7 @@ TEST_F(NavigatedWindow, DeleteRemovesTheShownImageFromTheLists) {
   EXPECT_EQ(window->scrImages.Max(), 3);
 }
 
-// Presses a key or clicks a control a little later, from inside the loop.
-class Later {
- public:
-  Later(frmImageNew& window, int ms, std::function<void()> action) : timer_(window) {
-    timer_.OnTimer = [this, action] {
-      timer_.SetEnabled(false);
-      action();
-    };
-    timer_.SetInterval(ms);
-    timer_.SetEnabled(true);
-  }
-
- private:
-  Timer timer_;
-};
+using testing::Later;
 
 struct CineStop {
   const char* name;

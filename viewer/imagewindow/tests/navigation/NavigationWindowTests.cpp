@@ -20,6 +20,7 @@
 #include "../SampleCt.h"
 #include "Config.h"
 #include "ImageWindowAssembly.h"
+#include "Later.h"
 #include "clsDICOMPatients.h"
 #include "clsWin.h"
 #include "modStrInfos.h"
@@ -39,12 +40,7 @@ class AssembledWindow : public ::testing::Test {
     ASSERT_EQ(ct.status, 0);
     ASSERT_GE(list.count(), 2) << "the disc holds several patients";
     window.Move(0, 0, 15000, 10000);
-    window.CWindowing().Create(list);
-    window.Load();
-    window.Load1(1);
-    window.SetUp();
-    ASSERT_EQ(assembly.RefreshID(list, SampleCt::Disc(), "", 0, 1), list.count());
-    window.Show();
+    ASSERT_EQ(SampleCt::Show(assembly, list, SampleCt::Disc()), list.count());
     SampleCt::Settle(window);
   }
 
@@ -195,21 +191,7 @@ TEST_F(AssembledWindow, InfoBoxesPassTheFocusOn) {
   EXPECT_TRUE(window.scrSeries.HasFocus());
 }
 
-// Presses a key or clicks a control a little later, from inside a loop.
-class Later {
- public:
-  Later(frmImageNew& window, int ms, std::function<void()> action) : timer_(window) {
-    timer_.OnTimer = [this, action] {
-      timer_.SetEnabled(false);
-      action();
-    };
-    timer_.SetInterval(ms);
-    timer_.SetEnabled(true);
-  }
-
- private:
-  Timer timer_;
-};
+using testing::Later;
 
 TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
   ShowTheCt();

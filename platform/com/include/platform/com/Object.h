@@ -200,6 +200,33 @@ class DispatchObject : public Interface {
   std::atomic<std::uint32_t> refs_{1};
 };
 
+// IUnknown of an object that answers one interface besides IUnknown: counted
+// references, deleted with the last one.
+template <typename Interface, const Guid& Iid>
+class UnknownObject : public Interface {
+ public:
+  HRESULT QueryInterface(const Guid& iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (!(iid == IID_IUnknown || iid == Iid)) return E_NOINTERFACE;
+    *object = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  std::uint32_t AddRef() override { return ++refs_; }
+  std::uint32_t Release() override {
+    const std::uint32_t n = --refs_;
+    if (n == 0) delete this;
+    return n;
+  }
+
+ protected:
+  virtual ~UnknownObject() = default;
+
+ private:
+  std::atomic<std::uint32_t> refs_{1};
+};
+
 // A new object of class T, as a reference the caller owns.
 template <typename T, typename... Args>
 ComPtr<T> MakeObject(Args&&... args) {
@@ -208,22 +235,8 @@ ComPtr<T> MakeObject(Args&&... args) {
 
 // The class factory of one class, serving any interface the object answers.
 template <typename T>
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public UnknownObject<IClassFactory, IID_IClassFactory> {
  public:
-  HRESULT QueryInterface(const Guid& iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_IClassFactory)) return E_NOINTERFACE;
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
-    std::uint32_t n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
@@ -241,8 +254,7 @@ class ClassFactory final : public IClassFactory {
   }
 
  private:
-  ~ClassFactory() = default;
-  std::atomic<std::uint32_t> refs_{1};
+  ~ClassFactory() override = default;
 };
 
 }  // namespace platform::com

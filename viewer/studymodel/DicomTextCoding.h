@@ -13,6 +13,8 @@ namespace viewer {
 // unchanged.
 class DicomTextCoding {
  public:
+  // No set declared: code page 1250.
+  DicomTextCoding() = default;
   explicit DicomTextCoding(std::string_view characterSet);
 
   // Stored bytes to UTF-8; bytes that are not valid UTF-8 in an ISO_IR 192
