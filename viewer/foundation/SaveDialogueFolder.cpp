@@ -1,9 +1,5 @@
 #include "SaveDialogueFolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -26,13 +22,6 @@ std::string Canonical(const std::string& path) {
   return PathText::WithTrailingSlash(ec ? platform::ToSlashes(path) : canonical.string());
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return PathText::WithTrailingSlash(home);
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
-    return PathText::WithTrailingSlash(pw->pw_dir);
-  return "/";
-}
-
 }  // namespace
 
 bool SaveDialogueFolder::InTemporaryFolder(const std::string& path) {
@@ -46,7 +35,8 @@ bool SaveDialogueFolder::InTemporaryFolder(const std::string& path) {
 
 std::string SaveDialogueFolder::Start(const std::string& last) {
   std::error_code ec;
-  if (last.empty() || !fs::is_directory(platform::ToSlashes(last), ec) || InTemporaryFolder(last)) return HomeFolder();
+  if (last.empty() || !fs::is_directory(platform::ToSlashes(last), ec) || InTemporaryFolder(last))
+    return PathText::WithTrailingSlash(platform::HomeFolder());
   return last;
 }
 

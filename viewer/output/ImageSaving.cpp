@@ -108,6 +108,11 @@ std::optional<ImageSaving::Target> ImageSaving::ChooseTarget(int titleText, cons
   return target;
 }
 
+void ImageSaving::WarnTemporary(const std::string& bitmap, int why) const {
+  Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir() + "\n" +
+       WriteFailure::After(bitmap.empty() ? Config::TempDir() + "x" : bitmap, why));
+}
+
 void ImageSaving::ShowOptions() { window_.mnuParams_Click(); }
 
 platform::Picture ImageSaving::ExportPicture(int pane, DCMclass& object, const std::string& rendered) {
@@ -165,9 +170,7 @@ bool ImageSaving::WritePicture(const platform::Picture& picture, const std::stri
   OnExit removeBitmap([&] { RemoveFile(bitmap); });
   errno = 0;
   if (bitmap.empty() || !picture.SaveBmp(bitmap)) {
-    const int why = errno;
-    Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir() + "\n" +
-         WriteFailure::After(bitmap.empty() ? Config::TempDir() + "x" : bitmap, why));
+    WarnTemporary(bitmap, errno);
     return false;
   }
   std::string error;
@@ -282,9 +285,7 @@ void ImageSaving::SaveSeries() {
         bitmaps.push_back(bitmap);
         errno = 0;
         if (bitmap.empty() || !picture.SaveBmp(bitmap)) {
-          const int why = errno;
-          Warn("Nie można zapisać pliku tymczasowego w folderze " + Config::TempDir() + "\n" +
-               WriteFailure::After(bitmap.empty() ? Config::TempDir() + "x" : bitmap, why));
+          WarnTemporary(bitmap, errno);
           return false;
         }
         return true;

@@ -48,6 +48,8 @@ class ImageSaving {
   };
   std::string T(int number, const char* own) const;
   void Warn(const std::string& text) const;
+  // A bitmap of the private temporary folder could not be written (errno `why`).
+  void WarnTemporary(const std::string& bitmap, int why) const;
   // The save dialogue; nothing when cancelled.
   std::optional<Target> ChooseTarget(int titleText, const char* ownTitle, int filterText, const char* ownFilter,
                                      bool video);

@@ -1,6 +1,5 @@
 #include <platform/RegistryStore.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <functional>
 
 #include <platform/AtomicFile.h>
+#include <platform/Paths.h>
 #include <platform/RegistryText.h>
 #include <platform/Text.h>
 
@@ -50,14 +50,6 @@ void Modify(const std::filesystem::path& folder, const std::function<bool(Regist
   } catch (const RuntimeFailure& e) {
     throw RegistryError(registry::kAccessDenied, e.what());
   }
-}
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    return pw->pw_dir;
-  }
-  return "/";
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace platform {
 // The folder of the running program (from /proc/self/exe), ending in "/".
 std::string ProgramFolder();
 
+// The user's home folder, without a trailing "/": $HOME when it is an
+// absolute path, else the account's home, else "/".
+std::string HomeFolder();
+
 // The private per-user folder for temporary files, ending in "/": a folder
 // of the user's own under $TMPDIR (else /tmp), mode 0700, created when
 // missing. An existing entry that is a symlink, not a folder, or owned by
