@@ -1,13 +1,20 @@
 #include <testing/Peers.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -34,18 +41,68 @@ std::string PeerBinary(const std::string& name) { return std::string(KAVRIN_PEER
 
 }  // namespace
 
-int FreePort() {
+namespace {
+
+// The kernel hands out ports of its ephemeral range to outgoing connections
+// too, and every test process asks it at once: a port taken from there may be
+// some other connection's a moment later. Ports below that range, leased with
+// a lock file that the system drops when this process ends, are ours alone.
+std::pair<int, int> LeaseRange() {
+  int low = 32768;
+  std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+  int ephemeralLow = 0, ephemeralHigh = 0;
+  if (in >> ephemeralLow >> ephemeralHigh && ephemeralLow > 0) low = ephemeralLow;
+  return {std::min(20000, low / 2), low};
+}
+
+bool Bindable(int port) {
   int descriptor = socket(AF_INET, SOCK_STREAM, 0);
-  if (descriptor < 0) throw std::runtime_error("no socket");
-  sockaddr_in address = Loopback(0);
-  socklen_t length = sizeof address;
-  if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(descriptor);
-    throw std::runtime_error("no free port");
-  }
+  if (descriptor < 0) return false;
+  int on = 1;
+  // A port some closed connection still waits on is fine for a listener.
+  setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address = Loopback(port);
+  const bool free = bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(descriptor);
-  return ntohs(address.sin_port);
+  return free;
+}
+
+// Holds the lease of `port` until this process ends; false when another
+// process holds it.
+bool Lease(int port) {
+  // One folder for every test process, whatever TMPDIR a test gives itself.
+  const fs::path folder = "/tmp/kavrin-test-ports";
+  std::error_code ec;
+  if (fs::create_directory(folder, ec)) fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit, ec);
+  const std::string file = (folder / std::to_string(port)).string();
+  // Another user's lease file is opened, never created over (the system
+  // refuses O_CREAT on it in a shared sticky folder).
+  int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENOENT) descriptor = open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (descriptor < 0) return false;
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    close(descriptor);
+    return false;
+  }
+  return true;  // the descriptor stays open: the lease lasts as long as the process
+}
+
+}  // namespace
+
+int FreePort() {
+  static std::mutex guard;
+  static std::set<int> handedOut;
+  static std::mt19937 random{std::random_device{}()};
+  std::lock_guard lock(guard);
+  const auto [low, high] = LeaseRange();
+  std::uniform_int_distribution<int> pick(low, high - 1);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const int port = pick(random);
+    if (handedOut.count(port) != 0 || !Bindable(port) || !Lease(port)) continue;
+    handedOut.insert(port);
+    return port;
+  }
+  throw std::runtime_error("no free port");
 }
 
 bool WaitForPort(int port, std::chrono::milliseconds timeout) {
@@ -61,16 +118,54 @@ bool WaitForPort(int port, std::chrono::milliseconds timeout) {
   return false;
 }
 
+namespace {
+
+// The socket inodes listening on `port` of 127.0.0.1 or any address.
+std::set<std::string> ListeningInodes(int port) {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the column heads
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+      fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+      const auto colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) continue;
+      if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.insert(inode);
+    }
+  }
+  return inodes;
+}
+
+// Whether the process `pid` holds one of the sockets listening on `port`:
+// a port that answers may be another program's, when ours could not bind it.
+bool ListensOn(int pid, int port) {
+  const auto inodes = ListeningInodes(port);
+  std::error_code ec;
+  for (fs::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && entry != end;
+       entry.increment(ec)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(entry->path(), linkError).string();
+    if (target.starts_with("socket:[") && inodes.count(target.substr(8, target.size() - 9)) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 PeerProcess::PeerProcess(const std::string& program, const std::vector<std::string>& arguments, int port)
     : port_(port) {
   PeerEnvironment();
   process_ = std::make_unique<platform::ChildProcess>(platform::ChildProcess::Start(program, arguments));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!WaitForPort(port, std::chrono::milliseconds(100))) {
+  while (!WaitForPort(port, std::chrono::milliseconds(100)) || !ListensOn(process_->Id(), port)) {
     if (process_->Wait(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > until) {
       process_->Kill();
       throw std::runtime_error(program + " did not listen on port " + std::to_string(port));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -209,7 +304,11 @@ OrthancPeer::OrthancPeer(fs::path folder, const std::vector<KnownPeer>& modaliti
   // Debian installs it in /usr/sbin, which a user's PATH may lack.
   const std::string program = fs::exists("/usr/sbin/Orthanc") ? "/usr/sbin/Orthanc" : "Orthanc";
   process_ = std::make_unique<PeerProcess>(program, std::vector<std::string>{config.string()}, dicomPort_);
-  if (!WaitForPort(httpPort_, std::chrono::seconds(20))) throw std::runtime_error("Orthanc's HTTP did not start");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!WaitForPort(httpPort_, std::chrono::milliseconds(100)) || !ListensOn(process_->ProcessId(), httpPort_)) {
+    if (std::chrono::steady_clock::now() > until) throw std::runtime_error("Orthanc's HTTP did not start");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::string OrthancPeer::Get(const std::string& path) const {

@@ -12,7 +12,8 @@
 // the object goes away. They listen for 127.0.0.1 and run with TCP_NODELAY=1.
 namespace testing_fixtures {
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
+// A TCP port on 127.0.0.1 that nothing listens on right now, below the
+// kernel's range for outgoing connections and given to no other test process.
 int FreePort();
 // True once something accepts connections on 127.0.0.1:port.
 bool WaitForPort(int port, std::chrono::milliseconds timeout);
@@ -26,6 +27,7 @@ class PeerProcess {
   ~PeerProcess();
   int Port() const { return port_; }
   std::string PortText() const { return std::to_string(port_); }
+  int ProcessId() const { return process_->Id(); }
 
  private:
   std::unique_ptr<platform::ChildProcess> process_;
