@@ -105,19 +105,6 @@ int FreePort() {
   throw std::runtime_error("no free port");
 }
 
-bool WaitForPort(int port, std::chrono::milliseconds timeout) {
-  auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
-    int descriptor = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(port);
-    bool connected = connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(descriptor);
-    if (connected) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 namespace {
 
 // The socket inodes listening on `port` of 127.0.0.1 or any address.
@@ -139,8 +126,9 @@ std::set<std::string> ListeningInodes(int port) {
   return inodes;
 }
 
-// Whether the process `pid` holds one of the sockets listening on `port`:
-// a port that answers may be another program's, when ours could not bind it.
+// Whether the process `pid` holds one of the sockets listening on `port`
+// (then it accepts): a port that answers may be another program's, when ours
+// could not bind it.
 bool ListensOn(int pid, int port) {
   const auto inodes = ListeningInodes(port);
   std::error_code ec;
@@ -160,7 +148,7 @@ PeerProcess::PeerProcess(const std::string& program, const std::vector<std::stri
   PeerEnvironment();
   process_ = std::make_unique<platform::ChildProcess>(platform::ChildProcess::Start(program, arguments));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!WaitForPort(port, std::chrono::milliseconds(100)) || !ListensOn(process_->Id(), port)) {
+  while (!ListensOn(process_->Id(), port)) {
     if (process_->Wait(std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > until) {
       process_->Kill();
       throw std::runtime_error(program + " did not listen on port " + std::to_string(port));
@@ -305,7 +293,7 @@ OrthancPeer::OrthancPeer(fs::path folder, const std::vector<KnownPeer>& modaliti
   const std::string program = fs::exists("/usr/sbin/Orthanc") ? "/usr/sbin/Orthanc" : "Orthanc";
   process_ = std::make_unique<PeerProcess>(program, std::vector<std::string>{config.string()}, dicomPort_);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!WaitForPort(httpPort_, std::chrono::milliseconds(100)) || !ListensOn(process_->ProcessId(), httpPort_)) {
+  while (!ListensOn(process_->ProcessId(), httpPort_)) {
     if (std::chrono::steady_clock::now() > until) throw std::runtime_error("Orthanc's HTTP did not start");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

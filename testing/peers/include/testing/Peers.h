@@ -15,8 +15,6 @@ namespace testing_fixtures {
 // A TCP port on 127.0.0.1 that nothing listens on right now, below the
 // kernel's range for outgoing connections and given to no other test process.
 int FreePort();
-// True once something accepts connections on 127.0.0.1:port.
-bool WaitForPort(int port, std::chrono::milliseconds timeout);
 
 // A running peer program; killed when destroyed.
 class PeerProcess {
