@@ -163,6 +163,7 @@ bool HistogramButton::LineBranch(bool toScreen) {
   table.Bars = false;
   table.SizeX = object.GetPixelSizeX() / zoom;
   table.SizeY = object.GetPixelSizeY() / zoom;
+  table.DecimalSeparator = state_.bDecimalPoint ? '.' : ',';
   view_.ShowChart(table);
   return true;
 }
@@ -187,6 +188,7 @@ void HistogramButton::RegionBranch() {
   const float zoom = Zoom();
   table.SizeX = object.GetPixelSizeX() / zoom;
   table.SizeY = object.GetPixelSizeY() / zoom;
+  table.DecimalSeparator = state_.bDecimalPoint ? '.' : ',';
   view_.ShowChart(table);
 }
 

@@ -20,6 +20,8 @@ struct HistogramTable {
   // Pixel spacing of the measured image divided by its zoom, in mm.
   float SizeX = 0;
   float SizeY = 0;
+  // The user's decimal separator, for the sizes in the window's caption.
+  char DecimalSeparator = '.';
 };
 
 // One point of a profile: image column and row, and the value there with

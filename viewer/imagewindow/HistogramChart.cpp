@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "DecimalText.h"
 
 namespace viewer {
 
 namespace {
 
 int32_t Nearest(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
-
-std::string Size(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-  return text;
-}
 
 }  // namespace
 
@@ -51,7 +46,9 @@ int32_t HistogramChart::CalcMean() const {
 }
 
 std::string HistogramChart::Caption() const {
-  return "Histogram / Xs = " + Size(table_.SizeX) + "mm , Ys = " + Size(table_.SizeY) + "mm /";
+  const char separator = table_.DecimalSeparator;
+  return "Histogram / Xs = " + DecimalText::Fixed(table_.SizeX, 3, separator) + "mm , Ys = " +
+         DecimalText::Fixed(table_.SizeY, 3, separator) + "mm /";
 }
 
 void HistogramChart::Draw(IChartSurface& s) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "DecimalText.h"
 #include "Utils.h"
 
 namespace viewer {
@@ -89,7 +90,21 @@ struct InfoOverlay::Fill {
     return Trim(dcm.GetTagValue1(static_cast<int16_t>(group), static_cast<int16_t>(element), "string", true, -1));
   }
   bool Given(uint16_t group, uint16_t element) const { return !Tag(group, element).empty(); }
-  std::string Fixed(double value, int decimals) const { return owner.numbers_.Fixed(value, decimals); }
+  std::string Fixed(double value, int decimals) const { return owner.Numbers().Fixed(value, decimals); }
+  // A getter's "0.0" text, written by the C library in the process's number
+  // format, with the user's separator instead.
+  std::string Decimal(const std::string& text) const {
+    const auto value = DecimalText::Leading(text, ".,");
+    return value ? Fixed(*value, 1) : text;
+  }
+  // A header value shown as stored: when it is a plain decimal number, its
+  // digits stay and only its point becomes the user's separator.
+  std::string Stored(const std::string& text) const {
+    if (!DecimalText::Whole(text, ".")) return text;
+    std::string shown = text;
+    std::replace(shown.begin(), shown.end(), '.', owner.Numbers().Separator());
+    return shown;
+  }
   std::string Text(int n) const { return owner.Text(n); }
 
   int32_t StudyIndex() const { return owner.state_.CWindowing().CurrentStudy(); }
@@ -182,7 +197,9 @@ struct InfoOverlay::Fill {
 };
 
 InfoOverlay::InfoOverlay(ViewerState& state, OverlaySources sources)
-    : state_(state), sources_(std::move(sources)), numbers_(sources_.decimalSeparator) {}
+    : state_(state), sources_(std::move(sources)) {}
+
+OverlayNumbers InfoOverlay::Numbers() const { return OverlayNumbers(state_.bDecimalPoint ? '.' : ','); }
 
 std::vector<std::string>& InfoOverlay::Table(OverlayPlace place) {
   return state_.InfoTables[static_cast<size_t>(place)];
@@ -245,7 +262,13 @@ void InfoOverlay::LoadInfo2Tbl(int pane) {
       Set(OverlayPlace::LT, 1, object.ReadStatus());
       return;
     }
-    Dispatch(pane, object.GetModality());
+    const std::string modality = object.GetModality();
+    if (Trim(modality).empty() && object.GetTagCount() > 0) {
+      // A file without a modality still names its own patient: the tables
+      // must not keep the texts of the pane filled before it.
+      return LoadInfo2TblOther(pane);
+    }
+    Dispatch(pane, modality);
   } catch (const std::exception&) {
     // The overlay fill ends silently: the lines written so far stay.
   }
@@ -296,7 +319,7 @@ void InfoOverlay::LoadInfo2TblCT(int pane) {
   Set(P::LT, 4, Line([&] { return f.ImageLine(); }));
   Set(P::LT, 5, Line([&] {
         const std::string bed = Trim(Clean(Trim(f.dcm.GetBedPosition())));
-        return bed.empty() ? std::string() : Text(208) + bed + "mm";
+        return bed.empty() ? std::string() : Text(208) + f.Decimal(bed) + "mm";
       }));
   Set(P::LT, 6, Line([&] {
         const std::string series = f.SeriesContrast();
@@ -323,7 +346,7 @@ void InfoOverlay::LoadInfo2TblCT(int pane) {
   Set(P::RT, 6, Line([&] { return f.TimeLine(); }));
   Set(P::RT, 7, Line([&] {
         const std::string thickness = Trim(f.dcm.GetSliceThickness());
-        return thickness.empty() ? std::string() : "SW " + f.dcm.GetSliceThickness() + "mm";
+        return thickness.empty() ? std::string() : "SW " + f.Decimal(f.dcm.GetSliceThickness()) + "mm";
       }));
   int count = 7;
   const std::string kvp = Line([&] { return f.Kvp(); });
@@ -356,7 +379,8 @@ void InfoOverlay::LoadInfo2TblMR(int pane) {
 
   Dim(P::LT, 11);
   Set(P::LT, 1, Line([&] {
-        return Unpad(f.dcm.GetScannerModel()) + " " + f.Tag(0x0018, 0x0087) + "T " + f.Tag(0x0008, 0x1010);
+        return Unpad(f.dcm.GetScannerModel()) + " " + f.Stored(f.Tag(0x0018, 0x0087)) + "T " +
+               f.Tag(0x0008, 0x1010);
       }));
   Set(P::LT, 2, Line([&] { return f.StudyIdLine(); }));
   Set(P::LT, 3, Line([&] {
@@ -366,10 +390,18 @@ void InfoOverlay::LoadInfo2TblMR(int pane) {
   Set(P::LT, 4, Line([&] { return f.SeriesLine(); }));
   Set(P::LT, 5, Line([&] { return f.ImageLine(); }));
   Set(P::LT, 6, Line([&] {
-        std::string position = f.Tag(0x0020, 0x1041);
-        if (position.empty()) position = Trim(f.dcm.GetBedPosition());
-        if (position.empty()) return std::string();
-        return Text(208) + f.Fixed(OverlayNumbers::Leading(position), 2) + "mm";
+        double position = 0;
+        const std::string location = f.Tag(0x0020, 0x1041);
+        if (!location.empty()) {
+          position = OverlayNumbers::Leading(location);
+        } else {
+          // The table position comes already written in the process's number
+          // format: a "," there is its decimal separator too.
+          const std::string bed = Trim(f.dcm.GetBedPosition());
+          if (bed.empty()) return std::string();
+          position = DecimalText::Leading(bed, ".,").value_or(0);
+        }
+        return Text(208) + f.Fixed(position, 2) + "mm";
       }));
   if (Line([&] { return f.RowsGiven() ? std::string("y") : std::string(); }) == "y") {
     Set(P::LT, 8, Line([&] { return f.MatrixLine(); }));
@@ -388,8 +420,12 @@ void InfoOverlay::LoadInfo2TblMR(int pane) {
         const std::string v = Trim(Clean(f.Tag(0x0018, 0x0091)));
         return f.Given(0x0018, 0x0091) ? "ET:" + v : std::string();
       }));
-  Set(P::LB, 2, Line([&] { return f.Given(0x0018, 0x0080) ? "TR:" + Trim(Clean(f.Tag(0x0018, 0x0080))) : ""; }));
-  Set(P::LB, 3, Line([&] { return f.Given(0x0018, 0x0081) ? "TE:" + Trim(Clean(f.Tag(0x0018, 0x0081))) : ""; }));
+  Set(P::LB, 2, Line([&] {
+        return f.Given(0x0018, 0x0080) ? "TR:" + f.Stored(Trim(Clean(f.Tag(0x0018, 0x0080)))) : "";
+      }));
+  Set(P::LB, 3, Line([&] {
+        return f.Given(0x0018, 0x0081) ? "TE:" + f.Stored(Trim(Clean(f.Tag(0x0018, 0x0081)))) : "";
+      }));
   Set(P::LB, 4, Line([&] {
         const std::string thickness = f.Tag(0x0018, 0x0050);
         if (thickness.empty()) return std::string();
@@ -458,8 +494,12 @@ void InfoOverlay::LoadInfo2TblCR(int pane) {
 
   Dim(P::LB, 3);
   Set(P::LB, 1, Line([&] { return f.Given(0x0018, 0x0091) ? "ET:" + Trim(Clean(f.Tag(0x0018, 0x0091))) : ""; }));
-  Set(P::LB, 2, Line([&] { return f.Given(0x0018, 0x0080) ? "TR:" + Trim(Clean(f.Tag(0x0018, 0x0080))) : ""; }));
-  Set(P::LB, 3, Line([&] { return f.Given(0x0018, 0x0081) ? "TE:" + Trim(Clean(f.Tag(0x0018, 0x0081))) : ""; }));
+  Set(P::LB, 2, Line([&] {
+        return f.Given(0x0018, 0x0080) ? "TR:" + f.Stored(Trim(Clean(f.Tag(0x0018, 0x0080)))) : "";
+      }));
+  Set(P::LB, 3, Line([&] {
+        return f.Given(0x0018, 0x0081) ? "TE:" + f.Stored(Trim(Clean(f.Tag(0x0018, 0x0081)))) : "";
+      }));
   const std::string comments = Line([&] { return f.Comments(); });
   if (!comments.empty()) Set(P::LB, 4, comments);
 
@@ -510,7 +550,7 @@ void InfoOverlay::LoadInfo2TblOther(int pane) {
   }
   Set(P::LT, p, Line([&] {
         const std::string bed = Trim(f.dcm.GetBedPosition());
-        return bed.empty() ? std::string() : Text(208) + Trim(Clean(bed)) + "mm";
+        return bed.empty() ? std::string() : Text(208) + f.Decimal(Trim(Clean(bed))) + "mm";
       }));
   Set(P::LT, p + 1, Line([&] {
         const std::string series = f.SeriesContrast();
@@ -544,7 +584,7 @@ void InfoOverlay::LoadInfo2TblOther(int pane) {
       }));
   Set(P::RT, ++k, Line([&] { return f.DateLine() + f.TimeLine(); }));
   const std::string thickness = Line([&] { return f.dcm.GetSliceThickness(); });
-  if (!Trim(thickness).empty()) Set(P::RT, ++k, "SW " + thickness + "mm");
+  if (!Trim(thickness).empty()) Set(P::RT, ++k, "SW " + f.Decimal(thickness) + "mm");
   const std::string kvp = Line([&] { return f.Kvp(); });
   if (!kvp.empty()) {
     const std::string mas = Line([&] { return f.dcm.GetmAs(); });

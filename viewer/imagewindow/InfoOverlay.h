@@ -25,7 +25,6 @@ struct OverlaySources {
   std::function<bool(int pane)> windowLabelVisible;
   // The "hide the patient's data" menu item carries its check mark.
   std::function<bool()> patientDataHidden;
-  char decimalSeparator = '.';
 };
 
 // Fills the window's one set of overlay text tables for one pane from the
@@ -36,8 +35,9 @@ class InfoOverlay {
  public:
   InfoOverlay(ViewerState& state, OverlaySources sources);
 
-  // Fills the tables for the pane from its own image object; a pane outside
-  // 0..23 or an object without modality leaves the tables as they are.
+  // Fills the tables for the pane from its own image object by its modality;
+  // a file without one gets the general overlay. A pane outside 0..23 or one
+  // whose object holds no file leaves the tables as they are.
   void LoadInfo2Tbl(int pane);
   // As above, but with the modality given and `object` put into the pane.
   void LoadInfo2Tbl(int pane, const std::string& modality, std::shared_ptr<DCMclass> object);
@@ -49,7 +49,9 @@ class InfoOverlay {
   void ResetInfoTables();
 
   std::vector<std::string>& Table(OverlayPlace place);
-  const OverlayNumbers& Numbers() const { return numbers_; }
+  // Numbers written with the user's decimal separator, as the window
+  // learnt it when it was loaded.
+  OverlayNumbers Numbers() const;
 
  private:
   struct Fill;
@@ -67,7 +69,6 @@ class InfoOverlay {
 
   ViewerState& state_;
   OverlaySources sources_;
-  OverlayNumbers numbers_;
 };
 
 }  // namespace viewer

@@ -44,7 +44,6 @@ class OverlayFixture {
     sources.text = LanguageText;
     sources.windowLabelVisible = [this](int) { return labelVisible; };
     sources.patientDataHidden = [this] { return patientHidden; };
-    sources.decimalSeparator = '.';
     return sources;
   }
 

@@ -197,5 +197,44 @@ TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
       << "a row a pixel along the line";
 }
 
+// The chart window's caption writes the pixel sizes with the user's decimal
+// separator, whatever the process's own number format.
+struct CaptionCase {
+  const char* name;
+  bool decimalPoint;
+  char separator;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
+
+const CaptionCase kCaptions[] = {{"Point", true, '.'}, {"Comma", false, ','}};
+
+class HistogramCaption : public ToolsFormTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(HistogramCaption, ThePixelSizesFollowTheUsersSeparator) {
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseUp(*Tools().plcLine, LeftButton);
+  Drag(pane, LeftButton, 20, 150, 220, 150);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+  State().bDecimalPoint = GetParam().decimalPoint;
+
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  std::string caption;
+  responder.DriveModalForm([&](Form& form) {
+    caption = form.Caption();
+    Simulate::Key(form, KeyEscape);
+  });
+  Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
+  char size[32];
+  std::snprintf(size, sizeof size, "%.3f", static_cast<double>(State().PaneDCM(0).GetPixelSizeX()));
+  std::string shown = size;
+  std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '.' || c == ','; }, GetParam().separator);
+  EXPECT_EQ(caption, "Histogram / Xs = " + shown + "mm , Ys = " + shown + "mm /");
+}
+
+INSTANTIATE_TEST_SUITE_P(Separator, HistogramCaption, ::testing::ValuesIn(kCaptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer
