@@ -61,12 +61,10 @@ constexpr std::int32_t kServiceNotInAssociation = 0x000D0082;
 // A failed send of a coded file to a node that answers a verification: the
 // node refused the file's syntax, which the user can change, rather than
 // being unreachable or misconfigured.
-bool RefusedSyntax(std::int32_t rc, const std::vector<std::string>& files, const NodeArguments& node) {
+bool RefusedSyntax(std::int32_t rc, const std::string& file, const NodeArguments& node) {
   if (rc != kAssociationFailed && rc != kServiceNotInAssociation) return false;
-  const bool coded = std::any_of(files.begin(), files.end(), [](const std::string& file) {
-    return !IsNativeSyntax(DicomSender::FileTransferSyntax(file));
-  });
-  return coded && DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
+  return !IsNativeSyntax(DicomSender::FileTransferSyntax(file)) &&
+         DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
 }
 
 // dicomcore reports each file it has stored to a plain function, on the
@@ -100,7 +98,7 @@ SendResult DicomSender::SendFile(const std::string& path) {
     const std::int32_t rc =
         sendFile(node.host.c_str(), node.port.c_str(), node.callingAE.c_str(), node.calledAE.c_str(), path.c_str());
     if (rc == 0) return Sent;
-    return RefusedSyntax(rc, {path}, node) ? SyntaxRefused : NotSent;
+    return RefusedSyntax(rc, path, node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
   }
@@ -132,7 +130,7 @@ SendResult DicomSender::SendSeries(const std::vector<std::string>& files, std::s
     *stored = std::min(static_cast<std::size_t>(std::max(storedSoFar, 0)), files.size());
     // The file the send stopped at is the one whose syntax may have been refused.
     if (*stored == files.size()) return NotSent;
-    return RefusedSyntax(rc, {files[*stored]}, node) ? SyntaxRefused : NotSent;
+    return RefusedSyntax(rc, files[*stored], node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
   }
