@@ -82,9 +82,10 @@ void MainWindowSending::TellFailure(int16_t result, const std::string& title, co
   platform::MsgBox(first + "\r\n" + Text(21), platform::OkOnly | platform::Exclamation, title);
 }
 
-void MainWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t total,
+void MainWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t notSent, std::size_t total,
                                        const std::string& title) {
-  platform::MsgBox(DicomSender::UnreadableText(names, total), platform::OkOnly | platform::Exclamation, title);
+  platform::MsgBox(DicomSender::UnreadableText(names, notSent, total), platform::OkOnly | platform::Exclamation,
+                   title);
 }
 
 int16_t MainWindowSending::SendOneFileWithMessages(const ImageFile& file) {
@@ -93,7 +94,7 @@ int16_t MainWindowSending::SendOneFileWithMessages(const ImageFile& file) {
   if (result == Sent)
     platform::MsgBox(Text(19), platform::OkOnly | platform::Information, Text(22));
   else if (result == Unreadable || (result == NotSent && !OpensAsDicom(file.path)))
-    TellUnreadable({file.path.empty() ? file.name : file.path}, 1, Text(22));
+    TellUnreadable({file.path.empty() ? file.name : file.path}, 1, 1, Text(22));
   else
     TellFailure(result, Text(22), file.path);
   hooks_.setBusy(false);
@@ -107,6 +108,7 @@ bool MainWindowSending::SendFileList(const std::vector<ImageFile>& files, bool s
   const std::string prefix = hooks_.status();
   hooks_.doEvents();
   bool whole = true;
+  size_t sent = 0;
   std::vector<std::string> unreadable;
   for (size_t i = 1; i <= n; ++i) {
     hooks_.doEvents();
@@ -129,9 +131,11 @@ bool MainWindowSending::SendFileList(const std::vector<ImageFile>& files, bool s
       whole = false;
       break;
     }
+    ++sent;
   }
   hooks_.doEvents();
-  if (!unreadable.empty()) TellUnreadable(unreadable, n, Text(24));
+  // The files after a stop or a failure were not sent either.
+  if (!unreadable.empty()) TellUnreadable(unreadable, n - sent, n, Text(24));
   if (whole && showEnd) platform::MsgBox(Text(19), platform::OkOnly | platform::Information, Text(24));
   hooks_.setBusy(false);
   hooks_.doEvents();

@@ -49,7 +49,8 @@ class MainWindowSending {
  private:
   ImageFile FileOf(int32_t entry, int32_t series, int32_t image) const;
   void TellFailure(int16_t result, const std::string& title, const std::string& path) const;
-  static void TellUnreadable(const std::vector<std::string>& names, std::size_t total, const std::string& title);
+  static void TellUnreadable(const std::vector<std::string>& names, std::size_t notSent, std::size_t total,
+                             const std::string& title);
 
   MainWindowState& state_;
   PatientTree& tree_;

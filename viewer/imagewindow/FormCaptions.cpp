@@ -1,5 +1,6 @@
 #include "FormCaptions.h"
 
+#include <tuple>
 #include <utility>
 
 #include "WindowCaptions.h"
@@ -13,7 +14,7 @@ void FormCaptions::Name(frmImageNew& w, WindowCaptions& c) {
       {&w.mnuWHand, 43},           {&w.mnuOffPatData, 44},      {&w.mnuSendDCM, 54},
       {&w.mnuSelectDCMServer, 55}, {&w.mnuSendDCMImage, 56},    {&w.mnuSendDCMSeries, 57},
       {&w.mnuSetWindowing, 58},    {&w.mnuCurrServer, 64},      {&w.mnuFiltration, 65},
-      {&w.mnuPlik, 71},            {&w.mnuExit, 72},            {&w.mnuDCMPrintSeries, 75},
+      {&w.mnuPlik, 71},            {&w.mnuExit, 72},            {&w.mnuPrint, 45},
       {&w.mnuOptions, 80},         {&w.mnuDisplayC, 81},        {&w.mnuDBW, 82},
       {&w.mnuDColor, 83},          {&w.mnuRefImage, 126},       {&w.mnuDispDinv, 175},
       {&w.mnuSort, 176},           {&w.mnuParams, 180},         {&w.mnuHideGraphics, 181},
@@ -27,6 +28,11 @@ void FormCaptions::Name(frmImageNew& w, WindowCaptions& c) {
       {&w.mnuOFFData, 238},
   };
   for (auto [menu, number] : menus) c.Caption(*menu, number);
+  const std::tuple<platform::Menu*, int, const char*> dicomPrint[] = {
+      {&w.mnuDCMPrintOne, 73, "\tCtrl+P"},
+      {&w.mnuDCMPrintSCR, 195, "\tCtrl+I"},
+      {&w.mnuDCMPrintSeries, 75, "\tCtrl+S"}};
+  for (auto [menu, number, keys] : dicomPrint) c.Caption(*menu, number, keys);
 
   // The tool buttons' tool tips are named where the buttons get their
   // pictures (frmImageNew::DressToolButtons).

@@ -42,19 +42,20 @@ std::vector<std::string> ImageWindowSending::SeriesPaths(std::vector<std::string
   return files;
 }
 
-void ImageWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t total, int titleNumber,
-                                        const char* title) const {
-  platform::MsgBox(DicomSender::UnreadableText(names, total), platform::OkOnly | platform::Exclamation,
+void ImageWindowSending::TellUnreadable(const std::vector<std::string>& names, std::size_t notSent, std::size_t total,
+                                        int titleNumber, const char* title) const {
+  platform::MsgBox(DicomSender::UnreadableText(names, notSent, total), platform::OkOnly | platform::Exclamation,
                    Text(titleNumber, title));
 }
 
-void ImageWindowSending::Tell(SendResult result, int titleNumber, const char* title) const {
+void ImageWindowSending::Tell(SendResult result, int titleNumber, const char* title,
+                              const std::string& failedFile) const {
   const std::string caption = Text(titleNumber, title);
   const std::string advice = Text(52, "Sprawdź ustawienia serwera DICOM.");
   if (result == Sent)
     platform::MsgBox(Text(17, "Dane zostały wysłane."), platform::OkOnly | platform::Information, caption);
   else if (result == SyntaxRefused)
-    platform::MsgBox(DicomSender::RefusedSyntaxText(DicomSender::FileTransferSyntax(CurrentImagePath())),
+    platform::MsgBox(DicomSender::RefusedSyntaxText(DicomSender::FileTransferSyntax(failedFile)),
                      platform::OkOnly | platform::Exclamation, caption);
   else if (result == NoCurrentNode)
     platform::MsgBox(Text(51, "Nie wybrano serwera DICOM.") + "\r\n" + advice,
@@ -72,10 +73,10 @@ void ImageWindowSending::mnuSendDCMImage_Click() {
   if (result == Unreadable) {
     auto series = state_.LookupCurrentSeries();
     const bool current = series && state_.lCurrImage >= 1 && state_.lCurrImage <= series->ImagesCount();
-    TellUnreadable({path.empty() && current ? series->ImageRecord(state_.lCurrImage)->ObjectFile : path}, 1, 53,
+    TellUnreadable({path.empty() && current ? series->ImageRecord(state_.lCurrImage)->ObjectFile : path}, 1, 1, 53,
                    "Wysyłanie obrazu");
   } else {
-    Tell(result, 53, "Wysyłanie obrazu");
+    Tell(result, 53, "Wysyłanie obrazu", path);
   }
   hooks_.setBusy(false);
 }
@@ -86,14 +87,17 @@ void ImageWindowSending::mnuSendDCMSeries_Click() {
   hooks_.doEvents();
   std::vector<std::string> left;
   const std::vector<std::string> files = SeriesPaths(&left);
-  // The readable files go; those the disc does not give are named after.
+  // The readable files go; those the disc does not give are named after,
+  // counted with any the send did not reach.
+  std::size_t stored = 0;
   if (!files.empty()) {
-    const SendResult result = DicomSender::SendSeries(files);
-    if (result != Sent) Tell(result, 62, "Wysyłanie serii");
+    const SendResult result = DicomSender::SendSeries(files, &stored);
+    if (result != Sent) Tell(result, 62, "Wysyłanie serii", stored < files.size() ? files[stored] : std::string());
     hooks_.doEvents();
-    if (result == Sent && left.empty()) Tell(result, 62, "Wysyłanie serii");
+    if (result == Sent && left.empty()) Tell(result, 62, "Wysyłanie serii", {});
   }
-  if (!left.empty()) TellUnreadable(left, files.size() + left.size(), 62, "Wysyłanie serii");
+  const std::size_t total = files.size() + left.size();
+  if (!left.empty()) TellUnreadable(left, total - stored, total, 62, "Wysyłanie serii");
   hooks_.setBusy(false);
   hooks_.doEvents();
 }

@@ -34,8 +34,9 @@ class ImageWindowSending {
 
  private:
   int ImagesCount() const;
-  void Tell(SendResult result, int titleNumber, const char* title) const;
-  void TellUnreadable(const std::vector<std::string>& names, std::size_t total, int titleNumber,
+  // failedFile: the file whose transfer syntax a refusal names.
+  void Tell(SendResult result, int titleNumber, const char* title, const std::string& failedFile) const;
+  void TellUnreadable(const std::vector<std::string>& names, std::size_t notSent, std::size_t total, int titleNumber,
                       const char* title) const;
   std::string Text(int number, const char* designed) const;
 

@@ -9,10 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include <platform/MediumPathResolver.h>
-#include <platform/Paths.h>
-
 #include "DCMclass.h"
+#include "DescriptionPageName.h"
 #include "ImagePath.h"
 #include "LoadCode.h"
 #include "ViewerState.h"
@@ -23,7 +21,6 @@
 #include "clsWindowing.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
-#include "modSQL.h"
 
 namespace viewer {
 
@@ -283,21 +280,6 @@ int16_t PaneRenderer::GetDescriptionCount() {
   return static_cast<int16_t>(value[1] * 256 + value[0]);
 }
 
-std::string PaneRenderer::DescriptionPage(const std::string& mediumFolder, const std::string& patientId,
-                                          const std::string& accession) {
-  if (mediumFolder.empty()) return {};
-  // The discs write the ID's apostrophes and backslashes doubled into the
-  // page's name. The name is the medium's: an ID that would lead out of it
-  // or names no file finds nothing.
-  const std::string name = modSQL::EscapeText(patientId, "'\\") + "_" + accession + ".html";
-  try {
-    platform::MediumPathResolver resolver(platform::ToSlashes(mediumFolder));
-    if (auto found = resolver.Lookup(name)) return found->string();
-  } catch (const std::exception&) {
-  }
-  return {};
-}
-
 void PaneRenderer::DescriptionCheck(DCMclass& object) {
   if (object.FindTag(0x0028, 0x0701, false, true, 1) >= 1) {
     view_.ShowDescriptionMenu("");
@@ -319,7 +301,7 @@ void PaneRenderer::DescriptionCheck(DCMclass& object) {
   if (study < 1 || static_cast<size_t>(study) > state_.Studies.size() || !state_.Studies[study - 1]) return;
   auto record = state_.Studies[study - 1]->DStudy();
   if (!record) return;
-  const std::string page = DescriptionPage(state_.MainPath, record->PatientID, record->AccessionN);
+  const std::string page = DescriptionPageName::ExactPage(state_.MainPath, record->PatientID, record->AccessionN);
   if (page.empty()) return;
   view_.ShowDescriptionMenu("");
   state_.sDescrFile = page;

@@ -69,11 +69,6 @@ class PaneRenderer : public IPaneRenderer {
   // Number of descriptions in the active pane's image; throws when the value
   // is shorter than two bytes or the count does not fit 16 bits.
   int16_t GetDescriptionCount();
-  // The medium's page of a study whose image holds no description, found by
-  // the patient ID with its apostrophes and backslashes doubled, "_" and
-  // the accession number; "" when there is none.
-  static std::string DescriptionPage(const std::string& mediumFolder, const std::string& patientId,
-                                     const std::string& accession);
 
   // --- re-render -------------------------------------------------------------
   platform::Picture RenderWindowed(int pane, int32_t& centre, int32_t& width, clsWin& record, int slot,

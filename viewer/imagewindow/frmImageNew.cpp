@@ -254,6 +254,7 @@ void frmImageNew::WireHandlers() {
   mnuHide.OnClick = [this] { mnuHide_Click(); };
   mnuHelp.OnClick = [this] { Use(seams_.output, noOutput_).ShowHelp(); };
   plcSendViaDICOM.OnClick = [this] { plcSendViaDICOM_Click(); };
+  plcPrintDICOM.OnClick = [this] { plcPrintDICOM_Click(); };
   mnuCurrServer.OnClick = [this] { mnuCurrServer_Click(); };
   mnuSelectDCMServer.OnClick = [this] { mnuSelectDCMServer_Click(); };
   mnuDCMMServer.OnClick = [this] { mnuDCMMServer_Click(); };
@@ -421,6 +422,8 @@ void frmImageNew::plcSendViaDICOM_Click() {
   mnuCurrServer.SetCaption(caption);
   PopupMenu(mnuSendDCM);
 }
+
+void frmImageNew::plcPrintDICOM_Click() { PopupMenu(mnuDICOMPrint); }
 
 void frmImageNew::mnuSelectDCMServer_Click() {
   SaveGeometry();

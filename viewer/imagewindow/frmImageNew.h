@@ -183,6 +183,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void plcBlind_Click() { masking_.plcBlind_Click(); }
   // Sending to the current DICOM node.
   void plcSendViaDICOM_Click();
+  void plcPrintDICOM_Click();
   void mnuSelectDCMServer_Click();
   void mnuCurrServer_Click() { mnuSelectDCMServer_Click(); }
   void mnuDCMMServer_Click();
@@ -251,6 +252,16 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuPlik{*this, "Plik"};
   platform::Menu mnuInfo{mnuPlik, "Info"};
   platform::Menu mnuExit{mnuPlik, "Wyjście"};
+  // The print menu; printing puts its items ahead of mnuspg. DICOM printing
+  // is not offered: its submenu stays disabled and its items do nothing.
+  platform::Menu mnuPrint{mnuPlik, "Drukowanie", &mnuInfo};
+  platform::Menu mnuspg{mnuPrint, "-"};
+  platform::Menu mnuDICOMPrint{mnuPrint, "DICOM Print"};
+  platform::Menu mnuDCMPrintOne{mnuDICOMPrint, "Wyśłij obraz do drukarki DICOM\tCtrl+P"};
+  platform::Menu mnuDCMPrintSCR{mnuDICOMPrint, "Wyślij obrazy z ekranu do drukarki DICOM\tCtrl+I"};
+  platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Wyślij serię do drukarki DICOM\tCtrl+S"};
+  platform::Menu mnudcms1{mnuDICOMPrint, "-"};
+  platform::Menu mnuOrvaneFilm{mnuDICOMPrint, "Orvane Film\tCtrl+W"};
   platform::Menu mnuOptions{*this, "Opcje"};
   platform::Menu mnuHideGraphics{mnuOptions, "Ukryj opcje graficzne"};
   platform::Menu mnuHide{mnuOptions, "Ukryj Narzędzia"};
@@ -291,10 +302,6 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   platform::Menu mnuWorks{m1, "Obróbka"};
   platform::Menu mnuEnhancement{mnuWorks, "Wyostrzanie"};
   platform::Menu mnuSortInBackOrder{m1, "Sortuj w odwrotnej kolejności"};
-  platform::Menu mnuDICOMPrint{*this, "DICOM Print"};
-  platform::Menu mnuDCMPrintSeries{mnuDICOMPrint, "Seria"};
-  platform::Menu mnudcms1{mnuDICOMPrint, "-"};
-  platform::Menu mnuOrvaneFilm{mnuDICOMPrint, "Orvane Film"};
   platform::Menu mnuSendDCM{*this, "Wysyłanie przez DICOM"};
   platform::Menu mnuCurrServer{mnuSendDCM, "Bieżący węzeł DICOM"};
   platform::Menu mnuSelectDCMServer{mnuSendDCM, "Wybierz serwer DICOM"};

@@ -9,6 +9,7 @@
 #include <platform/MediumPathResolver.h>
 #include <platform/Paths.h>
 
+#include "DescriptionPageName.h"
 #include "ViewerState.h"
 #include "clsStudyRecord.h"
 
@@ -17,25 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// What the page names are made of: nothing else may reach a file name.
-std::string NameChars(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    const bool ok = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
-    if (!ok || static_cast<unsigned char>(c) >= 0x80) c = '_';
-  }
-  return out;
 }
 
 }  // namespace
@@ -44,16 +29,17 @@ std::vector<std::string> DescriptionAndHelp::DescriptionDocuments(const std::str
                                                                   const std::string& patientId,
                                                                   const std::string& accession) {
   std::vector<std::string> found;
-  const std::string id = NameChars(patientId);
+  // The page of the study itself is the one the menu item was shown for.
+  if (std::string exact = DescriptionPageName::ExactPage(mediumFolder, patientId, accession); !exact.empty()) {
+    found.push_back(std::move(exact));
+    return found;
+  }
+  const std::string id = DescriptionPageName::PatientPart(patientId);
   // Without an ID every page beginning with "_" would be taken for this patient's.
   if (mediumFolder.empty() || id.empty()) return found;
 
   try {
     const platform::MediumPathResolver resolver(platform::ToSlashes(mediumFolder));
-    if (auto exact = resolver.Lookup(id + "_" + NameChars(Trimmed(accession)) + ".html")) {
-      found.push_back(exact->string());
-      return found;
-    }
     const std::string prefix = Lower(id) + "_";
     std::vector<std::string> names;
     std::error_code ec;

@@ -17,9 +17,9 @@ class DescriptionAndHelp {
   // The description pages of a study in the medium folder: the page of the
   // patient ID and accession number; when there is none, every page of the
   // patient ID followed by "_" (sorted by name); when there is none either,
-  // the page of the patient ID alone. Both IDs are reduced to letters,
-  // digits, "_" and "-" and matched as plain text, letter case ignored;
-  // only files inside the folder count. An empty patient ID finds nothing.
+  // the page of the patient ID alone. The names are DescriptionPageName's,
+  // matched as plain text, letter case ignored; only files inside the folder
+  // count. An empty patient ID finds nothing.
   static std::vector<std::string> DescriptionDocuments(const std::string& mediumFolder, const std::string& patientId,
                                                        const std::string& accession);
   // "Viewer.htm" in the program folder, else "Viewer.mhtml"; "" for neither.

@@ -19,12 +19,13 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
     : window_(assembly.Window()),
       printing_(window_, assembly.Overlays(), &ImageWindowAssembly::Text, std::move(hooks)) {
   frmImageNew& w = window_;
-  auto item = [](platform::Menu& parent, const char* caption, const std::function<void()>& click) {
-    auto m = std::make_unique<platform::Menu>(parent, caption);
+  // The window's print menu ends with its DICOM printing; these go ahead of it.
+  mnuPrint = &w.mnuPrint;
+  auto item = [&w](platform::Menu& parent, const char* caption, const std::function<void()>& click) {
+    auto m = std::make_unique<platform::Menu>(parent, caption, &w.mnuspg);
     if (click) m->OnClick = click;
     return m;
   };
-  mnuPrint = std::make_unique<platform::Menu>(w.mnuPlik, "Drukowanie", &w.mnuInfo);
   mnuSelectPrinter = item(*mnuPrint, "Wybierz drukarkę", [this] { mnuSelectPrinter_Click(); });
   mnus3 = item(*mnuPrint, "-", nullptr);
   mnPrintOne = item(*mnuPrint, "Drukuj obrazek", [this] { mnPrintOne_Click(); });
@@ -39,9 +40,9 @@ FormPrinting::FormPrinting(ImageWindowAssembly& assembly, ImagePrinting::Hooks h
   // Only pages of 20 are printed; the other formats stay shown, disabled.
   for (auto* m : {mnuprint4.get(), mnuPrint6.get(), mnuPrint12.get()}) m->SetEnabled(false);
   const std::pair<platform::Menu*, int> captions[] = {
-      {mnuPrint.get(), 45},   {mnuSelectPrinter.get(), 49}, {mnPrintOne.get(), 46},
-      {mnuprint4.get(), 47},  {mnuPrint6.get(), 48},        {mnuPrint12.get(), 174},
-      {mnuPrint20.get(), 172}, {mnuPrintImgInfo.get(), 63},  {mnuDispDinv.get(), 175}};
+      {mnuSelectPrinter.get(), 49}, {mnPrintOne.get(), 46},       {mnuprint4.get(), 47},
+      {mnuPrint6.get(), 48},        {mnuPrint12.get(), 174},      {mnuPrint20.get(), 172},
+      {mnuPrintImgInfo.get(), 63},  {mnuDispDinv.get(), 175}};
   for (const auto& [menu, number] : captions) w.Captions().Caption(*menu, number, {}, this);
   // The window's own item of inverted texts moves into this menu; its tick
   // stays the state the texts on screen are drawn by.

@@ -34,7 +34,7 @@ class FormPrinting {
   ImagePrinting& Printing() { return printing_; }
 
   std::unique_ptr<platform::PictureButton> plcDrukujObrazek;
-  std::unique_ptr<platform::Menu> mnuPrint;
+  platform::Menu* mnuPrint = nullptr;  // the window's, which these items fill
   std::unique_ptr<platform::Menu> mnuSelectPrinter;
   std::unique_ptr<platform::Menu> mnus3;
   std::unique_ptr<platform::Menu> mnPrintOne;

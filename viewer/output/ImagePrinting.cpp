@@ -181,11 +181,14 @@ void ImagePrinting::mnuPrint20_Click() {
 }
 
 // What a print takes from the window and gives back however it ends: the
-// temporary bitmap, an unfinished document, the label, the pane's picture and
-// the pointer.
+// temporary bitmap, an unfinished document, the label, the pane's picture,
+// the status text and the pointer.
 struct ImagePrinting::PrintRun {
   PrintRun(ImagePrinting& owner, std::string bitmapFile)
-      : self(owner), bitmap(std::move(bitmapFile)), labelShown(owner.window_.labCW(owner.pane_).Visible()) {}
+      : self(owner),
+        bitmap(std::move(bitmapFile)),
+        labelShown(owner.window_.labCW(owner.pane_).Visible()),
+        status(owner.window_.lblInfo.Caption()) {}
   PrintRun(const PrintRun&) = delete;
   PrintRun& operator=(const PrintRun&) = delete;
   ~PrintRun() {
@@ -196,6 +199,8 @@ struct ImagePrinting::PrintRun {
         if (printer) printer->KillDoc();
       });
       Quietly([&] { self.window_.labCW(self.pane_).SetVisible(labelShown); });
+      // The progress text would tell of a print that is no longer running.
+      Quietly([&] { self.window_.lblInfo.SetCaption(status); });
       Quietly([&] {
         if (record && !file.empty()) self.RenderForScreen(file, *record);
       });
@@ -207,6 +212,7 @@ struct ImagePrinting::PrintRun {
   const std::string bitmap;
   platform::Printer* printer = nullptr;
   bool labelShown;
+  const std::string status;  // the status text before the print
   bool changed = false;  // pointer and label were taken over
   bool finished = false;
   std::shared_ptr<clsWin> record;

@@ -61,12 +61,20 @@ constexpr std::int32_t kServiceNotInAssociation = 0x000D0082;
 // A failed send of a coded file to a node that answers a verification: the
 // node refused the file's syntax, which the user can change, rather than
 // being unreachable or misconfigured.
-bool RefusedSyntax(std::int32_t rc, const std::vector<std::string>& files, const NodeArguments& node) {
+bool RefusedSyntax(std::int32_t rc, const std::string& file, const NodeArguments& node) {
   if (rc != kAssociationFailed && rc != kServiceNotInAssociation) return false;
-  const bool coded = std::any_of(files.begin(), files.end(), [](const std::string& file) {
-    return !IsNativeSyntax(DicomSender::FileTransferSyntax(file));
-  });
-  return coded && DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
+  return !IsNativeSyntax(DicomSender::FileTransferSyntax(file)) &&
+         DicomSender::Echo(node.host, node.port, node.callingAE, node.calledAE) == 0;
+}
+
+// dicomcore reports each file it has stored to a plain function, on the
+// calling thread before SendSeries returns.
+thread_local std::int32_t storedSoFar = 0;
+constexpr std::int32_t kGoOn = 0x00010081;
+
+std::int32_t CountStored(std::int32_t handled, std::int32_t) {
+  storedSoFar = handled;
+  return kGoOn;
 }
 
 }  // namespace
@@ -90,13 +98,16 @@ SendResult DicomSender::SendFile(const std::string& path) {
     const std::int32_t rc =
         sendFile(node.host.c_str(), node.port.c_str(), node.callingAE.c_str(), node.calledAE.c_str(), path.c_str());
     if (rc == 0) return Sent;
-    return RefusedSyntax(rc, {path}, node) ? SyntaxRefused : NotSent;
+    return RefusedSyntax(rc, path, node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
   }
 }
 
-SendResult DicomSender::SendSeries(const std::vector<std::string>& files) {
+SendResult DicomSender::SendSeries(const std::vector<std::string>& files, std::size_t* stored) {
+  std::size_t storedHere = 0;
+  if (stored == nullptr) stored = &storedHere;
+  *stored = 0;
   if (Config::CurrentServer().empty()) return NoCurrentNode;
   const NodeArguments node = ArgumentsOfCurrentNode();
   // dicomcore reads the count as 16 bits.
@@ -108,20 +119,31 @@ SendResult DicomSender::SendSeries(const std::vector<std::string>& files) {
   }
   try {
     static const platform::BoundFunction<SendSeriesFn> sendSeries{kLibrary, "SendSeries"};
+    storedSoFar = 0;
     const std::int32_t rc = sendSeries(node.host.c_str(), node.port.c_str(), node.callingAE.c_str(),
                                        node.calledAE.c_str(), static_cast<std::int32_t>(files.size()), list.c_str(),
-                                       nullptr);
-    if (rc == 0) return Sent;
-    return RefusedSyntax(rc, files, node) ? SyntaxRefused : NotSent;
+                                       &CountStored);
+    if (rc == 0) {
+      *stored = files.size();
+      return Sent;
+    }
+    *stored = std::min(static_cast<std::size_t>(std::max(storedSoFar, 0)), files.size());
+    // The file the send stopped at is the one whose syntax may have been refused.
+    if (*stored == files.size()) return NotSent;
+    return RefusedSyntax(rc, files[*stored], node) ? SyntaxRefused : NotSent;
   } catch (const std::exception&) {
     return NotSent;
   }
 }
 
-std::string DicomSender::UnreadableText(const std::vector<std::string>& names, std::size_t total) {
+std::string DicomSender::UnreadableText(const std::vector<std::string>& names, std::size_t notSent,
+                                        std::size_t total) {
   constexpr std::size_t kNamed = 10;
-  std::string text = "Nie wysłano " + std::to_string(names.size()) + " z " + std::to_string(total) +
-                     " plików: nie ma ich na płycie lub nie można ich odczytać.";
+  std::string text = "Nie wysłano " + std::to_string(notSent) + " z " + std::to_string(total) + " plików";
+  if (notSent == names.size())
+    text += ": nie ma ich na płycie lub nie można ich odczytać.";
+  else
+    text += ". Nie ma na płycie lub nie można odczytać plików: " + std::to_string(names.size()) + ".";
   for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += "\r\n" + names[i];
   if (names.size() > kNamed) text += "\r\n...";
   return text;

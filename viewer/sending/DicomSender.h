@@ -22,17 +22,20 @@ class DicomSender {
   // Whether the file is there and this user may read it.
   static bool Readable(const std::string& path);
   // The files in order over one association; stops at the first failure
-  // (the files before it stay on the node).
-  static SendResult SendSeries(const std::vector<std::string>& files);
-  // A verification request to the node given; dicomcore's result, or -1
-  // when dicomcore cannot be called.
-  // What both windows tell for SyntaxRefused, the syntax named.
+  // (the files before it stay on the node). `stored`, when given, receives
+  // how many files from the first the node stored, so that files[*stored]
+  // is the one that failed when the send did.
+  static SendResult SendSeries(const std::vector<std::string>& files, std::size_t* stored = nullptr);
   // What both windows say of files the disc does not give: how many of the
-  // total were not sent, and the first ten of them by name.
-  static std::string UnreadableText(const std::vector<std::string>& names, std::size_t total);
+  // total were not sent (those named and any the send did not reach), and
+  // the first ten named.
+  static std::string UnreadableText(const std::vector<std::string>& names, std::size_t notSent, std::size_t total);
+  // What both windows tell for SyntaxRefused, the syntax named.
   static std::string RefusedSyntaxText(const std::string& syntax);
   // The transfer syntax a file's meta group names, "" when none is read.
   static std::string FileTransferSyntax(const std::string& path);
+  // A verification request to the node given; dicomcore's result, or -1
+  // when dicomcore cannot be called.
   static int32_t Echo(const std::string& host, const std::string& port, const std::string& callingAE,
                       const std::string& calledAE);
 };

@@ -259,6 +259,25 @@ TEST_F(MainSendingTest, ADamagedFileIsNamedAndTheOthersOfThePatientAreSent) {
   EXPECT_EQ(responder_.Asked()[0].Style, platform::OkOnly | platform::Exclamation);
 }
 
+// The same damaged file before a node that refuses the association: the
+// send stops at the first good file, so none of the three went.
+TEST_F(MainSendingTest, ADamagedFileBeforeARefusalCountsEveryFileAsNotSent) {
+  FailingPeer peer(FailingMode::RejectAssociation);
+  auto form = Open(peer.PortText(), "ANY");
+  Config::SetCurrentServer("PACS");
+  const fs::path damaged = root_ / "disc" / "DICOM" / "P1" / "S1" / "IM1";
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "not a DICOM file any more";
+  Click(*form, "p0001");
+  responder_.AnswerMessageBox(platform::Ok);
+  responder_.AnswerMessageBox(platform::Ok);
+  platform::Simulate::MouseDown(form->plcSendViaDICOM, platform::LeftButton);
+  ASSERT_EQ(responder_.Asked().size(), 2u);
+  EXPECT_EQ(responder_.Asked()[0].Prompt, kNotSent);
+  const std::string& prompt = responder_.Asked()[1].Prompt;
+  EXPECT_TRUE(prompt.starts_with("Nie wysłano 3 z 3 plików. ")) << prompt;
+  EXPECT_NE(prompt.find(damaged.string()), std::string::npos) << prompt;
+}
+
 // A disc naming a file outside itself first: the main window's roads send
 // the disc's own images only and name the outside one.
 struct HostileCase {

@@ -13,6 +13,7 @@
 
 #include <platform/GuiError.h>
 #include <platform/MousePointer.h>
+#include <platform/Simulate.h>
 
 #include "FormPrinting.h"
 #include "PrintWindowFixture.h"
@@ -294,21 +295,25 @@ TEST_P(FailureTest, ToldAndTheWindowIsPutBack) {
   const FailureCase& c = GetParam();
   Open({21, 32, 32});
   FailingPrinter failing(c.at);
-  ImagePrinting print(window, assembly.Overlays(), &ImageWindowAssembly::Text,
-                      {[&]() -> platform::Printer& { return failing; },
-                       [this](const std::string& text, const std::string& title) { messages.emplace_back(text, title); },
-                       nullptr});
+  FormPrinting menu(assembly,
+                    {[&]() -> platform::Printer& { return failing; },
+                     [this](const std::string& text, const std::string& title) { messages.emplace_back(text, title); },
+                     [](const std::string&, const std::string&) { return true; }});
   // The print hides the window-values label while it works.
   Config::SetPrintImgInfo(false);
   ASSERT_TRUE(window.labCW(0).Visible());
-  if (c.onePage)
-    print.PrintOneImage(true);
-  else
-    print.PrintImagesPerPage(20);
+  window.lblInfo.SetCaption("Obraz 1 z 21");
+  if (c.onePage) {
+    platform::Simulate::ChooseMenu(*menu.mnuPrintImgInfo);  // the header is drawn first
+    platform::Simulate::ChooseMenu(*menu.mnPrintOne);
+  } else {
+    platform::Simulate::ChooseMenu(*menu.mnuPrint20);
+  }
 
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].first.find("did not accept"), std::string::npos) << messages[0].first;
   EXPECT_TRUE(window.labCW(0).Visible());
+  EXPECT_EQ(window.lblInfo.Caption(), "Obraz 1 z 21") << "no print is running any more";
   EXPECT_EQ(window.Pointer(), platform::MousePointer::Default);
   std::vector<std::string> left = TempBitmaps();
   std::erase_if(left, [](const std::string& n) { return n.starts_with("frmImageNew"); });
@@ -388,6 +393,40 @@ TEST_F(PrintWindow, MenuOffersOnlyTwentyAPageAndItsTickDecidesTheHeader) {
   EXPECT_FALSE(menu.mnuPrintImgInfo->Checked());
   EXPECT_FALSE(menu.mnuDispDinv->Checked());
   EXPECT_FALSE(window.mnuDispDinv.Checked());
+}
+
+// The print menu as the user opens it from "Plik": the print items, then
+// DICOM printing, which is offered disabled, its film item hidden.
+TEST_F(PrintWindow, PrintMenuEndsWithTheDisabledDicomPrintSubmenu) {
+  Open({1, 32, 32});
+  FormPrinting menu(assembly);
+  ASSERT_EQ(menu.mnuPrint->Parent(), &window.mnuPlik);
+  std::vector<std::string> items;
+  for (const platform::Menu* item : menu.mnuPrint->Items())
+    if (item->Visible()) items.push_back(item->Caption());
+  EXPECT_EQ(items, (std::vector<std::string>{"Wybierz drukarkę", "-", "Drukuj obrazek", "Drukuj w formacie 2x2",
+                                              "Drukuj w formacie 2x3", "Drukuj w formacie 3x4",
+                                              "Drukuj w formacie 4x5", "-", "Drukuj opis na obrazie", "-",
+                                              "Drukuj napisy w inwersji", "-", "DICOM Print"}));
+  const platform::Menu* dicomPrint = menu.mnuPrint->Items().back();
+  EXPECT_FALSE(dicomPrint->Enabled());
+  std::vector<std::string> shown;
+  std::vector<std::string> hidden;
+  for (const platform::Menu* item : dicomPrint->Items()) (item->Visible() ? shown : hidden).push_back(item->Caption());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Wyśłij obraz do drukarki DICOM\tCtrl+P",
+                                              "Wyślij obrazy z ekranu do drukarki DICOM\tCtrl+I",
+                                              "Wyślij serię do drukarki DICOM\tCtrl+S"}));
+  EXPECT_EQ(hidden, (std::vector<std::string>{"-", "Orvane Film\tCtrl+W"}));
+  EXPECT_EQ(dicomPrint, &window.mnuDICOMPrint) << "the submenu the window keeps disabled";
+
+  // Its tool button, kept hidden and disabled, pops the submenu up.
+  EXPECT_FALSE(window.plcPrintDICOM.Visible());
+  EXPECT_FALSE(window.plcPrintDICOM.Enabled());
+  responder.AnswerPopupMenu(std::nullopt);
+  window.plcPrintDICOM.OnClick();
+  ASSERT_EQ(responder.Asked().size(), 1u);
+  EXPECT_EQ(responder.Asked()[0].What, platform::ScriptedResponder::Kind::PopupMenu);
+  EXPECT_EQ(responder.Asked()[0].Title, "DICOM Print");
 }
 
 TEST_F(PrintWindow, InvertedTextsTickTurnsThePaneTextsBlackUnlessFullResolution) {

@@ -508,30 +508,35 @@ TEST_F(OutputWindow, DescriptionItemShowsWithTheCountOfADescribedImage) {
 }
 
 // An image without a description shows the item when the medium holds the
-// study's page: the patient ID with its apostrophes doubled, "_", the
-// accession number (for an opened file its instance UID) and ".html".
+// study's page: the patient ID with the file-name cleaner's characters and
+// backslashes made "_", "_", the accession number (for an opened file its
+// instance UID) and ".html". Choosing the item opens that page and no other.
 struct PageProbeCase {
   const char* name;
   const char* patientId;
-  const char* page;  // relative to the opened file's folder
-  bool shown;
+  std::vector<std::string> pages;  // relative to the opened file's folder
+  const char* shown;               // the page the item is shown for, "" for none
+  std::vector<std::string> opened;
 };
 
 void PrintTo(const PageProbeCase& c, std::ostream* os) { *os << c.name; }
 
 const PageProbeCase kPageProbes[] = {
-    {"ApostropheDoubled", "O'Brien", "O''Brien_1.2.3.4.html", true},
-    {"DoubledApostropheStays", "O''Brien", "O''Brien_1.2.3.4.html", true},
-    {"PlainId", "AB12", "AB12_1.2.3.4.html", true},
-    {"CleanedNameIsNotThePage", "O'Brien", "O_Brien_1_2_3_4.html", false},
-    {"SingleApostropheIsNotThePage", "O'Brien", "O'Brien_1.2.3.4.html", false},
-    {"IdLeadingOutOfTheMediumFindsNothing", "../AB12", "../AB12_1.2.3.4.html", false},
-    {"NoPage", "AB12", "", false},
+    {"AccessionKeepsItsDots", "AB12", {"AB12_1.2.3.4.html", "AB12_1.2.3.5.html"}, "AB12_1.2.3.4.html",
+     {"AB12_1.2.3.4.html"}},
+    {"ApostropheBecomesUnderscore", "O'Brien", {"O_Brien_1.2.3.4.html", "O''Brien_1.2.3.4.html"},
+     "O_Brien_1.2.3.4.html", {"O_Brien_1.2.3.4.html"}},
+    {"DoubledApostropheIsNotThePage", "O'Brien", {"O''Brien_1.2.3.4.html"}, "", {}},
+    {"BlankSlashAndBackslashBecomeUnderscores", "A B/C\\D", {"A_B_C_D_1.2.3.4.html"}, "A_B_C_D_1.2.3.4.html",
+     {"A_B_C_D_1.2.3.4.html"}},
+    {"OtherStudyOfThePatientOpensWithoutItem", "AB12", {"AB12_2022.1.html"}, "", {"AB12_2022.1.html"}},
+    {"IdLeadingOutOfTheMediumFindsNothing", "../AB12", {"../AB12_1.2.3.4.html", "../.._AB12.html"}, "", {}},
+    {"NoPage", "AB12", {}, "", {}},
 };
 
 class DescriptionPageProbe : public OutputWindow, public ::testing::WithParamInterface<PageProbeCase> {};
 
-TEST_P(DescriptionPageProbe, ShowsTheItemForThePageOfTheEscapedId) {
+TEST_P(DescriptionPageProbe, ShowsTheItemForThePageItsChoiceOpens) {
   const auto& c = GetParam();
   testing_fixtures::ImageSpec spec;
   spec.modality = "CT";
@@ -539,9 +544,11 @@ TEST_P(DescriptionPageProbe, ShowsTheItemForThePageOfTheEscapedId) {
   spec.columns = 32;
   spec.patientId = c.patientId;
   spec.sopInstanceUid = "1.2.3.4";
-  const std::string file = Out("bez_opisu.dcm");
+  const fs::path folder = out / "medium";
+  fs::create_directories(folder);
+  const std::string file = (folder / "bez_opisu.dcm").string();
   testing_fixtures::WriteImage(spec, file);
-  if (*c.page != '\0') std::ofstream(out / c.page) << "<html></html>";
+  for (const auto& page : c.pages) std::ofstream(folder / page) << "<html></html>";
 
   responder.AnswerFileDialog(file);
   platform::Simulate::MouseDown(assembly.plcReadImg(), platform::LeftButton);
@@ -549,16 +556,23 @@ TEST_P(DescriptionPageProbe, ShowsTheItemForThePageOfTheEscapedId) {
   testing::SampleCt::Settle(window);
   ASSERT_EQ(window.State().PaneDCM(0).FileName(), file) << "the file is shown";
 
-  EXPECT_EQ(output.mnuDispDescr->Visible(), c.shown);
-  EXPECT_EQ(output.mnusr1->Visible(), c.shown);
+  const bool shown = *c.shown != '\0';
+  EXPECT_EQ(output.mnuDispDescr->Visible(), shown);
+  EXPECT_EQ(output.mnusr1->Visible(), shown);
   const auto& state = window.State();
-  if (c.shown) {
-    EXPECT_EQ(fs::path(state.sDescrFile), fs::canonical(out / c.page));
+  if (shown) {
+    EXPECT_EQ(fs::path(state.sDescrFile), fs::canonical(folder / c.shown));
     EXPECT_EQ(state.lDescrSeries, -63);
     EXPECT_EQ(state.lDescrImage, -63);
+    platform::Simulate::ChooseMenu(*output.mnuDispDescr);
   } else {
     EXPECT_EQ(state.sDescrFile, "");
+    platform::Simulate::MouseDown(*output.plcShowOpis, platform::LeftButton);
   }
+  std::vector<std::string> names;
+  for (const auto& page : opened) names.push_back(fs::path(page).filename().string());
+  EXPECT_EQ(names, c.opened);
+  for (const auto& page : opened) EXPECT_EQ(fs::path(page).parent_path(), fs::canonical(folder)) << page;
   EXPECT_TRUE(responder.Errors().empty());
 }
 
