@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <qdrawutil.h>
 
@@ -426,6 +427,24 @@ Form* OwnerOf(const Form& form) {
     return form != nullptr ? form->owner : nullptr;
   }
   return nullptr;
+}
+
+void CentreOnOwner(Form& form) {
+  Form::Impl& impl = form.Core();
+  FormTopWidget* top = impl.top;
+  if (!top) return;
+  QScreen* screen = impl.ownerTop ? impl.ownerTop->screen() : top->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+  const QRect over = impl.ownerTop ? impl.ownerTop->frameGeometry() : area;
+  const QSize size = top->frameGeometry().size();
+  int x = over.x() + (over.width() - size.width()) / 2;
+  int y = over.y() + (over.height() - size.height()) / 2;
+  if (!area.isEmpty()) {
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+  }
+  top->move(x, y);
 }
 
 void SetTopMost(Form& form, bool topMost) {
