@@ -401,6 +401,17 @@ void Form::Load() {
 
 void Form::Impl::ApplyOwner() {
   if (!top) return;
+  // X11 window managers keep a window above its owner only when it is
+  // marked transient for it, which Qt does for dialog and tool windows
+  // alone: an owned form is a dialog window, an unowned one a plain window.
+  if (!popup) {
+    const Qt::WindowType type = ownerTop ? Qt::Dialog : Qt::Window;
+    if (top->windowType() != type) {
+      const bool shown = top->isVisible();
+      top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
+      if (shown) top->show();  // changing the flags hides a shown window
+    }
+  }
   top->winId();  // the native window the owner is set on
   QWindow* parent = nullptr;
   if (ownerTop) {
