@@ -870,8 +870,12 @@ int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32
         ZoomPan(source, WorkingTable_, offsetX, offsetY, sZoom, entryZoom, false);
       }
     }
+    // A bitmap file's rows are padded as its header says, to whole 4-byte
+    // groups; the row length given is that of the caller's bitmap, which
+    // only the bitmap kept in memory is copied into.
+    const int32_t rowBytes = SaveToBMP ? Round4(GetCols()) : BMPwidth;
     BuildDisplayBitmap(GetCols(), GetRows(), center_, width_, GetOffset(), WindowBitmap_, AlignTo32bit, is8bits != 0,
-                       FrameNo, BMPwidth, isUseLUT, sGamma);
+                       FrameNo, rowBytes, isUseLUT, sGamma);
     FillBitmapHeader(GetCols(), GetRows(), fixedWindow_);
     bmpPath_ = FileName + ".bmp";
     if (SaveToBMP) WriteBitmapFile(bmpPath_, WindowBitmap_, false);

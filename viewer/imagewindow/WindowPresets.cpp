@@ -33,15 +33,20 @@ WindowPresets::WindowPresets(ViewerState& state, PaneRenderer& renderer, IPreset
                              IPresetEditor* editor)
     : state_(state), renderer_(renderer), view_(view), editor_(editor) {}
 
+std::string WindowPresets::ReaderModality(const std::string& modality) {
+  const std::string upper = Upper(modality);
+  // DX images are shown with the CR presets.
+  return upper == "DX" ? std::string("CR") : upper;
+}
+
 void WindowPresets::SetPresets(std::string& modality) {
   int step = 1;
   try {
-    // DX images are shown with the CR presets.
     if (Upper(modality) == "DX") modality = "CR";
     if (!editor_) return;
     step = 2;
     PresetList list;
-    if (!editor_->GetValuesFromReg(list, Upper(modality))) return;
+    if (!editor_->GetValuesFromReg(list, ReaderModality(modality))) return;
     step = 3;
     for (int k = 0; k < PresetList::kCount; ++k) view_.SetPresetCaption(k, list.names[static_cast<size_t>(k)]);
     step = 4;

@@ -41,6 +41,10 @@ class WindowPresets {
 
   WindowPresets(ViewerState& state, PaneRenderer& renderer, IPresetMenuView& view, IPresetEditor* editor);
 
+  // The modality the presets are read for: upper case, DX shown with the CR
+  // presets. The manual window dialog reads its list for the same.
+  static std::string ReaderModality(const std::string& modality);
+
   // Loads the presets of the modality's group into the menu captions and
   // the table; a modality "DX" (any case) becomes "CR" in the caller's text.
   // A failure is reported in a message box; what was set stays.

@@ -48,11 +48,8 @@ void ImageWindowDialogs::EditImageComment() {
 
 void ImageWindowDialogs::OptionsOverWindow::ShowModal() {
   frmImgOpc& dialog = owner_.options_;
-  if (owner_.assembly_ != nullptr) {
-    const frmImageNew& window = owner_.assembly_->Window();
-    dialog.Move(window.Left() + (window.Width() - dialog.Width()) / 2,
-                window.Top() + (window.Height() - dialog.Height()) / 2);
-  }
+  if (owner_.assembly_ != nullptr) platform::SetOwner(dialog, &owner_.assembly_->Window());
+  platform::CentreOnOwner(dialog);
   dialog.ShowModal();
 }
 
@@ -68,6 +65,13 @@ frmWindowing& ImageWindowDialogs::ManualWindowDialog::Dialog() {
 void ImageWindowDialogs::ManualWindowDialog::SetWindow(DCMclass& image, int16_t top, int16_t left, int16_t height,
                                                        int16_t width) {
   Dialog().SetWindow(image, top, left, height, width);
+}
+
+void ImageWindowDialogs::ManualWindowDialog::ShowModal() {
+  frmWindowing& dialog = Dialog();
+  // Placed over the window by SetWindow; owned by it so that it stays above.
+  if (owner_.assembly_ != nullptr) platform::SetOwner(dialog, &owner_.assembly_->Window());
+  dialog.Show(platform::ShowMode::Modal);
 }
 
 double ImageWindowDialogs::ManualWindowDialog::GetGamma() const { return dialog_ ? dialog_->GetGamma() : 1.0; }

@@ -49,7 +49,7 @@ class ImageWindowDialogs : public IHeaderDumpWindow, private IWindowDialogTarget
   void SetBusy(bool busy) override;
   void Focus() override;
 
-  // The options dialog, shown centred over the image window.
+  // The options dialog, owned by the image window and centred over it.
   class OptionsOverWindow : public IImageOptions {
    public:
     explicit OptionsOverWindow(ImageWindowDialogs& owner) : owner_(owner) {}
@@ -74,7 +74,7 @@ class ImageWindowDialogs : public IHeaderDumpWindow, private IWindowDialogTarget
       Dialog().SetValues(pane, centre, width, gamma);
     }
     void ClearLoaded() override { Dialog().ClearLoaded(); }
-    void ShowModal() override { Dialog().Show(platform::ShowMode::Modal); }
+    void ShowModal() override;
     double GetGamma() const override;
     void Unload() override;
 

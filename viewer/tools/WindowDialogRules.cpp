@@ -22,11 +22,6 @@ int16_t Round16(double value) {
   return static_cast<int16_t>(r);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // A whole field that is a number (blanks around it allowed, "." or "," as
 // the decimal separator), rounded half to even; nothing for anything else or
 // outside 32 bits.
@@ -98,47 +93,6 @@ std::optional<int32_t> WindowDialogRules::FieldNumber(const std::string& text) {
   if (i != std::string::npos && i < text.size() && (text[i] == '.' || text[i] == ',')) ++i;
   const bool digits = i != std::string::npos && i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
   return digits ? std::nullopt : std::optional<int32_t>(0);
-}
-
-std::string WindowDialogRules::Group(const std::string& modality) {
-  const std::string upper = Upper(modality);
-  for (const char* group : {"MR", "CT", "NM", "CR", "DX"})
-    if (upper == group) return modality;
-  return "Other";
-}
-
-std::optional<WindowDialogPresets> WindowDialogRules::Parse(const std::string& value) {
-  if (value.empty()) return std::nullopt;
-  WindowDialogPresets presets;
-  size_t at = 0;
-  auto field = [&](std::string& out) {
-    const size_t tab = value.find('\t', at);
-    if (tab == std::string::npos) return false;
-    out = value.substr(at, tab - at);
-    at = tab + 1;
-    return true;
-  };
-  for (int n = 0; n < WindowDialogPresets::kCount; ++n) {
-    std::string centre;
-    std::string width;
-    if (!field(presets.names[n]) || !field(centre) || !field(width)) return std::nullopt;
-    const auto c = WholeNumber(centre);
-    const auto w = WholeNumber(width);
-    if (!c || !w) return std::nullopt;
-    presets.centres[n] = *c;
-    presets.widths[n] = *w;
-  }
-  return presets;
-}
-
-WindowDialogPresets WindowDialogRules::Defaults(const std::string& modality) {
-  WindowDialogPresets presets;
-  for (int n = 0; n < WindowDialogPresets::kCount; ++n) {
-    presets.names[n] = "W_" + modality + std::to_string(n);
-    presets.centres[n] = 2000;
-    presets.widths[n] = 4000;
-  }
-  return presets;
 }
 
 }  // namespace viewer

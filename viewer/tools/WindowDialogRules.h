@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,16 +24,8 @@ struct WindowImageFacts {
   bool Large() const { return rows > 512 || cols > 512; }
 };
 
-// Seven window presets of the dialog, with 32-bit centres and widths.
-struct WindowDialogPresets {
-  static constexpr int kCount = 7;
-  std::array<std::string, kCount> names;
-  std::array<int32_t, kCount> centres{};
-  std::array<int32_t, kCount> widths{};
-};
-
 // The arithmetic of the manual window dialog: the bars' ranges and how a
-// bar position becomes a field value, the gamma scale and the presets.
+// bar position becomes a field value, the gamma scale and the fields.
 class WindowDialogRules {
  public:
   // Ends of the centre bar: larger value at the top; the bottom never above
@@ -57,15 +48,6 @@ class WindowDialogRules {
   // The number at the start of a field, 0 when it starts with none; nothing
   // when it does not fit 32 bits.
   static std::optional<int32_t> FieldNumber(const std::string& text);
-
-  // Group read for a modality: MR, CT, NM, CR and DX (any case) keep their
-  // own text, anything else is "Other".
-  static std::string Group(const std::string& modality);
-  // The presets of a stored value; nothing when it is empty, unreadable,
-  // or holds a centre or width that is not a whole 32-bit number.
-  static std::optional<WindowDialogPresets> Parse(const std::string& value);
-  // Names "W_" + modality + 0..6, centre 2000, width 4000.
-  static WindowDialogPresets Defaults(const std::string& modality);
 };
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "frmSetWindowing.h"
 
 #include <platform/Services.h>
+#include <platform/WindowOrder.h>
 
 #include "modStrInfos.h"
 
@@ -72,6 +73,13 @@ frmSetWindowing::frmSetWindowing(std::string application) : store_(std::move(app
   plcSaveWindowing.OnMouseDown = [this](int button, int, float, float) { plcSaveWindowing_MouseDown(button); };
   plcOK.OnClick = [this] { plcOK_Click(); };
   plcCancel.OnClick = [this] { plcCancel_Click(); };
+  // The title bar's close box is a Cancel: the editor stays loaded and the
+  // rows typed since do not reach the window's presets.
+  OnQueryUnload = [this](int& cancel, platform::UnloadMode mode) {
+    if (mode != platform::UnloadMode::ControlMenu) return;
+    cancel = 1;
+    plcCancel_Click();
+  };
 }
 
 void frmSetWindowing::Form_Load() {
@@ -175,7 +183,9 @@ void frmSetWindowing::SetNames(const PresetList& presets, std::string& modality)
 }
 
 void frmSetWindowing::ShowModal(platform::Form* owner) {
-  (void)owner;
+  if (!IsLoaded()) Load();
+  platform::SetOwner(*this, owner);
+  platform::CentreOnOwner(*this);
   Show(platform::ShowMode::Modal);
 }
 

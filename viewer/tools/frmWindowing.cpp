@@ -3,18 +3,17 @@
 #include <exception>
 
 #include <platform/KeyCode.h>
-#include <platform/Text.h>
 
 #include "DCMclass.h"
 #include "ImageWindowSettings.h"
-#include "Utils.h"
+#include "WindowPresetStore.h"
+#include "WindowPresets.h"
 #include "modStrInfos.h"
 
 namespace viewer {
 namespace {
 
 constexpr int16_t kModule = 23;
-constexpr int kEntries = WindowDialogPresets::kCount + 1;
 
 // A failed step of filling or applying does not stop the next one.
 template <typename F>
@@ -109,17 +108,16 @@ void frmWindowing::SetWindow(const WindowImageFacts& image, int top, int left, i
   image_ = image;
   Step([&] { SetTexts(); });
   Move(left + width / 2.0 - Width() / 2, top + height / 2.0 - Height() / 2);
-  GetValuesFromReg(presets_, image_.modality);
-  for (int n = 0; n < WindowDialogPresets::kCount; ++n) cmbWPresets.SetList(n, presets_.names[n]);
+  // The modality as the preset menu passes it, so that both offer the same list.
+  bool read = false;
+  Step([&] { read = GetValuesFromReg(presets_, WindowPresets::ReaderModality(image_.modality)); });
+  // A store that cannot be read leaves the list as it was designed.
+  if (!read) return;
+  for (int n = 0; n < PresetList::kCount; ++n) cmbWPresets.SetList(n, presets_.names[n]);
 }
 
-bool frmWindowing::GetValuesFromReg(WindowDialogPresets& presets, const std::string& modality) {
-  std::string value;
-  Step([&] { value = Utils::GetUserSetting("View", WindowDialogRules::Group(modality), application_, ""); });
-  // A value that cannot be read answers "Error": nothing usable is stored.
-  if (platform::EqualsIgnoringCase(value, "error")) value.clear();
-  const auto stored = WindowDialogRules::Parse(value);
-  presets = stored ? *stored : WindowDialogRules::Defaults(modality);
+bool frmWindowing::GetValuesFromReg(PresetList& presets, const std::string& modality) {
+  presets = WindowPresetStore(application_).GetValuesFromReg(modality);
   return true;
 }
 
@@ -171,7 +169,7 @@ void frmWindowing::scrGamma_Change(bool dragging) {
 void frmWindowing::cmbWPresets_Click() {
   const int index = cmbWPresets.ListIndex();
   if (index < 0) return;
-  if (index < WindowDialogPresets::kCount) {
+  if (index < PresetList::kCount) {
     txtCenter.SetText(std::to_string(presets_.centres[index]));
     txtWidth.SetText(std::to_string(presets_.widths[index]));
   } else {

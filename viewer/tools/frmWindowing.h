@@ -9,6 +9,7 @@
 #include <platform/ScrollBar.h>
 #include <platform/TextBox.h>
 
+#include "IPresetEditor.h"
 #include "IWindowDialogTarget.h"
 #include "WindowDialogRules.h"
 
@@ -29,8 +30,9 @@ class frmWindowing : public platform::Form {
   void ClearLoaded() { filling_ = false; }
   void SetWindow(DCMclass& image, int top, int left, int height, int width);
   void SetWindow(const WindowImageFacts& image, int top, int left, int height, int width);
-  // Always true: with nothing usable stored the defaults are taken.
-  bool GetValuesFromReg(WindowDialogPresets& presets, const std::string& modality);
+  // The presets of the modality's group as the window's preset menu has
+  // them, read by the same reader with the same defaults. Always true.
+  bool GetValuesFromReg(PresetList& presets, const std::string& modality);
   // The dialog's gamma; 1 when it is 0.
   double GetGamma() const;
   void SetValues(int pane, int32_t centre, int32_t width, double gamma);
@@ -73,7 +75,7 @@ class frmWindowing : public platform::Form {
   double gamma_ = 1.0;
   double lastGamma_ = 1.0;
   bool filling_ = true;
-  WindowDialogPresets presets_;
+  PresetList presets_;
 };
 
 }  // namespace viewer

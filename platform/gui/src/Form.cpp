@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <qdrawutil.h>
 
@@ -400,6 +401,17 @@ void Form::Load() {
 
 void Form::Impl::ApplyOwner() {
   if (!top) return;
+  // X11 window managers keep a window above its owner only when it is
+  // marked transient for it, which Qt does for dialog and tool windows
+  // alone: an owned form is a dialog window, an unowned one a plain window.
+  if (!popup) {
+    const Qt::WindowType type = ownerTop ? Qt::Dialog : Qt::Window;
+    if (top->windowType() != type) {
+      const bool shown = top->isVisible();
+      top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
+      if (shown) top->show();  // changing the flags hides a shown window
+    }
+  }
   top->winId();  // the native window the owner is set on
   QWindow* parent = nullptr;
   if (ownerTop) {
@@ -426,6 +438,24 @@ Form* OwnerOf(const Form& form) {
     return form != nullptr ? form->owner : nullptr;
   }
   return nullptr;
+}
+
+void CentreOnOwner(Form& form) {
+  Form::Impl& impl = form.Core();
+  FormTopWidget* top = impl.top;
+  if (!top) return;
+  QScreen* screen = impl.ownerTop ? impl.ownerTop->screen() : top->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+  const QRect over = impl.ownerTop ? impl.ownerTop->frameGeometry() : area;
+  const QSize size = top->frameGeometry().size();
+  int x = over.x() + (over.width() - size.width()) / 2;
+  int y = over.y() + (over.height() - size.height()) / 2;
+  if (!area.isEmpty()) {
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+  }
+  top->move(x, y);
 }
 
 void SetTopMost(Form& form, bool topMost) {

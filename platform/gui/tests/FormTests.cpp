@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <platform/Application.h>
 #include <platform/ControlArray.h>
@@ -18,6 +19,7 @@
 #include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
+#include <platform/WindowOrder.h>
 
 #include "TestForm.h"
 
@@ -377,6 +379,48 @@ TEST(TextBoxAlignment, IsKeptForOneLineAndMultiLineBoxes) {
     box->SetAlignment(Alignment::Right);
     EXPECT_EQ(box->Alignment(), Alignment::Right);
   }
+}
+
+// X11 window managers keep a window above its owner only when it is a
+// transient (dialog) window of it; a shown window stays shown.
+TEST(OwnedForm, IsADialogWindowOfItsOwnerCentredOverIt) {
+  TestForm owner;
+  TestForm owned;
+  owner.SetCaption("Właściciel");
+  owned.SetCaption("Okno zależne");
+  owner.Move(1500, 1500, 6000, 4500);
+  owned.Move(0, 0, 3000, 1500);
+  owner.Show();
+  owned.Show();
+  auto widget = [](const std::string& caption) -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == QString::fromStdString(caption)) return w;
+    return nullptr;
+  };
+  QWidget* ownedWidget = widget(owned.Caption());
+  QWidget* ownerWidget = widget(owner.Caption());
+  ASSERT_NE(ownedWidget, nullptr);
+  ASSERT_NE(ownerWidget, nullptr);
+  EXPECT_EQ(ownedWidget->windowType(), Qt::Window);
+
+  SetOwner(owned, &owner);
+  CentreOnOwner(owned);
+  EXPECT_EQ(OwnerOf(owned), &owner);
+  EXPECT_EQ(ownedWidget->windowType(), Qt::Dialog);
+  ASSERT_NE(ownedWidget->windowHandle(), nullptr);
+  EXPECT_EQ(ownedWidget->windowHandle()->transientParent(), ownerWidget->windowHandle());
+  EXPECT_TRUE(owned.Visible());
+  const double tx = Screen::TwipsPerPixelX();
+  const double ty = Screen::TwipsPerPixelY();
+  EXPECT_NEAR(owned.Left() + owned.Width() / 2, owner.Left() + owner.Width() / 2, tx);
+  EXPECT_NEAR(owned.Top() + owned.Height() / 2, owner.Top() + owner.Height() / 2, ty);
+
+  SetOwner(owned, nullptr);
+  EXPECT_EQ(OwnerOf(owned), nullptr);
+  EXPECT_EQ(ownedWidget->windowType(), Qt::Window);
+  EXPECT_TRUE(owned.Visible());
+  owned.Hide();
+  owner.Hide();
 }
 
 }  // namespace

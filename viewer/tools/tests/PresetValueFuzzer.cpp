@@ -6,14 +6,12 @@
 #include <string>
 
 #include "ImageOptionRules.h"
-#include "WindowDialogRules.h"
 #include "WindowPresetStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using viewer::WindowPresetStore;
   const std::string value(reinterpret_cast<const char*>(data), size);
-  // The manual window dialog and the options dialog read the same store.
-  viewer::WindowDialogRules::Parse(value);
+  // The options dialog reads the same store.
   viewer::ImageOptionRules::FilterIndex(value);
   viewer::ImageOptionRules::Matrix(value);
   viewer::ImageOptionRules::MagnifierZoom(value);

@@ -156,14 +156,19 @@ std::string Seven(const std::string& first) {
   return value;
 }
 
+// The list is the one the window's preset menu shows: the same reader, the
+// same groups and the same defaults.
 const PresetCase kPresets[] = {
     {"StoredCt", "CT", Seven("Head\t40\t70\t"), "CT", "Head", 40, 70},
-    {"StoredZeroWidthKept", "MR", Seven("Zero\t5\t0\t"), "MR", "Zero", 5, 0},
-    {"NothingStoredUs", "US", "", "Other", "W_US0", 2000, 4000},
-    {"NonNumericCentreIgnored", "CT", Seven("Bad\tabc\t70\t"), "CT", "W_CT0", 2000, 4000},
-    {"TooFewFieldsIgnored", "CT", "Head\t40\t70\t", "CT", "W_CT0", 2000, 4000},
-    {"OversizedValueIgnored", "CT", Seven("Head\t40\t70\t") + std::string(300, 'x'), "CT", "W_CT0", 2000, 4000},
-    {"XaReadsOther", "XA", "", "Other", "W_XA0", 2000, 4000},
+    {"StoredZeroWidthReadAs1000", "MR", Seven("Zero\t5\t0\t"), "MR", "Zero", 5, 1000},
+    {"NothingStoredCtBuiltInList", "CT", "", "CT", "P.F.", 50, 120},
+    {"NothingStoredUs", "US", "", "Other", "W_US1", 2000, 4000},
+    {"NothingStoredLowerCaseMr", "mr", "", "MR", "W_MR1", 2000, 4000},
+    {"NonNumericCentreReadAs0", "CT", Seven("Bad\tabc\t70\t"), "CT", "Bad", 0, 70},
+    {"TooFewFieldsBuiltInList", "CT", "Head\t40\t70\t", "CT", "P.F.", 50, 120},
+    {"OversizedValueBuiltInList", "CT", Seven("Head\t40\t70\t") + std::string(300, 'x'), "CT", "P.F.", 50, 120},
+    {"StoredXaOwnGroup", "XA", Seven("Angio\t300\t600\t"), "XA", "Angio", 300, 600},
+    {"DxReadsCr", "DX", Seven("Chest\t1000\t2500\t"), "CR", "Chest", 1000, 2500},
 };
 
 class DialogPresets : public ::testing::TestWithParam<PresetCase> {

@@ -11,6 +11,10 @@ class Form;
 void SetOwner(Form& form, Form* owner);
 // The owner as the window system holds it; nullptr for none.
 Form* OwnerOf(const Form& form);
+// Places the form centred over its owner's window (over the screen when it
+// has none), wholly on that screen where it fits and never with its title
+// bar above the screen's top.
+void CentreOnOwner(Form& form);
 // Above every window that is not top-most itself.
 void SetTopMost(Form& form, bool topMost);
 bool IsTopMost(const Form& form);
