@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "Config.h"
 #include "DCMclass.h"
 #include "DecimalText.h"
+#include "MeasurementPlacement.h"
 #include "PaneMeasurements.h"
 #include "ResumeNext.h"
 #include "SaveDialogueFolder.h"
@@ -131,8 +133,7 @@ bool HistogramButton::LineBranch(bool toScreen) {
   if (!line) return false;
 
   const DCMclass& object = state_.PaneDCM(state_.iActivePane);
-  const DcmPanePixels pixels(object);
-  const float zoom = Zoom();
+  const ProfileSource source = SourceOf(*line, object);
   const char separator = state_.bDecimalPoint ? '.' : ',';
   std::ofstream file;
   if (!toScreen) {
@@ -141,17 +142,17 @@ bool HistogramButton::LineBranch(bool toScreen) {
     if (!path) return false;
     file.open(*path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
-    file << ProfileText({}, object.GetPixelSizeX() / zoom, object.GetPixelSizeY() / zoom, separator);
+    file << ProfileText({}, source.sizeX, source.sizeY, separator);
   }
-  if (line->dcmX1 == line->dcmX2 && line->dcmY1 == line->dcmY2) return true;
-  const std::vector<ProfileRow> rows = Profile(pixels, line->dcmX1, line->dcmY1, line->dcmX2, line->dcmY2);
+  if (source.x1 == source.x2 && source.y1 == source.y2) return true;
+  const std::vector<ProfileRow> rows = Profile(*source.pixels, source.x1, source.y1, source.x2, source.y2);
   if (file.is_open()) {
     const std::string all = ProfileText(rows, 0, 0, separator);
     // The header was written above; the rows follow it.
     file << all.substr(all.find("Value\r\n") + 7);
     file.close();
   }
-  const bool alongX = std::abs(line->dcmX2 - line->dcmX1) >= std::abs(line->dcmY2 - line->dcmY1);
+  const bool alongX = std::abs(source.x2 - source.x1) >= std::abs(source.y2 - source.y1);
   if (alongX && std::all_of(rows.begin(), rows.end(), [](const ProfileRow& r) { return r.value == 0; })) {
     view_.SetStatusText(view_.LanguageText(kAllZeros));
     return true;
@@ -161,11 +162,52 @@ bool HistogramButton::LineBranch(bool toScreen) {
   for (const ProfileRow& row : rows) table.Entries.push_back(row.value);
   table.FirstX = 0;
   table.Bars = false;
-  table.SizeX = object.GetPixelSizeX() / zoom;
-  table.SizeY = object.GetPixelSizeY() / zoom;
+  table.SizeX = source.sizeX;
+  table.SizeY = source.sizeY;
   table.DecimalSeparator = state_.bDecimalPoint ? '.' : ',';
   view_.ShowChart(table);
   return true;
+}
+
+// The line's ends were tied to the stored image when it was drawn; the
+// pane may have been resized, zoomed or panned since, so the ends it was
+// drawn with in the picture no longer name the same pixels.
+HistogramButton::ProfileSource HistogramButton::SourceOf(const clsLine& line, const DCMclass& object) {
+  ProfileSource source;
+  if (line.anchored && object.HasStoredFrame()) {
+    // One entry a stored pixel, as the region statistics read them.
+    source.pixels = std::make_unique<StoredPanePixels>(object);
+    source.x1 = Nearest(line.anchorX1);
+    source.y1 = Nearest(line.anchorY1);
+    source.x2 = Nearest(line.anchorX2);
+    source.y2 = Nearest(line.anchorY2);
+    source.sizeX = object.GetStoredPixelSizeX();
+    source.sizeY = object.GetStoredPixelSizeY();
+    return source;
+  }
+  const float zoom = Zoom();
+  source.pixels = std::make_unique<DcmPanePixels>(object);
+  source.x1 = line.dcmX1;
+  source.y1 = line.dcmY1;
+  source.x2 = line.dcmX2;
+  source.y2 = line.dcmY2;
+  if (line.anchored) {
+    // No stored frame to read (a colour or subtracted picture): the ends
+    // where the picture now shows them, in its own pixels.
+    const PaneRect picture{0, 0, static_cast<double>(object.GetCols()), static_cast<double>(object.GetRows())};
+    if (const auto view = MeasurementPlacement::ViewOf(object, picture)) {
+      double x = 0, y = 0;
+      MeasurementPlacement::ToPane(*view, line.anchorX1, line.anchorY1, x, y);
+      source.x1 = Nearest(std::max(x, 0.0));
+      source.y1 = Nearest(std::max(y, 0.0));
+      MeasurementPlacement::ToPane(*view, line.anchorX2, line.anchorY2, x, y);
+      source.x2 = Nearest(std::max(x, 0.0));
+      source.y2 = Nearest(std::max(y, 0.0));
+    }
+  }
+  source.sizeX = object.GetPixelSizeX() / zoom;
+  source.sizeY = object.GetPixelSizeY() / zoom;
+  return source;
 }
 
 void HistogramButton::RegionBranch() {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace viewer {
 
+class DCMclass;
 class PanePixels;
+struct clsLine;
 class ViewerState;
 
 // What the chart window shows: one entry a point along a line (a profile,
@@ -71,6 +74,14 @@ class HistogramButton {
   static std::string SizeText(float size, char separator);
 
  private:
+  // Where a line's profile is read: the pixels, the ends in their columns
+  // and rows, and the size of one of those pixels in mm.
+  struct ProfileSource {
+    std::unique_ptr<PanePixels> pixels;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float sizeX = 0, sizeY = 0;
+  };
+  ProfileSource SourceOf(const clsLine& line, const DCMclass& object);
   bool LineBranch(bool toScreen);
   void RegionBranch();
   float Zoom();

@@ -5,6 +5,7 @@
 
 #include "DCMclass.h"
 #include "IMeasurementShapes.h"
+#include "MeasurementPlacement.h"
 #include "ResumeNext.h"
 #include "ViewerState.h"
 
@@ -74,15 +75,18 @@ RegionStats PaneMeasurements::EllipseStats(const PanePixels& pixels, double top,
 
 int32_t PaneMeasurements::CursorValue(const PanePixels& pixels, double paneWidth, double paneHeight,
                                       clsCursor& cursor, double x, double y) {
-  const int32_t columns = pixels.Columns();
-  const int32_t rows = pixels.Rows();
-  int32_t column = 0;
-  int32_t row = 0;
-  PaneToImageXY(paneWidth, paneHeight, columns, rows, x, y, column, row);
-  cursor.dcmX1 = column;
-  cursor.dcmY1 = row;
-  if (column >= columns || row >= rows) return 0;
-  cursor.value = pixels.Value(column, row) + pixels.Offset();
+  const double column = paneWidth > 0 ? x / paneWidth * pixels.Columns() : 0;
+  const double row = paneHeight > 0 ? y / paneHeight * pixels.Rows() : 0;
+  return CursorValueAt(pixels, column, row, cursor);
+}
+
+int32_t PaneMeasurements::CursorValueAt(const PanePixels& pixels, double column, double row, clsCursor& cursor) {
+  const int32_t x = Nearest(std::max(column, 0.0));
+  const int32_t y = Nearest(std::max(row, 0.0));
+  cursor.dcmX1 = x;
+  cursor.dcmY1 = y;
+  if (x >= pixels.Columns() || y >= pixels.Rows()) return 0;
+  cursor.value = pixels.Value(x, y) + pixels.Offset();
   return cursor.value;
 }
 
@@ -119,7 +123,17 @@ void PaneMeasurements::CalcEllipseRoiStats(int pane, float top, float left, floa
 
 int32_t PaneMeasurements::GetCursorValue(int pane, clsCursor& cursor, double x, double y) {
   const PaneRect box = shapes_.PaneArea(pane);
-  return CursorValue(DcmPanePixels(state_.PaneDCM(pane)), box.Width, box.Height, cursor, x, y);
+  const DCMclass& image = state_.PaneDCM(pane);
+  // A picture drawn at another size than the image holds interpolated
+  // values: the point is carried over to the stored frame, as for a region.
+  if (image.HasStoredFrame()) {
+    if (const auto view = MeasurementPlacement::ViewOf(image, box)) {
+      double column = 0, row = 0;
+      MeasurementPlacement::ToStored(*view, x, y, column, row);
+      return CursorValueAt(StoredPanePixels(image), column, row, cursor);
+    }
+  }
+  return CursorValue(DcmPanePixels(image), box.Width, box.Height, cursor, x, y);
 }
 
 float PaneMeasurements::PaneZoom(int pane) {

@@ -56,6 +56,8 @@ class PaneMeasurements {
   // and value. 0 outside the image, the value left as it was.
   static int32_t CursorValue(const PanePixels& pixels, double paneWidth, double paneHeight, clsCursor& cursor,
                              double x, double y);
+  // The same for a point given in the pixels' own columns and rows.
+  static int32_t CursorValueAt(const PanePixels& pixels, double column, double row, clsCursor& cursor);
 
   // --- on the pane's own image object --------------------------------------
   void PaneToImageXY(int pane, double x, double y, int32_t& column, int32_t& row);
@@ -64,6 +66,8 @@ class PaneMeasurements {
   // has. The area is in square millimetres of the image.
   void CalcEllipseRoiStats(int pane, float top, float left, float width, float height, float& area, float& sd,
                            clsPoint& samples, float& average);
+  // The value the image stores under the point, whatever size, zoom or pan
+  // the picture has; the cursor's dcm fields name that stored pixel.
   int32_t GetCursorValue(int pane, clsCursor& cursor, double x, double y);
   // The zoom of what the pane shows, at least 1 (a smaller one in the record
   // is corrected there): lengths and areas measured on the pane divide by it.

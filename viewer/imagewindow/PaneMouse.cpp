@@ -141,8 +141,17 @@ void PaneMouse::Picture1_MouseDown(int Index, int Button, int Shift, float X, fl
     ResetWindow(Index);
     return;
   }
-  if (store.isNothing || Button != kLeft) return;
+  if (store.isNothing || Button != kLeft || RefusesMeasurement(Index)) return;
   Skip([&] { StartMeasurement(Index, X, Y); });
+}
+
+// Its place gives the number of another image of the series, or of none:
+// what is stored there would vanish at the pane's next picture and come
+// back over that other image. The zoom and pan tools refuse such images too.
+bool PaneMouse::RefusesMeasurement(int pane) {
+  const clsGraphManage& store = state_.GraphManage();
+  if (!(store.isLine || store.isROI || store.isCursor)) return false;
+  return state_.GetPanesCount() > 1 && state_.PaneDCM(pane).GetFramesNo() > 1;
 }
 
 bool PaneMouse::DeleteUnder(int pane, float x, float y) {
@@ -321,7 +330,7 @@ void PaneMouse::Picture1_MouseMove(int Index, int Button, int Shift, float X, fl
     return;
   }
   if (Button == kLeft && !store.isNothing && !store.bDelete && !store.bMove) {
-    Skip([&] { workers_.MM_Graphics(Index, Button, Shift, X, Y); });
+    if (!RefusesMeasurement(Index)) Skip([&] { workers_.MM_Graphics(Index, Button, Shift, X, Y); });
     return;
   }
   if (Button == kLeft && !store.bDelete && store.bMove && store.LineInLabel >= 1) {
@@ -358,7 +367,7 @@ void PaneMouse::Picture1_MouseUp(int Index, int Button, int Shift, float X, floa
       return;
     }
     if (Button == kLeft && !store.isNothing) {
-      Skip([&] { workers_.MU_Graphics(Index, Button, Shift, X, Y); });
+      if (!RefusesMeasurement(Index)) Skip([&] { workers_.MU_Graphics(Index, Button, Shift, X, Y); });
       return;
     }
     if (zoom) {

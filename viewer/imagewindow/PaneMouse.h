@@ -40,6 +40,10 @@ class PaneMouse {
   // The file of the image the pane shows; "" when the series has none.
   std::string PaneFile(int pane, bool multiFrame);
   bool IsWindowingPress(int button, int shift) const;
+  // The line, region and cursor tools keep what they measure under the
+  // image the pane shows; a pane showing one frame of a multi-frame image
+  // laid over several panes has no such image number of its own.
+  bool RefusesMeasurement(int pane);
 
   ViewerState& state_;
   IPaneMouseView& view_;

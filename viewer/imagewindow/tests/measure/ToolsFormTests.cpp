@@ -170,9 +170,10 @@ TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
     Simulate::Key(form, KeyEscape);
   });
   Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
-  // The pixel size of the picture the pane shows: 0.7 mm over its fitting.
-  const float size = State().PaneDCM(0).GetPixelSizeX();
-  EXPECT_NEAR(size * State().PaneDCM(0).GetCols(), 0.7 * 512, 0.5);
+  // The profile steps over stored pixels, whatever the picture's fitting:
+  // the size of a stored pixel, 0.7 mm.
+  const float size = State().PaneDCM(0).GetStoredPixelSizeX();
+  EXPECT_NEAR(size, 0.7, 1e-4);
   char shown[32];
   std::snprintf(shown, sizeof shown, "%.3f", static_cast<double>(size));
   EXPECT_EQ(caption, std::string("Histogram / Xs = ") + shown + "mm , Ys = " + shown + "mm /");
@@ -193,8 +194,10 @@ TEST_F(ToolsFormTest, TheHistogramButtonShowsTheLinesProfileOrWritesItToAFile) {
   EXPECT_EQ(text.str().substr(0, header.size()), header);
   const auto rows = State().GraphManage().Lines()[0];
   const std::string written = text.str();
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3 + std::abs(rows->dcmX2 - rows->dcmX1) + 1)
-      << "a row a pixel along the line";
+  const auto columns = std::abs(static_cast<long>(std::nearbyint(rows->anchorX2)) -
+                                static_cast<long>(std::nearbyint(rows->anchorX1)));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3 + columns + 1)
+      << "a row a stored pixel along the line";
 }
 
 // The chart window's caption writes the pixel sizes with the user's decimal
