@@ -66,6 +66,7 @@ void CHistoryCombo::Attach(platform::ComboBox& combo) {
   combo_->OnChange = [this] {
     if (!showing_) text_ = combo_->Text();
   };
+  combo_->OnDropDown = [this] { OnDropdown(); };
   Show();
 }
 
@@ -233,8 +234,8 @@ void CHistoryCombo::StoreValue(bool ignoreEmpty) {
   AddString(text_.c_str());
 }
 
-int CHistoryCombo::OnDropdown(int windowHeight, int borderWidth, int itemHeight) const {
-  return windowHeight + 2 * borderWidth + dropSize_ * itemHeight;
+void CHistoryCombo::OnDropdown() {
+  if (combo_) combo_->SetVisibleRows(dropSize_);
 }
 
 unsigned CHistoryCombo::PreCreateWindow(unsigned style) const { return allowSort_ ? style : (style & ~CBS_SORT); }

@@ -172,10 +172,9 @@ TEST_F(HistoryTest, WithoutSectionItIsAPlainComboBox) {
   EXPECT_EQ(Get("P0000"), "<missing>");
 }
 
-TEST_F(HistoryTest, DropDownShowsItsRows) {
+// The drop size is shown when the user opens the list (the folder picker's tests).
+TEST_F(HistoryTest, OnlyAnAllowedSortKeepsTheSortedStyle) {
   CHistoryCombo combo;
-  combo.SetDropSize(10);
-  EXPECT_EQ(combo.OnDropdown(21, 1, 13), 21 + 2 + 130);
   EXPECT_EQ(combo.PreCreateWindow(CBS_DROPDOWN | CBS_SORT), unsigned{CBS_DROPDOWN});
   EXPECT_EQ(CHistoryCombo(true).PreCreateWindow(CBS_DROPDOWN | CBS_SORT), unsigned{CBS_DROPDOWN | CBS_SORT});
 }

@@ -6,11 +6,13 @@
 
 #include <platform/ScriptedResponder.h>
 #include <platform/Services.h>
+#include <platform/Simulate.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,6 +235,60 @@ TEST_F(PickerTest, ChangingToTheFolderFilterEmptiesTheBox) {
   dialog.OnTypeChange(2);
   EXPECT_EQ(dialog.FileNameText(), "x");
 }
+
+// The history row's list, opened by the user, shows as many rows as the
+// drop size asks (10 unless set), fewer when it holds fewer entries.
+struct DropCase {
+  const char* name;
+  int entries;
+  int dropSize;  // 0: not set
+  int rows;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+const DropCase kDrops[] = {
+    {"DropSizeOfFour", 12, 4, 4},
+    {"UnsetShowsTen", 12, 0, 10},
+    {"FewerEntriesThanRows", 3, 4, 3},
+};
+
+class PickerDropSize : public PickerTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(PickerDropSize, TheOpenHistoryShowsItsRows) {
+  const DropCase& c = GetParam();
+  for (int i = 0; i < c.entries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Dir%04d", i);
+    ASSERT_EQ(orvane::SetRegKeyString(orvane::HKEY_CURRENT_USER, "Software\\Test\\Picker", name,
+                                      (dane_ / ("F" + std::to_string(i))).c_str()),
+              0);
+  }
+  CXFolderDialog dialog(nullptr, XFD_FOLDERS, dane_.c_str());
+  dialog.SetHistoryData("Software\\Test\\Picker", "Dir");
+  if (c.dropSize > 0) dialog.SetDropSize(c.dropSize);
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope(responder);
+  int listed = -1;
+  bool openBefore = true;
+  int shown = -1;
+  responder.DriveModalForm([&](platform::Form& form) {
+    auto& history = dynamic_cast<FolderPickerForm&>(form).cmbHistory;
+    listed = history.ListCount();
+    openBefore = history.DroppedDown();
+    platform::Simulate::Click(history);
+    shown = history.DroppedRows();
+    dynamic_cast<FolderPickerForm&>(form).cmdCancel.PerformClick();
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors()[0];
+  EXPECT_EQ(listed, c.entries);
+  EXPECT_FALSE(openBefore);
+  EXPECT_EQ(shown, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderPicker, PickerDropSize, testing::ValuesIn(kDrops),
+                         [](const testing::TestParamInfo<DropCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace ctlkit

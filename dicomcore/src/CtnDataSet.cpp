@@ -252,16 +252,19 @@ Condition CtnDataSet::Size(std::uint32_t& size) const {
 
 namespace {
 struct FragmentTally {
+  const void* buffer = nullptr;  // ours, handed to CTN
   std::uint32_t fragments = 0;
   std::uint64_t bytes = 0;
 };
 
 // CTN calls back once per fragment it starts (the offset table included)
-// and once more, with no bytes, when the value ends.
-CONDITION TallyFragments(void*, U32 bytesExported, int, int, int lastFlag, int startOfFragment, void* context) {
+// and once more, with no bytes, when the value ends. The offset table comes
+// in a block CTN allocated for it and never frees: it is ours to free.
+CONDITION TallyFragments(void* bytes, U32 bytesExported, int, int, int lastFlag, int startOfFragment, void* context) {
   auto* tally = static_cast<FragmentTally*>(context);
   if (startOfFragment && !(lastFlag && bytesExported == 0)) ++tally->fragments;
   tally->bytes += bytesExported;
+  if (bytes != nullptr && bytes != tally->buffer) std::free(bytes);
   return DCM_NORMAL;
 }
 }  // namespace
@@ -300,8 +303,9 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
   std::vector<unsigned char> buffer;
   for (ListedElement& listed : elements) {
     if (!listed.fragments || *listed.fragments != 0) continue;
-    FragmentTally tally;
     buffer.resize(65536);
+    FragmentTally tally;
+    tally.buffer = buffer.data();
     if (DCM_GetCompressedValue(&obj, listed.tag, buffer.data(), buffer.size(), &TallyFragments, &tally) ==
         DCM_NORMAL) {
       listed.fragments = tally.fragments;

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <ctlkit/CDAbout.h>
 #include <gtest/gtest.h>
 #include <testing/ImageWriter.h>
 #include <testing/Peers.h>
@@ -121,6 +123,20 @@ TEST(LibraryLoad, LoadsAndUnloadsTwiceWithStateInUse) {
     EXPECT_EQ(nullptr, still) << "round " << round;
     if (still != nullptr) dlclose(still);
   }
+}
+
+// The version the library answers is the one its file carries and the one its
+// version resource tells, read as the suite reads a program's.
+TEST(LibraryLoad, CarriesItsVersionInItsFileAndItsVersionResource) {
+  EXPECT_EQ(std::filesystem::canonical(kLibrary).filename(), "libdicomcore.so.2.128.24");
+  const unsigned polish = 0x0415, unicode = 1200;
+  std::string value;
+  ASSERT_TRUE(ctlkit::ReadVersionValue(kLibrary, polish, unicode, "FileVersion", value));
+  EXPECT_EQ(value, "2.128.24.0");
+  ASSERT_TRUE(ctlkit::ReadVersionValue(kLibrary, polish, unicode, "ProductVersion", value));
+  EXPECT_EQ(value, "2.128.24.0");
+  ASSERT_TRUE(ctlkit::ReadVersionValue(kLibrary, polish, unicode, "Comments", value));
+  EXPECT_EQ(value, "Moduł procedur obsługi obrazów i kolejkowania DICOM");
 }
 
 using SendSeriesAFunction = std::int32_t (*)(const char*, const char*, const char*, const char*, std::int32_t*, char*,

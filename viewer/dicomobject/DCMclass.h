@@ -204,10 +204,6 @@ class DCMclass {
   void isExpansion(bool on) { expansion_ = on; }
   bool Inverse() const { return inverse_; }
   void Inverse(bool on) { inverse_ = on; }
-  // The image window's "do not use the lookup table" menu tick: a file LUT
-  // is then loaded but not switched on.
-  bool NoFileLUT() const { return noFileLut_; }
-  void NoFileLUT(bool ticked) { noFileLut_ = ticked; }
   // Resampling filter type from the user setting "Image" of Orvane\ExFilter.
   int32_t GetFilterType() const;
   void GetFilterType(int32_t type);
@@ -452,7 +448,6 @@ class DCMclass {
   bool force16Colors_ = false;
   bool lutTable_ = false;
   bool expansion_ = false;
-  bool noFileLut_ = false;
   mutable int32_t filterType_ = 0;
   bool thruMemory_ = false;
   bool colourBitmap_ = false;

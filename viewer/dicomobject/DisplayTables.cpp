@@ -251,7 +251,9 @@ void DCMclass::LoadFileLUT() {
     fileLut_[i] = static_cast<int16_t>(words ? LittleWord(data, 2 * i) : data[i]);
   }
   fileLutFirst_ = first;
-  lutTable_ = !noFileLut_;
+  // Loaded is usable; whether it is used follows the image window's own tick
+  // "Nie używaj tablicy LUT", which reaches the rendering as its use-LUT argument.
+  lutTable_ = true;
   fileLutLoaded_ = true;
 }
 

@@ -86,13 +86,8 @@ int EntryChoice::RefreshID(const clsDICOMPatients& selected, const std::string& 
     auto entry = i <= selected.count() ? selected.PatientData(static_cast<int16_t>(i)) : nullptr;
     state_.Studies[static_cast<size_t>(i - 1)] = entry ? entry : std::make_shared<clstDICOMStudy>();
   }
-  if (studyNo < 0 || studyNo > count) {
-    nav_.ShowMessage("Entry " + std::to_string(studyNo) + " is not among the " + std::to_string(count) +
-                         " entries opened; the first one is shown.",
-                     "RefreshID", true);
-    studyNo = 1;
-  }
-  if (studyNo == 0) studyNo = 1;
+  // Every caller names one of the entries it hands over (0 for the first).
+  if (studyNo < 1 || studyNo > count) studyNo = 1;
 
   auto& tree = state_.CWindowing();
   tree.CurrentStudy(studyNo);

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include <platform/Application.h>
-#include <platform/FileDialog.h>
 #include <platform/Paths.h>
 #include <platform/Color.h>
 #include <platform/Events.h>
@@ -18,6 +17,7 @@
 #include "ResumeNext.h"
 #include "ToolIcons.h"
 #include "ViewerState.h"
+#include "clsFileDialogue.h"
 #include "frmHistogram.h"
 #include "frmImageNew.h"
 
@@ -533,14 +533,14 @@ void FormMouseTools::SaveGeometry() {
 
 std::optional<std::string> FormMouseTools::AskExportFile(const std::string& title, const std::string& folder,
                                                          const std::string& filter, const std::string& name) {
-  platform::FileDialogRequest request;
-  request.Kind = platform::FileDialogKind::Save;
-  request.Title = title;
-  request.InitDir = folder;
-  request.Filter = filter;
-  request.FileName = name;
-  request.FileMustExist = false;
-  return platform::ShowFileDialog(request);
+  clsFileDialogue dialogue;
+  dialogue.SetDialogTitle(title);
+  dialogue.SetInitDir(folder);
+  dialogue.SetFilter(filter);
+  dialogue.SetFileName(name);
+  std::string path = dialogue.ShowSave();
+  if (path.empty()) return std::nullopt;
+  return path;
 }
 
 void FormMouseTools::SetStatusText(const std::string& text) { window_.lblInfo.SetCaption(text); }

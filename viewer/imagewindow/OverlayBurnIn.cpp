@@ -6,7 +6,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "BmpToJpeg.h"
 #include "OverlayNumbers.h"
 
 namespace viewer {
@@ -154,13 +153,6 @@ void OverlayBurnIn::PutInfoForPrint(DCMclass& image, const std::string& fileName
   } catch (const std::exception& failure) {
     if (message_) message_(failure.what(), "PutInfoForPrint");
   }
-}
-
-void OverlayBurnIn::ConvertBmpToJpg(const std::string& source, const std::string& target, int16_t quality,
-                                    const std::function<std::string(int)>& text) {
-  std::string why;
-  const int16_t result = BmpToJpeg::BMPToJPG(source, target, quality, &why);
-  if (result != 0 && message_) message_((text ? text(1) : std::string()) + " " + why, text ? text(2) : "");
 }
 
 }  // namespace viewer

@@ -70,10 +70,6 @@ class OverlayBurnIn {
   void PrintInfo(IOverlaySurface& surface, const std::array<std::vector<std::string>, 7>& tables,
                  float fontSizeMul, int32_t colour, float pixelSizeMm, const BurnInOptions& options);
   static float GetFontMul(int16_t width);
-  // Converts the BMP file to JPEG; a failure shows a warning (language
-  // texts 1 and 2) and the caller goes on.
-  void ConvertBmpToJpg(const std::string& source, const std::string& target, int16_t quality,
-                       const std::function<std::string(int)>& text);
 
  private:
   ViewerState& state_;

@@ -6,12 +6,12 @@
 #include <platform/Clipboard.h>
 #include <platform/Color.h>
 #include <platform/Events.h>
-#include <platform/FileDialog.h>
 #include <platform/KeyCode.h>
 
 #include "Config.h"
 #include "ResumeNext.h"
 #include "SaveDialogueFolder.h"
+#include "clsFileDialogue.h"
 
 namespace viewer {
 
@@ -109,15 +109,13 @@ void frmHistogram::Form_KeyDown(int& keyCode, int shift) {
     keyCode = 0;
     Skip([&] {
       platform::Clipboard::Clear();
-      platform::FileDialogRequest request;
-      request.Kind = platform::FileDialogKind::Save;
-      request.Title = "Zapis histogramu w pliku graficznym";
+      clsFileDialogue dialogue;
+      dialogue.SetDialogTitle("Zapis histogramu w pliku graficznym");
       // The user's own file: never among the viewer's temporary files.
-      request.InitDir = SaveDialogueFolder::Start(Config::TempDir());
-      request.Filter = "Pliki BMP|*.bmp";
-      request.FileMustExist = false;
-      const auto path = platform::ShowFileDialog(request);
-      if (path) ChartPicture(negative).SaveBmp(*path);
+      dialogue.SetInitDir(SaveDialogueFolder::Start(Config::TempDir()));
+      dialogue.SetFilter("Pliki BMP|*.bmp");
+      const std::string path = dialogue.ShowSave();
+      if (!path.empty()) ChartPicture(negative).SaveBmp(path);
     });
   }
 }

@@ -29,7 +29,8 @@ class CHistoryCombo {
   CHistoryCombo(const CHistoryCombo&) = delete;
   CHistoryCombo& operator=(const CHistoryCombo&) = delete;
 
-  // Shows the list in a platform combo box and follows the user's choices.
+  // Shows the list in a platform combo box, follows the user's choices and
+  // sizes the list when the user opens it.
   void Attach(platform::ComboBox& combo);
 
   int AddString(const char* text);
@@ -46,8 +47,8 @@ class CHistoryCombo {
   bool GetCheckAccess() const { return checkAccess_; }
   void SetDropSize(int rows) { dropSize_ = rows; }
   int GetDropSize() const { return dropSize_; }
-  // The window height while dropped down.
-  int OnDropdown(int windowHeight, int borderWidth, int itemHeight) const;
+  // The user opens the list: it shows the drop size's rows.
+  void OnDropdown();
   // The style a control created by the program gets.
   unsigned PreCreateWindow(unsigned style) const;
 

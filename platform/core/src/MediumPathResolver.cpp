@@ -143,6 +143,19 @@ class MediumFolderListings {
 
 namespace {
 
+// A link, or an entry of a kind not known yet, is resolved and confined to
+// the root where it is met, before anything looks into it: a link on a disc
+// may lead to any folder (an automounted or network one too), which must not
+// be opened or listed. `current` becomes the canonical path.
+Outcome Confine(const fs::path& root, std::string& current) {
+  std::error_code ec;
+  const auto canonical = fs::canonical(current, ec);
+  if (ec) return Outcome::Missing;  // a dangling link
+  if (!IsInside(canonical, root)) return Outcome::Refused;
+  current = canonical.native();
+  return Outcome::Found;
+}
+
 // The path by the listings, built as text (a medium names thousands of files).
 // `plain` stays true while every component is a real folder or file (no
 // link): the path is then canonical as it stands.
@@ -152,20 +165,26 @@ Outcome Walk(MediumFolderListings& listings, const fs::path& root, const std::ve
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Folder& folder = listings.Of(current);
     if (!current.empty() && current.back() != '/') current += '/';
+    const bool last = i + 1 == parts.size();
     if (!folder.Listed()) {
       // Unreadable as a whole (or not a folder): by name, as a lookup would.
       auto found = LookupFileIgnoringCase(fs::path(current), parts[i]);
       if (!found) return Outcome::Missing;
       current = found->native();
       plain = false;
+      if (!last) {
+        if (const Outcome confined = Confine(root, current); confined != Outcome::Found) return confined;
+      }
       continue;
     }
     const Entry* entry = folder.Find(parts[i]);
     if (entry == nullptr) return Outcome::Missing;
     current += entry->name;
-    const bool last = i + 1 == parts.size();
     if (entry->type == fs::file_type::symlink || entry->type == fs::file_type::unknown) {
       plain = false;
+      if (!last) {
+        if (const Outcome confined = Confine(root, current); confined != Outcome::Found) return confined;
+      }
     } else if (plain && (last ? entry->type != fs::file_type::regular : entry->type != fs::file_type::directory)) {
       return Outcome::Missing;  // a folder named as a file, or a file as a folder
     }
@@ -178,8 +197,9 @@ Outcome Resolve(MediumFolderListings& listings, const fs::path& root, std::strin
   if (!MediumPathResolver::IsAcceptableFileId(fileId)) return Outcome::Refused;
   fs::path current;
   bool plain = true;
-  if (Walk(listings, root, SplitComponents(TrimPadding(fileId)), current, plain) != Outcome::Found)
-    return Outcome::Missing;
+  if (const Outcome walked = Walk(listings, root, SplitComponents(TrimPadding(fileId)), current, plain);
+      walked != Outcome::Found)
+    return walked;
   if (plain) {
     // Real folders down from the canonical root and a regular file: the path
     // is canonical and inside the root as it stands.

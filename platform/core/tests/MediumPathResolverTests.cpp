@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <platform/MediumPathResolver.h>
 #include <platform/RuntimeFailure.h>
 
@@ -128,6 +131,33 @@ TEST(MediumPathResolver, ANewResolverSeesFilesAddedAndRemoved) {
   const platform::MediumPathResolver after(dir / "medium");
   EXPECT_EQ(after.Lookup("IMAGES\\IM2"), std::filesystem::canonical(dir / "medium/images/IM2"));
   EXPECT_FALSE(after.Lookup("IMAGES\\IM1"));
+}
+
+// A folder link that leads out of the medium is refused where it is met:
+// the folder it leads to is neither opened nor listed (the kernel's events
+// on that folder tell), whatever the ID names behind it.
+TEST(MediumPathResolver, AFolderLinkLeadingOutIsNeverLookedInto) {
+  TempFolder dir;
+  dir.Write("medium/pat1/stu1/im1", "DICM");
+  dir.Write("outside/serdir/secret", "secret");
+  std::filesystem::create_directory_symlink("../../../outside/serdir", dir / "medium/pat1/stu1/ser1");
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (dir / "outside/serdir").c_str(), IN_OPEN | IN_ACCESS), 0);
+
+  const platform::MediumPathResolver resolver(dir / "medium");
+  for (const char* id : {"PAT1\\STU1\\SER1\\SECRET", "PAT1\\STU1\\SER1\\NONE", "pat1/stu1/ser1/secret"}) {
+    try {
+      resolver.Get(id);
+      ADD_FAILURE() << id << ": no failure";
+    } catch (const platform::RuntimeFailure& e) {
+      EXPECT_EQ(e.Number(), platform::failure::kBadFileName) << id;
+    }
+  }
+  EXPECT_TRUE(resolver.Lookup("PAT1\\STU1\\IM1"));
+  alignas(inotify_event) char events[4096];
+  EXPECT_LE(read(watch, events, sizeof events), 0) << "the outside folder was opened or read";
+  close(watch);
 }
 
 }  // namespace

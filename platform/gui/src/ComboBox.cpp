@@ -1,7 +1,11 @@
 #include <platform/ComboBox.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <functional>
 
 #include <vector>
 
@@ -30,6 +34,25 @@ struct ComboImpl : Control::Impl, ListItems<ComboItem> {
 
 ComboImpl& Self(const Control& c) { return static_cast<ComboImpl&>(c.Core()); }
 
+// Tells its owner that the user opens the list, before the list is sized.
+class DropDownCombo : public EventWidget<QComboBox> {
+ public:
+  DropDownCombo(Control::Impl* core, QWidget* parent, std::function<void()> droppingDown)
+      : EventWidget<QComboBox>(core, parent), droppingDown_(std::move(droppingDown)) {
+    // Styles that open a non-editable list over the box ignore its row
+    // count; the list then opens below the box as an editable one's does.
+    setStyleSheet("QComboBox { combobox-popup: 0; }");
+  }
+
+  void showPopup() override {
+    droppingDown_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> droppingDown_;
+};
+
 std::unique_ptr<Control::Impl> Make(Container& parent, ComboStyle style) {
   auto impl = MakeImpl<ComboImpl>(parent, false);
   impl->style = style;
@@ -42,7 +65,7 @@ std::unique_ptr<Control::Impl> Make(Container& parent, ComboStyle style) {
 
 ComboBox::ComboBox(Container& parent, ComboStyle style) : Control(Make(parent, style)) {
   ComboImpl& self = Self(*this);
-  self.combo = new EventWidget<QComboBox>(&self, parent.Client().widget);
+  self.combo = new DropDownCombo(&self, parent.Client().widget, [this] { Guarded([&] { Raise(OnDropDown); }); });
   self.combo->setEditable(style != ComboStyle::DropdownList);
   self.combo->setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(self.combo, QOverload<int>::of(&QComboBox::activated), [this](int index) {
@@ -131,5 +154,25 @@ void ComboBox::SetText(const std::string& text) {
 }
 
 ComboStyle ComboBox::Style() const { return Self(*this).style; }
+
+int ComboBox::VisibleRows() const { return Self(*this).combo->maxVisibleItems(); }
+void ComboBox::SetVisibleRows(int rows) { Self(*this).combo->setMaxVisibleItems(std::max(1, rows)); }
+
+bool ComboBox::DroppedDown() const {
+  const QAbstractItemView* view = Self(*this).combo->view();
+  return view != nullptr && view->isVisible();
+}
+
+int ComboBox::DroppedRows() const {
+  if (!DroppedDown()) return 0;
+  const QAbstractItemView* view = Self(*this).combo->view();
+  const QRect shown = view->viewport()->rect();
+  int rows = 0;
+  for (int i = 0; i < view->model()->rowCount(); ++i) {
+    const QRect row = view->visualRect(view->model()->index(i, 0));
+    if (row.isValid() && row.top() >= shown.top() && row.bottom() <= shown.bottom()) ++rows;
+  }
+  return rows;
+}
 
 }  // namespace platform

@@ -13,8 +13,6 @@
 #include <testing/ScratchDir.h>
 
 #include "BmpToJpeg.h"
-#include "OverlayBurnIn.h"
-#include "ViewerState.h"
 
 namespace viewer {
 namespace {
@@ -201,23 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BmpToJpegRefusal,
                                            BadCase{"Compressed", Compressed(), true},
                                            BadCase{"HugeWidth", HugeWidth(), true}),
                          [](const auto& info) { return info.param.name; });
-
-TEST(ConvertBmpToJpg, WarnsOnlyWhenTheConversionFails) {
-  testing_fixtures::ScratchDir dir("jpeg");
-  ViewerState state;
-  std::vector<std::pair<std::string, std::string>> warnings;
-  OverlayBurnIn burn(state, [&](const std::string& text, const std::string& title) {
-    warnings.emplace_back(text, title);
-  });
-  auto text = [](int n) { return n == 1 ? std::string("Nie zapisano pliku") : std::string("Uwaga"); };
-  WriteFile(dir / "in.bmp", MakeBmp(8, 8, 24, 1, 2, 3));
-  burn.ConvertBmpToJpg((dir / "in.bmp").string(), (dir / "out.jpg").string(), 75, text);
-  EXPECT_TRUE(warnings.empty());
-  burn.ConvertBmpToJpg((dir / "none.bmp").string(), (dir / "out2.jpg").string(), 75, text);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].first.rfind("Nie zapisano pliku", 0), 0u);
-  EXPECT_EQ(warnings[0].second, "Uwaga");
-}
 
 }  // namespace
 }  // namespace viewer

@@ -12,6 +12,7 @@
 #include <platform/Picture.h>
 #include <platform/Screenshot.h>
 
+#include "BmpToJpeg.h"
 #include "EnvironmentScope.h"
 #include "FormOverlays.h"
 #include "OverlayFixture.h"
@@ -139,12 +140,10 @@ TEST_P(OverlayBurntPicture, CarriesWhiteTextsAndTheGreyBarAndSavesAsJpeg) {
 
   const std::string saved = (files.dir / "burnt.bmp").string();
   ASSERT_TRUE(burnt.SaveBmp(saved));
-  std::vector<std::string> warnings;
-  OverlayBurnIn converter(state, [&](const std::string& text, const std::string&) { warnings.push_back(text); });
-  // Kept beside the tests for a person to look at.
+  // Kept beside the tests for a person to look at, made as a saved JPEG picture is.
   const std::string jpeg = std::string(KAVRIN_BIN_DIR) + "/overlay-burnt-" + std::to_string(columns) + ".jpg";
-  converter.ConvertBmpToJpg(saved, jpeg, 80, overlay_testing::LanguageText);
-  EXPECT_TRUE(warnings.empty());
+  std::string why;
+  EXPECT_EQ(BmpToJpeg::BMPToJPG(saved, jpeg, 80, &why), 0) << why;
   EXPECT_GT(std::filesystem::file_size(jpeg), 0u);
 }
 

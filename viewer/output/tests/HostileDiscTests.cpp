@@ -2,7 +2,8 @@
 // absolute, drive or share paths, and links on the disc to a file, to a
 // folder and to /etc/passwd. Each road of the image window (showing,
 // sending, printing, saving a series, a new DICOM series) gets no file for such an image and says so; nothing outside the
-// disc is opened, which the kernel's file events of the outside folder tell.
+// disc is opened or listed, from the disc's opening on, which the kernel's
+// file events of the outside folder tell.
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -49,7 +50,8 @@ namespace fs = std::filesystem;
 namespace tdd = testing_dicomdir;
 using namespace std::chrono_literals;
 
-// Files opened in a folder (not the folder itself), from the kernel's events.
+// What is opened or read in a folder, the folder itself included (listing
+// it), from the kernel's events.
 class OpenWatch {
  public:
   explicit OpenWatch(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
@@ -67,7 +69,7 @@ class OpenWatch {
     for (ssize_t length; (length = read(fd_, buffer, sizeof buffer)) > 0;) {
       for (char* p = buffer; p < buffer + length;) {
         const auto* event = reinterpret_cast<const inotify_event*>(p);
-        if ((event->mask & IN_ISDIR) == 0) opened_.push_back(event->len > 0 ? event->name : "?");
+        opened_.push_back(event->len > 0 ? event->name : "(the folder itself)");
         p += sizeof(inotify_event) + event->len;
       }
     }
@@ -124,6 +126,15 @@ const HostileCase kHostile[] = {
        fs::create_directory_symlink(outside, disc / "DICOM" / "S9");
        return Planted{"DICOM\\S9\\OUT1", outside};
      }},
+    // A series folder deep in the disc that leads out by a relative link.
+    {"RelativeLinkOutOfASeriesFolder",
+     [](const fs::path& disc, const fs::path& outside) {
+       testing_fixtures::WriteImage(Image("OUTSIDE", 9), outside / "SERDIR" / "OUT1");
+       fs::create_directories(disc / "PAT1" / "STU1");
+       fs::create_directory_symlink(fs::path("..") / ".." / ".." / outside.filename() / "SERDIR",
+                                    disc / "PAT1" / "STU1" / "SER1");
+       return Planted{"PAT1\\STU1\\SER1\\OUT1", outside / "SERDIR"};
+     }},
     {"LinkToPasswd",
      [](const fs::path& disc, const fs::path&) {
        fs::create_symlink("/etc/passwd", disc / "DICOM" / "S1" / "PASSWD");
@@ -153,11 +164,12 @@ class HostileDisc : public ::testing::TestWithParam<HostileCase> {
                                                                                 {tdd::Image(planted_.fileId, "1.2.826.0.1.42.1.9", "1"),
                                                                                  tdd::Image("DICOM\\S1\\IM1", "1.2.826.0.1.42.1.1", "2"),
                                                                                  tdd::Image("DICOM\\S1\\IM2", "1.2.826.0.1.42.1.2", "3")})})})});
+    if (!planted_.watched.empty()) watch_ = std::make_unique<OpenWatch>(planted_.watched);
     modDICOMDIR_READ reader;
     ASSERT_EQ(reader.ReadDICOMDIR((disc_ / "DICOMDIR").string(), "DICOMDIR", list), 0);
     ASSERT_EQ(list.count(), 1);
     ASSERT_EQ(list.PatientData(1)->SeriesRecord(1)->ImagesCount(), 3);
-    if (!planted_.watched.empty()) watch_ = std::make_unique<OpenWatch>(planted_.watched);
+    ExpectNothingOutsideOpened("while the disc opens");
   }
 
   void TearDown() override {
@@ -176,11 +188,11 @@ class HostileDisc : public ::testing::TestWithParam<HostileCase> {
     testing::SampleCt::Settle(window);
   }
 
-  void ExpectNothingOutsideOpened() {
+  void ExpectNothingOutsideOpened(const char* when) {
     if (!watch_) return;
     ASSERT_TRUE(watch_->Works());
     const auto opened = watch_->Opened();
-    EXPECT_TRUE(opened.empty()) << opened.front();
+    EXPECT_TRUE(opened.empty()) << when << ": " << opened.front();
   }
 
   // Patient IDs of DICOM files, read with DCMTK.
@@ -290,7 +302,7 @@ TEST_P(HostileDisc, NoRoadOpensWhatLiesOutsideAndEachSaysSo) {
   EXPECT_EQ(PatientIds(files), (std::vector<std::string>{"PAT42", "PAT42"}));
   EXPECT_TRUE(responder.Errors().empty()) << responder.Errors().front();
 
-  ExpectNothingOutsideOpened();
+  ExpectNothingOutsideOpened("by the window's roads");
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, HostileDisc, ::testing::ValuesIn(kHostile),

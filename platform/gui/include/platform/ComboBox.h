@@ -9,7 +9,9 @@ namespace platform {
 enum class ComboStyle : int { DropdownCombo = 0, Simple = 1, DropdownList = 2 };
 
 // A combo box. OnClick runs when an item is chosen, by the user or by code
-// setting ListIndex to another item; OnChange when the user edits the text.
+// setting ListIndex to another item; OnChange when the user edits the text;
+// OnDropDown when the user opens the list, before it is laid out, so that
+// the handler may still size it.
 class ComboBox : public Control {
  public:
   explicit ComboBox(Container& parent, ComboStyle style = ComboStyle::DropdownCombo);
@@ -31,7 +33,17 @@ class ComboBox : public Control {
   void SetText(const std::string& text);
   ComboStyle Style() const;
 
+  // The most rows the open list shows (10 until set); the list scrolls
+  // through the others. At least 1.
+  int VisibleRows() const;
+  void SetVisibleRows(int rows);
+  // Whether the list is open now, and how many whole rows it shows (0 when
+  // it is closed).
+  bool DroppedDown() const;
+  int DroppedRows() const;
+
   ClickHandler OnChange;
+  ClickHandler OnDropDown;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <memory>
@@ -238,6 +239,32 @@ TEST_P(HistogramCaption, ThePixelSizesFollowTheUsersSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(Separator, HistogramCaption, ::testing::ValuesIn(kCaptions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The chart's Ctrl+S and the button's right press each ask for a file and
+// write it there; a name typed with a backslash lands in the folder it names.
+TEST_F(ToolsFormTest, TheHistogramsTwoSavesWriteWhereTheUserChose) {
+  auto& pane = Window().Picture1(0);
+  Simulate::MouseUp(*Tools().plcLine, LeftButton);
+  Drag(pane, LeftButton, 20, 150, 220, 150);
+  ASSERT_EQ(State().GraphManage().GetLinesCount(), 1);
+  const std::filesystem::path folder = std::filesystem::path(env.Temp()) / "wykresy";
+  std::filesystem::create_directories(folder);
+
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  responder.DriveModalForm([&](Form& chart) {
+    responder.AnswerFileDialog(folder.string() + "\\chart.bmp");
+    Simulate::Key(chart, 'S', CtrlKey);
+    Simulate::Key(chart, KeyEscape);
+  });
+  Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
+  responder.AnswerFileDialog(folder.string() + "\\profile.txt");
+  Simulate::MouseDown(*Tools().plcHistogram, RightButton);
+
+  EXPECT_TRUE(responder.Errors().empty()) << responder.Errors()[0];
+  EXPECT_GT(std::filesystem::file_size(folder / "chart.bmp"), 0u);
+  EXPECT_GT(std::filesystem::file_size(folder / "profile.txt"), 0u);
+}
 
 }  // namespace
 }  // namespace viewer
