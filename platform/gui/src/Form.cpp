@@ -105,12 +105,9 @@ class ExposeWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
-    if (e->type() == QEvent::Expose && form_->wanted) {
-      // Not inside the window system's own event.
-      QPointer<QObject> alive(this);
-      QMetaObject::invokeMethod(
-          this, [this, alive] { if (alive) form_->PlaceWanted(); }, Qt::QueuedConnection);
-    }
+    // Not inside the window system's own event; the call goes with this watch.
+    if (e->type() == QEvent::Expose && form_->wanted)
+      QMetaObject::invokeMethod(this, [this] { form_->PlaceWanted(); }, Qt::QueuedConnection);
     return QObject::eventFilter(target, e);
   }
 
