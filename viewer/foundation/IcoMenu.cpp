@@ -139,6 +139,9 @@ void IcoMenu::ShowMenu(int32_t left, int32_t top, int16_t nModal, int32_t index,
     step = 21;
     DeselectMenu();
     SelectMenu(index, lColor);
+    // Clearing the backgrounds left the hovered item's text in the hover
+    // colour, white on the light background: it takes the normal text.
+    if (LBLmenu.Exists(hovered_)) LBLmenu(hovered_).SetForeColor(platform::colors::ButtonText);
     step = 22;
     Move(x, y, width, height);
     step = 23;

@@ -17,7 +17,9 @@ class INavigationView {
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetBarMax(NavBar bar, int max) = 0;
   virtual void SetSeriesBarEnabled(bool enabled) = 0;
-  virtual bool ImageBarVisible() const = 0;
+  // The bar's own flag: a bar in the hidden navigation frame still counts.
+  virtual bool BarVisible(NavBar bar) const = 0;
+  bool ImageBarVisible() const { return BarVisible(NavBar::Images); }
   virtual void FocusImageBar() = 0;
   // Image bar, image text, both image step buttons, the "Img" label and the
   // reverse-sort menu item: shown together for series of two or more images.

@@ -104,6 +104,7 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   cmbPatients->OnLostFocus = [this] { entries_->cmbPatients_Click(cmbPatients->ListIndex()); };
   navigation_->SetRemoval([this] { removal_->RemoveCurrentImage(); });
   navigation_->SetCine([this] { cine_->plcCine_Click(); }, [this] { cine_->Stop(); });
+  navigation_->SetArrows([this] { arrows_->ShowArrows(); });
 
   Check2->OnClick = [this, &state] { state.bCineBackForth = Check2->Value() == platform::Checked; };
   window.scrFrames.OnChange = [this, &window] { navigation_->FramesChanged(window.scrFrames.Value()); };
@@ -209,7 +210,10 @@ void ImageWindowNavigation::SetCaption(const std::string& caption) {
 }
 void ImageWindowNavigation::SetBarMax(NavBar bar, int max) { BarOf(bar).SetMax(std::max(1, max)); }
 void ImageWindowNavigation::SetSeriesBarEnabled(bool enabled) { window_->scrSeries.SetEnabled(enabled); }
-bool ImageWindowNavigation::ImageBarVisible() const { return window_->scrImages.Visible(); }
+bool ImageWindowNavigation::BarVisible(NavBar bar) const {
+  return (bar == NavBar::Images ? window_->scrImages : bar == NavBar::Series ? window_->scrSeries : window_->scrFrames)
+      .Visible();
+}
 void ImageWindowNavigation::FocusImageBar() {
   // The bar sits in the navigation frame, which is often hidden.
   if (window_->scrImages.CanTakeFocus()) window_->scrImages.SetFocus();

@@ -90,7 +90,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   void SetCaption(const std::string& caption) override;
   void SetBarMax(NavBar bar, int max) override;
   void SetSeriesBarEnabled(bool enabled) override;
-  bool ImageBarVisible() const override;
+  bool BarVisible(NavBar bar) const override;
   void FocusImageBar() override;
   void SetImageStepVisible(bool visible) override;
   void SetPrevImageButtonVisible(bool visible) override;

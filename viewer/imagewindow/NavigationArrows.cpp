@@ -43,8 +43,7 @@ void NavigationArrows::plcSer_Click(int index) {
   state_.iActivePane = 0;
   if (index == 0 && bar.Value > 1) view_.SetBarValue(NavBar::Series, bar.Value - 1);
   if (index == 1 && bar.Value < bar.Max) view_.SetBarValue(NavBar::Series, bar.Value + 1);
-  bar = view_.Bar(NavBar::Series);
-  nav_.SetArrowsVisible(NavBar::Series, bar.Value != bar.Min, bar.Value != bar.Max);
+  ShowArrows(NavBar::Series);
   view_.DrawPaneFrame(0, true);
 }
 
@@ -70,9 +69,26 @@ void NavigationArrows::Step(NavBar bar, int index, int button, int shift) {
   const int panes = state_.GetPanesCount();
   const int target = Target(bar, index, button, shift, position.Value, position.Max, panes);
   if (target != position.Value) view_.SetBarValue(bar, std::clamp(target, 1, std::max(1, position.Max)));
-  position = view_.Bar(bar);
-  nav_.SetArrowsVisible(bar, position.Value != 1, position.Value + panes <= position.Max);
+  ShowArrows(bar);
   view_.DrawPaneFrame(0, false);
+}
+
+void NavigationArrows::ShowArrows() {
+  for (NavBar bar : {NavBar::Series, NavBar::Images, NavBar::Frames})
+    if (nav_.BarVisible(bar))
+      ShowArrows(bar);
+    else
+      nav_.SetArrowsVisible(bar, false, false);
+}
+
+void NavigationArrows::ShowArrows(NavBar bar) {
+  const auto position = view_.Bar(bar);
+  if (bar == NavBar::Series) {
+    nav_.SetArrowsVisible(bar, position.Value != position.Min, position.Value != position.Max);
+    return;
+  }
+  // The panes after the first show the images or frames that follow.
+  nav_.SetArrowsVisible(bar, position.Value != 1, position.Value + state_.GetPanesCount() <= position.Max);
 }
 
 void NavigationArrows::plcIMG_MouseDown(int index, int button, int shift) { Step(NavBar::Images, index, button, shift); }

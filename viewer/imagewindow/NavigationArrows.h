@@ -32,11 +32,16 @@ class NavigationArrows {
   // A click on the free area of the navigation frame: closes the pop-up.
   void Frame1_Click();
 
+  // The series, image and frame arrows as a step of their own leaves them,
+  // for wherever the bars stand now; a level whose bar is hidden shows none.
+  void ShowArrows();
+
   // The value an image or frame arrow moves its bar to.
   static int Target(NavBar bar, int index, int button, int shift, int value, int max, int panes);
 
  private:
   void Step(NavBar bar, int index, int button, int shift);
+  void ShowArrows(NavBar bar);
 
   ViewerState& state_;
   IImageWindowView& view_;

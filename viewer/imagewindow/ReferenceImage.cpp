@@ -11,6 +11,7 @@
 
 #include "Config.h"
 #include "DecimalText.h"
+#include "ToolPanel.h"
 #include "ImagePath.h"
 #include "Utils.h"
 #include "clsStudyRecord.h"
@@ -244,6 +245,11 @@ double ReferenceImage::CornerSide(const PaneRect& pane) {
   return std::max(0.0, std::min(kPictureSide, share));
 }
 
+double ReferenceImage::PanelSide(const PaneRect& panel) {
+  const double room = panel.Height - ToolPanel::kToolsHeight - 2 * kBelowTools;
+  return std::clamp(std::floor(room), kSmallestPanelSide, kPictureSide);
+}
+
 void ReferenceImage::PlaceRefImage() {
   constexpr double kAbovePaneBottom = 45;
   constexpr double kAboveWindowText = 30;
@@ -252,7 +258,8 @@ void ReferenceImage::PlaceRefImage() {
   const int panes = state_.GetPanesCount();
   // In a corner the picture takes only the corner's share of the pane, so
   // that the image stays in view; beside the panes it has its full size.
-  const double side = corner ? CornerSide(pane) : kPictureSide;
+  const PaneRect panel = view_.ToolPanelBox();
+  const double side = corner ? CornerSide(pane) : PanelSide(panel);
   if (view_.RefPictureBox().Height != side) {
     view_.SetRefPictureSide(side);
     // The bitmap was fitted to the old size.
@@ -283,8 +290,7 @@ void ReferenceImage::PlaceRefImage() {
     }
   } else if (view_.NavigationFrameVisible()) {
     ApplyVisibility();
-    const PaneRect panel = view_.ToolPanelBox();
-    view_.MoveRefPicture(60, panel.Top + panel.Height + 150);
+    view_.MoveRefPicture(60, panel.Top + ToolPanel::kToolsHeight + kBelowTools);
   } else {
     view_.SetRefPictureVisible(false);
   }

@@ -43,6 +43,11 @@ class ReferenceImage : public IPaneRenderer {
   static constexpr double kPictureSide = 3195;
   static constexpr double kCornerShare = 1.0 / 3.0;
   static double CornerSide(const PaneRect& pane);
+  // Below the tool panel's tools the picture takes the room left down to the
+  // window's bottom, up to its full side.
+  static constexpr double kBelowTools = 150;
+  static constexpr double kSmallestPanelSide = 1500;
+  static double PanelSide(const PaneRect& panel);
   // Caption of the large view: "Reference: <patient> Pos: -35.5mm", or ""
   // when the active image has no position.
   std::string GetReferenceString();

@@ -150,6 +150,10 @@ void SeriesNavigation::RunDeferred(const std::string& taken) {
   view_.SetBusy(false);
 }
 
+void SeriesNavigation::ShowArrows() {
+  if (showArrows_) Skip(showArrows_);
+}
+
 void SeriesNavigation::TailD() {
   Skip([&] {
     if (CurrentStudy()->SeriesCount() >= 2) nav_.SetSeriesBarEnabled(true);
@@ -189,6 +193,7 @@ void SeriesNavigation::RunFrameChange() {
   Skip([&] { overlay_.PutInfo(0); });
   if (state_.GetPanesCount() > 1) Skip([&] { PutNextImages(true, state_.lCurrFrame, true); });
   Skip([&] { PutCounters(); });
+  ShowArrows();
 }
 
 void SeriesNavigation::RunSeriesChange() {
@@ -214,6 +219,7 @@ void SeriesNavigation::RunSeriesChange() {
   Skip([&] { PutCounters(); });
   state_.bRemovePending = false;
   Skip([&] { SetZoomTextFrom(Win(state_.lCurrImage, state_.lCurrFrame)); });
+  ShowArrows();
   view_.DrawPaneFrame(0, false);
   TailE();
 }
@@ -303,6 +309,7 @@ void SeriesNavigation::ImageChanged(int value) {
   Skip([&] { renderer_.PlaceRefImage(); });
   if (nav_.ImageBarVisible()) nav_.FocusImageBar();
   Skip([&] { PutCounters(); });
+  ShowArrows();
 }
 
 void SeriesNavigation::ImageScrolled(int value) {
@@ -313,6 +320,7 @@ void SeriesNavigation::ImageScrolled(int value) {
   }
   Skip([&] { state_.sCurrFile = PathOf(state_.lCurrImage); });
   Skip([&] { renderer_.ShowRefImage(); });
+  ShowArrows();
 }
 
 void SeriesNavigation::FramesChanged(int value) {

@@ -87,6 +87,9 @@ class SeriesNavigation : public ISeriesNavigation {
     cineStop_ = std::move(stop);
   }
 
+  // Shows the tool strip's arrows for the image, frame and series now shown.
+  void SetArrows(std::function<void()> show) { showArrows_ = std::move(show); }
+
   // Ends a running cine loop (empty when no cine part is plugged in).
   const std::function<void()>& CineStop() const { return cineStop_; }
 
@@ -100,6 +103,7 @@ class SeriesNavigation : public ISeriesNavigation {
   void RunSeriesChange();
   void RunPicRefresh();
   void RunEmptyWord();
+  void ShowArrows();
   void TailD();
   void TailE();
   void ShowSeriesWhole(int firstImage);
@@ -124,6 +128,7 @@ class SeriesNavigation : public ISeriesNavigation {
   std::function<void()> remove_;
   std::function<void()> cineToggle_;
   std::function<void()> cineStop_;
+  std::function<void()> showArrows_;
 };
 
 }  // namespace viewer

@@ -17,6 +17,9 @@ class ImageWindowSettings;
 class ToolPanel {
  public:
   static constexpr double kPanelWidth = 3360;
+  // The panel's tools end this far below its top; the panel itself reaches
+  // the window's bottom, and the reference picture lies below the tools.
+  static constexpr double kToolsHeight = 8000;
   // Language texts (module 9) of the two menu items.
   static constexpr int kHidePanelText = 181;
   static constexpr int kShowPanelText = 182;

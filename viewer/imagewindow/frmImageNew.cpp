@@ -119,6 +119,11 @@ void frmImageNew::ArrangeToolStrip() {
   picMenu.SetHeight(flow.height);
   if (Frame1.Top() == Picture3.Top()) Frame1.SetTop(flow.height);
   Picture3.SetTop(flow.height);
+  FitToolPanel();
+}
+
+void frmImageNew::FitToolPanel() {
+  Picture3.SetHeight(std::max(ToolPanel::kToolsHeight, ScaleHeight() - Picture3.Top()));
 }
 
 frmImageNew::~frmImageNew() {
@@ -167,7 +172,7 @@ void frmImageNew::BuildControls() {
   ShapeBlind.SetVisible(false);
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
 
-  Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, 8000);
+  Picture3.Move(0, kStripHeight, ToolPanel::kPanelWidth, ToolPanel::kToolsHeight);
   Picture3.SetBorderStyle(false);
   CommandMPR.Move(120, 3600, kFormatButtonSize, kFormatButtonSize);
   // One row per control, each as wide as the panel allows: the patient

@@ -143,12 +143,16 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // Lays the strip out for the window's width; the strip grows by a row
   // where the window is too narrow for one.
   void ArrangeToolStrip();
+  // The tool panel reaches from the strip to the window's bottom, never
+  // shorter than its tools.
+  void FitToolPanel();
 
   // --- handlers -------------------------------------------------------------
   void Form_Load();
   void Form_Activate();
   void Form_Resize() {
     ArrangeToolStrip();
+    FitToolPanel();
     layout_.FormResize();
   }
   void Form_KeyDown(int& keyCode, int shift) { keyboard_.Form_KeyDown(keyCode, shift); }

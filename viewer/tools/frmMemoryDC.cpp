@@ -72,6 +72,12 @@ frmMemoryDC::frmMemoryDC(IPresetEditor* presets) : viewer_(*this, presets), pres
   OnLoad = [this] { Form_Load(); };
   OnKeyDown = [this](int& key, int shift) { Form_KeyDown(key, shift); };
   cmdExit.OnClick = [this] { ExitSub(); };
+  // The title bar's close box closes as the window's own button does.
+  OnQueryUnload = [this](int& cancel, platform::UnloadMode mode) {
+    if (mode != platform::UnloadMode::ControlMenu) return;
+    cancel = 1;
+    ExitSub();
+  };
   ScrollSeries.OnChange = [this] {
     if (!filling_) viewer_.SeriesChanged(ScrollSeries.Value());
   };

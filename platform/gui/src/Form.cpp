@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include <optional>
 #include <vector>
 
 #include <platform/CommandButton.h>
@@ -67,6 +68,19 @@ struct Form::Impl {
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
   WheelMessageHandler wheelHook;
+  // The outer geometry asked for while the window was not on screen, in
+  // pixels: its frame is known only once a window manager has framed it.
+  std::optional<QRect> wanted;
+  QPointer<QObject> exposeWatch;
+
+  // The frame the window system puts around the inside; none until framed.
+  QMargins Frame() const;
+  QRect Outer() const;
+  // Places the window so that its frame covers `outer`.
+  void SetOuter(const QRect& outer);
+  void PlaceWanted();
+  void WatchExposure();
+  QRect OnScreen(const QRect& outer, const QMargins& frame) const;
 
   void Layout();
   void ReportResize();
@@ -81,6 +95,24 @@ struct Form::Impl {
     });
   }
   bool Key(QKeyEvent* e, bool press);
+};
+
+// Applies the outer geometry asked for before the window was on screen once
+// it is exposed, when its frame is known.
+class ExposeWatch : public QObject {
+ public:
+  ExposeWatch(Form::Impl* form, QObject* parent) : QObject(parent), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    // Not inside the window system's own event; the call goes with this watch.
+    if (e->type() == QEvent::Expose && form_->wanted)
+      QMetaObject::invokeMethod(this, [this] { form_->PlaceWanted(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(target, e);
+  }
+
+ private:
+  Form::Impl* form_;
 };
 
 // The form's wheel handling for a wheel event at p (form client pixels).
@@ -502,6 +534,7 @@ void Form::Show(ShowMode mode) {
   if (!impl_->loaded) return;
   FormTopWidget* top = impl_->top;
   impl_->ApplyOwner();
+  impl_->WatchExposure();
   if (mode == ShowMode::Modal) top->setWindowModality(Qt::ApplicationModal);
   switch (impl_->state) {
     case WindowState::Maximized: top->showMaximized(); break;
@@ -582,30 +615,87 @@ void Form::SetBackColor(Color color) {
   impl_->client.widget->setPalette(palette);
 }
 
-double Form::Left() const { return impl_->ToTwipsX(impl_->top->frameGeometry().x()); }
-double Form::Top() const { return impl_->ToTwipsY(impl_->top->frameGeometry().y()); }
-double Form::Width() const { return impl_->ToTwipsX(impl_->top->frameGeometry().width()); }
-double Form::Height() const { return impl_->ToTwipsY(impl_->top->frameGeometry().height()); }
+QMargins Form::Impl::Frame() const {
+  const QWindow* handle = top ? top->windowHandle() : nullptr;
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+QRect Form::Impl::Outer() const { return wanted ? *wanted : top->geometry().marginsAdded(Frame()); }
+
+// A window with a title bar keeps it on a screen, where the user can take it.
+QRect Form::Impl::OnScreen(const QRect& outer, const QMargins& frame) const {
+  if (popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return outer;
+  const QScreen* screen = QGuiApplication::screenAt(outer.topLeft() + QPoint(outer.width() / 2, frame.top() / 2));
+  if (screen == nullptr) screen = top->screen();
+  if (screen == nullptr) return outer;
+  const QRect room = screen->availableGeometry();
+  const int grip = std::min(outer.width(), 100);
+  const int title = std::max(frame.top(), 1);
+  QRect placed = outer;
+  placed.moveLeft(std::clamp(outer.left(), room.left() - outer.width() + grip, room.right() + 1 - grip));
+  placed.moveTop(std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - title)));
+  return placed;
+}
+
+void Form::Impl::WatchExposure() {
+  QWindow* handle = top ? top->windowHandle() : nullptr;
+  if (handle == nullptr || exposeWatch) return;
+  exposeWatch = new ExposeWatch(this, top);
+  handle->installEventFilter(exposeWatch);
+}
+
+void Form::Impl::SetOuter(const QRect& outer) {
+  WatchExposure();
+  QWindow* handle = top->windowHandle();
+  const bool onScreen = top->isVisible() && handle != nullptr && handle->isExposed();
+  const QMargins frame = Frame();
+  const QRect placed = OnScreen(outer, frame);
+  if (onScreen)
+    wanted.reset();
+  else
+    wanted = placed;
+  const QRect inside = placed.marginsRemoved(frame);
+  top->setGeometry(inside.x(), inside.y(), std::max(1, inside.width()), std::max(1, inside.height()));
+  Layout();
+  ReportResize();
+}
+
+void Form::Impl::PlaceWanted() {
+  if (!wanted || !top) return;
+  const QRect outer = *wanted;
+  // A maximised or minimised window is placed by the window manager.
+  if ((top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0) {
+    wanted.reset();
+    return;
+  }
+  if (!top->isVisible() || top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) return;
+  SetOuter(outer);
+}
+
+double Form::Left() const { return impl_->ToTwipsX(impl_->Outer().x()); }
+double Form::Top() const { return impl_->ToTwipsY(impl_->Outer().y()); }
+double Form::Width() const { return impl_->ToTwipsX(impl_->Outer().width()); }
+double Form::Height() const { return impl_->ToTwipsY(impl_->Outer().height()); }
 
 void Form::SetLeft(double twips) {
-  impl_->top->move(RoundPixels(twips / TwipsPerPixel(true)), impl_->top->frameGeometry().y());
+  QRect outer = impl_->Outer();
+  outer.moveLeft(RoundPixels(twips / TwipsPerPixel(true)));
+  impl_->SetOuter(outer);
 }
 void Form::SetTop(double twips) {
-  impl_->top->move(impl_->top->frameGeometry().x(), RoundPixels(twips / TwipsPerPixel(false)));
+  QRect outer = impl_->Outer();
+  outer.moveTop(RoundPixels(twips / TwipsPerPixel(false)));
+  impl_->SetOuter(outer);
 }
 void Form::SetWidth(double twips) {
-  FormTopWidget* top = impl_->top;
-  const int extra = top->frameGeometry().width() - top->width();
-  top->resize(std::max(1, RoundPixels(twips / TwipsPerPixel(true)) - extra), top->height());
-  impl_->Layout();
-  impl_->ReportResize();
+  QRect outer = impl_->Outer();
+  outer.setWidth(std::max(1, RoundPixels(twips / TwipsPerPixel(true))));
+  impl_->SetOuter(outer);
 }
 void Form::SetHeight(double twips) {
-  FormTopWidget* top = impl_->top;
-  const int extra = top->frameGeometry().height() - top->height();
-  top->resize(top->width(), std::max(1, RoundPixels(twips / TwipsPerPixel(false)) - extra));
-  impl_->Layout();
-  impl_->ReportResize();
+  QRect outer = impl_->Outer();
+  outer.setHeight(std::max(1, RoundPixels(twips / TwipsPerPixel(false))));
+  impl_->SetOuter(outer);
 }
 void Form::Move(double left, double top, double width, double height) {
   SetLeft(left);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,46 @@ TEST_F(IconMenus, HoverFrameFollowsTheMouse) {
   EXPECT_EQ(events_, (std::vector<std::string>{"MouseMove 2", "MouseMove 4", "MouseMove 5"}));
   EXPECT_TRUE(menu.Visible());
 }
+
+// Each menu opens from its tool button, twice: the first item, where the
+// hover starts, must stay readable on screen.
+struct OpenCase {
+  const char* name;
+  PictureButton frmImageNew::*button;
+  IcoMenu frmImageNew::*menu;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+const OpenCase kOpens[] = {
+    {"Formats", &frmImageNew::CommandX, &frmImageNew::SelectionMenu},
+    {"Turns", &frmImageNew::Picture4, &frmImageNew::SelRotMenu},
+    {"GraphicTools", &frmImageNew::CommandGraph, &frmImageNew::SelGraphMenu},
+};
+
+class IconMenuFirstItem : public IconMenus, public ::testing::WithParamInterface<OpenCase> {};
+
+int Brightness(Color c) { return (299 * RedOf(c) + 587 * GreenOf(c) + 114 * BlueOf(c)) / 1000; }
+
+TEST_P(IconMenuFirstItem, ReadsClearlyAtEveryOpening) {
+  IcoMenu& menu = window_.*GetParam().menu;
+  for (int opening = 1; opening <= 2; ++opening) {
+    Simulate::Click(window_.*GetParam().button);
+    ASSERT_TRUE(menu.Visible());
+    const Label& first = menu.LBLmenu(0);
+    const Screenshot shot = Screenshot::Of(first);
+    const int back = Brightness(shot.PixelAt(shot.Width() - 2, shot.Height() / 2));
+    int strong = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) strong += std::abs(Brightness(shot.PixelAt(x, y)) - back) > 96 ? 1 : 0;
+    EXPECT_GT(strong, 20) << "opening " << opening << ": \"" << ItemText(menu, 0) << "\" does not stand out";
+    Simulate::Key(menu, KeyEscape);
+    ASSERT_FALSE(menu.Visible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, IconMenuFirstItem, ::testing::ValuesIn(kOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
   const char* name;

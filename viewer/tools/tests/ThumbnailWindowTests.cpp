@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,16 +345,48 @@ TEST_F(ThumbnailWindow, WindowTextIsPrintedReadablyAtTheLowerLeftCorner) {
   EXPECT_GT(yellow, 40);
 }
 
-TEST_F(ThumbnailWindow, EscClosesAndDeletesTheTemporaryFiles) {
-  OpenCt();
+// Every way of closing the window does the same clean-up.
+struct CloseCase {
+  const char* name;
+  void (*close)(frmMemoryDC& window);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+const CloseCase kCloses[] = {
+    {"Esc", [](frmMemoryDC& window) { Simulate::Key(window, 27); }},
+    {"ExitButton", [](frmMemoryDC& window) { Simulate::Click(window.cmdExit); }},
+    {"TitleBarX", [](frmMemoryDC& window) { Simulate::CloseBox(window); }},
+};
+
+class ThumbnailClose : public ThumbnailWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ThumbnailClose, DeletesTheDecodedImageAndCountsAsClosed) {
+  // A JPEG-coded image leaves both the decoded file and the bitmap.
+  auto& list = DICOM::SelectedPatients();
+  for (int e = 1; e <= list.count(); ++e) {
+    auto study = list.PatientData(static_cast<int16_t>(e));
+    for (int s = 1; s <= study->SeriesCount(); ++s)
+      if (study->SeriesRecord(s)->ImageRecord(1)->ObjectFile.find("CTJPLL") != std::string::npos) {
+        window.SetDispMini(true);
+        window.RefreshID(Disc(), study->SeriesRecord(s)->SeriesRec()->SeriesInst, 0, static_cast<int16_t>(e));
+      }
+  }
+  ASSERT_TRUE(window.DispMini()) << "the disc holds the JPEG-coded CT";
+  window.ShowModeless();
   const std::string base = window.Viewer().TempBase();
   ASSERT_TRUE(std::filesystem::exists(base + ".bmp"));
-  Simulate::Key(window, 27);
+  ASSERT_TRUE(std::filesystem::exists(base + ".dcm"));
+  GetParam().close(window);
+  EXPECT_FALSE(window.Visible());
   EXPECT_FALSE(window.DispMini());
   EXPECT_FALSE(std::filesystem::exists(base + ".bmp"));
   EXPECT_FALSE(std::filesystem::exists(base + ".dcm"));
   window.Load();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ThumbnailClose, ::testing::ValuesIn(kCloses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the window dialog -----------------------------------------------------------
 

@@ -85,7 +85,9 @@ class Form : public Container {
   Color BackColor() const;
   void SetBackColor(Color color);
 
-  // Outer geometry in twips.
+  // Outer geometry in twips. Set before the window is on screen, where its
+  // frame is not known yet, it is kept as asked and applied once the window
+  // is shown; a window with a title bar is kept with it on a screen.
   double Left() const;
   double Top() const;
   double Width() const;

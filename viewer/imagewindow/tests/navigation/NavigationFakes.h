@@ -46,7 +46,7 @@ class FakeNavigationView : public INavigationView {
     p->Value = std::clamp(p->Value, p->Min, std::max(p->Min, max));
   }
   void SetSeriesBarEnabled(bool e) override { seriesBarEnabled = e; }
-  bool ImageBarVisible() const override { return imageBarVisible; }
+  bool BarVisible(NavBar bar) const override { return bar != NavBar::Images || imageBarVisible; }
   void FocusImageBar() override {}
   void SetImageStepVisible(bool v) override { imageStepVisible = prevImageVisible = v; }
   void SetPrevImageButtonVisible(bool v) override { prevImageVisible = v; }

@@ -12,6 +12,7 @@
 
 #include <platform/Application.h>
 #include <platform/Events.h>
+#include <platform/KeyCode.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 #include <platform/Timer.h>
@@ -241,6 +242,83 @@ TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
   EXPECT_TRUE(tools.plcSetWindowing->Enabled());
   EXPECT_TRUE(window.plcOK.Enabled());
   EXPECT_FALSE(navigation.Frame2->Visible());
+}
+
+// Every way of moving through the CT leaves the tool strip's arrows as an
+// arrow click would: previous hidden only at the first image or series, next
+// only at the last.
+struct MoveCase {
+  const char* name;
+  bool fromTheEnd;  // the last image shown first, by the next arrow with Shift
+  void (*move)(frmImageNew& window);
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+const MoveCase kMoves[] = {
+    {"Wheel", false, [](frmImageNew& w) { Simulate::Wheel(w.Picture1(0), -120); }},
+    {"DownKey", false, [](frmImageNew& w) { Simulate::Key(w, KeyDown); }},
+    {"BarArrow", false, [](frmImageNew& w) { Simulate::Scroll(w.scrImages, ScrollAction::LineDown); }},
+    {"BarThumb", false, [](frmImageNew& w) { Simulate::DragThumb(w.scrImages, 5); }},
+    {"EndKey", false, [](frmImageNew& w) { Simulate::Key(w, KeyEnd); }},
+    {"WheelBackFromTheEnd", true, [](frmImageNew& w) { Simulate::Wheel(w.Picture1(0), 120); }},
+    {"HomeKeyFromTheEnd", true, [](frmImageNew& w) { Simulate::Key(w, KeyHome); }},
+    {"RightKeyToTheNextSeries", false, [](frmImageNew& w) { Simulate::Key(w, KeyRight); }},
+    {"SeriesBar", false, [](frmImageNew& w) { Simulate::Scroll(w.scrSeries, ScrollAction::LineDown); }},
+};
+
+class ArrowsAfterAMove : public AssembledWindow, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ArrowsAfterAMove, ShowWhereTheUserCanGo) {
+  ShowTheCt();
+  auto& state = window.State();
+  if (GetParam().fromTheEnd) {
+    Simulate::MouseDown(window.plcIMG(1), LeftButton, ShiftKey);
+    SampleCt::Settle(window);
+    ASSERT_EQ(state.lCurrImage, ct.images);
+    ASSERT_FALSE(window.plcIMG(1).Visible());
+  } else {
+    ASSERT_FALSE(window.plcIMG(0).Visible());
+  }
+  const int image = state.lCurrImage;
+  const int series = window.scrSeries.Value();
+  GetParam().move(window);
+  SampleCt::Settle(window);
+  ASSERT_TRUE(state.lCurrImage != image || window.scrSeries.Value() != series) << "nothing moved";
+  ASSERT_EQ(state.lCurrImage, window.scrImages.Value());
+  const int images = window.scrImages.Max();
+  EXPECT_EQ(window.plcIMG(0).Visible(), state.lCurrImage > 1) << "image " << state.lCurrImage << " of " << images;
+  EXPECT_EQ(window.plcIMG(1).Visible(), images > 1 && state.lCurrImage < images)
+      << "image " << state.lCurrImage << " of " << images;
+  const int shown = window.scrSeries.Value();
+  EXPECT_EQ(window.plcSer(0).Visible(), shown > 1) << "series " << shown;
+  EXPECT_EQ(window.plcSer(1).Visible(), shown < window.scrSeries.Max()) << "series " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ArrowsAfterAMove, ::testing::ValuesIn(kMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssembledWindow, FrameArrowsFollowTheWheelThroughARun) {
+  int run = 0;
+  for (int entry = 1; entry <= list.count(); ++entry)
+    if (list.PatientData(static_cast<int16_t>(entry))->DStudy()->PatientID == "KL000003") run = entry;
+  ASSERT_GT(run, 0) << "the disc holds the angiography run";
+  Simulate::ChooseItem(*navigation.cmbPatients, run - 1);
+  SampleCt::Settle(window);
+  const int frames = window.scrFrames.Max();
+  ASSERT_GT(frames, 2);
+  Simulate::Wheel(window.Picture1(0), -120);
+  SampleCt::Settle(window);
+  ASSERT_EQ(window.State().lCurrFrame, 2);
+  EXPECT_TRUE(window.plcFrm(0).Visible());
+  EXPECT_TRUE(window.plcFrm(1).Visible());
+  window.scrFrames.SetValue(frames);
+  SampleCt::Settle(window);
+  EXPECT_FALSE(window.plcFrm(1).Visible()) << "the last frame";
+  Simulate::Wheel(window.Picture1(0), 120);
+  SampleCt::Settle(window);
+  ASSERT_EQ(window.State().lCurrFrame, frames - 1);
+  EXPECT_TRUE(window.plcFrm(1).Visible()) << "back from the last frame";
 }
 
 struct WheelCase {

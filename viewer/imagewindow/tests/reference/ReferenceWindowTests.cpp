@@ -161,5 +161,34 @@ TEST_F(SampleDiscWindow, ReferenceMenuTurnsThePictureOffAndOn) {
   EXPECT_TRUE(responder.Errors().empty());
 }
 
+// Beside the panes the picture lies on the tool panel below its tools; the
+// panel reaches the window's bottom, on a laptop's 800 lines and on a
+// maximised window of 1080.
+class PanelHeight : public SampleDiscWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PanelHeight, PanelReachesTheBottomAndHoldsThePictureWhole) {
+  ScriptedResponder responder;
+  ResponderScope scope(responder);
+  if (window_.mnuDispOnImage.Checked()) Simulate::ChooseMenu(window_.mnuDispOnImage);
+  ASSERT_FALSE(window_.mnuDispOnImage.Checked());
+  if (!window_.Picture3.Visible()) window_.mnuHideGraphics_Click();
+  window_.Move(0, 0, 19200, GetParam() * Screen::TwipsPerPixelY());
+  Settle(window_);
+  const auto& panel = window_.Picture3;
+  const auto& picture = window_.picReferenceImg;
+  ASSERT_TRUE(panel.Visible());
+  EXPECT_NEAR(panel.Top() + panel.Height(), window_.ScaleHeight(), Screen::TwipsPerPixelY());
+  ASSERT_TRUE(picture.Visible());
+  EXPECT_LE(picture.Top() + picture.Height(), window_.ScaleHeight()) << "cut at the bottom";
+  EXPECT_GE(picture.Height(), 1500);
+  for (Control* control : window_.Controls()) {
+    if (&control->Parent() != static_cast<const Container*>(&panel) || !control->Visible()) continue;
+    EXPECT_LE(panel.Top() + control->Top() + control->Height(), picture.Top()) << "over a tool of the panel";
+  }
+  EXPECT_TRUE(responder.Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PanelHeight, ::testing::Values(800, 1080));
+
 }  // namespace
 }  // namespace viewer
