@@ -411,6 +411,10 @@ class DCMclass {
                  int32_t newCols, int32_t newRows, int32_t filter);
   bool IsMaskFrame(int32_t n) const;
   const std::vector<int16_t>& Frame(int32_t FrameNo) const;  // throws RenderFailure
+  // The frame a subtracted picture of FrameNo takes away, 0 for none.
+  int32_t SubtractionMask(int32_t FrameNo) const;
+  // 1024 + frame - mask, value by value.
+  std::vector<int16_t> Difference(int32_t FrameNo, int32_t mask) const;
   int32_t PictureMin(const std::vector<int16_t>& table) const;
   void FillColorPalette();
 

@@ -167,14 +167,7 @@ std::pair<int32_t, int32_t> DCMclass::FullRangeWindow() const {
 int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string& pathout, clsWin& scWin,
                                 bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT,
                                 int32_t lPicSize, bool keep, bool bSubstract) {
-  int32_t mask = 0;
-  if (bSubstract) {
-    int32_t shift = 0;
-    mask = FindMaskSubFrame(shift, FrameNo);
-    if (mask == 0 && !IsMaskFrame(FrameNo) && GetFramesNo() > 1) mask = 1;
-    // A mask the pixel data does not hold, or the frame itself, subtracts nothing.
-    if (mask > static_cast<int32_t>(FrameTable.size()) || mask == FrameNo) mask = 0;
-  }
+  const int32_t mask = bSubstract ? SubtractionMask(FrameNo) : 0;
   shownFrame_ = FrameNo;
   // A subtracted picture's values are differences no frame stores.
   shownSubtracted_ = mask != 0;
@@ -203,6 +196,24 @@ int16_t DCMclass::RenderPicture(std::vector<uint8_t>& bitmap, const std::string&
   return -1;
 }
 
+int32_t DCMclass::SubtractionMask(int32_t FrameNo) const {
+  int32_t shift = 0;
+  int32_t mask = FindMaskSubFrame(shift, FrameNo);
+  if (mask == 0 && !IsMaskFrame(FrameNo) && GetFramesNo() > 1) mask = 1;
+  // A mask the pixel data does not hold, or the frame itself, subtracts nothing.
+  if (mask > static_cast<int32_t>(FrameTable.size()) || mask == FrameNo) mask = 0;
+  return mask;
+}
+
+std::vector<int16_t> DCMclass::Difference(int32_t FrameNo, int32_t mask) const {
+  const auto& frame = Frame(FrameNo);
+  const auto& maskFrame = Frame(mask);
+  std::vector<int16_t> difference(frame.size(), 0);
+  PixelRoutines::SubstractTables(difference.data(), frame.data(), maskFrame.data(),
+                                 static_cast<int32_t>(std::min(frame.size(), maskFrame.size())), 1024);
+  return difference;
+}
+
 int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pathout, clsWin& scWin,
                              bool Convert2BMP, bool Save2BMP, int32_t FrameNo, bool isMakeZoom, bool isUseLUT,
                              int32_t lPicSize, bool keep, int32_t mask, bool otherEightBit) {
@@ -220,10 +231,7 @@ int16_t DCMclass::RenderGrey(std::vector<uint8_t>& bitmap, const std::string& pa
     GetRows(orgRows_);
     const auto& frame = Frame(FrameNo);
     if (mask > 0) {
-      const auto& maskFrame = Frame(mask);
-      WorkingTable_.assign(frame.size(), 0);
-      PixelRoutines::SubstractTables(WorkingTable_.data(), frame.data(), maskFrame.data(),
-                                     static_cast<int32_t>(std::min(frame.size(), maskFrame.size())), 1024);
+      WorkingTable_ = Difference(FrameNo, mask);
       auto differenceWindow = [this, &scWin]() {
         int32_t hi = FindMax1(WorkingTable_);
         int32_t lo = FindMin1(WorkingTable_);
@@ -849,7 +857,7 @@ int16_t DCMclass::dLoadPictureN(const std::string& pathout, clsWin& scWin1, bool
 int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32_t Width, int32_t BMPwidth,
                               int16_t is8bits, bool SaveToBMP, bool AlignTo32bit, int32_t FrameNo, bool isUseLUT,
                               double sGamma, int32_t offsetX, int32_t offsetY, float sZoom, bool isZoom,
-                              bool isMakeModification, bool /*bSubstract*/) {
+                              bool isMakeModification, bool bSubstract) {
   try {
     const float entryZoom = pixelZoom_;
     if (fixedWindow_) {
@@ -863,8 +871,13 @@ int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32
     if (BMPwidth < 0) BMPwidth = GetCols();
     if (isMakeModification) {
       if (isZoom) {
+        // Drawn again from the stored frame, a subtracted picture stays the
+        // difference it showed.
+        const int32_t mask = bSubstract ? SubtractionMask(FrameNo) : 0;
         shownFrame_ = FrameNo;
-        ZoomPan(Frame(FrameNo), WorkingTable_, offsetX, offsetY, sZoom, entryZoom, true);
+        shownSubtracted_ = mask != 0;
+        ZoomPan(mask != 0 ? Difference(FrameNo, mask) : Frame(FrameNo), WorkingTable_, offsetX, offsetY, sZoom,
+                entryZoom, true);
       } else {
         std::vector<int16_t> source = WorkingTable_;
         ZoomPan(source, WorkingTable_, offsetX, offsetY, sZoom, entryZoom, false);

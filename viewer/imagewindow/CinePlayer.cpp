@@ -99,6 +99,12 @@ void CinePlayer::Play(bool frames) {
   nav_.SetProgressText(text_(287));
   view_.SetBusy(false);
   nav_.SetCinePlayingLook();
+  PlayPictures(run, frames, start, last);
+  // The hint tells how to stop a loop that no longer plays.
+  nav_.SetProgressText("");
+}
+
+void CinePlayer::PlayPictures(unsigned run, bool frames, int start, int last) {
   int end = last;
   int dir = 1;
   auto seriesRecord = navigation_.CurrentSeries();

@@ -32,6 +32,8 @@ class CinePlayer {
 
  private:
   void Play(bool frames);
+  // Shows the rendered pictures in turn until the loop is stopped.
+  void PlayPictures(unsigned run, bool frames, int start, int last);
   void StopSequence();
   // Whether the loop that began as `run` may go on.
   bool Alive(unsigned run);

@@ -169,9 +169,8 @@ void EntryChoice::AddFrameRecords(clsWin& first) {
   const int frames = state_.PaneDCM(0).GetFramesNo();
   auto& tree = state_.CWindowing();
   if (frames > 1) {
+    tree.HoldFrames(1, frames);
     auto node = tree.CurWin(tree.CurrentStudy())->CurWin(tree.CurrentSeries())->CurWin(1);
-    // A tree built from the DICOMDIR may already hold the frames.
-    if (node->FramesCount() < frames) node->AddFrames(frames - node->FramesCount());
     const clsWin record = *node->CurWin(1)->CurWin();
     for (int f = 2; f <= frames; ++f) node->CurWin(f)->Copy(record);
   } else {

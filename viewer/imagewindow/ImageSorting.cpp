@@ -10,6 +10,7 @@
 #include "SettingText.h"
 #include "clsImageRecord.h"
 #include "clsWin.h"
+#include "clsWindowing.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
 
@@ -37,6 +38,16 @@ void Reorder(clstDICOMSeries& series, const std::vector<int>& order) {
   std::vector<clsImageRecord> copies(order.size());
   for (size_t i = 0; i < order.size(); ++i) copies[i].FillRec(*series.ImageRecord(order[i] + 1));
   for (size_t i = 0; i < order.size(); ++i) series.ImageRecord(static_cast<int32_t>(i) + 1)->FillRec(copies[i]);
+}
+
+// The frame-1 display records go where their images go: a window set on an
+// image stays with that image.
+void MoveWindows(clsWindowing& tree, const std::vector<int>& order) {
+  const size_t n = order.size();
+  std::vector<clsWin> windows(n);
+  for (size_t i = 0; i < n; ++i)
+    if (auto win = tree.CurrentWin(order[i] + 1, 1)) windows[i] = *win;
+  for (size_t i = 0; i < n; ++i) tree.CopyCurrentWin(static_cast<int32_t>(i) + 1, 1, windows[i]);
 }
 
 template <typename Key, typename Before>
@@ -74,23 +85,19 @@ bool ImageSorting::SortByNumber(ViewerState& state, bool reverse, bool withWindo
   bool moved = false;
   for (int i = 0; i < n; ++i) moved |= order[static_cast<size_t>(i)] != i;
   if (!moved) return true;
-  if (withWindows) {
-    auto& tree = state.CWindowing();
-    std::vector<clsWin> windows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      if (auto win = tree.CurrentWin(order[static_cast<size_t>(i)] + 1, 1)) windows[static_cast<size_t>(i)] = *win;
-    for (int i = 0; i < n; ++i) tree.CopyCurrentWin(i + 1, 1, windows[static_cast<size_t>(i)]);
-  }
+  if (withWindows) MoveWindows(state.CWindowing(), order);
   Reorder(*series, order);
   return true;
 }
 
-void ImageSorting::SortByWholeNumber(clstDICOMSeries& series) {
+void ImageSorting::SortByWholeNumber(clstDICOMSeries& series, clsWindowing& tree) {
   const int n = series.ImagesCount();
   if (n < 2) return;
   std::vector<long long> keys;
   for (int i = 1; i <= n; ++i) keys.push_back(WholeNumber(series.ImageRecord(i)->ImageNumbe));
-  Reorder(series, StableOrder(keys, [](long long a, long long b) { return a > b; }));
+  const auto order = StableOrder(keys, [](long long a, long long b) { return a > b; });
+  MoveWindows(tree, order);
+  Reorder(series, order);
 }
 
 void ImageSorting::SortByTime(clstDICOMSeries& series, bool descending) {

@@ -6,6 +6,7 @@
 
 namespace viewer {
 
+class clsWindowing;
 class clstDICOMSeries;
 
 // Orders the image records of a series. Records change contents, never
@@ -23,9 +24,10 @@ class ImageSorting {
   static bool SortByNumber(ViewerState& state, bool reverse, bool withWindows);
 
   // The menu's own sort: image numbers read as whole numbers, the highest
-  // first; display records stay. Throws std::invalid_argument, changing
-  // nothing, when an image number is not a number.
-  static void SortByWholeNumber(clstDICOMSeries& series);
+  // first; the frame-1 display records of `tree` (the series' own) move with
+  // their images. Throws std::invalid_argument, changing nothing, when an
+  // image number is not a number.
+  static void SortByWholeNumber(clstDICOMSeries& series, clsWindowing& tree);
 
   // By acquisition date, then time, read as whole numbers. Throws
   // std::invalid_argument, changing nothing, when one is not a number.

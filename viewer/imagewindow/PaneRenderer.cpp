@@ -256,6 +256,9 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   const int largeChange = panes > 1 ? panes : 8;
   if (frames > 1) {
     if (lFrame == -1) state_.sCurrFile = FileIn;
+    // Each frame keeps its own window (a subtracted frame needs one unlike
+    // the mask's), however the image came to be shown.
+    if (display && lFrame == -1) Try([&] { state_.CWindowing().HoldFrames(state_.lCurrImage, frames); });
     view_.SetFrameControls(lFrame == -1, frames, largeChange);
   } else {
     view_.HideFrameControls(largeChange);

@@ -641,6 +641,10 @@ bool SeriesNavigation::SortOrSay() {
 
 void SeriesNavigation::SortImages() {
   if (!SortOrSay()) return;
+  StartAtFirstImage();
+}
+
+void SeriesNavigation::StartAtFirstImage() {
   // The series starts again at its first image; the bar's change shows it,
   // and must find it new to do so.
   state_.lCurrImage = 1;
@@ -653,12 +657,17 @@ void SeriesNavigation::SortImages() {
 }
 
 void SeriesNavigation::SortCurrentSeriesByNumber() {
-  // The panes keep what they show until the next step through the series.
+  const bool atFirst = view_.Bar(NavBar::Images).Value == 1;
   try {
     auto series = CurrentSeries();
-    ImageSorting::SortByWholeNumber(*series);
+    if (series->ImagesCount() < 2) return;
+    ImageSorting::SortByWholeNumber(*series, state_.CWindowing());
   } catch (const std::exception&) {
+    return;
   }
+  // The panes would go on showing the images that stood at their places.
+  StartAtFirstImage();
+  ShowSortedSeries(atFirst);
 }
 
 void SeriesNavigation::ToggleSortReverse(const UserIniFile& ini) {
@@ -666,8 +675,15 @@ void SeriesNavigation::ToggleSortReverse(const UserIniFile& ini) {
   nav_.SetSortReverseChecked(state_.bSortReverse);
   Skip([&] { ini.Save("Display", "SortReverse", state_.bSortReverse ? "yes" : "no"); });
   const bool atFirst = view_.Bar(NavBar::Images).Value == 1;
-  // Away from the first image the bar's move to it shows the new first image.
   SortImages();
+  ShowSortedSeries(atFirst);
+  Skip([&] {
+    if (view_.SeriesBarVisible()) view_.FocusSeriesBar();
+  });
+}
+
+void SeriesNavigation::ShowSortedSeries(bool atFirst) {
+  // Away from the first image the bar's move to it showed the new first image.
   state_.lCurrImage = 1;
   if (atFirst) {
     Skip([&] { state_.sCurrFile = PathOf(1); });
@@ -675,9 +691,6 @@ void SeriesNavigation::ToggleSortReverse(const UserIniFile& ini) {
   } else {
     view_.DoEvents();
   }
-  Skip([&] {
-    if (view_.SeriesBarVisible()) view_.FocusSeriesBar();
-  });
 }
 
 // --- removal and cine -------------------------------------------------------------

@@ -59,8 +59,9 @@ class SeriesNavigation : public ISeriesNavigation {
   // Sorts the current series by image number in the window's order and
   // starts again at its first image.
   void SortImages();
-  // The menu's sort by image number: whole numbers, the highest first; the
-  // panes are not shown again. A number that cannot be read ends it quietly.
+  // The menu's sort by image number: whole numbers, the highest first,
+  // display records with their images; the series starts again at its first
+  // image. A number that cannot be read ends it quietly, changing nothing.
   void SortCurrentSeriesByNumber();
   // The reverse-order menu items: toggles, stores the choice in the user's
   // display settings and shows the series in the new order.
@@ -117,6 +118,10 @@ class SeriesNavigation : public ISeriesNavigation {
   // The series by image number in the window's order; a failure is told in a
   // box titled "SortByNumber". False when nothing was sorted.
   bool SortOrSay();
+  // After a sort: the image bar back at 1, showing the series' new first
+  // image (shown here when the bar already stood at 1 before the sort).
+  void StartAtFirstImage();
+  void ShowSortedSeries(bool atFirst);
 
   ViewerState& state_;
   IImageWindowView& view_;

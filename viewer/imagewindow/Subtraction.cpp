@@ -28,6 +28,11 @@ void Subtraction::ForgetFrameWindows() {
   }
 }
 
+void Subtraction::SwitchOff() {
+  state_.bSubstract = false;
+  view_.SetSubtractChecked(false);
+}
+
 void Subtraction::mnuSubstract_Click() {
   if (view_.SubtractChecked()) {
     state_.bSubstract = false;

@@ -26,6 +26,8 @@ class Subtraction {
   Subtraction(ViewerState& state, ISubtractionView& view) : state_(state), view_(view) {}
 
   void mnuSubstract_Click();
+  // Mode and tick off, nothing rendered: each opening of the window.
+  void SwitchOff();
 
  private:
   // The frames after the first of the active image take the window that fits

@@ -459,9 +459,6 @@ void frmImageNew::ShowFramesAgain() { Use(seams_.navigation, noNavigation_).RunD
 
 void frmImageNew::Form_Load() {
   lifecycle_.Load(Config::TempDir());
-  // Every opening starts without subtraction: the tick and the pictures agree.
-  state_.bSubstract = false;
-  mnuSubstract.SetChecked(false);
   mnuDispOnImage.SetChecked(state_.bRefInCorner);
   mnuRefImage.SetChecked(state_.bShowReference);
   ckSetSort.SetChecked(state_.bSortReverse);
@@ -508,6 +505,9 @@ void Try(F&& statement) {
 
 void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   step = 1;
+  // Every opening starts without subtraction, before anything is rendered:
+  // the next patient's grey runs are no angiography to subtract.
+  subtraction_.SwitchOff();
   state_.PaneDCM(0).ChooseSecondWindow(false);
   step = 2;
   // A language chosen in the main window since the last opening shows now.

@@ -1,5 +1,6 @@
 #include "clsWindowing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -112,6 +113,17 @@ std::shared_ptr<clsWin> clsWindowing::CurrentWin(int32_t image, int32_t frame) {
     }
   }
   return nullptr;
+}
+
+void clsWindowing::HoldFrames(int32_t image, int32_t frames) {
+  if (currentStudy_ < 1 || currentStudy_ > countStudies_) return;
+  auto study = studies_.At(currentStudy_);
+  if (!study || currentSeries_ < 1 || currentSeries_ > study->SeriesCount()) return;
+  auto series = study->CurWin(currentSeries_);
+  if (!series || image < 1 || image > series->ImageCount()) return;
+  auto node = series->CurWin(image);
+  const int32_t wanted = std::min(frames, kMaxFrames);
+  if (node && node->FramesCount() < wanted) node->AddFrames(wanted - node->FramesCount());
 }
 
 void clsWindowing::CopyCurrentWin(int32_t image, int32_t frame, const clsWin& source) {

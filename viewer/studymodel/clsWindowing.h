@@ -52,6 +52,11 @@ class clsWindowing {
   std::shared_ptr<clsWin> CurrentWin(int32_t image, int32_t frame);
   // Throws std::out_of_range when CurrentStudy names no study position.
   void CopyCurrentWin(int32_t image, int32_t frame, const clsWin& source);
+  // Gives image `image` of the current series at least `frames` frame
+  // records (at most kMaxFrames), the new ones empty. A tree built from a
+  // DICOMDIR, which need not state frame counts, may hold only one, and
+  // every frame would share it. An image the tree does not hold is left.
+  void HoldFrames(int32_t image, int32_t frames);
   void Clear();
 
   // The frame count Create gives an image record (see Create).

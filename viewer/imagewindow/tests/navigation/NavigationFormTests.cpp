@@ -350,12 +350,15 @@ TEST_F(NavigatedWindow, SortMenusSitInTheOptionsSubmenuAndThePaneMenu) {
   EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"11", "10", "9"}));
 
   // The number sort puts the highest first whatever the order chosen, and
-  // shows nothing again.
+  // shows the new first image.
   Simulate::ChooseMenu(window->ckSetSort);
+  Simulate::Wheel(window->Picture1(0), -120);
   seams.log.clear();
   Simulate::ChooseMenu(window->mnuSortNo);
   EXPECT_EQ(NumbersShown(*window), (std::vector<std::string>{"11", "10", "9"}));
-  EXPECT_FALSE(seams.Has("DispImage"));
+  EXPECT_EQ(window->scrImages.Value(), 1);
+  EXPECT_EQ(window->State().lCurrImage, 1);
+  EXPECT_TRUE(seams.Has("DispImage 0 " + env.Temp() + "IM3 -1")) << "the new first image is shown";
   EXPECT_TRUE(window->State().bSortReverse);
 }
 

@@ -1,12 +1,15 @@
 // The image window as the program assembles it, on the entries of the sample
 // disc: the patient arrows and the labels' pop-up, the pane menu's removal,
 // the reload after a file is opened, the info boxes, the tools a cine loop
-// takes away and the wheel with keys and buttons held.
+// takes away and its hint, the sort by number, and the wheel with keys and
+// buttons held.
 
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include "clsWin.h"
 #include "modStrInfos.h"
 #include "clstDICOMSeries.h"
+#include "clsImageRecord.h"
 #include "clstDICOMStudy.h"
 
 namespace viewer {
@@ -33,6 +37,12 @@ namespace {
 
 using namespace platform;
 using testing::SampleCt;
+
+std::vector<std::uint8_t> Bits(const Picture& picture) {
+  std::vector<std::uint8_t> bits(picture.ByteCount());
+  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
+  return bits;
+}
 
 class AssembledWindow : public ::testing::Test {
  protected:
@@ -319,6 +329,93 @@ TEST_F(AssembledWindow, FrameArrowsFollowTheWheelThroughARun) {
   SampleCt::Settle(window);
   ASSERT_EQ(window.State().lCurrFrame, frames - 1);
   EXPECT_TRUE(window.plcFrm(1).Visible()) << "back from the last frame";
+}
+
+// The hint the loop shows while it plays tells how to stop it: it goes with
+// the loop, and the next opening of the window does not show it either.
+struct CineStop {
+  const char* name;
+  void (*stop)(frmImageNew&);
+};
+
+const CineStop kCineStops[] = {
+    {"SecondClick", [](frmImageNew& w) { Simulate::Click(w.plcCine); }},
+    {"Esc", [](frmImageNew& w) { Simulate::Key(w, KeyEscape); }},
+};
+
+class CineHint : public AssembledWindow, public ::testing::WithParamInterface<CineStop> {};
+
+TEST_P(CineHint, GoesWhenTheLoopStops) {
+  ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
+  ShowTheCt();
+  std::string playingHint;
+  Timer poll(window);
+  poll.OnTimer = [&] {
+    if (!window.State().bCineRunning || !navigation.Frame2->Visible()) return;
+    poll.SetEnabled(false);
+    playingHint = window.lblInfo.Caption();
+    GetParam().stop(window);
+  };
+  poll.SetInterval(5);
+  poll.SetEnabled(true);
+  Later guard(window, 20000, [&] {
+    if (window.State().bCineRunning) Simulate::Click(window.plcCine);
+  });
+  Simulate::Click(window.plcCine);
+  poll.SetEnabled(false);
+  SampleCt::Settle(window);
+  ASSERT_EQ(playingHint, "Wyświetlanie w pętli - Esc lub kliknięcie zatrzymuje") << "the loop played";
+  ASSERT_FALSE(window.State().bCineRunning);
+  EXPECT_EQ(window.lblInfo.Caption(), "");
+
+  Simulate::Click(window.plcOK);
+  ASSERT_FALSE(window.Visible());
+  SampleCt::Show(assembly, list, SampleCt::Disc());
+  SampleCt::Settle(window);
+  EXPECT_NE(window.lblInfo.Caption(), playingHint) << "in the next opening";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CineHint, ::testing::ValuesIn(kCineStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Sortowanie po numerze" with the reverse order on turns the series round:
+// a window set on an image goes with it, and the pane shows the series' new
+// first image as stepping there shows it.
+TEST_F(AssembledWindow, SortByNumberMovesTheWindowsWithTheImagesAndShowsTheNewOrder) {
+  ShowTheCt();
+  auto& state = window.State();
+  Simulate::ChooseMenu(window.ckSetSort);
+  SampleCt::Settle(window);
+  ASSERT_TRUE(state.bSortReverse);
+  ASSERT_EQ(window.scrImages.Value(), 1);
+  auto numberAt = [&](int image) { return state.LookupCurrentSeries()->ImageRecord(image)->ImageNumbe; };
+  const std::string lowest = numberAt(1);
+
+  // A window of its own for the image shown first.
+  Config::SetWindowButton(RightButton);
+  auto& pane = window.Picture1(0);
+  Simulate::MouseDown(pane, RightButton, 0, 200, 200);
+  Simulate::MouseMove(pane, RightButton, 0, 260, 240);
+  Simulate::MouseUp(pane, RightButton, 0, 260, 240);
+  SampleCt::Settle(window);
+  const std::string windowed = window.labCW(0).Caption();
+
+  Simulate::ChooseMenu(window.mnuSortNo);
+  SampleCt::Settle(window);
+  const int last = state.lImagesCount;
+  ASSERT_EQ(numberAt(last), lowest) << "the highest number first";
+  EXPECT_EQ(window.scrImages.Value(), 1);
+  const auto sorted = Bits(pane.Image());
+  EXPECT_NE(window.labCW(0).Caption(), windowed) << "the first image now is another one, in its own window";
+
+  window.scrImages.SetValue(2);
+  SampleCt::Settle(window);
+  window.scrImages.SetValue(1);
+  SampleCt::Settle(window);
+  EXPECT_EQ(Bits(pane.Image()), sorted) << "the pane showed what the series no longer holds there";
+  window.scrImages.SetValue(last);
+  SampleCt::Settle(window);
+  EXPECT_EQ(window.labCW(0).Caption(), windowed) << "the window stayed behind its image";
 }
 
 struct WheelCase {

@@ -70,9 +70,10 @@ TEST(SortByNumberWindows, OneImageIsLeftAlone) {
 
 TEST(SortByWholeNumber, HighestFirstAndANonNumberChangesNothing) {
   NavigationWindow w({{{"2", "10", "2.5", "7"}}, {{"3", "", "9"}}});
-  ImageSorting::SortByWholeNumber(*w.state.Studies[0]->SeriesRecord(1));
+  ImageSorting::SortByWholeNumber(*w.state.Studies[0]->SeriesRecord(1), w.state.CWindowing());
   EXPECT_EQ(w.Numbers(1), (Numbers{"10", "7", "2", "2.5"})) << "2.5 rounds to 2 and keeps its place";
-  EXPECT_THROW(ImageSorting::SortByWholeNumber(*w.state.Studies[0]->SeriesRecord(2)), std::invalid_argument);
+  EXPECT_THROW(ImageSorting::SortByWholeNumber(*w.state.Studies[0]->SeriesRecord(2), w.state.CWindowing()),
+               std::invalid_argument);
   EXPECT_EQ(w.Numbers(2), (Numbers{"3", "", "9"}));
 }
 
@@ -141,7 +142,7 @@ TEST(SortByNumberLocale, ThePointIsTheDecimalSeparatorInEveryLocale) {
   ImageSorting::SortByNumber(w.state, false, false);
   EXPECT_EQ(w.Numbers(), (Numbers{"2.75", "2.5", "2.25"}));
   NavigationWindow whole({{{"2.4", "2.6", "1"}}});
-  ImageSorting::SortByWholeNumber(*whole.state.Studies[0]->SeriesRecord(1));
+  ImageSorting::SortByWholeNumber(*whole.state.Studies[0]->SeriesRecord(1), whole.state.CWindowing());
   EXPECT_EQ(whole.Numbers(), (Numbers{"2.6", "2.4", "1"})) << "2.6 rounds to 3";
   std::setlocale(LC_NUMERIC, before.c_str());
 }
