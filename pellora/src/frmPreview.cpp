@@ -116,6 +116,7 @@ frmPreview::frmPreview() {
 
 void frmPreview::Form_Load() {
   zoom_ = 100;
+  pagesStarted_ = false;
   busy_ = true;
   cboZoom.Clear();
   for (const ZoomEntry& entry : ZoomEntries()) cboZoom.AddItem(entry.text);
@@ -142,8 +143,11 @@ void frmPreview::Form_Resize() {
   }
   if (display_) {
     picControl.SetVisible(false);
-    Timer1.SetEnabled(true);
-    Timer1.SetInterval(10);
+    if (!pagesStarted_) {
+      pagesStarted_ = true;
+      Timer1.SetEnabled(true);
+      Timer1.SetInterval(10);
+    }
   } else {
     Timer1.SetEnabled(false);
     picControl.SetVisible(true);

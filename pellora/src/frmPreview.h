@@ -84,6 +84,9 @@ class frmPreview : public platform::Form {
   int currentPage_ = 1;
   int pageCount_ = 1;
   bool busy_ = false;
+  // The pages of a preview run are written once: a later resize (the window
+  // system framing the window, the user) only lays the window out again.
+  bool pagesStarted_ = false;
 };
 
 // The process's one preview window and print options window; made on first

@@ -479,15 +479,17 @@ void CentreOnOwner(Form& form) {
   QScreen* screen = impl.ownerTop ? impl.ownerTop->screen() : top->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
-  const QRect over = impl.ownerTop ? impl.ownerTop->frameGeometry() : area;
-  const QSize size = top->frameGeometry().size();
+  // Through the forms' own geometry: a window not yet framed has only the one it was asked for.
+  const Form::Impl* owner = impl.ownerTop ? FormOfWidget(impl.ownerTop) : nullptr;
+  const QRect over = owner != nullptr ? owner->Outer() : impl.ownerTop ? impl.ownerTop->frameGeometry() : area;
+  const QSize size = impl.Outer().size();
   int x = over.x() + (over.width() - size.width()) / 2;
   int y = over.y() + (over.height() - size.height()) / 2;
   if (!area.isEmpty()) {
     x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
   }
-  top->move(x, y);
+  impl.SetOuter(QRect(QPoint(x, y), size));
 }
 
 void SetTopMost(Form& form, bool topMost) {
@@ -669,6 +671,11 @@ void Form::Impl::PlaceWanted() {
     return;
   }
   if (!top->isVisible() || top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) return;
+  // Already where it was asked to be: no second layout and resize event.
+  if (top->geometry().marginsAdded(Frame()) == OnScreen(outer, Frame())) {
+    wanted.reset();
+    return;
+  }
   SetOuter(outer);
 }
 

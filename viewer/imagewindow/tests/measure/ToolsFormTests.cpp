@@ -230,10 +230,9 @@ TEST_P(HistogramCaption, ThePixelSizesFollowTheUsersSeparator) {
     Simulate::Key(form, KeyEscape);
   });
   Simulate::MouseDown(*Tools().plcHistogram, LeftButton);
-  char size[32];
-  std::snprintf(size, sizeof size, "%.3f", static_cast<double>(State().PaneDCM(0).GetPixelSizeX()));
-  std::string shown = size;
-  std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '.' || c == ','; }, GetParam().separator);
+  // The profile gives the spacing of the stored pixels: the sample CT stores 0.7 mm.
+  std::string shown = "0.700";
+  std::replace(shown.begin(), shown.end(), '.', GetParam().separator);
   EXPECT_EQ(caption, "Histogram / Xs = " + shown + "mm , Ys = " + shown + "mm /");
 }
 
