@@ -1,30 +1,18 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
-# Test programs: GoogleTest and GoogleMock are read once, from the header
-# precompiled by kavrin_test_headers, and the tests' own code is built lightly
-# (the code under test keeps the build type's flags): the test programs are
-# most of the build, and their own code neither needs the optimiser nor full
-# debug information (line tables still show where an assertion failed).
+# Test programs: the tests' own code is built lightly (the code under test
+# keeps the build type's flags). Test files are most of the build, and most of
+# their cost is the code GoogleTest's macros generate, which neither needs the
+# optimiser nor full debug information (line tables still show where an
+# assertion failed). GoogleTest is not precompiled: with GCC the precompiled
+# header costs more to load than its parsing saves.
 set(KAVRIN_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-g1>")
-add_executable(kavrin_test_headers ${CMAKE_CURRENT_LIST_DIR}/TestHeaders.cpp)
-target_link_libraries(kavrin_test_headers PRIVATE GTest::gtest GTest::gmock)
-target_compile_options(kavrin_test_headers PRIVATE ${KAVRIN_TEST_CODE_OPTIONS})
-# No definitions of its own: a program defining fewer than the header was
-# built with could not use it.
-target_precompile_headers(kavrin_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 
 # kavrin_test_code(<target>)
 # Builds a target made of test code (a test program, or a library of
-# fixtures linked into test programs) with the test programs' flags; a
-# program also reads the precompiled GoogleTest header (libraries are built
-# position-independent for libraries, which that header is not).
+# fixtures linked into test programs) with the test programs' flags.
 function(kavrin_test_code target)
   target_compile_options(${target} PRIVATE ${KAVRIN_TEST_CODE_OPTIONS})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    target_precompile_headers(${target} REUSE_FROM kavrin_test_headers)
-  endif()
 endfunction()
 
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]

@@ -1,2 +1,0 @@
-// Carries the precompiled GoogleTest header that every test program reuses.
-int main() { return 0; }
