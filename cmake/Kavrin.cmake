@@ -1,5 +1,20 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
+# Test programs: the tests' own code is built lightly (the code under test
+# keeps the build type's flags). Test files are most of the build, and most of
+# their cost is the code GoogleTest's macros generate, which neither needs the
+# optimiser nor full debug information (line tables still show where an
+# assertion failed). GoogleTest is not precompiled: with GCC the precompiled
+# header costs more to load than its parsing saves.
+set(KAVRIN_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-g1>")
+
+# kavrin_test_code(<target>)
+# Builds a target made of test code (a test program, or a library of
+# fixtures linked into test programs) with the test programs' flags.
+function(kavrin_test_code target)
+  target_compile_options(${target} PRIVATE ${KAVRIN_TEST_CODE_OPTIONS})
+endfunction()
+
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
 #                  [LABELS <labels...>] [PREFIX <text>])
 # A GoogleTest executable whose cases are listed to CTest one by one. Tests
@@ -10,6 +25,7 @@ function(kavrin_add_gtest name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVRIN_BIN_DIR="${KAVRIN_BIN_DIR}")
+  kavrin_test_code(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_PREFIX}"
