@@ -16,16 +16,24 @@ function(kavrin_test_code target)
 endfunction()
 
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
-#                  [LABELS <labels...>] [PREFIX <text>])
+#                  [LABELS <labels...>] [PREFIX <text>] [SEPARATE <files...>])
 # A GoogleTest executable whose cases are listed to CTest one by one. Tests
 # that open windows use Qt's offscreen platform; no test needs a display.
+# Its files are compiled in batches; SEPARATE names files compiled on their
+# own because their file-local helpers share names with another file's.
 function(kavrin_add_gtest name)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;ENV;LABELS;SEPARATE" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVRIN_BIN_DIR="${KAVRIN_BIN_DIR}")
   kavrin_test_code(${name})
+  # A test file's own cost is mostly GoogleTest's headers: files of a program
+  # are compiled in batches, one header parse per batch.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  if(T_SEPARATE)
+    set_source_files_properties(${T_SEPARATE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_PREFIX}"

@@ -28,6 +28,7 @@ add_custom_target(kavrin_sample_disc ALL DEPENDS ${KAVRIN_SAMPLE_DISC_DIR}/DICOM
 
 kavrin_add_gtest(SampleDiscTests
   SOURCES tests/StoredPixels.cpp tests/SampleDiscTests.cpp tests/ImageWriterTests.cpp tests/DicomDirWriterTests.cpp
-  LIBS kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmimage)
+  LIBS kavrin_testing_dicom DCMTK::dcmimgle DCMTK::dcmimage
+  SEPARATE tests/DicomDirWriterTests.cpp)
 add_dependencies(SampleDiscTests make_sample_disc kavrin_sample_disc)
 target_compile_definitions(SampleDiscTests PRIVATE KAVRIN_SAMPLE_DISC="${KAVRIN_SAMPLE_DISC_DIR}")

@@ -51,7 +51,7 @@ void Scan(CTwainDlg& d, int button = CTwainDlg::IDC_SCAN) {
 
 class ScannerDialogTest : public ::testing::Test {
  protected:
-  testing::ScanSetup setup_;
+  fixtures::ScanSetup setup_;
 };
 
 TEST_F(ScannerDialogTest, ShownScanHandsOutTheBytesOfABmpFile) {
@@ -141,7 +141,7 @@ TEST_F(ScannerDialogTest, StartScannerReplacesTheFile) {
   setup_.WriteScanner("test:0", 0);
   const int colour = StartScanner(path.c_str(), false, "test:0");
   ASSERT_GT(colour, 0);
-  EXPECT_EQ(static_cast<int>(testing::ScanSetup::Read(path).size()), colour);
+  EXPECT_EQ(static_cast<int>(fixtures::ScanSetup::Read(path).size()), colour);
   setup_.WriteScanner("test:0", 1);
   // Windows-style separators name the same file.
   std::string windowsPath = path;
@@ -149,7 +149,7 @@ TEST_F(ScannerDialogTest, StartScannerReplacesTheFile) {
   const int grey = StartScanner(windowsPath.c_str(), false, "test:0");
   ASSERT_GT(grey, 0);
   ASSERT_LT(grey, colour);
-  const std::string written = testing::ScanSetup::Read(path);
+  const std::string written = fixtures::ScanSetup::Read(path);
   ASSERT_EQ(static_cast<int>(written.size()), grey) << "no bytes of the longer image are left";
   char* image = nullptr;
   EXPECT_EQ(StartScan(&image, false, "test:0"), grey);

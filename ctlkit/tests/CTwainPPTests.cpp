@@ -100,7 +100,7 @@ class TwainClientTest : public ::testing::Test, public CTwainPP::ITwainResult {
     return layout;
   }
 
-  testing::ScanSetup setup_;
+  fixtures::ScanSetup setup_;
   platform::WindowHandle window_ = nullptr;
   CTwainPP client_{"ctlkit tests", &CTwainPP::m_TracerDummy};
   CDIBUse image_;

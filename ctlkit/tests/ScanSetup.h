@@ -8,7 +8,7 @@
 
 #include <orvane/RegistryFunctions.h>
 
-namespace ctlkit::testing {
+namespace ctlkit::fixtures {
 
 // One test's own world: a machine registry naming a suite folder of its
 // own (where "scaner.inf" lives) and SANE reading only our configuration,
@@ -76,4 +76,4 @@ class ScanSetup {
   Value machine_, user_, sane_;
 };
 
-}  // namespace ctlkit::testing
+}  // namespace ctlkit::fixtures
