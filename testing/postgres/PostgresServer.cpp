@@ -4,14 +4,20 @@
 #include <testing/ToolRun.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -71,36 +77,95 @@ struct ResultClearer {
 
 PostgresServer::PostgresServer() : folder_(MakeFolder()), superPassword_(MadeUpPassword()) {
   asPostgresUser_ = geteuid() == 0;
-  if (asPostgresUser_) {
-    passwd* user = getpwnam("postgres");
-    if (user == nullptr) throw FixtureError("running as root needs the postgres user for the test server");
-    if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) throw FixtureError("cannot hand the folder over");
-  }
-  fs::path passwordFile = folder_ / "superuser";
+  if (asPostgresUser_) HandOver(folder_);
+  const fs::path model = ModelCluster();
+  std::string modelPassword;
   {
-    std::ofstream out(passwordFile);
-    out << superPassword_ << "\n";
+    std::ifstream in(model / "superuser");
+    std::getline(in, modelPassword);
   }
-  fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
-  if (asPostgresUser_) {
-    passwd* user = getpwnam("postgres");
-    if (chown(passwordFile.c_str(), user->pw_uid, user->pw_gid) != 0) throw FixtureError("cannot hand the file over");
-  }
-  RunServerProgram({BinDir() + "/initdb", "-D", (folder_ / "data").string(), "-U", superUser_, "--pwfile",
-                    passwordFile.string(), "--auth-local=peer", "--auth-host=scram-sha-256", "-E", "UTF8",
-                    "--no-locale", "--no-sync"});
-  fs::remove(passwordFile);
+  RunServerProgram({"cp", "-a", (model / "data").string(), (folder_ / "data").string()});
   // A port that another program takes between choosing and binding makes the
   // start fail; another port is tried then.
   for (int attempt = 0;; ++attempt) {
     port_ = FreeLoopbackPort();
     try {
       Start();
-      return;
+      break;
     } catch (const FixtureError&) {
       if (attempt == 4) throw;
     }
   }
+  // Every copy of the model starts with its password; each server gets its own.
+  const std::string ownPassword = superPassword_;
+  superPassword_ = modelPassword;
+  Execute("postgres", "ALTER ROLE " + superUser_ + " PASSWORD '" + ownPassword + "'");
+  superPassword_ = ownPassword;
+}
+
+void PostgresServer::HandOver(const fs::path& path) const {
+  passwd* user = getpwnam("postgres");
+  if (user == nullptr) throw FixtureError("running as root needs the postgres user for the test server");
+  if (chown(path.c_str(), user->pw_uid, user->pw_gid) != 0) throw FixtureError("cannot hand over " + path.string());
+}
+
+// initdb costs about a second of work, more than the rest of a test that
+// needs a server; it runs once per user and server version, and each server
+// starts from a copy of that cluster. The model lives in the temporary folder:
+// a reboot only costs one more initdb.
+fs::path PostgresServer::ModelCluster() const {
+  const fs::path base = fs::temp_directory_path() / ("kavrin-pg-models-" + std::to_string(geteuid()));
+  // Traversable by the server's user when it is another one, listable by no one else.
+  if (mkdir(base.c_str(), asPostgresUser_ ? 0711 : 0700) != 0 && errno != EEXIST) {
+    throw FixtureError("cannot create " + base.string());
+  }
+  struct stat status {};
+  if (lstat(base.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
+      (status.st_mode & 0022) != 0) {
+    throw FixtureError(base.string() + " is not a private folder of this user");
+  }
+  struct stat program {};
+  const std::string initdb = BinDir() + "/initdb";
+  if (stat(initdb.c_str(), &program) != 0) throw FixtureError("no " + initdb);
+  const std::size_t key = std::hash<std::string>{}(initdb + "|" + std::to_string(program.st_size) + "|" +
+                                                   std::to_string(program.st_mtime));
+  const fs::path model = base / std::to_string(key);
+
+  // Test programs run side by side: one makes the model, the others wait for it.
+  const std::string lockPath = (base / "lock").string();
+  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0) throw FixtureError("cannot open " + lockPath);
+  if (flock(lock, LOCK_EX) != 0) {
+    close(lock);
+    throw FixtureError("cannot lock " + lockPath);
+  }
+  try {
+    if (!fs::exists(model / "complete")) {
+      std::error_code ignored;
+      fs::remove_all(model, ignored);
+      fs::create_directory(model);
+      fs::permissions(model, fs::perms::owner_all);
+      if (asPostgresUser_) HandOver(model);
+      const fs::path passwordFile = model / "superuser";
+      {
+        std::ofstream out(passwordFile);
+        out << MadeUpPassword() << "\n";
+      }
+      fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
+      if (asPostgresUser_) HandOver(passwordFile);
+      RunServerProgram({BinDir() + "/initdb", "-D", (model / "data").string(), "-U", superUser_, "--pwfile",
+                        passwordFile.string(), "--auth-local=peer", "--auth-host=scram-sha-256", "-E", "UTF8",
+                        "--no-locale", "--no-sync"});
+      std::ofstream(model / "complete") << "\n";
+    }
+  } catch (...) {
+    flock(lock, LOCK_UN);
+    close(lock);
+    throw;
+  }
+  flock(lock, LOCK_UN);
+  close(lock);
+  return model;
 }
 
 PostgresServer::~PostgresServer() {
