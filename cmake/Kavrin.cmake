@@ -1,5 +1,7 @@
 # Helpers shared by every deliverable's CMakeLists.txt.
 
+set(KAVRIN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Test programs: the tests' own code is built lightly (the code under test
 # keeps the build type's flags). Test files are most of the build, and most of
 # their cost is the code GoogleTest's macros generate, which neither needs the
@@ -17,8 +19,9 @@ endfunction()
 
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
 #                  [LABELS <labels...>] [PREFIX <text>] [SEPARATE <files...>])
-# A GoogleTest executable whose cases are listed to CTest one by one. Tests
-# that open windows use Qt's offscreen platform; no test needs a display.
+# A GoogleTest executable; each of its suites is one CTest test, named after
+# the suite (PREFIX before it). Tests that open windows use Qt's offscreen
+# platform; no test needs a display.
 # Its files are compiled in batches; SEPARATE names files compiled on their
 # own because their file-local helpers share names with another file's.
 function(kavrin_add_gtest name)
@@ -34,12 +37,20 @@ function(kavrin_add_gtest name)
   if(T_SEPARATE)
     set_source_files_properties(${T_SEPARATE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${T_PREFIX}"
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${T_ENV}"
-      LABELS "${T_LABELS}")
+  # One CTest test per suite, listed when CTest starts: a test process costs
+  # more to start (loading the window layer's libraries) than most tests take
+  # to run, so the tests of a suite share one process.
+  set(suites_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${suites_include}" CONTENT
+"set(KAVRIN_SUITES_EXE [==[$<TARGET_FILE:${name}>]==])
+set(KAVRIN_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(KAVRIN_SUITES_PREFIX [==[${T_PREFIX}]==])
+set(KAVRIN_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KAVRIN_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${T_ENV}]==])
+set(KAVRIN_SUITES_LABELS [==[${T_LABELS}]==])
+include([==[${KAVRIN_CMAKE_DIR}/KavrinTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_include}")
 endfunction()
 
 # kavrin_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>])

@@ -86,7 +86,9 @@ TEST_P(DocumentLayoutFlag, OnlyLayoutChangingMembersMarkIt) {
 INSTANTIATE_TEST_SUITE_P(Pellora, DocumentLayoutFlag, ::testing::ValuesIn(kDocumentCases),
                          CaseName<DocumentStaleCase>);
 
-TEST_F(PelloraTest, RefusedAddsAndRemovalsLeaveTheLayoutFlag) {
+class PelloraModuleState : public PelloraTest {};
+
+TEST_F(PelloraModuleState, RefusedAddsAndRemovalsLeaveTheLayoutFlag) {
   ComPtr<qcPrinter> doc = Document();
   ASSERT_EQ(Add(*doc, "k"), S_OK);
   std::int16_t pages = 0;
@@ -148,7 +150,7 @@ TEST_P(ItemLayoutFlag, MarksTheFlagOfTheDocumentThatHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Pellora, ItemLayoutFlag, ::testing::ValuesIn(kItemCases), CaseName<ItemStaleCase>);
 
-TEST_F(PelloraTest, EachDocumentKeepsItsOwnPageMetrics) {
+TEST_F(PelloraModuleState, EachDocumentKeepsItsOwnPageMetrics) {
   ComPtr<qcPrinter> first = Document();
   ASSERT_EQ(first->put_MarginLeft(720), S_OK);
   ASSERT_EQ(Add(*first, "a"), S_OK);
@@ -194,7 +196,7 @@ TEST_P(FieldReplacement, FillsTheFieldTextAndLeavesTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Pellora, FieldReplacement, ::testing::ValuesIn(kFields), CaseName<FieldCase>);
 
-TEST_F(PelloraTest, TimeFieldsUseTheClock) {
+TEST_F(PelloraModuleState, TimeFieldsUseTheClock) {
   ComPtr<qcTextItem> item = MakeObject<qcTextItem>();
   item->Text = "#shorttime#|#longtime#|#shortdate#|#longdate#";
   item->ReplaceFields(1, 1, "");

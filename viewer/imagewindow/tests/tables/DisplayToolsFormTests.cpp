@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, Chooser, ::testing::ValuesIn(kChooserCases),
 // The program's window on the sample disc's knee radiograph (its own VOI
 // LUT): the table is saved through the button, listed, chosen in the chooser
 // window and shown; the masking switch hides and shows the pane texts.
-class AssembledWindow : public ::testing::Test {
+class DisplayToolsWindow : public ::testing::Test {
  protected:
   void Open(const std::string& folder) {
     const std::string disc = KAVRIN_SAMPLE_DISC;
@@ -183,7 +183,7 @@ class AssembledWindow : public ::testing::Test {
   frmImageNew& window = assembly.Window();
 };
 
-TEST_F(AssembledWindow, TheKneeTableIsSavedListedChosenAndShown) {
+TEST_F(DisplayToolsWindow, TheKneeTableIsSavedListedChosenAndShown) {
   Open("CRVOI");
   ASSERT_FALSE(window.Picture1(0).Picture().IsEmpty());
   platform::ScriptedResponder responder;
@@ -217,7 +217,7 @@ TEST_F(AssembledWindow, TheKneeTableIsSavedListedChosenAndShown) {
   platform::Screenshot::Of(window).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-lut.png");
 }
 
-TEST_F(AssembledWindow, MaskingHidesEveryTextAndShowsThePaneTextsAgain) {
+TEST_F(DisplayToolsWindow, MaskingHidesEveryTextAndShowsThePaneTextsAgain) {
   Open("CRVOI");
   ASSERT_TRUE(window.labCW(0).Visible());
   window.plcBlind.PerformClick();
@@ -233,7 +233,7 @@ TEST_F(AssembledWindow, MaskingHidesEveryTextAndShowsThePaneTextsAgain) {
 
 // Frames of the sample XA run loaded while the mode is on hold 1024 + value
 // - mask (all above the 8-bit range); with the mode off, their own values.
-TEST_F(AssembledWindow, SubtractionTogglesOnTheSampleRun) {
+TEST_F(DisplayToolsWindow, SubtractionTogglesOnTheSampleRun) {
   Open("/XA/");
   ASSERT_EQ(window.State().PaneDCM(0).GetFramesNo(), 10);
   platform::ScriptedResponder responder;
