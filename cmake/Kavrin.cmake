@@ -4,11 +4,11 @@ set(KAVRIN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Test programs: the tests' own code is built lightly (the code under test
 # keeps the build type's flags). Test files are most of the build, and most of
-# their cost is the code GoogleTest's macros generate, which neither needs the
+# their cost is the code GoogleTest's macros generate, which needs neither the
 # optimiser nor full debug information (line tables still show where an
 # assertion failed). GoogleTest is not precompiled: with GCC the precompiled
 # header costs more to load than its parsing saves.
-set(KAVRIN_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-g1>")
+set(KAVRIN_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O0;-g1>")
 
 # kavrin_test_code(<target>)
 # Builds a target made of test code (a test program, or a library of
