@@ -127,8 +127,12 @@ fs::path PostgresServer::ModelCluster() const {
   struct stat program {};
   const std::string initdb = BinDir() + "/initdb";
   if (stat(initdb.c_str(), &program) != 0) throw FixtureError("no " + initdb);
-  const std::size_t key = std::hash<std::string>{}(initdb + "|" + std::to_string(program.st_size) + "|" +
-                                                   std::to_string(program.st_mtime));
+  // The model is made anew when the server programs or the way it is made change.
+  const std::vector<std::string> options = {"-U", superUser_, "--auth-local=peer", "--auth-host=scram-sha-256",
+                                            "-E", "UTF8", "--no-locale", "--no-sync"};
+  std::string identity = initdb + "|" + std::to_string(program.st_size) + "|" + std::to_string(program.st_mtime);
+  for (const std::string& option : options) identity += "|" + option;
+  const std::size_t key = std::hash<std::string>{}(identity);
   const fs::path model = base / std::to_string(key);
 
   // Test programs run side by side: one makes the model, the others wait for it.
@@ -153,9 +157,9 @@ fs::path PostgresServer::ModelCluster() const {
       }
       fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
       if (asPostgresUser_) HandOver(passwordFile);
-      RunServerProgram({BinDir() + "/initdb", "-D", (model / "data").string(), "-U", superUser_, "--pwfile",
-                        passwordFile.string(), "--auth-local=peer", "--auth-host=scram-sha-256", "-E", "UTF8",
-                        "--no-locale", "--no-sync"});
+      std::vector<std::string> command = {initdb, "-D", (model / "data").string(), "--pwfile", passwordFile.string()};
+      command.insert(command.end(), options.begin(), options.end());
+      RunServerProgram(command);
       std::ofstream(model / "complete") << "\n";
     }
   } catch (...) {

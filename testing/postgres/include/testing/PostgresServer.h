@@ -9,8 +9,9 @@ namespace testing_fixtures {
 
 // A PostgreSQL server of its own for one test program: a fresh cluster (a copy
 // of one initdb made once per user and server version) in a temporary folder,
-// listening only on 127.0.0.1 on a free port, its socket in that folder. Run as root, the server programs run as the "postgres" user
-// (the server refuses root). Connections over TCP must give a password
+// listening only on 127.0.0.1 on a free port, its socket in that folder. Run
+// as root, the server programs run as the "postgres" user (the server refuses
+// root). Connections over TCP must give a password
 // (scram-sha-256); the superuser's is made up per server.
 // The folder defaults to the system's temporary folder; the server programs
 // come from KAVRIN_PG_BIN_DIR in the environment, else the built-in folder.
