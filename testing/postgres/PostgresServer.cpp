@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -73,6 +72,18 @@ struct ResultClearer {
   void operator()(PGresult* result) const { PQclear(result); }
 };
 
+// Names made by the tests are plain words; quoting keeps any other one harmless.
+std::string QuotedName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+std::string QuotedText(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 PostgresServer::PostgresServer() : folder_(MakeFolder()), superPassword_(MadeUpPassword()) {
@@ -99,7 +110,7 @@ PostgresServer::PostgresServer() : folder_(MakeFolder()), superPassword_(MadeUpP
   // Every copy of the model starts with its password; each server gets its own.
   const std::string ownPassword = superPassword_;
   superPassword_ = modelPassword;
-  Execute("postgres", "ALTER ROLE " + superUser_ + " PASSWORD '" + ownPassword + "'");
+  Execute("postgres", "ALTER ROLE " + QuotedName(superUser_) + " PASSWORD " + QuotedText(ownPassword));
   superPassword_ = ownPassword;
 }
 
@@ -241,20 +252,6 @@ std::string PostgresServer::Value(const std::string& database, const std::string
   if (rows.empty() || rows.front().empty() || !rows.front().front()) return {};
   return *rows.front().front();
 }
-
-namespace {
-// Names made by the tests are plain words; quoting keeps any other one harmless.
-std::string QuotedName(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-std::string QuotedText(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  return quoted + "'";
-}
-}  // namespace
 
 void PostgresServer::CreateRole(const std::string& name, const std::string& password) const {
   Execute("postgres", "CREATE ROLE " + QuotedName(name) + " LOGIN PASSWORD " + QuotedText(password));

@@ -44,6 +44,8 @@ std::vector<std::uint8_t> Bits(const Picture& picture) {
   return bits;
 }
 
+using testing::Later;
+
 class AssembledWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +72,18 @@ class AssembledWindow : public ::testing::Test {
       SampleCt::Settle(window);
     }
     ASSERT_EQ(window.State().lImagesCount, ct.images);
+  }
+
+  // Starts the loop with the cine button while poll looks at the window; the
+  // button's loop returns once poll (or, after 20 s, the guard) stops it.
+  void PlayCine(Timer& poll) {
+    poll.SetInterval(5);
+    poll.SetEnabled(true);
+    Later guard(window, 20000, [&] {
+      if (window.State().bCineRunning) Simulate::Click(window.plcCine);
+    });
+    Simulate::Click(window.plcCine);
+    poll.SetEnabled(false);
   }
 
   ::viewer::testing::EnvironmentScope env;
@@ -202,7 +216,6 @@ TEST_F(AssembledWindow, InfoBoxesPassTheFocusOn) {
   EXPECT_TRUE(window.scrSeries.HasFocus());
 }
 
-using testing::Later;
 
 TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
   ShowTheCt();
@@ -230,13 +243,7 @@ TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
     poll.SetEnabled(false);
     Simulate::Click(window.plcCine);
   };
-  poll.SetInterval(5);
-  poll.SetEnabled(true);
-  Later guard(window, 20000, [&] {
-    if (window.State().bCineRunning) Simulate::Click(window.plcCine);
-  });
-  Simulate::Click(window.plcCine);
-  poll.SetEnabled(false);
+  PlayCine(poll);
   ASSERT_TRUE(playingSeen) << "the loop played";
   if (renderingSeen) {
     EXPECT_FALSE(rendering.line) << "the line tool goes from the start";
@@ -356,13 +363,7 @@ TEST_P(CineHint, GoesWhenTheLoopStops) {
     playingHint = window.lblInfo.Caption();
     GetParam().stop(window);
   };
-  poll.SetInterval(5);
-  poll.SetEnabled(true);
-  Later guard(window, 20000, [&] {
-    if (window.State().bCineRunning) Simulate::Click(window.plcCine);
-  });
-  Simulate::Click(window.plcCine);
-  poll.SetEnabled(false);
+  PlayCine(poll);
   SampleCt::Settle(window);
   ASSERT_EQ(playingHint, "Wyświetlanie w pętli - Esc lub kliknięcie zatrzymuje") << "the loop played";
   ASSERT_FALSE(window.State().bCineRunning);
