@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -71,10 +72,21 @@ struct Form::Impl {
   // The outer geometry asked for while the window was not on screen, in
   // pixels: its frame is known only once a window manager has framed it.
   std::optional<QRect> wanted;
+  // The inside asked for with the outer geometry above (a designed size),
+  // kept whatever frame the window manager then draws around it.
+  std::optional<QSize> wantedInside;
   QPointer<QObject> exposeWatch;
+  // The frame this window had when it was last on screen.
+  mutable std::optional<QMargins> knownFrame;
 
-  // The frame the window system puts around the inside; none until framed.
+  // The frame the window system puts around the inside: the real one while
+  // the window is on screen, else the one it had, else the one windows of
+  // its kind get (none before any was framed).
   QMargins Frame() const;
+  bool FrameIsReal() const;
+  int MenuHeight() const;
+  // The outer size of a window whose inside (without menu bar) is `inside`.
+  QSize OuterFor(const QSize& inside) const;
   QRect Outer() const;
   // Places the window so that its frame covers `outer`.
   void SetOuter(const QRect& outer);
@@ -222,17 +234,25 @@ class FormClientWidget : public QWidget {
   bool afterDouble_ = false;
 };
 
+int Form::Impl::MenuHeight() const {
+  if (!menuBar) return 0;
+  for (QAction* a : menuBar->actions())
+    if (a->isVisible()) return menuBar->sizeHint().height();
+  return 0;
+}
+
+QSize Form::Impl::OuterFor(const QSize& inside) const {
+  const QMargins frame = Frame();
+  const int border = popup ? 2 * kPopupBorder : 0;
+  return inside + QSize(frame.left() + frame.right() + border, frame.top() + frame.bottom() + MenuHeight() + border);
+}
+
 void Form::Impl::Layout() {
   if (!top || !client.widget) return;
-  int menuHeight = 0;
+  const int menuHeight = MenuHeight();
   if (menuBar) {
-    bool anyVisible = false;
-    for (QAction* a : menuBar->actions()) anyVisible = anyVisible || a->isVisible();
-    menuBar->setVisible(anyVisible);
-    if (anyVisible) {
-      menuHeight = menuBar->sizeHint().height();
-      menuBar->setGeometry(0, 0, top->width(), menuHeight);
-    }
+    menuBar->setVisible(menuHeight > 0);
+    if (menuHeight > 0) menuBar->setGeometry(0, 0, top->width(), menuHeight);
   }
   const int border = popup ? kPopupBorder : 0;
   client.widget->setGeometry(border, menuHeight + border, std::max(0, top->width() - 2 * border),
@@ -617,9 +637,35 @@ void Form::SetBackColor(Color color) {
   impl_->client.widget->setPalette(palette);
 }
 
-QMargins Form::Impl::Frame() const {
+namespace {
+// The frames seen so far, by kind of window: a window manager draws the same
+// frame around every window of a kind, so a window about to be shown for the
+// first time gets the frame its kind had.
+std::map<int, QMargins>& FramesByKind() {
+  static std::map<int, QMargins> frames;
+  return frames;
+}
+int FrameKind(const QWidget& top) { return static_cast<int>(top.windowType()); }
+}  // namespace
+
+bool Form::Impl::FrameIsReal() const {
   const QWindow* handle = top ? top->windowHandle() : nullptr;
-  return handle != nullptr ? handle->frameMargins() : QMargins();
+  return handle != nullptr && top->isVisible() && handle->isExposed();
+}
+
+QMargins Form::Impl::Frame() const {
+  if (!top || popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return {};
+  // A hidden window has left its frame (the window manager takes the frame
+  // away with the window): taking that for "no frame" would shrink the window
+  // by its frame at every showing.
+  if (FrameIsReal()) {
+    knownFrame = top->windowHandle()->frameMargins();
+    FramesByKind()[FrameKind(*top)] = *knownFrame;
+    return *knownFrame;
+  }
+  if (knownFrame) return *knownFrame;
+  const auto kind = FramesByKind().find(FrameKind(*top));
+  return kind != FramesByKind().end() ? kind->second : QMargins();
 }
 
 QRect Form::Impl::Outer() const { return wanted ? *wanted : top->geometry().marginsAdded(Frame()); }
@@ -652,10 +698,12 @@ void Form::Impl::SetOuter(const QRect& outer) {
   const bool onScreen = top->isVisible() && handle != nullptr && handle->isExposed();
   const QMargins frame = Frame();
   const QRect placed = OnScreen(outer, frame);
-  if (onScreen)
+  if (onScreen) {
     wanted.reset();
-  else
+    wantedInside.reset();
+  } else {
     wanted = placed;
+  }
   const QRect inside = placed.marginsRemoved(frame);
   top->setGeometry(inside.x(), inside.y(), std::max(1, inside.width()), std::max(1, inside.height()));
   Layout();
@@ -664,7 +712,9 @@ void Form::Impl::SetOuter(const QRect& outer) {
 
 void Form::Impl::PlaceWanted() {
   if (!wanted || !top) return;
-  const QRect outer = *wanted;
+  QRect outer = *wanted;
+  // The designed inside, in the frame this window manager really draws.
+  if (wantedInside && FrameIsReal()) outer.setSize(OuterFor(*wantedInside));
   // A maximised or minimised window is placed by the window manager.
   if ((top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0) {
     wanted.reset();
@@ -674,6 +724,7 @@ void Form::Impl::PlaceWanted() {
   // Already where it was asked to be: no second layout and resize event.
   if (top->geometry().marginsAdded(Frame()) == OnScreen(outer, Frame())) {
     wanted.reset();
+    wantedInside.reset();
     return;
   }
   SetOuter(outer);
@@ -695,11 +746,13 @@ void Form::SetTop(double twips) {
   impl_->SetOuter(outer);
 }
 void Form::SetWidth(double twips) {
+  impl_->wantedInside.reset();
   QRect outer = impl_->Outer();
   outer.setWidth(std::max(1, RoundPixels(twips / TwipsPerPixel(true))));
   impl_->SetOuter(outer);
 }
 void Form::SetHeight(double twips) {
+  impl_->wantedInside.reset();
   QRect outer = impl_->Outer();
   outer.setHeight(std::max(1, RoundPixels(twips / TwipsPerPixel(false))));
   impl_->SetOuter(outer);
@@ -709,6 +762,14 @@ void Form::Move(double left, double top, double width, double height) {
   SetTop(top);
   if (width >= 0) SetWidth(width);
   if (height >= 0) SetHeight(height);
+}
+void Form::SetClientSize(double width, double height) {
+  const QSize inside(std::max(1, RoundPixels(width / TwipsPerPixel(true))),
+                     std::max(1, RoundPixels(height / TwipsPerPixel(false))));
+  QRect outer = impl_->Outer();
+  outer.setSize(impl_->OuterFor(inside));
+  impl_->SetOuter(outer);
+  if (impl_->wanted) impl_->wantedInside = inside;
 }
 double Form::ScaleWidth() const { return impl_->ToTwipsX(impl_->client.widget->width()); }
 double Form::ScaleHeight() const { return impl_->ToTwipsY(impl_->client.widget->height()); }

@@ -97,6 +97,10 @@ class Form : public Container {
   void SetWidth(double twips);
   void SetHeight(double twips);
   void Move(double left, double top, double width = -1, double height = -1);
+  // The inside a form is designed with (what ScaleWidth and ScaleHeight then
+  // give); the outer size follows from the frame the window gets, also when
+  // that frame is known only once the window is on screen.
+  void SetClientSize(double width, double height);
   double ScaleWidth() const;
   double ScaleHeight() const;
 
