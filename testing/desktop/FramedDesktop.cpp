@@ -78,6 +78,37 @@ bool HasWindowManager(const std::string& display) {
   return property && xcb_get_property_value_length(property.get()) >= 4;
 }
 
+// The window's parent, or none when the window is gone.
+xcb_window_t ParentOf(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root = nullptr) {
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+      xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+  if (!tree) return XCB_WINDOW_NONE;
+  if (root != nullptr) *root = tree->root;
+  return tree->parent;
+}
+
+// Whether the window manager frames a window mapped now: it may announce
+// itself before it takes windows.
+bool FramesWindows(const std::string& display) {
+  Connection connection(display);
+  if (!connection.Ok()) return false;
+  xcb_connection_t* c = connection.c;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t probe = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  xcb_map_window(c, probe);
+  xcb_flush(c);
+  bool framed = false;
+  for (int i = 0; i < 40 && !framed; ++i) {
+    framed = ParentOf(c, probe) != screen->root;
+    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  xcb_destroy_window(c, probe);
+  xcb_flush(c);
+  return framed;
+}
+
 template <typename Ready>
 bool WaitFor(Ready ready, platform::ChildProcess& child) {
   for (auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
@@ -103,7 +134,8 @@ class Desktop : public ::testing::Environment {
     wm_ = platform::ChildProcess::Start(
         "env", {"XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home,
                 "XDG_STATE_HOME=" + home, "openbox", "--sm-disable"});
-    ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_); }, *wm_)) << "openbox did not start on " << display_;
+    ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_))
+        << "openbox did not start on " << display_;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The window layer's runtime files go with the display, not into /tmp.
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
@@ -140,5 +172,35 @@ class Desktop : public ::testing::Environment {
 }  // namespace
 
 ::testing::Environment* FramedDesktop() { return new Desktop; }
+
+ScreenRect FrameOnScreen(unsigned long window) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return {};
+  xcb_connection_t* c = connection.c;
+  auto current = static_cast<xcb_window_t>(window);
+  for (;;) {
+    xcb_window_t root = XCB_WINDOW_NONE;
+    const xcb_window_t parent = ParentOf(c, current, &root);
+    if (parent == XCB_WINDOW_NONE) return {};
+    if (parent == root) break;
+    current = parent;
+  }
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr), &std::free);
+  if (!geometry) return {};
+  // The frame's border width is outside its geometry.
+  const int border = geometry->border_width;
+  return {geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border};
+}
+
+bool Released(unsigned long window) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return false;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  const xcb_window_t parent = ParentOf(connection.c, static_cast<xcb_window_t>(window), &root);
+  return parent == XCB_WINDOW_NONE || parent == root;
+}
 
 }  // namespace testing_fixtures

@@ -23,6 +23,7 @@
 
 #include "GuiInternals.h"
 #include "KeyPreview.h"
+#include "WindowFrame.h"
 
 namespace platform {
 
@@ -38,6 +39,8 @@ bool CanRaise() { return QGuiApplication::platformName() != "offscreen"; }
 
 // The raised frame of a popup window, in pixels on each side.
 constexpr int kPopupBorder = 2;
+// States in which the window manager, not the program, decides the geometry.
+constexpr Qt::WindowStates kManagedStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 }  // namespace
 
 class FormTopWidget;
@@ -66,6 +69,7 @@ struct Form::Impl {
   std::vector<Control*> controls;
   std::string name;
   QSize reportedSize{-1, -1};
+  QSize reportedOuter{-1, -1};
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
   WheelMessageHandler wheelHook;
@@ -78,6 +82,9 @@ struct Form::Impl {
   QPointer<QObject> exposeWatch;
   // The frame this window had when it was last on screen.
   mutable std::optional<QMargins> knownFrame;
+  // Whether knownFrame is what the window manager said of this showing; its
+  // frame changes with the window's state (a maximised window has less).
+  mutable bool frameRead = false;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
@@ -118,6 +125,7 @@ class ExposeWatch : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     // Not inside the window system's own event; the call goes with this watch.
+    if (e->type() == QEvent::Expose) form_->frameRead = false;
     if (e->type() == QEvent::Expose && form_->wanted)
       QMetaObject::invokeMethod(this, [this] { form_->PlaceWanted(); }, Qt::QueuedConnection);
     return QObject::eventFilter(target, e);
@@ -140,6 +148,7 @@ class FormTopWidget : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
+    form_->frameRead = false;
     form_->Layout();
     form_->ReportResize();
   }
@@ -151,6 +160,7 @@ class FormTopWidget : public QWidget {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) form_->MakeActive();
     if (e->type() == QEvent::WindowStateChange) {
+      form_->frameRead = false;
       const Qt::WindowStates s = windowState();
       form_->state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
                      : (s & Qt::WindowMaximized) ? WindowState::Maximized
@@ -261,9 +271,13 @@ void Form::Impl::Layout() {
 
 void Form::Impl::ReportResize() {
   if (!loaded || !top || !client.widget) return;
+  // The outer size counts too: a window lays itself out by it, and a frame
+  // can arrive without the inside changing.
   const QSize size = top->size();
-  if (size == reportedSize) return;
+  const QSize outer = Outer().size();
+  if (size == reportedSize && outer == reportedOuter) return;
   reportedSize = size;
+  reportedOuter = outer;
   Guarded([&] { Raise(owner->OnResize); });
 }
 
@@ -448,6 +462,7 @@ void Form::Load() {
   if (impl_->loaded) return;
   impl_->loaded = true;
   impl_->reportedSize = QSize(-1, -1);
+  impl_->reportedOuter = QSize(-1, -1);
   Raise(OnLoad);
 }
 
@@ -658,17 +673,25 @@ QMargins Form::Impl::Frame() const {
   // A hidden window has left its frame (the window manager takes the frame
   // away with the window): taking that for "no frame" would shrink the window
   // by its frame at every showing.
-  if (FrameIsReal()) {
-    knownFrame = top->windowHandle()->frameMargins();
-    FramesByKind()[FrameKind(*top)] = *knownFrame;
-    return *knownFrame;
+  if (FrameIsReal() && !frameRead) {
+    // Asked again at the next call until the window manager has said.
+    if (const std::optional<QMargins> declared = DeclaredFrame(*top->windowHandle())) {
+      knownFrame = *declared;
+      frameRead = true;
+      FramesByKind()[FrameKind(*top)] = *declared;
+    }
   }
   if (knownFrame) return *knownFrame;
   const auto kind = FramesByKind().find(FrameKind(*top));
   return kind != FramesByKind().end() ? kind->second : QMargins();
 }
 
-QRect Form::Impl::Outer() const { return wanted ? *wanted : top->geometry().marginsAdded(Frame()); }
+QRect Form::Impl::Outer() const {
+  // A maximised or minimised window on screen has the geometry its window
+  // manager gave it, whatever was asked before.
+  const bool managed = top->isVisible() && (top->windowState() & kManagedStates) != 0;
+  return wanted && !managed ? *wanted : top->geometry().marginsAdded(Frame());
+}
 
 // A window with a title bar keeps it on a screen, where the user can take it.
 QRect Form::Impl::OnScreen(const QRect& outer, const QMargins& frame) const {
@@ -716,8 +739,10 @@ void Form::Impl::PlaceWanted() {
   // The designed inside, in the frame this window manager really draws.
   if (wantedInside && FrameIsReal()) outer.setSize(OuterFor(*wantedInside));
   // A maximised or minimised window is placed by the window manager.
-  if ((top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0) {
+  if ((top->windowState() & kManagedStates) != 0) {
     wanted.reset();
+    wantedInside.reset();
+    ReportResize();
     return;
   }
   if (!top->isVisible() || top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) return;
@@ -725,6 +750,7 @@ void Form::Impl::PlaceWanted() {
   if (top->geometry().marginsAdded(Frame()) == OnScreen(outer, Frame())) {
     wanted.reset();
     wantedInside.reset();
+    ReportResize();  // the frame may have arrived around an inside of the same size
     return;
   }
   SetOuter(outer);

@@ -1,10 +1,12 @@
 // Windows in the frame a user's desktop draws (openbox on a private Xvfb
 // display): an offscreen window has no frame, so a frame size taken for an
 // inside size, or the reverse, passes every other test of the window layer.
+// Where a window stands is read from the display server, not from Qt.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +24,8 @@
 namespace platform {
 namespace {
 
+using testing_fixtures::ScreenRect;
+
 const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixtures::FramedDesktop());
 
 QWidget* WindowOf(const Form& form) {
@@ -30,19 +34,60 @@ QWidget* WindowOf(const Form& form) {
   return nullptr;
 }
 
-// Shows the form and lets the window manager frame it and answer what the
-// window layer then asks of it.
-void ShowFramed(Form& form) {
-  form.Show();
-  QWidget* window = WindowOf(form);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(Application::RunUntil(
-      [&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 10000))
-      << form.Caption() << " was never shown";
-  Application::RunUntil([] { return false; }, 400);
+bool Exposed(const Form& form) {
+  const QWidget* window = WindowOf(form);
+  return window != nullptr && window->windowHandle() != nullptr && window->windowHandle()->isExposed();
 }
 
-void Settle() { Application::RunUntil([] { return false; }, 300); }
+ScreenRect FrameOf(const Form& form) { return testing_fixtures::FrameOnScreen(WindowOf(form)->winId()); }
+
+// What the form says of itself, in pixels, and where the display has it.
+struct Geometry {
+  ScreenRect said;   // Left, Top, Width, Height
+  int scaleWidth, scaleHeight;
+  ScreenRect frame;  // where the window manager drew the window, frame included
+  bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
+  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+  return os << "says " << g.said << " inside " << g.scaleWidth << "x" << g.scaleHeight << ", framed at " << g.frame;
+}
+
+int Px(double twips, bool x) {
+  return static_cast<int>(std::lround(twips / (x ? Screen::TwipsPerPixelX() : Screen::TwipsPerPixelY())));
+}
+
+Geometry GeometryOf(const Form& form) {
+  return {{Px(form.Left(), true), Px(form.Top(), false), Px(form.Width(), true), Px(form.Height(), false)},
+          Px(form.ScaleWidth(), true),
+          Px(form.ScaleHeight(), false),
+          FrameOf(form)};
+}
+
+// The window manager has framed the window where the form says it is: what
+// the window layer asked of it has been answered.
+bool Framed(const Form& form) {
+  if (!Exposed(form)) return false;
+  const Geometry g = GeometryOf(form);
+  return g.frame == g.said && g.frame.height > WindowOf(form)->height();
+}
+
+// Shows the form and waits until the window manager has framed it.
+void ShowFramed(Form& form) {
+  form.Show();
+  ASSERT_TRUE(Application::RunUntil([&] { return Framed(form); }, 15000))
+      << form.Caption() << " was never framed where it says it is: " << GeometryOf(form);
+  Application::DoEvents();
+}
+
+void WaitHidden(const Form& form) {
+  ASSERT_TRUE(Application::RunUntil(
+      [&] { return WindowOf(form) == nullptr || testing_fixtures::Released(WindowOf(form)->winId()); }, 15000));
+  Application::DoEvents();
+}
 
 // A dialog designed as its inside: the buttons end where the inside does.
 class Dialog : public Form {
@@ -56,26 +101,6 @@ class Dialog : public Form {
     cmdCancel.Move(2520, 480, 495, 495);
   }
 };
-
-struct Geometry {
-  double left, top, width, height, scaleWidth, scaleHeight;
-  QRect frame;  // where the window manager drew the window, frame included
-  bool operator==(const Geometry& o) const {
-    return left == o.left && top == o.top && width == o.width && height == o.height &&
-           scaleWidth == o.scaleWidth && scaleHeight == o.scaleHeight && frame == o.frame;
-  }
-};
-
-std::ostream& operator<<(std::ostream& os, const Geometry& g) {
-  return os << g.left << "," << g.top << " " << g.width << "x" << g.height << " inside " << g.scaleWidth << "x"
-            << g.scaleHeight << " framed at " << g.frame.x() << "," << g.frame.y() << " " << g.frame.width() << "x"
-            << g.frame.height();
-}
-
-Geometry GeometryOf(const Form& form) {
-  return {form.Left(), form.Top(), form.Width(), form.Height(), form.ScaleWidth(), form.ScaleHeight(),
-          WindowOf(form)->frameGeometry()};
-}
 
 struct ReopenCase {
   const char* name;
@@ -100,23 +125,20 @@ TEST_P(FramedReopening, KeepsFrameInsideAndPlaceOverFiveOpenings) {
     ShowFramed(dialog);
     seen.push_back(GeometryOf(dialog));
     GetParam().close(dialog);
-    Settle();
+    WaitHidden(dialog);
   }
-  const double ty = Screen::TwipsPerPixelY();
   for (const Geometry& g : seen) {
     EXPECT_EQ(g, seen.front());
     // The designed inside holds the buttons, whatever the title bar takes.
-    EXPECT_NEAR(g.scaleHeight, 975, ty) << g;
-    EXPECT_NEAR(g.scaleWidth, 3105, Screen::TwipsPerPixelX()) << g;
-    EXPECT_GT(g.height - g.scaleHeight, 10 * ty) << "no frame was drawn: " << g;
-    // What the form says of its outer geometry is where the frame is.
-    EXPECT_NEAR(g.frame.height() * ty, g.height, ty) << g;
-    EXPECT_NEAR(g.frame.y() * ty, g.top, ty) << g;
+    EXPECT_EQ(g.scaleWidth, 207) << g;
+    EXPECT_EQ(g.scaleHeight, 65) << g;
+    EXPECT_GT(g.frame.height - g.scaleHeight, 10) << "no frame was drawn: " << g;
   }
   // Centred over the owner's frame.
-  const QRect over = WindowOf(owner)->frameGeometry();
-  EXPECT_NEAR(seen.front().frame.center().x(), over.center().x(), 1);
-  EXPECT_NEAR(seen.front().frame.center().y(), over.center().y(), 1);
+  const ScreenRect over = FrameOf(owner);
+  const ScreenRect& frame = seen.front().frame;
+  EXPECT_NEAR(frame.x + frame.width / 2.0, over.x + over.width / 2.0, 1);
+  EXPECT_NEAR(frame.y + frame.height / 2.0, over.y + over.height / 2.0, 1);
 }
 
 const ReopenCase kReopenCases[] = {
@@ -126,22 +148,43 @@ const ReopenCase kReopenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Closings, FramedReopening, ::testing::ValuesIn(kReopenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A window sized before it is framed is laid out again once the frame takes
-// its share: the last Resize sees the inside the window ends with.
-TEST(FramedResize, LastResizeSeesTheFinalInside) {
+struct ResizeCase {
+  const char* name;
+  std::function<void(Form&)> before;  // done before the window is first shown
+};
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+class FramedResize : public ::testing::TestWithParam<ResizeCase> {};
+
+// A window is laid out by its Resize handler for the size it has then. The
+// frame, and a maximised window's size, arrive from the window manager after
+// the window is shown: the last Resize must see the geometry the window ends
+// with, or its panes stay laid out for a size it no longer has.
+TEST_P(FramedResize, LastResizeSeesTheFinalGeometry) {
   Form form;
   form.SetCaption("Obrazy");
   form.Move(0, 0, 9000, 7500);
-  double laidOutFor = -1;
-  form.OnResize = [&] { laidOutFor = form.ScaleHeight(); };
+  std::vector<double> laidOutFor;
+  form.OnResize = [&] { laidOutFor = {form.Width(), form.Height(), form.ScaleWidth(), form.ScaleHeight()}; };
+  GetParam().before(form);
   ShowFramed(form);
+  if (form.WindowState() == WindowState::Maximized) {
+    const QRect room = WindowOf(form)->screen()->availableGeometry();
+    const ScreenRect whole{room.x(), room.y(), room.width(), room.height()};
+    ASSERT_TRUE(Application::RunUntil([&] { return FrameOf(form) == whole && Framed(form); }, 15000))
+        << "never maximised where it says it is: " << GeometryOf(form);
+    Application::DoEvents();
+  }
   EXPECT_GT(form.Height() - form.ScaleHeight(), 10 * Screen::TwipsPerPixelY());
-  EXPECT_EQ(laidOutFor, form.ScaleHeight());
-  form.SetWindowState(WindowState::Maximized);
-  Settle();
-  EXPECT_EQ(laidOutFor, form.ScaleHeight());
-  EXPECT_NEAR(form.ScaleHeight() / Screen::TwipsPerPixelY(), WindowOf(form)->height(), 1);
+  EXPECT_EQ(laidOutFor, (std::vector<double>{form.Width(), form.Height(), form.ScaleWidth(), form.ScaleHeight()}));
 }
+
+const ResizeCase kResizeCases[] = {
+    {"SizedBeforeShown", [](Form&) {}},
+    {"MaximisedBeforeShown", [](Form& f) { f.SetWindowState(WindowState::Maximized); }},
+};
+INSTANTIATE_TEST_SUITE_P(Showings, FramedResize, ::testing::ValuesIn(kResizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

@@ -16,4 +16,18 @@ namespace testing_fixtures {
 // them). Windows must be made only after the environment is set up.
 ::testing::Environment* FramedDesktop();
 
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Where the window manager has put the X window `window` (a native window
+// id), frame included: the geometry of its outermost ancestor below the root,
+// as the display server has it. Empty when the window is not on the display.
+ScreenRect FrameOnScreen(unsigned long window);
+
+// Whether the window manager has let go of a hidden window (taken it out of
+// its frame); until then the display still shows the frame of its last showing.
+bool Released(unsigned long window);
+
 }  // namespace testing_fixtures

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMargins>
+#include <optional>
+
+class QWindow;
+
+namespace platform {
+
+// The frame a window manager says it draws around a shown window (on X11 the
+// _NET_FRAME_EXTENTS it sets when it takes the window), or nothing while it has
+// not said so. What Qt works out from the window's parents while the window
+// manager is still framing it can be off (twice the frame, or none), so on X11
+// it is never taken; other platforms give their own frame.
+std::optional<QMargins> DeclaredFrame(const QWindow& window);
+
+}  // namespace platform
