@@ -542,5 +542,56 @@ TEST_P(ArrowsAfterAChange, FollowTheImageOnShow) {
 INSTANTIATE_TEST_SUITE_P(Changes, ArrowsAfterAChange, ::testing::ValuesIn(kArrowsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The reverse order in four panes: every pane shows the image that follows
+// in the new order at once, as stepping away and back shows them.
+struct ReverseCase {
+  const char* name;
+  int from;       // image shown when the order is turned
+  bool paneMenu;  // the pane menu's item instead of the Options menu's
+};
+
+void PrintTo(const ReverseCase& c, std::ostream* os) { *os << c.name; }
+
+const ReverseCase kReverseCases[] = {
+    {"OptionsMenuAtTheFirstImage", 1, false},
+    {"PaneMenuAtTheFirstImage", 1, true},
+    {"OptionsMenuAwayFromTheFirstImage", 6, false},
+};
+
+class ReverseInFourPanes : public AssembledWindow, public ::testing::WithParamInterface<ReverseCase> {};
+
+TEST_P(ReverseInFourPanes, RedrawsEveryPane) {
+  ShowTheCt();
+  auto& state = window.State();
+  Simulate::Click(window.Command8(2));
+  SampleCt::Settle(window);
+  ASSERT_EQ(state.GetPanesCount(), 4);
+  window.scrImages.SetValue(GetParam().from);
+  SampleCt::Settle(window);
+  std::vector<std::vector<std::uint8_t>> before;
+  for (int p = 0; p < 4; ++p) before.push_back(Bits(window.Picture1(p).Image()));
+
+  Simulate::ChooseMenu(GetParam().paneMenu ? window.mnuSortInBackOrder : window.ckSetSort);
+  SampleCt::Settle(window);
+  ASSERT_TRUE(state.bSortReverse);
+  ASSERT_EQ(window.scrImages.Value(), 1);
+  std::vector<std::vector<std::uint8_t>> turned;
+  for (int p = 0; p < 4; ++p) turned.push_back(Bits(window.Picture1(p).Image()));
+
+  Simulate::Wheel(window.Picture1(0), -120);
+  SampleCt::Settle(window);
+  Simulate::Wheel(window.Picture1(0), 120);
+  SampleCt::Settle(window);
+  ASSERT_EQ(state.lCurrImage, 1);
+  for (int p = 0; p < 4; ++p) {
+    const auto& shown = turned[static_cast<size_t>(p)];
+    EXPECT_TRUE(shown == Bits(window.Picture1(p).Image())) << "pane " << p << " showed what no longer follows there";
+    if (GetParam().from == 1) EXPECT_FALSE(shown == before[static_cast<size_t>(p)]) << "pane " << p << " unchanged";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReverseInFourPanes, ::testing::ValuesIn(kReverseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer
