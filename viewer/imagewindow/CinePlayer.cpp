@@ -168,6 +168,17 @@ void CinePlayer::StopSequence() {
     overlay_.PutInfo(0);
   } catch (const std::exception&) {
   }
+  // Pre-rendering left the bar at the end; from here the user steps on from
+  // the picture the loop stopped at. The position is already the current
+  // one, so the bar's change renders nothing again.
+  try {
+    if (playingFrames_)
+      view_.SetBarValue(NavBar::Frames, state_.lCurrFrame);
+    else
+      view_.SetBarValue(NavBar::Images, state_.lCurrImage);
+  } catch (const std::exception&) {
+  }
+  navigation_.ShowArrows();
 }
 
 }  // namespace viewer

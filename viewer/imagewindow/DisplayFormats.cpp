@@ -78,6 +78,8 @@ void DisplayFormats::Command8_Click(int index) {
   view_.DrawPaneFrame(0, false);
   renderer_.PlaceRefImage();
   ShowNavigationArrows();
+  // Another pane count moves where the last image comes into some pane.
+  navigation_.ShowArrows();
 }
 
 void DisplayFormats::SelectionMenu_Click(int position) {

@@ -255,6 +255,9 @@ void EntryChoice::cmbPatients_Click(int position) {
     if (view_.Bar(NavBar::Frames).Value != 1) view_.SetBarValue(NavBar::Frames, 1);
   }
   Skip([&] { navigation_.PutCounters(); });
+  // The bars may already have stood where the entry opens, so no bar's
+  // change has put its arrows right.
+  navigation_.ShowArrows();
   state_.bRefLoaded = false;
   Skip([&] { renderer_.ShowRefImage(); });
   Skip([&] { renderer_.PlaceRefImage(); });

@@ -29,6 +29,8 @@ class ISeriesNavigation : public modImageNewScroll::IScrollTarget {
   // Ends a running cine loop before the window's panes change under it or
   // the window goes away.
   virtual void StopCine() {}
+  // The tool strip's arrows for where the bars stand now.
+  virtual void ShowArrows() {}
   // The image and series scroll bars moved to a new value.
   virtual void ImageChanged(int value) { (void)value; }
   virtual void SeriesChanged(int value) { (void)value; }

@@ -173,6 +173,9 @@ void ImageWindowNavigation::ScrollDown(int step) {
 void ImageWindowNavigation::StopCine() {
   if (cine_) cine_->Stop();
 }
+void ImageWindowNavigation::ShowArrows() {
+  if (navigation_) navigation_->ShowArrows();
+}
 
 // --- IEntryChoiceView -----------------------------------------------------------
 

@@ -69,6 +69,7 @@ class ImageWindowNavigation : public ISeriesNavigation, private INavigationView,
   void ScrollUp(int step) override;
   void ScrollDown(int step) override;
   void StopCine() override;
+  void ShowArrows() override;
 
   // The window's navigation controls that this part drives.
   platform::ComboBox* cmbPatients = nullptr;

@@ -688,6 +688,13 @@ void SeriesNavigation::ShowSortedSeries(bool atFirst) {
   if (atFirst) {
     Skip([&] { state_.sCurrFile = PathOf(1); });
     ShowSeries(1, -1);
+    // Showing the current image fills the following panes only for an image
+    // whose record states no frame count; the others still show the images
+    // that followed in the order left.
+    bool blank = true;
+    int frames = 0;
+    Skip([&] { frames = RecordFrames(1, blank); });
+    if (!blank && frames <= 1 && state_.GetPanesCount() > 1) Skip([&] { PutNextImages(false, 0, true); });
   } else {
     view_.DoEvents();
   }

@@ -90,6 +90,7 @@ class SeriesNavigation : public ISeriesNavigation {
 
   // Shows the tool strip's arrows for the image, frame and series now shown.
   void SetArrows(std::function<void()> show) { showArrows_ = std::move(show); }
+  void ShowArrows() override;
 
   // Ends a running cine loop (empty when no cine part is plugged in).
   const std::function<void()>& CineStop() const { return cineStop_; }
@@ -104,7 +105,6 @@ class SeriesNavigation : public ISeriesNavigation {
   void RunSeriesChange();
   void RunPicRefresh();
   void RunEmptyWord();
-  void ShowArrows();
   void TailD();
   void TailE();
   void ShowSeriesWhole(int firstImage);

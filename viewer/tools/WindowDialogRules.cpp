@@ -75,6 +75,11 @@ double WindowDialogRules::TwoDecimals(double value) { return std::nearbyint(valu
 
 double WindowDialogRules::GammaFromBar(int position) { return TwoDecimals(std::pow(10.0, position / 50.0 - 1.0)); }
 
+int WindowDialogRules::GammaBarPosition(double gamma) {
+  if (!(gamma > 0)) return 50;
+  return static_cast<int>(std::clamp(std::nearbyint(50.0 * (std::log10(gamma) + 1.0)), 0.0, 100.0));
+}
+
 std::string WindowDialogRules::GammaLabel(double gamma) {
   // A "0.00" pattern: the separator of the user's number format.
   return "Gamma: " + DecimalText::Fixed(gamma, 2, DecimalText::SystemSeparator());

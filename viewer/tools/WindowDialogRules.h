@@ -41,6 +41,9 @@ class WindowDialogRules {
   static int WidthBarPosition(int32_t width, const Range& range);
   // 10 to the power (position / 50 - 1), to two decimals.
   static double GammaFromBar(int position);
+  // The bar position nearest a gamma, 0 to 100; 50 (1.00) for a gamma not
+  // above 0.
+  static int GammaBarPosition(double gamma);
   static double TwoDecimals(double value);
   static std::string GammaLabel(double gamma);
   // An integer as a field shows it: a zero gives an empty field.

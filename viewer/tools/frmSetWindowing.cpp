@@ -110,12 +110,27 @@ void frmSetWindowing::cmb1_Click() {
 
 void frmSetWindowing::LoadRows(const std::string& entry) {
   loadedEntry_ = entry;
-  if (auto rows = WindowPresetStore::Parse(store_.Read(RowsGroup(entry)))) {
+  const std::string group = RowsGroup(entry);
+  if (auto rows = WindowPresetStore::Parse(store_.Read(group))) {
     ShowRows(*rows);
+    return;
+  }
+  // An empty CT group is the built-in list the window's menu offers, so
+  // that storing it keeps the presets the user sees there.
+  if (group == "CT") {
+    ShowBuiltInCt();
     return;
   }
   PresetRows rows;
   for (size_t n = 0; n < rows.size(); ++n) rows[n] = {"Name" + std::to_string(n + 1), "1000", "2000"};
+  ShowRows(rows);
+}
+
+void frmSetWindowing::ShowBuiltInCt() {
+  const PresetList ct = WindowPresetStore::BuiltInCt();
+  PresetRows rows;
+  for (size_t n = 0; n < rows.size(); ++n)
+    rows[n] = {ct.names[n], std::to_string(ct.centres[n]), std::to_string(ct.widths[n])};
   ShowRows(rows);
 }
 
@@ -204,11 +219,7 @@ void frmSetWindowing::plcSaveWindowing_MouseDown(int Button) {
   if (Button == 1) {
     StoreRows();
   } else if (Button == 2) {
-    const PresetList ct = WindowPresetStore::BuiltInCt();
-    PresetRows rows;
-    for (size_t n = 0; n < rows.size(); ++n)
-      rows[n] = {ct.names[n], std::to_string(ct.centres[n]), std::to_string(ct.widths[n])};
-    ShowRows(rows);
+    ShowBuiltInCt();
   }
 }
 

@@ -47,6 +47,7 @@ class frmSetWindowing : public platform::Form, public IPresetEditor {
   void LoadRows(const std::string& entry);
   void StoreRows();
   void ShowRows(const PresetRows& rows);
+  void ShowBuiltInCt();
   PresetRows Rows() const;
   void SelectEntry(const std::string& entry);
 

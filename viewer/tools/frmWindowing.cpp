@@ -137,6 +137,10 @@ void frmWindowing::SetValues(int pane, int32_t centre, int32_t width, double gam
   pane_ = pane;
   txtCenter.SetText(WindowDialogRules::FieldText(centre));
   txtWidth.SetText(WindowDialogRules::FieldText(width));
+  // The bar stands at the gamma shown, so that a step goes on from it. Its
+  // change writes the bar's own gamma, which the given one then replaces:
+  // a gamma between two steps stays as it was until the bar is moved.
+  SetPosition(scrGamma, WindowDialogRules::GammaBarPosition(gamma));
   gamma_ = WindowDialogRules::TwoDecimals(gamma);
   lastGamma_ = gamma_;
   lblGamma.SetCaption(WindowDialogRules::GammaLabel(gamma_));

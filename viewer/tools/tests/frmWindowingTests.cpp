@@ -286,6 +286,38 @@ TEST_F(WindowingDialogTest, GammaStepShowsOnlyDragApplies) {
   EXPECT_EQ(target.calls.back(), "Reload");
 }
 
+// The gamma bar opens at the step nearest the gamma given; the gamma itself
+// stays the given one until the bar moves, so OK right away applies nothing.
+struct OpeningGammaCase {
+  const char* name;
+  double gamma;
+  int position;
+  const char* label;
+};
+
+void PrintTo(const OpeningGammaCase& c, std::ostream* os) { *os << c.name; }
+
+const OpeningGammaCase kOpeningGammas[] = {
+    {"OnAStep", 1.15, 53, "1.15"},
+    {"BetweenSteps", 1.17, 53, "1.17"},
+    {"LowestStep", 0.1, 0, "0.10"},
+    {"AboveTheScale", 20.0, 100, "20.00"},
+};
+
+class OpeningGamma : public WindowingDialogTest, public ::testing::WithParamInterface<OpeningGammaCase> {};
+
+TEST_P(OpeningGamma, PlacesTheBarAndKeepsTheGamma) {
+  Open(Image(12, 0, 4095), 40, 400, GetParam().gamma);
+  EXPECT_EQ(dialog.scrGamma.Value(), GetParam().position);
+  EXPECT_EQ(dialog.lblGamma.Caption(), GammaText(GetParam().label));
+  EXPECT_DOUBLE_EQ(dialog.GetGamma(), GetParam().gamma);
+  dialog.plcOK_Click();
+  EXPECT_TRUE(target.calls.empty()) << Joined(target.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowDialog, OpeningGamma, ::testing::ValuesIn(kOpeningGammas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowingDialogTest, EscClosesWithoutApplying) {
   Open(Image(12, 0, 4095), 40, 400);
   dialog.txtCenter.SetText("900");

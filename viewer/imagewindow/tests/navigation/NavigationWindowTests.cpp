@@ -4,6 +4,7 @@
 // takes away and its hint, the sort by number, and the wheel with keys and
 // buttons held.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <set>
@@ -451,6 +452,145 @@ TEST_P(AssembledWheel, OneNotchMovesAsItsKeysAndButtonsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notches, AssembledWheel, ::testing::ValuesIn(kWheel),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// After a cine loop stops, a display format changes or the series is opened
+// again, the image arrows are those an arrow click leaves: the bar stands at
+// the image on show, previous is hidden only at the first image, next once
+// the last image is in some pane.
+struct ArrowsCase {
+  const char* name;
+  enum How { CineClick, CineEsc, FourPanesNearTheEnd, OpenedAgainAtTheStart, OpenedAgainAfterTheEnd } how;
+};
+
+void PrintTo(const ArrowsCase& c, std::ostream* os) { *os << c.name; }
+
+const ArrowsCase kArrowsCases[] = {
+    {"CineStoppedByASecondClick", ArrowsCase::CineClick},
+    {"CineStoppedByEsc", ArrowsCase::CineEsc},
+    {"FourPanesTwoImagesBeforeTheEnd", ArrowsCase::FourPanesNearTheEnd},
+    {"OpenedAgainAtTheFirstImage", ArrowsCase::OpenedAgainAtTheStart},
+    {"OpenedAgainAfterGoingToTheEnd", ArrowsCase::OpenedAgainAfterTheEnd},
+};
+
+class ArrowsAfterAChange : public AssembledWindow, public ::testing::WithParamInterface<ArrowsCase> {
+ protected:
+  // Plays from the first image and stops the loop once it shows image 8.
+  void StopCineAtEight(bool esc) {
+    Timer poll(window);
+    poll.OnTimer = [&] {
+      if (!window.State().bCineRunning || !navigation.Frame2->Visible() || window.State().lCurrImage != 8) return;
+      poll.SetEnabled(false);
+      if (esc)
+        Simulate::Key(window, KeyEscape);
+      else
+        Simulate::Click(window.plcCine);
+    };
+    PlayCine(poll);
+    SampleCt::Settle(window);
+    ASSERT_FALSE(window.State().bCineRunning);
+    ASSERT_EQ(window.State().lCurrImage, 8) << "the loop stopped at image 8";
+  }
+};
+
+TEST_P(ArrowsAfterAChange, FollowTheImageOnShow) {
+  ShowTheCt();
+  auto& state = window.State();
+  switch (GetParam().how) {
+    case ArrowsCase::CineClick:
+    case ArrowsCase::CineEsc:
+      StopCineAtEight(GetParam().how == ArrowsCase::CineEsc);
+      break;
+    case ArrowsCase::FourPanesNearTheEnd:
+      window.scrImages.SetValue(ct.images - 2);
+      SampleCt::Settle(window);
+      Simulate::Click(window.Command8(2));
+      SampleCt::Settle(window);
+      ASSERT_EQ(state.GetPanesCount(), 4);
+      break;
+    case ArrowsCase::OpenedAgainAtTheStart:
+    case ArrowsCase::OpenedAgainAfterTheEnd:
+      if (GetParam().how == ArrowsCase::OpenedAgainAfterTheEnd) {
+        Simulate::MouseDown(window.plcIMG(1), LeftButton, ShiftKey);
+        SampleCt::Settle(window);
+        ASSERT_EQ(state.lCurrImage, ct.images);
+      }
+      // Opened twice: the second opening finds the bars where the first left them.
+      for (int opening = 0; opening < 2; ++opening) {
+        Simulate::Click(window.plcOK);
+        ASSERT_FALSE(window.Visible());
+        ct.Open(assembly, list);
+        SampleCt::Settle(window);
+        ASSERT_EQ(state.lCurrImage, 1);
+      }
+      break;
+  }
+  const int value = window.scrImages.Value();
+  const int images = window.scrImages.Max();
+  const int panes = state.GetPanesCount();
+  EXPECT_EQ(value, state.lCurrImage) << "the bar stands at the image on show";
+  EXPECT_EQ(window.plcIMG(0).Visible(), state.lCurrImage > 1) << "image " << state.lCurrImage << " of " << images;
+  EXPECT_EQ(window.plcIMG(1).Visible(), state.lCurrImage + panes <= images)
+      << "image " << state.lCurrImage << " of " << images << " in " << panes << " panes";
+  // A wheel notch goes on from the image on show.
+  Simulate::Wheel(window.Picture1(0), -120);
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.lCurrImage, std::min(value + 1, images));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ArrowsAfterAChange, ::testing::ValuesIn(kArrowsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The reverse order in four panes: every pane shows the image that follows
+// in the new order at once, as stepping away and back shows them.
+struct ReverseCase {
+  const char* name;
+  int from;       // image shown when the order is turned
+  bool paneMenu;  // the pane menu's item instead of the Options menu's
+};
+
+void PrintTo(const ReverseCase& c, std::ostream* os) { *os << c.name; }
+
+const ReverseCase kReverseCases[] = {
+    {"OptionsMenuAtTheFirstImage", 1, false},
+    {"PaneMenuAtTheFirstImage", 1, true},
+    {"OptionsMenuAwayFromTheFirstImage", 6, false},
+};
+
+class ReverseInFourPanes : public AssembledWindow, public ::testing::WithParamInterface<ReverseCase> {};
+
+TEST_P(ReverseInFourPanes, RedrawsEveryPane) {
+  ShowTheCt();
+  auto& state = window.State();
+  Simulate::Click(window.Command8(2));
+  SampleCt::Settle(window);
+  ASSERT_EQ(state.GetPanesCount(), 4);
+  window.scrImages.SetValue(GetParam().from);
+  SampleCt::Settle(window);
+  std::vector<std::vector<std::uint8_t>> before;
+  for (int p = 0; p < 4; ++p) before.push_back(Bits(window.Picture1(p).Image()));
+
+  Simulate::ChooseMenu(GetParam().paneMenu ? window.mnuSortInBackOrder : window.ckSetSort);
+  SampleCt::Settle(window);
+  ASSERT_TRUE(state.bSortReverse);
+  ASSERT_EQ(window.scrImages.Value(), 1);
+  std::vector<std::vector<std::uint8_t>> turned;
+  for (int p = 0; p < 4; ++p) turned.push_back(Bits(window.Picture1(p).Image()));
+
+  Simulate::Wheel(window.Picture1(0), -120);
+  SampleCt::Settle(window);
+  Simulate::Wheel(window.Picture1(0), 120);
+  SampleCt::Settle(window);
+  ASSERT_EQ(state.lCurrImage, 1);
+  for (int p = 0; p < 4; ++p) {
+    const auto& shown = turned[static_cast<size_t>(p)];
+    EXPECT_TRUE(shown == Bits(window.Picture1(p).Image())) << "pane " << p << " showed what no longer follows there";
+    if (GetParam().from == 1) EXPECT_FALSE(shown == before[static_cast<size_t>(p)]) << "pane " << p << " unchanged";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReverseInFourPanes, ::testing::ValuesIn(kReverseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
