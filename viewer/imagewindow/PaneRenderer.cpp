@@ -12,6 +12,7 @@
 #include "DCMclass.h"
 #include "DescriptionPageName.h"
 #include "ImagePath.h"
+#include "LoadedPan.h"
 #include "LoadCode.h"
 #include "ViewerState.h"
 #include "clsStudyRecord.h"
@@ -144,6 +145,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   }
   state_.PaneDCM(iPane).isThruMemory(false);
 
+  LoadedPan pan(scWin);
   clsWin work;
   work.Copy(scWin);
   state_.PaneDCM(iPane).Inverse(work.Inverse);
@@ -235,6 +237,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     return state_.PanePicture(iPicture);
   }
 
+  if (display) pan.Fitted(object.PixelZoom());
   if (lPicSize == -1 || lPicSize > 0) ++filesWritten_;
   Try([&] { DescriptionCheck(object); });
   state_.PanePicture(iPicture) = LoadBitmapFile(bitmapFile);
@@ -332,6 +335,11 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
       frameSource = true;
       zoomAndPan = true;
     }
+  }
+  // The object pans by its own fitting factor: the record's pan is counted
+  // for it first, should the picture have been fitted anew since the drag.
+  if ((record.offsetX != 0 || record.offsetY != 0) && record.PixelZoom != object.PixelZoom()) {
+    record.PanAtFit(object.PixelZoom());
   }
   platform::Picture shown = view_.ShownPicture(pane);
   const platform::BitmapInfo info = shown.GetObject();
