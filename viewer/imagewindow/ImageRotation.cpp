@@ -186,7 +186,6 @@ void ImageRotation::ApplyRotation() {
     result = object.dLoadPicture1("", state_.sTempPrefix, record, true, true, frame, true, useLut, true, pictureSize,
                                   width, height, state_.bSubstract, static_cast<int16_t>(state_.GetPanesCount()),
                                   loadPixels);
-    if (result == 0) pan.Fitted(object.PixelZoom());
   }
   if (result == 0) {
     Try([&] { state_.PanePicture(pane) = platform::Picture::Load(state_.sTempPrefix + ".bmp"); });

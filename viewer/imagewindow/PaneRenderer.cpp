@@ -237,7 +237,6 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     return state_.PanePicture(iPicture);
   }
 
-  if (display) pan.Fitted(object.PixelZoom());
   if (lPicSize == -1 || lPicSize > 0) ++filesWritten_;
   Try([&] { DescriptionCheck(object); });
   state_.PanePicture(iPicture) = LoadBitmapFile(bitmapFile);
@@ -337,7 +336,8 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
     }
   }
   // The object pans by its own fitting factor: the record's pan is counted
-  // for it first, should the picture have been fitted anew since the drag.
+  // for it first, should the picture have been fitted anew since the drag
+  // (a display format of other pane sizes).
   if ((record.offsetX != 0 || record.offsetY != 0) && record.PixelZoom != object.PixelZoom()) {
     record.PanAtFit(object.PixelZoom());
   }
