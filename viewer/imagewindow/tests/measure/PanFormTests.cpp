@@ -27,12 +27,6 @@ namespace {
 using namespace platform;
 using testing::SampleCt;
 
-std::vector<std::uint8_t> Bits(const Picture& picture) {
-  std::vector<std::uint8_t> bits(picture.ByteCount());
-  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
-  return bits;
-}
-
 // How many bytes of two pictures of one size differ; all of them when the
 // sizes differ.
 size_t Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -115,17 +109,17 @@ TEST_P(PanRedraw, ThePaneShowsThePictureWhereThePanLeftIt) {
   const RedrawCase& c = GetParam();
   Simulate::Click(Window().Command8(c.format));
   SampleCt::Settle(Window());
-  const auto unpanned = Bits(Shown());
+  const auto unpanned = SampleCt::Bits(Shown());
   ASSERT_FALSE(unpanned.empty());
 
   ASSERT_NO_FATAL_FAILURE(Pan());
-  const auto panned = Bits(Shown());
+  const auto panned = SampleCt::Bits(Shown());
   ASSERT_GT(Differing(panned, unpanned), panned.size() / 4) << "the drag moved the picture";
 
   c.redraw(Window(), *assembly);
   SampleCt::Settle(Window());
 
-  const auto after = Bits(Shown());
+  const auto after = SampleCt::Bits(Shown());
   EXPECT_EQ(Differing(after, c.unpanned ? unpanned : panned), 0u)
       << Differing(after, panned) << " of " << panned.size() << " bytes differ from the panned picture, "
       << Differing(after, unpanned) << " from the unpanned one";
@@ -139,15 +133,15 @@ TEST_F(PanRedraw, AfterAFormatChangeRedrawsKeepWhereTheNewFormatDrewThePicture) 
   ASSERT_NO_FATAL_FAILURE(Pan());
   Simulate::Click(Window().Command8(2));
   SampleCt::Settle(Window());
-  const auto fourPanes = Bits(Shown());
+  const auto fourPanes = SampleCt::Bits(Shown());
 
   RemoveAllMeasurements(Window(), *assembly);
   SampleCt::Settle(Window());
-  EXPECT_EQ(Differing(Bits(Shown()), fourPanes), 0u) << "removing all measurements";
+  EXPECT_EQ(Differing(SampleCt::Bits(Shown()), fourPanes), 0u) << "removing all measurements";
   Simulate::MouseDown(Window().plcInvert, LeftButton);
   Simulate::MouseDown(Window().plcInvert, LeftButton);
   SampleCt::Settle(Window());
-  EXPECT_EQ(Differing(Bits(Shown()), fourPanes), 0u) << "inverting twice";
+  EXPECT_EQ(Differing(SampleCt::Bits(Shown()), fourPanes), 0u) << "inverting twice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PanRedraw, ::testing::ValuesIn(kRedraws),
