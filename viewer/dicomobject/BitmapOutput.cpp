@@ -62,13 +62,30 @@ int16_t DCMclass::WriteBitmapFile(const std::string& path, const std::vector<uin
 }
 
 int16_t DCMclass::SaveBMP(const std::string& FileName) {
+  std::vector<uint8_t> rows;
   try {
     FillBitmapHeader(colourBitmap_ ? Round4(GetCols()) : GetCols(), GetRows(), colourBitmap_);
     bmpPath_ = FileName + ".bmp";
+    if (!colourBitmap_ && windowLayout_.topDown) rows = FileRows(WindowBitmap_, windowLayout_.rowBytes);
   } catch (const std::exception&) {
     return -1;
   }
-  return WriteBitmapFile(bmpPath_, WindowBitmap_, colourBitmap_);
+  return WriteBitmapFile(bmpPath_, rows.empty() ? WindowBitmap_ : rows, colourBitmap_);
+}
+
+// A bitmap laid out for a pane in memory (top row first, rows of the pane's
+// length) in the rows of a file: bottom row first, padded to 4-byte groups.
+std::vector<uint8_t> DCMclass::FileRows(const std::vector<uint8_t>& bitmap, size_t rowBytes) const {
+  const size_t cols = static_cast<size_t>(GetCols());
+  const size_t rows = static_cast<size_t>(GetRows());
+  const size_t stride = static_cast<size_t>(Round4(GetCols()));
+  if (rowBytes < cols || bitmap.size() < rowBytes * rows) RenderFault("bitmap smaller than its rows");
+  std::vector<uint8_t> out(stride * rows, 0);
+  for (size_t r = 0; r < rows; ++r) {
+    std::copy_n(bitmap.begin() + static_cast<std::ptrdiff_t>(r * rowBytes), cols,
+                out.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * stride));
+  }
+  return out;
 }
 
 int16_t DCMclass::LoadBMP(std::vector<uint8_t>& /*PicBits*/, int32_t bmWidth, int32_t bmHeight) const {
@@ -93,6 +110,7 @@ int16_t DCMclass::FinishColourPicture(const std::string& pathout, int32_t cols, 
 int32_t DCMclass::SetBitmapBitsA(uint8_t* dst, int32_t BMPsize, int16_t BitsAllocated) const {
   if (dst == nullptr || BMPsize <= 0) return 0;
   if (BitsAllocated != 16 && GetBitsAllocated() == 8) return 0;
+  if (windowLayout_.rowBytes == 0 || !windowLayout_.topDown) return 0;
   const size_t n = std::min(static_cast<size_t>(BMPsize), WindowBitmap_.size());
   std::memcpy(dst, WindowBitmap_.data(), n);
   return static_cast<int32_t>(n);

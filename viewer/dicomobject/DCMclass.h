@@ -312,7 +312,9 @@ class DCMclass {
                       bool SaveToBMP, bool AlignTo32bit, int32_t FrameNo, bool isUseLUT, double sGamma,
                       int32_t offsetX, int32_t offsetY, float sZoom, bool isZoom, bool isMakeModification,
                       bool bSubstract);
-  // Copies BMPsize bytes of WindowBitmap() into dst (at most what it holds); the count copied.
+  // Copies BMPsize bytes of WindowBitmap() into dst (at most what it holds);
+  // the count copied. 0 when the last re-render did not lay it out top row
+  // first for memory: a file's rows would land upside down and sheared.
   int32_t SetBitmapBitsA(uint8_t* dst, int32_t BMPsize, int16_t BitsAllocated) const;
   int16_t FilterNumber() const { return filterNumber_; }
   void FilterNumber(int16_t number) { filterNumber_ = number; }
@@ -387,6 +389,7 @@ class DCMclass {
   void FitColourPicture(int32_t& cols, int32_t& rows, int32_t fitted);
   int16_t DecodeOverlayPlane(int32_t overlayNo);
   int16_t ClearOverlay();  // -1: no overlay to draw
+  std::vector<uint8_t> FileRows(const std::vector<uint8_t>& bitmap, size_t rowBytes) const;
   int16_t FinishColourPicture(const std::string& pathout, int32_t cols, int32_t rows, int32_t stride, bool Save2BMP);
   void LoadFileLUT();
   int16_t LoadPicture(const std::vector<int16_t>* x, const std::string& FileIn, const std::string& pathout,
@@ -434,6 +437,14 @@ class DCMclass {
   int16_t colourPlanar_ = 0;  // planar configuration of the unpacked colour samples
   std::vector<uint8_t> LoadBitmap_;
   std::vector<uint8_t> WindowBitmap_;
+  // How the last re-render laid WindowBitmap_ out: bytes a row, and top row
+  // first for a pane's bitmap in memory or bottom row first for a file.
+  // Rows 0: not laid out by a re-render (nothing to hand over).
+  struct BitmapLayout {
+    size_t rowBytes = 0;
+    bool topDown = false;
+  };
+  BitmapLayout windowLayout_;
   std::vector<uint8_t> ColorPixels_;
   std::array<uint32_t, 256> palette_{};
   std::array<uint32_t, 16> colours16_{};

@@ -482,6 +482,7 @@ void DCMclass::ResetToEmpty() {
   sizeRecorded_ = true;
   LoadBitmap_.assign(n, 0);
   WindowBitmap_.assign(n, 0);
+  windowLayout_ = {};
   ColorPixels_.clear();
   header_ = viewer::BitmapHeader::Make(kEmptySide, kEmptySide, false, 0.0f, 0.0f);
   std::string grey = "MONOCHROME2";
@@ -856,7 +857,7 @@ int16_t DCMclass::dLoadPictureN(const std::string& pathout, clsWin& scWin1, bool
 
 int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32_t Width, int32_t BMPwidth,
                               int16_t is8bits, bool SaveToBMP, bool AlignTo32bit, int32_t FrameNo, bool isUseLUT,
-                              double sGamma, int32_t offsetX, int32_t offsetY, float sZoom, bool isZoom,
+                              double sGamma, int32_t offsetX, int32_t offsetY, float sZoom, bool /*isZoom*/,
                               bool isMakeModification, bool bSubstract) {
   try {
     const float entryZoom = pixelZoom_;
@@ -870,25 +871,29 @@ int16_t DCMclass::DCM_Cwindow(const std::string& FileName, int32_t Center, int32
     FillPalette(bitmapKind_, photometric);
     if (BMPwidth < 0) BMPwidth = GetCols();
     if (isMakeModification) {
-      if (isZoom) {
-        // Drawn again from the stored frame, a subtracted picture stays the
-        // difference it showed.
-        const int32_t mask = bSubstract ? SubtractionMask(FrameNo) : 0;
-        shownFrame_ = FrameNo;
-        shownSubtracted_ = mask != 0;
-        ZoomPan(mask != 0 ? Difference(FrameNo, mask) : Frame(FrameNo), WorkingTable_, offsetX, offsetY, sZoom,
-                entryZoom, true);
-      } else {
-        std::vector<int16_t> source = WorkingTable_;
-        ZoomPan(source, WorkingTable_, offsetX, offsetY, sZoom, entryZoom, false);
-      }
+      // Zoom and pan are drawn again from the stored frame whichever table
+      // the caller names (isZoom): the working table already holds the pan,
+      // zoom and fitting of the last picture, and applying them to it once
+      // more moved the picture twice and resized it to rows of another
+      // length, or left a pan or zoom just taken back on the screen.
+      // A subtracted picture stays the difference it showed.
+      const int32_t mask = bSubstract ? SubtractionMask(FrameNo) : 0;
+      shownFrame_ = FrameNo;
+      shownSubtracted_ = mask != 0;
+      ZoomPan(mask != 0 ? Difference(FrameNo, mask) : Frame(FrameNo), WorkingTable_, offsetX, offsetY, sZoom,
+              entryZoom, true);
     }
+    // Read with the picture's own row length, a table of another size would
+    // come out as streaks.
+    if (WorkingTable_.size() != Pixels(GetCols(), GetRows())) RenderFault("working table not of the picture's size");
     // A bitmap file's rows are padded as its header says, to whole 4-byte
     // groups; the row length given is that of the caller's bitmap, which
     // only the bitmap kept in memory is copied into.
     const int32_t rowBytes = SaveToBMP ? Round4(GetCols()) : BMPwidth;
+    windowLayout_ = {};
     BuildDisplayBitmap(GetCols(), GetRows(), center_, width_, GetOffset(), WindowBitmap_, AlignTo32bit, is8bits != 0,
                        FrameNo, rowBytes, isUseLUT, sGamma);
+    windowLayout_ = {WindowBitmap_.size() / static_cast<size_t>(GetRows()), thruMemory_};
     FillBitmapHeader(GetCols(), GetRows(), fixedWindow_);
     bmpPath_ = FileName + ".bmp";
     if (SaveToBMP) WriteBitmapFile(bmpPath_, WindowBitmap_, false);

@@ -8,6 +8,7 @@
 
 #include "DCMclass.h"
 #include "IPaneRenderView.h"
+#include "LoadedPan.h"
 #include "OrientationLetters.h"
 #include "PaneRenderer.h"
 #include "SettingText.h"
@@ -179,9 +180,13 @@ void ImageRotation::ApplyRotation() {
   int32_t pictureSize = -1;
   int32_t width = view_.ImageAreaWidth();
   int32_t height = view_.ImageAreaHeight();
-  const int16_t result =
-      object.dLoadPicture1("", state_.sTempPrefix, record, true, true, frame, true, useLut, true, pictureSize, width,
-                           height, state_.bSubstract, static_cast<int16_t>(state_.GetPanesCount()), loadPixels);
+  int16_t result = -1;
+  {
+    LoadedPan pan(record);
+    result = object.dLoadPicture1("", state_.sTempPrefix, record, true, true, frame, true, useLut, true, pictureSize,
+                                  width, height, state_.bSubstract, static_cast<int16_t>(state_.GetPanesCount()),
+                                  loadPixels);
+  }
   if (result == 0) {
     Try([&] { state_.PanePicture(pane) = platform::Picture::Load(state_.sTempPrefix + ".bmp"); });
     view_.FillInfoTables(pane);

@@ -12,6 +12,7 @@
 #include "DCMclass.h"
 #include "DescriptionPageName.h"
 #include "ImagePath.h"
+#include "LoadedPan.h"
 #include "LoadCode.h"
 #include "ViewerState.h"
 #include "clsStudyRecord.h"
@@ -144,6 +145,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   }
   state_.PaneDCM(iPane).isThruMemory(false);
 
+  LoadedPan pan(scWin);
   clsWin work;
   work.Copy(scWin);
   state_.PaneDCM(iPane).Inverse(work.Inverse);
@@ -332,6 +334,12 @@ platform::Picture PaneRenderer::RenderWindowed(int pane, int32_t& centre, int32_
       frameSource = true;
       zoomAndPan = true;
     }
+  }
+  // The object pans by its own fitting factor: the record's pan is counted
+  // for it first, should the picture have been fitted anew since the drag
+  // (a display format of other pane sizes).
+  if ((record.offsetX != 0 || record.offsetY != 0) && record.PixelZoom != object.PixelZoom()) {
+    record.PanAtFit(object.PixelZoom());
   }
   platform::Picture shown = view_.ShownPicture(pane);
   const platform::BitmapInfo info = shown.GetObject();

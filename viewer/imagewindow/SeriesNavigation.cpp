@@ -425,8 +425,6 @@ void SeriesNavigation::ShowImageInPane(int n) {
   clsWin& anchor = Win(state_.lCurrImage + state_.iActivePane, 1);
   const int32_t keptX = anchor.offsetX;
   const int32_t keptY = anchor.offsetY;
-  anchor.offsetY = static_cast<int32_t>(std::nearbyint(anchor.offsetY * anchor.PixelZoom));
-  anchor.offsetX = static_cast<int32_t>(std::nearbyint(anchor.offsetX * anchor.PixelZoom));
   view_.SetBusy(true);
   // The pan offsets are the record's own again whatever the rendering did.
   struct Restore {

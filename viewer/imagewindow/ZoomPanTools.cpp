@@ -203,7 +203,8 @@ void ZoomPanTools::MM_Move(int pane, float x, float y) {
   const int32_t py = Nearest(dy * static_cast<double>(object.GetOrgRows()) / (box.Height * fit));
   clsWin* record = PaneRecord(pane);
   if (!record) return;
-  record->PixelZoom = object.PixelZoom();
+  // The pan so far, counted for the picture's fitting factor as the step.
+  record->PanAtFit(object.PixelZoom());
   state_.sngDownX = x;
   state_.sngDownY = y;
   if (record->Gamma <= 0) record->Gamma = 1;

@@ -47,12 +47,9 @@ bool IsGrey(const std::string& photometric) {
   return photometric == "MONOCHROME2" || photometric == "MONOCHROME1";
 }
 
-// The pan of the screen counted in the export's pixels: halves go to even,
-// as the screen's own rounding does.
-void ScaleOffsets(clsWin& record) {
-  record.offsetX = static_cast<int32_t>(std::nearbyint(record.offsetX * record.PixelZoom));
-  record.offsetY = static_cast<int32_t>(std::nearbyint(record.offsetY * record.PixelZoom));
-}
+// The pan of the screen counted in the image's own pixels, in which the
+// export's load draws it.
+void ScaleOffsets(clsWin& record) { record.PanAtFit(1.0f); }
 
 void MakeDefaultFolder() {
   try {

@@ -1,5 +1,6 @@
 #include "clsWin.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -58,6 +59,26 @@ void clsWin::FlipHorizontal() {
 void clsWin::FlipVertical() {
   int16_t next = Checked16(int32_t{vFlip} + 1);
   vFlip = next > 2 ? int16_t{0} : next;
+}
+
+void clsWin::PanAtFit(float fit) {
+  if (!(fit > 0.0f) || !(PixelZoom > 0.0f) || fit == PixelZoom) return;
+  // Halves go to the even neighbour, as everywhere the pan is rounded. The
+  // count goes through whole image pixels, as the pictures are shifted: a
+  // smaller factor then gives back exactly the shift drawn before.
+  auto nearest = [](double v) {
+    v = std::nearbyint(v);
+    if (!(std::fabs(v) < 2.0e9)) throw std::overflow_error("Overflow");
+    return v;
+  };
+  auto count = [&](int32_t offset) {
+    return static_cast<int32_t>(nearest(nearest(static_cast<double>(offset) * PixelZoom) / fit));
+  };
+  const int32_t x = count(offsetX);
+  const int32_t y = count(offsetY);
+  offsetX = x;
+  offsetY = y;
+  PixelZoom = fit;
 }
 
 void clsWin::Clear() { *this = clsWin{}; }

@@ -44,6 +44,12 @@ class clsWin {
   void VerticalFlip(int16_t value);
   void FlipVertical();
 
+  // The pan offsets count in steps of 1 / PixelZoom pixels of the image
+  // itself, PixelZoom being the fitting factor they were dragged at. This
+  // counts the same pan for another fitting factor (1: in image pixels, as
+  // a full load draws it) and makes it the record's factor.
+  void PanAtFit(float fit);
+
   void Clear();
   // Sixteen fields each way, as stored; RotPos and bObrot of the target stay.
   void GetWin(clsWin& target) const;

@@ -119,6 +119,100 @@ TEST(Rewindow, MemoryRoadWritesNoFileAndClampsTheWindow) {
   EXPECT_EQ(pane, p.object.WindowBitmap());
 }
 
+// --- pan and zoom kept by re-renders ---------------------------------------------------------------
+
+// A 10 x 6 image fitted to 13 columns (8 rows): a width no multiple of 4,
+// drawn into a pane bitmap of 14-byte rows.
+constexpr int32_t kFitted = 13;
+constexpr int32_t kPaneRow = 14;
+
+struct PanZoom {
+  int32_t offsetX;
+  float zoom;
+};
+
+// One re-render into the pane's bitmap, as the image window asks for it;
+// the bitmap it leaves.
+std::vector<uint8_t> Redraw(Picture& p, PanZoom view, bool fromFrame, bool modify) {
+  p.object.isThruMemory(true);
+  p.object.DCM_Cwindow(p.pathout(), 200, 400, kPaneRow, 0, false, false, 1, false, 1.0, view.offsetX, 0, view.zoom,
+                       fromFrame, modify, false);
+  p.object.isThruMemory(false);
+  return p.object.WindowBitmap();
+}
+
+struct KeptCase {
+  const char* name;
+  PanZoom first;      // what the drag drew
+  PanZoom second;     // the record at the redraw
+  bool fromFrame;     // the redraw names the stored frame as its source
+  bool modify;        // the redraw asks for zoom and pan
+  bool showsFirst;    // true: the first picture again; false: the plain one
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+const KeptCase kKept[] = {
+    {"PanRedrawnFromTheWorkingTable", {3, 1.0f}, {3, 1.0f}, false, true, true},
+    {"PanRedrawnFromTheFrame", {3, 1.0f}, {3, 1.0f}, true, true, true},
+    {"PanWithANewWindowOnly", {3, 1.0f}, {3, 1.0f}, false, false, true},
+    {"PanTakenBack", {3, 1.0f}, {0, 1.0f}, false, true, false},
+    {"ZoomRedrawnFromTheWorkingTable", {0, 2.0f}, {0, 2.0f}, false, true, true},
+    {"ZoomTakenBack", {0, 2.0f}, {0, 1.0f}, false, true, false},
+};
+
+class KeptPanAndZoom : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptPanAndZoom, RedrawShowsWhatTheRecordAsks) {
+  const KeptCase& c = GetParam();
+  Picture p(Grey16(6, 10), kFitted);
+  ASSERT_EQ(p.code(), 0) << p.object.ReadStatus();
+  ASSERT_EQ(p.object.GetCols(), kFitted);
+  const std::vector<uint8_t> plain = Redraw(p, {0, 1.0f}, true, true);
+  ASSERT_EQ(plain.size(), static_cast<size_t>(kPaneRow) * p.object.GetRows());
+  const std::vector<uint8_t> first = Redraw(p, c.first, true, true);
+  ASSERT_NE(first, plain) << "the drag moved or enlarged the picture";
+
+  const std::vector<uint8_t> second = Redraw(p, c.second, c.fromFrame, c.modify);
+  EXPECT_EQ(p.object.GetCols(), kFitted);
+  EXPECT_EQ(p.object.WorkingTable().size(), static_cast<size_t>(kFitted) * p.object.GetRows())
+      << "rows of the picture's own length";
+  EXPECT_EQ(second, c.showsFirst ? first : plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewindow, KeptPanAndZoom, ::testing::ValuesIn(kKept),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bitmap a re-render kept for a pane, written as a file, has the rows of
+// a file: the same picture as the file the re-render writes itself.
+TEST(Rewindow, SavedPaneBitmapIsTheFileOfTheSamePicture) {
+  Picture p(Grey16(6, 10), kFitted);
+  ASSERT_EQ(p.code(), 0);
+  const std::string drawn = (p.folder() / "drawn").string();
+  p.object.DCM_Cwindow(drawn, 200, 400, kPaneRow, 0, true, true, 1, false, 1.0, 3, 0, 1.0f, true, true, false);
+  Redraw(p, {3, 1.0f}, true, true);
+  const std::string saved = (p.folder() / "saved").string();
+  ASSERT_EQ(p.object.SaveBMP(saved), 0);
+  QImage file(QString::fromStdString(drawn + ".bmp"));
+  QImage kept(QString::fromStdString(saved + ".bmp"));
+  ASSERT_EQ(file.size(), QSize(kFitted, 8));
+  ASSERT_EQ(kept.size(), file.size());
+  for (int y = 0; y < file.height(); ++y) {
+    for (int x = 0; x < file.width(); ++x) EXPECT_EQ(kept.pixel(x, y), file.pixel(x, y)) << x << "," << y;
+  }
+}
+
+// A bitmap laid out for a file (bottom row first, rows padded to 4 bytes)
+// is not handed to a pane's bitmap: it would land upside down and sheared.
+TEST(Rewindow, FileBitmapIsNotHandedToAPane) {
+  Picture p(Grey16(6, 10), kFitted);
+  ASSERT_EQ(p.code(), 0);
+  p.object.DCM_Cwindow(p.pathout(), 200, 400, kPaneRow, 0, true, true, 1, false, 1.0, 0, 0, 1.0f, true, true, false);
+  std::vector<uint8_t> pane(static_cast<size_t>(kPaneRow) * 8, 7);
+  EXPECT_EQ(p.object.SetBitmapBitsA(pane.data(), static_cast<int32_t>(pane.size()), 16), 0);
+  EXPECT_EQ(pane, std::vector<uint8_t>(pane.size(), 7));
+}
+
 TEST(Subtraction, FrameMinusMaskPlus1024SetsThePaneWindow) {
   ImageSpec s = Grey16(2, 2);
   s.frames = 5;

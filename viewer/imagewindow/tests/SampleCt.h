@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <platform/Application.h>
+#include <platform/Picture.h>
 
 #include "ImageWindowAssembly.h"
 #include "clsDICOMPatients.h"
@@ -92,6 +94,13 @@ struct SampleCt {
     const int shown = Show(assembly, list, folder);
     Settle(window);
     return shown;
+  }
+
+  // The bytes of a pane's picture, rows as the picture's bitmap lays them.
+  static std::vector<std::uint8_t> Bits(const platform::Picture& picture) {
+    std::vector<std::uint8_t> bits(picture.ByteCount());
+    bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
+    return bits;
   }
 
   // Lets the window's deferred commands run out, for at most `rounds`

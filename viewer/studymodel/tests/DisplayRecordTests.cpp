@@ -156,5 +156,41 @@ TEST(DisplayRecord, CopyAndGetWinCarrySixteenFieldsAsStored) {
   EXPECT_EQ(viaGet.RotPos, 0);
 }
 
+// The pan counted for another fitting factor: the offsets keep the same
+// shift in image pixels (offset x factor), rounded halves to even.
+struct PanFitCase {
+  const char* name;
+  int32_t x, y;
+  float from, to;
+  int32_t endX, endY;
+  float endZoom;
+};
+
+void PrintTo(const PanFitCase& c, std::ostream* os) { *os << c.name; }
+const PanFitCase kPanFits[] = {
+    {"SameFactorKeepsTheOffsets", 23, -7, 1.3125f, 1.3125f, 23, -7, 1.3125f},
+    {"InImagePixels", 23, -7, 1.3125f, 1.0f, 30, -9, 1.0f},
+    {"HalvesGoToEven", 5, 3, 0.5f, 1.0f, 2, 2, 1.0f},
+    {"FromImagePixelsToASmallerPane", 30, -9, 1.0f, 0.5f, 60, -18, 0.5f},
+    {"NoFactorChangesNothing", 23, -7, 1.3125f, 0.0f, 23, -7, 1.3125f},
+};
+
+class PanAtFit : public testing::TestWithParam<PanFitCase> {};
+
+TEST_P(PanAtFit, KeepsTheShiftInImagePixels) {
+  const PanFitCase& c = GetParam();
+  clsWin win;
+  win.offsetX = c.x;
+  win.offsetY = c.y;
+  win.PixelZoom = c.from;
+  win.PanAtFit(c.to);
+  EXPECT_EQ(win.offsetX, c.endX);
+  EXPECT_EQ(win.offsetY, c.endY);
+  EXPECT_EQ(win.PixelZoom, c.endZoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayRecord, PanAtFit, testing::ValuesIn(kPanFits),
+                         [](const testing::TestParamInfo<PanFitCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace viewer

@@ -29,12 +29,6 @@ namespace {
 using namespace platform;
 using testing::SampleCt;
 
-std::vector<std::uint8_t> Bits(const Picture& picture) {
-  std::vector<std::uint8_t> bits(picture.ByteCount());
-  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
-  return bits;
-}
-
 // Grey images never show the measurement colour (red or yellow).
 bool InColour(Color c, int32_t colour) {
   const auto near = [](int a, int b) { return a > b - 40 && a < b + 40; };
@@ -85,7 +79,7 @@ TEST_F(MouseFormTest, DraggingWithTheWindowButtonWindowsThePaneAndItsLabel) {
   const int32_t centre = Shown().Center;
   ASSERT_GT(width, 0) << "the first render stored the image's window";
   const std::string label = Window().labCW(0).Caption();
-  const auto before = Bits(Window().Picture1(0).Image());
+  const auto before = SampleCt::Bits(Window().Picture1(0).Image());
 
   Drag(RightButton, 60, 40);
 
@@ -95,7 +89,7 @@ TEST_F(MouseFormTest, DraggingWithTheWindowButtonWindowsThePaneAndItsLabel) {
   EXPECT_NE(Window().labCW(0).Caption(), label);
   EXPECT_NE(Window().labCW(0).Caption().find(std::to_string(Shown().Width)), std::string::npos)
       << Window().labCW(0).Caption();
-  EXPECT_NE(Bits(Window().Picture1(0).Image()), before) << "the pane shows the new window";
+  EXPECT_NE(SampleCt::Bits(Window().Picture1(0).Image()), before) << "the pane shows the new window";
   EXPECT_FALSE(State().bWindowDragging);
   Screenshot::Of(Window()).SavePng(std::string(KAVRIN_BIN_DIR) + "/windowing-drag.png");
 }

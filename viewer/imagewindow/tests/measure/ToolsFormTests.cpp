@@ -32,12 +32,6 @@ namespace {
 using namespace platform;
 using testing::SampleCt;
 
-std::vector<std::uint8_t> Bits(const Picture& picture) {
-  std::vector<std::uint8_t> bits(picture.ByteCount());
-  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
-  return bits;
-}
-
 class ToolsFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,7 +92,7 @@ TEST_F(ToolsFormTest, ALineOverHalfThePaneOfTheCtMeasuresHalfItsWidthInMillimetr
 
 TEST_F(ToolsFormTest, AnUpwardDragWithTheZoomToolEnlargesTheImage) {
   auto& pane = Window().Picture1(0);
-  const auto before = Bits(pane.Image());
+  const auto before = SampleCt::Bits(pane.Image());
   Simulate::MouseDown(Window().plcZoom, LeftButton);
   ASSERT_EQ(Window().plcZoom.Tag(), "R");
   EXPECT_TRUE(Window().txtZoom.Visible());
@@ -106,7 +100,7 @@ TEST_F(ToolsFormTest, AnUpwardDragWithTheZoomToolEnlargesTheImage) {
   Drag(pane, LeftButton, 200, height - 20, 200, height / 2);
   EXPECT_GT(Shown().sZoom, 1.5f);
   EXPECT_EQ(Window().txtZoom.Text(), ZoomPanTools::ZoomText(Shown().sZoom));
-  EXPECT_NE(Bits(pane.Image()), before);
+  EXPECT_NE(SampleCt::Bits(pane.Image()), before);
 
   Window().txtZoom.SetText("1,5");
   Simulate::Key(Window().txtZoom, KeyReturn);
@@ -136,11 +130,11 @@ TEST_F(ToolsFormTest, APanDragShiftsTheImageAndARightPressCentresItAgain) {
   auto& pane = Window().Picture1(0);
   Simulate::MouseDown(*Tools().plcMoveEdit, LeftButton);
   ASSERT_EQ(Tools().plcMoveEdit->Tag(), "R");
-  const auto before = Bits(pane.Image());
+  const auto before = SampleCt::Bits(pane.Image());
   Drag(pane, LeftButton, 300, 300, 200, 260);
   EXPECT_LT(Shown().offsetX, 0);
   EXPECT_LT(Shown().offsetY, 0);
-  EXPECT_NE(Bits(pane.Image()), before);
+  EXPECT_NE(SampleCt::Bits(pane.Image()), before);
   Simulate::MouseDown(*Tools().plcMoveEdit, RightButton);
   EXPECT_EQ(Shown().offsetX, 0);
   EXPECT_EQ(Shown().offsetY, 0);

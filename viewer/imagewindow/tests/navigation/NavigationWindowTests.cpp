@@ -39,12 +39,6 @@ namespace {
 using namespace platform;
 using testing::SampleCt;
 
-std::vector<std::uint8_t> Bits(const Picture& picture) {
-  std::vector<std::uint8_t> bits(picture.ByteCount());
-  bits.resize(picture.GetBitmapBits(bits.data(), bits.size()));
-  return bits;
-}
-
 using testing::Later;
 
 class AssembledWindow : public ::testing::Test {
@@ -407,14 +401,14 @@ TEST_F(AssembledWindow, SortByNumberMovesTheWindowsWithTheImagesAndShowsTheNewOr
   const int last = state.lImagesCount;
   ASSERT_EQ(numberAt(last), lowest) << "the highest number first";
   EXPECT_EQ(window.scrImages.Value(), 1);
-  const auto sorted = Bits(pane.Image());
+  const auto sorted = SampleCt::Bits(pane.Image());
   EXPECT_NE(window.labCW(0).Caption(), windowed) << "the first image now is another one, in its own window";
 
   window.scrImages.SetValue(2);
   SampleCt::Settle(window);
   window.scrImages.SetValue(1);
   SampleCt::Settle(window);
-  EXPECT_EQ(Bits(pane.Image()), sorted) << "the pane showed what the series no longer holds there";
+  EXPECT_EQ(SampleCt::Bits(pane.Image()), sorted) << "the pane showed what the series no longer holds there";
   window.scrImages.SetValue(last);
   SampleCt::Settle(window);
   EXPECT_EQ(window.labCW(0).Caption(), windowed) << "the window stayed behind its image";
