@@ -563,14 +563,14 @@ TEST_P(ReverseInFourPanes, RedrawsEveryPane) {
   window.scrImages.SetValue(GetParam().from);
   SampleCt::Settle(window);
   std::vector<std::vector<std::uint8_t>> before;
-  for (int p = 0; p < 4; ++p) before.push_back(Bits(window.Picture1(p).Image()));
+  for (int p = 0; p < 4; ++p) before.push_back(SampleCt::Bits(window.Picture1(p).Image()));
 
   Simulate::ChooseMenu(GetParam().paneMenu ? window.mnuSortInBackOrder : window.ckSetSort);
   SampleCt::Settle(window);
   ASSERT_TRUE(state.bSortReverse);
   ASSERT_EQ(window.scrImages.Value(), 1);
   std::vector<std::vector<std::uint8_t>> turned;
-  for (int p = 0; p < 4; ++p) turned.push_back(Bits(window.Picture1(p).Image()));
+  for (int p = 0; p < 4; ++p) turned.push_back(SampleCt::Bits(window.Picture1(p).Image()));
 
   Simulate::Wheel(window.Picture1(0), -120);
   SampleCt::Settle(window);
@@ -579,7 +579,7 @@ TEST_P(ReverseInFourPanes, RedrawsEveryPane) {
   ASSERT_EQ(state.lCurrImage, 1);
   for (int p = 0; p < 4; ++p) {
     const auto& shown = turned[static_cast<size_t>(p)];
-    EXPECT_TRUE(shown == Bits(window.Picture1(p).Image())) << "pane " << p << " showed what no longer follows there";
+    EXPECT_TRUE(shown == SampleCt::Bits(window.Picture1(p).Image())) << "pane " << p << " showed what no longer follows there";
     if (GetParam().from == 1) EXPECT_FALSE(shown == before[static_cast<size_t>(p)]) << "pane " << p << " unchanged";
   }
 }
