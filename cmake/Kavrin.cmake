@@ -21,13 +21,14 @@ endfunction()
 #                  [LABELS <labels...>] [PREFIX <text>] [SEPARATE <files...>])
 # A GoogleTest executable; each of its suites is one CTest test, named after
 # the suite (PREFIX before it). Tests that open windows use Qt's offscreen
-# platform; no test needs a display.
+# platform; no test needs a display. The program runs in a temporary folder
+# of its own, removed when it ends (testing/temp/include/testing/SharedTempFolder.h).
 # Its files are compiled in batches; SEPARATE names files compiled on their
 # own because their file-local helpers share names with another file's.
 function(kavrin_add_gtest name)
   cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;ENV;LABELS;SEPARATE" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main kavrin_testing_own_temp)
   target_compile_definitions(${name} PRIVATE
     KAVRIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVRIN_BIN_DIR="${KAVRIN_BIN_DIR}")
   kavrin_test_code(${name})
@@ -62,12 +63,12 @@ endfunction()
 function(kavrin_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} kavrin_testing_fuzz)
   if(KAVRIN_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
-    target_link_libraries(${name} PRIVATE kavrin_fuzz_replay)
+    target_link_libraries(${name} PRIVATE kavrin_fuzz_replay kavrin_testing_own_temp)
     if(F_CORPUS)
       add_test(NAME ${name}.seeds COMMAND ${name} ${F_CORPUS})
     else()

@@ -8,10 +8,9 @@ add_library(kavrin_testing_dicom STATIC
   dicom/DicomDirWriter.cpp
   dicom/DicomDirListing.cpp
   dicom/ToolRun.cpp
-  dicom/ScratchDir.cpp
   dicom/SampleDisc.cpp)
 target_include_directories(kavrin_testing_dicom PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/dicom/include)
-target_link_libraries(kavrin_testing_dicom PUBLIC DCMTK::dcmdata DCMTK::dcmimgle DCMTK::dcmimage DCMTK::dcmjpeg DCMTK::ofstd DCMTK::oflog)
+target_link_libraries(kavrin_testing_dicom PUBLIC kavrin_testing_temp DCMTK::dcmdata DCMTK::dcmimgle DCMTK::dcmimage DCMTK::dcmjpeg DCMTK::ofstd DCMTK::oflog)
 
 add_executable(make_sample_disc dicom/MakeSampleDisc.cpp)
 target_link_libraries(make_sample_disc PRIVATE kavrin_testing_dicom)

@@ -2,6 +2,7 @@
 #include <ctlkit/CDlgText.h>
 
 #include <gtest/gtest.h>
+#include <testing/ScratchDir.h>
 
 #include <unistd.h>
 
@@ -33,9 +34,6 @@ void FakeDepends(const char* path, int what, char** text) {
 class AboutTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ctlkit-about-" + std::to_string(::getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     catalogue_ = (dir_ / "komunikaty.txt").string();
     std::ofstream out(catalogue_);
     for (int i = 0; i <= 7; ++i) {
@@ -53,11 +51,11 @@ class AboutTest : public testing::Test {
   void TearDown() override {
     CDAbout::SetProgramPath("");
     CDAbout::SetDepends(nullptr);
-    fs::remove_all(dir_);
   }
   void VersionResource(const std::string& lines) { std::ofstream(program_ + ".version") << lines; }
 
-  fs::path dir_;
+  testing_fixtures::ScratchDir scratch_{"ctlkit-about"};
+  fs::path dir_ = scratch_.Path();
   std::string catalogue_;
   std::string program_;
 };

@@ -9,6 +9,7 @@
 #include <platform/Simulate.h>
 
 #include <gtest/gtest.h>
+#include <testing/ScratchDir.h>
 
 #include <unistd.h>
 
@@ -85,9 +86,6 @@ INSTANTIATE_TEST_SUITE_P(FolderPicker, PickerLabels, testing::ValuesIn(kLabels),
 class PickerTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("ctlkit-picker-" + std::to_string(::getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     dane_ = root_ / "Dane";
     fs::create_directories(dane_ / "Projekty");
     std::ofstream(dane_ / "raport.txt") << "x";
@@ -99,7 +97,6 @@ class PickerTest : public testing::Test {
   void TearDown() override {
     if (hadOld_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(root_);
   }
   static std::string Stored(const char* name) {
     char buffer[300] = {};
@@ -107,7 +104,8 @@ class PickerTest : public testing::Test {
       return "<missing>";
     return buffer;
   }
-  fs::path root_, dane_;
+  testing_fixtures::ScratchDir scratch_{"ctlkit-picker"};
+  fs::path root_ = scratch_.Path(), dane_;
   std::string saved_;
   bool hadOld_ = false;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <platform/Paths.h>
+#include <testing/FuzzFolder.h>
 
 #include <dicomcore/ObjectExports.h>
 
@@ -45,13 +45,7 @@ void ReadEverything(std::int32_t idx, const std::string& folder) {
 }
 
 void RunOne(const uint8_t* data, size_t size) {
-  static const std::string folder = platform::PrivateTempFolder() + "held-object-fuzz/";
-  static const bool made = [] {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return true;
-  }();
-  (void)made;
+  static const std::string folder = testing_fixtures::FuzzFolder("held-object-fuzz").string() + "/";
   const std::string path = folder + "input.dcm";
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                 static_cast<std::streamsize>(size));

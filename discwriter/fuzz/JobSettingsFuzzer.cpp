@@ -5,6 +5,7 @@
 #include <nero/NeroBurn.h>
 
 #include <orvane/DebugOutput.h>
+#include <testing/FuzzFolder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,20 +19,10 @@ namespace dw = discwriter;
 namespace {
 
 // The readers look in the current folder: a private one.
-std::string privateFolder;
-
-void RemovePrivateFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(privateFolder, ignored);
-}
-
 bool EnterPrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dwsettings-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
-  privateFolder = pattern;
-  std::atexit(RemovePrivateFolder);
-  std::filesystem::current_path(pattern);
-  return true;
+  std::error_code error;
+  std::filesystem::current_path(testing_fixtures::FuzzFolder("dwsettings"), error);
+  return !error;
 }
 
 bool WriteAll(const char* name, const uint8_t* data, size_t size) {
@@ -52,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)dw::ReadJobDatabaseSettings("fuzz", "gamiro", true, settings);
   (void)dw::ReadJobStartDatabases(*dw::OpenOrvaneInf("orvane.inf"));
   // The folder to burn is missing, so no drive is ever written.
-  const std::string language = privateFolder + "/orvane_polish.lang";
+  const std::string language = (testing_fixtures::FuzzFolder("dwsettings") / "orvane_polish.lang").string();
   for (char letter : {'X', 'd', '\0', '='}) {
     (void)nero::NeroBurn(0, "/nonexistent/folder", language.c_str(), "", 0, 0, letter, "L", 1, 0, 0, 3, 1);
   }

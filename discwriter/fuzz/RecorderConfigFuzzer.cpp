@@ -2,6 +2,7 @@
 #include <discwriter/RecorderDefinitions.h>
 
 #include <orvane/DebugOutput.h>
+#include <testing/FuzzFolder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,20 +16,10 @@ namespace dw = discwriter;
 namespace {
 
 // The lookups read "orvane.inf" in the current folder: a private one.
-std::string privateFolder;
-
-void RemovePrivateFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(privateFolder, ignored);
-}
-
 bool EnterPrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dwfuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
-  privateFolder = pattern;
-  std::atexit(RemovePrivateFolder);
-  std::filesystem::current_path(pattern);
-  return true;
+  std::error_code error;
+  std::filesystem::current_path(testing_fixtures::FuzzFolder("dwfuzz"), error);
+  return !error;
 }
 
 }  // namespace

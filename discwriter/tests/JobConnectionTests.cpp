@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <testing/ScratchDir.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,8 @@ TEST_F(DiscwriterJobConnection, StudyConnectionLeavesTheJobLoginAlone) {
 
 // With the server gone the check gives up after its bounded attempts.
 TEST_F(DiscwriterJobConnection, ServerDownEndsInNoConnectionAfterTwelveAttempts) {
-  fs::path logPath = fs::temp_directory_path() / ("discwriter-log-" + std::to_string(getpid()) + ".log");
+  const testing_fixtures::ScratchDir folder("discwriter-log");
+  const fs::path logPath = folder / "job.log";
   {
     orvane::CLog log(logPath.c_str(), 9);
     Server().Stop();
@@ -114,7 +116,6 @@ TEST_F(DiscwriterJobConnection, ServerDownEndsInNoConnectionAfterTwelveAttempts)
   std::string line;
   int attempts = 0;
   while (std::getline(in, line)) attempts += line.find("cd_db_connect - ") != std::string::npos ? 1 : 0;
-  fs::remove(logPath);
   EXPECT_EQ(attempts, 24);  // two checks of 12 attempts each
 }
 

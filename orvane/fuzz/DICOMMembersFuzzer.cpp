@@ -5,6 +5,7 @@
 // comment promises, so anything ASan finds is the class's own fault.
 #include <orvane/DICOM.h>
 #include <orvane/DebugOutput.h>
+#include <testing/FuzzFolder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,9 +38,7 @@ class Script {
 
 const std::string& SavePath() {
   static const std::string path = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("orvane-members-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / "saved.dcm").string();
+    return (testing_fixtures::FuzzFolder("orvane-members-fuzz") / "saved.dcm").string();
   }();
   return path;
 }

@@ -2,6 +2,7 @@
 // stands for the fuzzer's folder, which holds a 2 x 2 raw image "image.raw".
 #include <orvane/DebugOutput.h>
 #include <orvane/OrexConverter.h>
+#include <testing/FuzzFolder.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,18 +14,11 @@
 namespace {
 
 std::string MakeFolder() {
-  char pattern[] = "/tmp/orex-fuzz-XXXXXX";
-  const char* folder = mkdtemp(pattern);
-  if (folder == nullptr) std::abort();
-  FILE* raw = std::fopen((std::string(folder) + "/image.raw").c_str(), "wb");
+  const std::string folder = testing_fixtures::FuzzFolder("orex-fuzz").string();
+  FILE* raw = std::fopen((folder + "/image.raw").c_str(), "wb");
   if (raw == nullptr) std::abort();
   std::fwrite("\x01\x00\x02\x00\x03\x00\x04\x00", 1, 8, raw);
   std::fclose(raw);
-  static std::string made = folder;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(made, ignored);
-  });
   return folder;
 }
 

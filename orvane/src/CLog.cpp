@@ -2,6 +2,8 @@
 
 #include <orvane/DebugOutput.h>
 
+#include "CurrentLockFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -57,6 +59,35 @@ std::string RotatedName(const std::string& path, int number) {
   return number == 0 ? path : path + "." + std::to_string(number);
 }
 
+// Opens the lock file of the log `name`, making it when it is missing. The
+// suite's programs of several users share one log: whoever may write the
+// log must be able to take its lock. A new lock file gets the log's own
+// permissions (an administrator's shared log stays shared whatever our
+// umask), and flock needs no write access, so a lock file this user cannot
+// write is taken through a read-only descriptor. -1 (errno set) when it
+// cannot be opened.
+int OpenLockFile(const std::string& name) {
+  const std::string lockName = name + ".lock";
+  struct stat logInfo {};
+  const bool logExists = stat(name.c_str(), &logInfo) == 0;
+  const mode_t mode = logExists ? (logInfo.st_mode & 0666) : 0666;
+  // A writer closing the log may remove the lock file between the two
+  // opens below: it is then made anew.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) {
+      if (logExists) fchmod(fd, mode);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = open(lockName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES) fd = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  return -1;
+}
+
+
 }  // namespace
 
 CLog::CLog() = default;
@@ -68,7 +99,7 @@ CLog::CLog(const char* path, int level) {
 
 CLog::~CLog() {
   CloseLog();
-  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
+  DropLockFile();  // kept by Init()
 }
 
 void CLog::Init() {
@@ -85,8 +116,7 @@ void CLog::Init() {
 
 bool CLog::OpenLog(const char* path) {
   if (opened_) CloseLog();
-  if (lockFd_ >= 0) close(lockFd_);  // kept by Init()
-  lockFd_ = -1;
+  DropLockFile();  // kept by Init()
   opened_ = true;
   toldUnwritable_ = false;
   std::string name = path ? path : "";
@@ -94,21 +124,7 @@ bool CLog::OpenLog(const char* path) {
   fileName_ = platform::CString(name);
   if (name.empty()) return false;
   const std::string lockName = name + ".lock";
-  // The suite's programs of several users share one log: whoever may write the
-  // log must be able to take its lock. A new lock file gets the log's own
-  // permissions (an administrator's shared log stays shared whatever our
-  // umask), and flock needs no write access, so a lock file this user cannot
-  // write is taken through a read-only descriptor.
-  struct stat logInfo {};
-  const bool logExists = stat(name.c_str(), &logInfo) == 0;
-  const mode_t mode = logExists ? (logInfo.st_mode & 0666) : 0666;
-  lockFd_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (lockFd_ >= 0) {
-    if (logExists) fchmod(lockFd_, mode);
-  } else if (errno == EEXIST) {
-    lockFd_ = open(lockName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (lockFd_ < 0 && errno == EACCES) lockFd_ = open(lockName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  }
+  lockFd_ = OpenLockFile(name);
   if (lockFd_ < 0) {
     OUTPUTSYSTEMDEBUGSTRING("[OpenLog], cannot create mutex %s", lockName.c_str());
     TellUnwritable(("its lock " + lockName + " cannot be opened").c_str());
@@ -131,11 +147,22 @@ bool CLog::CloseLog() {
     std::fclose(file_);
     file_ = nullptr;
   }
-  UnlockFile();
-  if (lockFd_ >= 0) close(lockFd_);
-  lockFd_ = -1;
+  DropLockFile();
   opened_ = false;
   return true;
+}
+
+void CLog::DropLockFile() {
+  if (lockFd_ < 0) return;
+  // The lock file goes with the last writer to close the log, as a named
+  // mutex goes with its last handle: one that is free now is removed while
+  // held; a writer still waiting on it finds that out and makes a new one.
+  const std::string lockName = fileName_.Str() + ".lock";
+  if ((locked_ || flock(lockFd_, LOCK_EX | LOCK_NB) == 0) && IsCurrentLockFile(lockFd_, lockName))
+    unlink(lockName.c_str());
+  close(lockFd_);  // releases the lock
+  lockFd_ = -1;
+  locked_ = false;
 }
 
 bool CLog::LockFile(int timeoutMs) {
@@ -146,10 +173,22 @@ bool CLog::LockFile(int timeoutMs) {
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   auto pause = std::chrono::microseconds(50);
-  for (;;) {
+  const std::string lockName = fileName_.Str() + ".lock";
+  for (int renewed = 0;;) {
     if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-      locked_ = true;
-      return true;
+      if (IsCurrentLockFile(lockFd_, lockName)) {
+        locked_ = true;
+        return true;
+      }
+      // Removed by a writer that closed the log while this one waited.
+      close(lockFd_);
+      lockFd_ = OpenLockFile(fileName_.Str());
+      if (lockFd_ < 0) return false;
+      if (++renewed > 8) {
+        errno = ENOLCK;
+        return false;
+      }
+      continue;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
     if (std::chrono::steady_clock::now() >= deadline) {

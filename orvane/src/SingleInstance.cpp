@@ -6,18 +6,24 @@
 
 #include <platform/Paths.h>
 
+#include "CurrentLockFile.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orvane {
 
@@ -62,6 +68,61 @@ bool AskRunningInstance(const sockaddr_un& address) {
   return answered;
 }
 
+// Takes the lock that orders instances starting together. Its file lives
+// only while it is held (ReleaseStartLock removes it); -1 when it cannot be
+// taken.
+int TakeStartLock(const std::string& lockName) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) return -1;
+    if (::flock(lock, LOCK_EX) != 0) {
+      ::close(lock);
+      return -1;
+    }
+    if (IsCurrentLockFile(lock, lockName)) return lock;
+    ::close(lock);  // removed by the holder before: the next one is taken
+  }
+  return -1;
+}
+
+void ReleaseStartLock(int lock, const std::string& lockName) {
+  ::unlink(lockName.c_str());
+  ::close(lock);
+}
+
+// The socket files of this process's endpoints, removed when it ends
+// normally; a crashed instance's file is replaced by the next instance.
+struct EndpointFile {
+  std::string path;
+  dev_t device;
+  ino_t inode;
+};
+
+std::mutex endpointsGuard;
+// Never destroyed: the removal at exit still reads it.
+std::vector<EndpointFile>* endpoints = nullptr;
+
+void RemoveEndpointFiles() {
+  const std::lock_guard guard(endpointsGuard);
+  for (const EndpointFile& file : *endpoints) {
+    struct stat named {};
+    // Only the file this process made: a later instance's stays.
+    if (::lstat(file.path.c_str(), &named) == 0 && named.st_dev == file.device && named.st_ino == file.inode)
+      ::unlink(file.path.c_str());
+  }
+}
+
+void RemoveAtExit(const std::string& path) {
+  struct stat made {};
+  if (::lstat(path.c_str(), &made) != 0) return;
+  const std::lock_guard guard(endpointsGuard);
+  if (endpoints == nullptr) {
+    endpoints = new std::vector<EndpointFile>;
+    std::atexit(RemoveEndpointFiles);
+  }
+  endpoints->push_back({path, made.st_dev, made.st_ino});
+}
+
 void Serve(int listener) {
   for (;;) {
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -99,10 +160,10 @@ bool OneInstance(const char* name, bool, bool) {
     return true;
   }
   // Two instances starting together must not both take the endpoint.
-  const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+  const std::string lockName = path + ".lock";
+  const int lock = TakeStartLock(lockName);
+  if (lock < 0) {
     OUTPUTSYSTEMDEBUGSTRING("[OneInstance] - lock %s", path.c_str());
-    if (lock >= 0) ::close(lock);
     return true;
   }
   bool first = true;
@@ -118,12 +179,12 @@ bool OneInstance(const char* name, bool, bool) {
       if (listener >= 0) ::close(listener);
     } else {
       OUTPUTDEBUGSTRING("OneInstance handle %d", listener);
-      // The endpoint lives as long as the process.
+      // The endpoint lives as long as the process, and its file no longer.
+      RemoveAtExit(path);
       std::thread(Serve, listener).detach();
     }
   }
-  ::flock(lock, LOCK_UN);
-  ::close(lock);
+  ReleaseStartLock(lock, lockName);
   return first;
 }
 

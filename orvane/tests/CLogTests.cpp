@@ -290,21 +290,29 @@ const SharingCase kSharingCases[] = {
 
 class LogSharingTest : public ::testing::TestWithParam<SharingCase> {};
 
+// A third writer closes the log (and so may take its lock file with it)
+// while the two others still write.
 TEST_P(LogSharingTest, TwoProcessesLoseAndSplitNoLine) {
   const SharingCase& c = GetParam();
   TestFolder folder;
   const std::string path = folder.File("shared.log");
   const int count = 1000;
+  const int early = 20;
   const pid_t a = Spawn({"write", path, "A", std::to_string(count), std::to_string(c.maxSize),
                          std::to_string(c.fileCount)});
   const pid_t b = Spawn({"write", path, "B", std::to_string(count), std::to_string(c.maxSize),
                          std::to_string(c.fileCount)});
+  const pid_t shortLived = Spawn({"write", path, "C", std::to_string(early), std::to_string(c.maxSize),
+                                  std::to_string(c.fileCount)});
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
+  ASSERT_GT(shortLived, 0);
+  EXPECT_EQ(WaitExit(shortLived), 0);
   EXPECT_EQ(WaitExit(a), 0);
   EXPECT_EQ(WaitExit(b), 0);
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "left by the last writer to close the log";
 
-  const std::regex whole(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.\d\d L0  OrvaneLogWriter: ([AB]) (\d{4}) \.{40} end)");
+  const std::regex whole(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\.\d\d L0  OrvaneLogWriter: ([ABC]) (\d{4}) \.{40} end)");
   std::map<std::string, int> seen;
   int files = 0;
   for (int k = 0; k < c.fileCount; ++k) {
@@ -318,7 +326,7 @@ TEST_P(LogSharingTest, TwoProcessesLoseAndSplitNoLine) {
     }
   }
   EXPECT_GT(files, 1);
-  EXPECT_EQ(seen.size(), 2u * count);
+  EXPECT_EQ(seen.size(), 2u * count + early);
   for (const auto& [line, times] : seen) EXPECT_EQ(times, 1) << line;
 }
 
@@ -385,6 +393,22 @@ TEST_P(LogOtherUserTest, SecondUserWritesOrIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(Users, LogOtherUserTest, ::testing::ValuesIn(kOtherUsers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The lock file goes with the last writer to close the log; one that closes
+// while another still has the log open leaves it a lock to take.
+TEST(LogLockFileTest, GoesWithTheLastWriterToClose) {
+  TestFolder folder;
+  const std::string path = folder.File("two.log");
+  {
+    CLog first(path.c_str(), 0);
+    CLog second(path.c_str(), 0);
+    EXPECT_TRUE(first.AddLog(0, "first"));
+    EXPECT_TRUE(first.CloseLog());
+    EXPECT_TRUE(second.AddLog(0, "second"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+  EXPECT_EQ(Lines(ReadFile(path)).size(), 2u);
+}
 
 // A writer that ended while it held the log's lock does not block the others.
 TEST(LogSharingTest, LockOfEndedWriterIsFree) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -75,6 +76,16 @@ TEST(OneInstance, EndpointLeftByAnEndedInstanceIsTakenOver) {
   ::close(s);  // the file stays, nobody listens
   EXPECT_TRUE(OneInstance(name.c_str(), false, true));
   EXPECT_EQ(RunProbe(name), 1);
+}
+
+// An instance that ends leaves neither its endpoint's file nor the lock of
+// the start behind.
+TEST(OneInstance, AnEndedInstanceLeavesNoFileBehind) {
+  const std::string name = UniqueName("ended");
+  EndpointCleanup cleanup(name);
+  EXPECT_EQ(RunProbe(name), 0);
+  EXPECT_FALSE(std::filesystem::exists(cleanup.path));
+  EXPECT_FALSE(std::filesystem::exists(cleanup.path + ".lock"));
 }
 
 TEST(OneInstance, NamesWithSeparatorsStayInThePrivateFolder) {

@@ -1,6 +1,7 @@
 #include <testing/PostgresServer.h>
 
 #include <testing/FixtureError.h>
+#include <testing/SharedTempFolder.h>
 #include <testing/ToolRun.h>
 
 #include <arpa/inet.h>
@@ -122,10 +123,11 @@ void PostgresServer::HandOver(const fs::path& path) const {
 
 // initdb costs about a second of work, more than the rest of a test that
 // needs a server; it runs once per user and server version, and each server
-// starts from a copy of that cluster. The model lives in the temporary folder:
-// a reboot only costs one more initdb.
+// starts from a copy of that cluster. The model lives in the temporary folder
+// the tests were started with, not in the test program's own: a reboot only
+// costs one more initdb.
 fs::path PostgresServer::ModelCluster() const {
-  const fs::path base = fs::temp_directory_path() / ("kavrin-pg-models-" + std::to_string(geteuid()));
+  const fs::path base = SharedTempFolder() / ("kavrin-pg-models-" + std::to_string(geteuid()));
   // Traversable by the server's user when it is another one, listable by no one else.
   if (mkdir(base.c_str(), asPostgresUser_ ? 0711 : 0700) != 0 && errno != EEXIST) {
     throw FixtureError("cannot create " + base.string());

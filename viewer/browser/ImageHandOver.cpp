@@ -7,7 +7,6 @@
 
 #include <platform/Application.h>
 #include <platform/Form.h>
-#include <platform/MediumPathResolver.h>
 #include <platform/Paths.h>
 #include <platform/Services.h>
 #include <platform/Text.h>
@@ -20,6 +19,7 @@
 #include "IHeaderDumpWindow.h"
 #include "IImageWindow.h"
 #include "IThumbnailWindow.h"
+#include "MediumImagePath.h"
 #include "PatViewKey.h"
 #include "PatientTree.h"
 #include "Utils.h"
@@ -251,14 +251,8 @@ bool ImageHandOver::OpenDICOMDIR(const std::string& path) {
 }
 
 std::string ImageHandOver::ImageFile(const clsImageRecord& record, const std::string& imagesPath) {
-  if (record.FileStatus == MediumFileStatus::Found && !record.FilePath.empty()) return record.FilePath;
-  if (record.ObjectFile.empty() || imagesPath.empty()) return {};
-  try {
-    const platform::MediumPathResolver resolver(imagesPath);
-    if (auto found = resolver.Lookup(record.ObjectFile)) return found->string();
-  } catch (const std::exception&) {
-  }
-  return {};
+  return MediumImagePath(record.FilePath, record.ObjectFile, imagesPath,
+                         record.FileStatus != MediumFileStatus::NotChecked);
 }
 
 std::string ImageHandOver::FirstMatch(const std::string& folder, const std::string& pattern) {

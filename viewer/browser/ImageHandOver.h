@@ -61,8 +61,7 @@ class ImageHandOver {
   // it cannot be read.
   bool OpenDICOMDIR(const std::string& path);
 
-  // The file of an image record: the reader's find, else its name looked up
-  // below `imagesPath` (never leading out of it). "" when there is none.
+  // The file of an image record as every window takes it (MediumImagePath).
   static std::string ImageFile(const clsImageRecord& record, const std::string& imagesPath);
   // The first file of `folder` whose name matches `pattern` ("*" any run,
   // "%" or "?" one character, letter case ignored), or "".

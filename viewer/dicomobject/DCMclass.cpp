@@ -101,12 +101,10 @@ DCMclass::DCMclass(const std::filesystem::path& dictionaryFile) {
 
 int16_t DCMclass::ParseDICOMFile(const std::string& path, std::vector<DCMElement>& table, bool bExitOnFailure,
                                  bool bLoadPixels) {
+  // The path is taken as it stands: a file a medium names comes found
+  // through the medium path resolver, which alone looks past letter case.
   std::error_code ec;
-  std::filesystem::path file(platform::ToSlashes(path));
-  if (!path.empty() && !std::filesystem::exists(file, ec)) {
-    // Discs mounted on Linux often show lower-case names.
-    if (auto found = platform::LookupPathIgnoringCase(path)) file = *found;
-  }
+  const std::filesystem::path file(platform::ToSlashes(path));
   if (path.empty() || !std::filesystem::is_regular_file(file, ec)) return ParseCode::FileMissing;
   try {
     DicomFileParser::FileSource source(file);

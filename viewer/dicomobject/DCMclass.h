@@ -296,6 +296,10 @@ class DCMclass {
                           const std::string& pathout, clsWin& scWin, bool Convert2BMP, bool Save2BMP, int32_t FrameNo,
                           bool bLoadAgainFile, bool& isUseLUT, bool isMakeZoom, int32_t& lPicSize, int32_t& mWidth,
                           int32_t& mHeight, bool bSubstract, int16_t ImgCount, bool& bLoadPixels);
+  // The load of an image that names no file (none on its medium, or one the
+  // medium may not reach): what a load of a missing FileIn leaves, the empty
+  // picture with the status LoadCode::NoFileText; gives LoadCode::NoFile.
+  int16_t LoadNoFile();
   // 0 decompressed copy written; 1 FileIn copied instead; -1 no FileIn.
   int16_t DeCompressOne(const std::string& FileIn, const std::string& FileOut);
   const std::string& ReadStatus() const { return status_; }

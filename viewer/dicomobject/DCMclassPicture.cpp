@@ -45,9 +45,7 @@ constexpr const char* kDeflatedText = "Plik skompresowany metodą Deflate - nie 
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_regular_file(platform::ToSlashes(path), ec)) return true;
-  auto found = platform::LookupPathIgnoringCase(path);
-  return found && std::filesystem::is_regular_file(*found, ec);
+  return std::filesystem::is_regular_file(platform::ToSlashes(path), ec);
 }
 
 // A fresh name beside `target`, so a finished file can be renamed into place.
@@ -502,6 +500,11 @@ int16_t DCMclass::Fail(int16_t code, const std::string& status) {
   return code;
 }
 
+int16_t DCMclass::LoadNoFile() {
+  thruMemory_ = false;
+  return Fail(LoadCode::NoFile, LoadCode::NoFileText);
+}
+
 int16_t DCMclass::DeCompressOne(const std::string& FileIn, const std::string& FileOut) {
   if (!FileExists(FileIn)) return -1;
   int16_t result = -1;
@@ -577,7 +580,7 @@ int16_t DCMclass::LoadPicture(const std::vector<int16_t>* x, const std::string& 
                               int32_t& mHeight, bool bSubstract, int16_t ImgCount, bool& bLoadPixels) {
   if (Convert2BMP) bLoadPixels = true;
   thruMemory_ = false;
-  if (!FileIn.empty() && !FileExists(FileIn)) return Fail(LoadCode::NoFile, "Brak pliku DCM");
+  if (!FileIn.empty() && !FileExists(FileIn)) return LoadNoFile();
   if (!FileIn.empty()) ResetDisplayState(FileIn);
   if (bLoadAgainFile && !FileIn.empty()) {
     if (ParseDICOMFile(FileIn, TagTable, false, bLoadPixels) != ParseCode::Ok) {

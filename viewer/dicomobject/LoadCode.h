@@ -24,6 +24,8 @@ struct LoadCode {
   static constexpr int16_t NotRendered = -1;       // a grey picture asked for without a bitmap
   static constexpr int32_t BitsUnsupported = 523777;  // of UnpackPixelData
 
+  // Status text of an image without a file.
+  static constexpr const char* NoFileText = "Brak pliku DCM";
   // Status text of a file that holds no image.
   static constexpr const char* NoImageText = "Plik DCM nie zawiera obrazu";
   // Status text of a file cut short inside its pixel data.

@@ -153,6 +153,10 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
   if (work.sZoom < 1) work.sZoom = 1;
   if (work.sZoom > 5) work.sZoom = 5;
   if (!bUseFile) FileIn.clear();
+  // An image that names no file (none on the medium, or one it may not
+  // reach) says so on a fresh object, never showing what the pane held.
+  const bool noFile = bUseFile && FileIn.empty();
+  if (noFile) reload = true;
   // A later frame, or any frame in frame mode, is rendered from the pixels
   // the pane already holds; a pane that holds none of this file (empty, or
   // another image: the following panes of a multi-frame image) reads it
@@ -198,8 +202,10 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     int32_t height = display ? view_.ImageAreaHeight() : lPicSize * view_.TwipsPerPixelY();
     bool useLut = state_.bUseLUT;
     bool loadPixels = true;
-    result = object.dLoadPicture1(FileIn, pathout, work, true, true, frame, reload, useLut, true, picSize, width, height,
-                                  bSubstract, static_cast<int16_t>(state_.GetPanesCount()), loadPixels);
+    result = noFile ? object.LoadNoFile()
+                    : object.dLoadPicture1(FileIn, pathout, work, true, true, frame, reload, useLut, true, picSize,
+                                           width, height, bSubstract, static_cast<int16_t>(state_.GetPanesCount()),
+                                           loadPixels);
   });
   state_.bUseLUT = view_.NoLutChecked() ? false : object.isLUTexists() || object.HasAddedLUT();
   if (display && treeCopy.Width > 0 && frame > 1) work.Copy(treeCopy);

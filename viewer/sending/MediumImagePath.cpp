@@ -1,11 +1,8 @@
 #include "MediumImagePath.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include <platform/MediumPathResolver.h>
-#include <platform/Paths.h>
 
 #include "modSQL.h"
 
@@ -17,22 +14,15 @@ std::string MediumImagePath(const std::string& foundPath, const std::string& obj
   const std::string id = modSQL::UnescapeText(objectFile);
   if (!fromMedium && !id.empty() && id.front() == '/') return id;
   // A name the disc gives is outside input: only the confined lookup may turn
-  // it into a file, never the name as it stands nor a plain join.
+  // it into a file, never the name as it stands, a plain join nor a second
+  // lookup past letter case. What it does not find is no file, missing or refused.
   if (id.empty() || mainPath.empty() || !platform::MediumPathResolver::IsAcceptableFileId(id)) return {};
   try {
     const platform::MediumPathResolver resolver(mainPath);
     if (auto found = resolver.Lookup(id)) return found->string();
   } catch (const std::exception&) {
-    // No such disc folder: the joined name below, which names nothing.
+    // No such disc folder: no file.
   }
-  // A file the disc lacks keeps its joined name, so that the loader says
-  // which one; anything that is there but was refused (a link leading out)
-  // gives no file.
-  std::string folder = platform::ToSlashes(mainPath);
-  if (folder.back() != '/') folder += '/';
-  const std::string joined = folder + platform::ToSlashes(id);
-  std::error_code error;
-  if (std::filesystem::symlink_status(joined, error).type() == std::filesystem::file_type::not_found) return joined;
   return {};
 }
 

@@ -10,7 +10,8 @@ namespace viewer {
 // stored name looked up under the disc folder `mainPath` through the medium
 // path resolver: letter case ignored, never leading out of the folder (an
 // absolute, drive or share name, "..", or a link to a file or folder outside
-// it is refused). "" when the record names no file there.
+// it is refused). "" when the record names no file there, missing or refused:
+// nothing else looks for it.
 // `fromMedium` is false only for a record the viewer made itself (never
 // looked for on a medium): its full path is taken as it stands.
 std::string MediumImagePath(const std::string& foundPath, const std::string& objectFile, const std::string& mainPath,

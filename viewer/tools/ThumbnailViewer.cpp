@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include <platform/ChildProcess.h>
-#include <platform/MediumPathResolver.h>
 #include <platform/Paths.h>
 
 #include "Config.h"
@@ -20,7 +19,6 @@
 #include "clsWin.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
-#include "modSQL.h"
 #include "modStrInfos.h"
 
 namespace viewer {
@@ -220,8 +218,10 @@ void ThumbnailViewer::DispImage() {
     int32_t width = 0;
     int32_t height = 0;
     RemoveQuietly(tempBase_ + ".bmp");
-    result = image_->dLoadPicture1(imageFile_, tempBase_, record, true, true, 1, true, useLut, true, size, width,
-                                   height, false, 1, loadPixels);
+    // An image without a file must not show the one held before it.
+    result = imageFile_.empty() ? image_->LoadNoFile()
+                                : image_->dLoadPicture1(imageFile_, tempBase_, record, true, true, 1, true, useLut,
+                                                        true, size, width, height, false, 1, loadPixels);
     if (result == 0) shown_ = platform::Picture::Load(tempBase_ + ".bmp");
   } catch (const std::exception&) {
     result = -1;
@@ -398,12 +398,7 @@ std::string ThumbnailViewer::FullImagePath() const {
     auto record = Study()->SeriesRecord(currentSeries_)->ImageRecord(currentImage_);
     std::string folder = imagesFolder_;
     if (folder.find_first_not_of(' ') == std::string::npos) folder = Config::PathDICOM();
-    std::error_code ec;
-    if (folder.empty() || !fs::exists(folder, ec)) return {};
-    // The record names its file relative to the medium; it never leads out of it.
-    platform::MediumPathResolver resolver(folder);
-    if (auto found = resolver.Lookup(modSQL::UnescapeText(record->ObjectFile))) return found->string();
-    if (!record->FilePath.empty() && fs::is_regular_file(record->FilePath, ec)) return record->FilePath;
+    return ImageFilePath(*record, folder);
   } catch (const std::exception&) {
   }
   return {};

@@ -10,8 +10,9 @@ namespace orvane {
 // A text log that several processes append to at once: one timestamped line
 // per entry, a level filter and rotation by size into <file>.1 .. <file>.N-1
 // (.1 the newest). Writers of all processes are serialised by a lock on the
-// file "<log>.lock" (mode 0600); the kernel releases it when its holder ends,
-// so a crashed writer never blocks the others.
+// file "<log>.lock" (the log's mode); the kernel releases it when its holder
+// ends, so a crashed writer never blocks the others, and the last writer to
+// close the log removes it.
 class CLog {
  public:
   using Callback = void (*)(unsigned int level, char* text);
@@ -62,6 +63,8 @@ class CLog {
   bool Shortcut(int minimumLevel, const char* format, va_list args);
   bool LockFile(int timeoutMs);
   void UnlockFile();
+  // Closes the lock file, removing it when no other writer holds it.
+  void DropLockFile();
 
   bool safeMode_ = true;
   platform::CString fileName_;

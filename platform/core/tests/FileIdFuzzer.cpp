@@ -1,7 +1,5 @@
 // File IDs come from a medium: whatever they hold, the resolver must never
 // answer with a path outside the medium's root.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,17 +8,14 @@
 #include <string>
 
 #include <platform/MediumPathResolver.h>
-#include <platform/Paths.h>
+#include <testing/FuzzFolder.h>
 
 namespace {
 
 // A medium holding images/im1 and links out of it to a secret, made for
-// this run and removed when it ends.
+// this run in the fuzzer's folder.
 struct Medium {
-  Medium() {
-    std::string pattern = platform::PrivateTempFolder() + "fileid-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    base = pattern;
+  Medium() : base(testing_fixtures::FuzzFolder("fileid-fuzz")) {
     std::filesystem::create_directories(base / "medium/images");
     std::filesystem::create_directories(base / "outside");
     std::ofstream(base / "medium/images/im1") << "DICM";
@@ -30,10 +25,6 @@ struct Medium {
     // Names as a disc mounted without ISO 9660 name mapping shows them.
     std::ofstream(base / "medium/images/IM2;1") << "DICM";
     std::filesystem::create_symlink(base / "outside/secret", base / "medium/LEAK.;1");
-  }
-  ~Medium() {
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
   }
   std::filesystem::path base;
 };

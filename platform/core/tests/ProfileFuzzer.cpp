@@ -1,8 +1,5 @@
 // INI files are outside input: any bytes must read, write and delete cleanly,
 // and the code page conversions must round-trip.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,24 +7,15 @@
 #include <fstream>
 #include <string>
 
-#include <platform/Paths.h>
 #include <platform/Profile.h>
 #include <platform/Text.h>
+#include <testing/FuzzFolder.h>
 
 namespace {
 
 // A folder of this run's own, removed when the run ends.
 struct WorkFolder {
-  WorkFolder() {
-    std::string pattern = platform::PrivateTempFolder() + "profile-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern + "/";
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
+  std::string path = testing_fixtures::FuzzFolder("profile-fuzz").string() + "/";
 };
 
 void CheckText(std::string_view bytes) {

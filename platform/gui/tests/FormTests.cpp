@@ -20,6 +20,7 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 #include <platform/WindowOrder.h>
+#include <testing/ScratchDir.h>
 
 #include "TestForm.h"
 
@@ -307,7 +308,8 @@ TEST(FormScreenshot, ShowsLabelTextLineAndErasesAnXorLine) {
   const Screenshot erased = Screenshot::Of(form);
   for (int x = 0; x < 100; ++x) EXPECT_EQ(erased.PixelAt(10 + x, 225), before.PixelAt(10 + x, 225)) << x;
 
-  EXPECT_TRUE(erased.SavePng(::testing::TempDir() + "/TestForm.png"));
+  const testing_fixtures::ScratchDir folder("form-screenshot");
+  EXPECT_TRUE(erased.SavePng((folder / "TestForm.png").string()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <platform/Label.h>
 #include <platform/PictureBox.h>
 #include <platform/Screenshot.h>
+#include <testing/ScratchDir.h>
 
 namespace platform {
 namespace {
@@ -207,6 +208,7 @@ TEST(DrawingText, PrintAdvancesByTheTextHeight) {
 // spacing, say 2.5 mm, is 400 pixels a metre); text printed over it in
 // points must keep its size on the screen, not shrink to a pixel or two.
 TEST(DrawingText, PrintOverALoadedBitmapKeepsItsSize) {
+  const testing_fixtures::ScratchDir folder("picture-box");
   const int side = 100;
   const int row = side * 3;
   std::vector<unsigned char> file(54 + static_cast<size_t>(row) * side, 0);
@@ -225,7 +227,7 @@ TEST(DrawingText, PrintOverALoadedBitmapKeepsItsSize) {
   put32(34, static_cast<std::uint32_t>(row * side));
   put32(38, 400);
   put32(42, 400);
-  const std::string path = ::testing::TempDir() + "no-resolution.bmp";
+  const std::string path = (folder / "no-resolution.bmp").string();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   std::fwrite(file.data(), 1, file.size(), out);
@@ -252,7 +254,6 @@ TEST(DrawingText, PrintOverALoadedBitmapKeepsItsSize) {
   const int expected = litPixels(bare);
   ASSERT_GT(expected, 40);
   EXPECT_GT(litPixels(overPicture), expected * 3 / 4);
-  std::remove(path.c_str());
 }
 
 // The forms are laid out for Windows fonts; the stand-ins must measure alike.

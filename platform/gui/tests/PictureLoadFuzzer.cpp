@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <platform/GuiError.h>
 #include <platform/Picture.h>
+#include <testing/FuzzFolder.h>
 
 namespace {
 
 const std::string& FilePath() {
   static const std::string path = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string dir = "/tmp/PictureLoadFuzzer.XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) std::abort();  // created 0700
-    return dir + "/input.bmp";
+    return (testing_fixtures::FuzzFolder("PictureLoadFuzzer") / "input.bmp").string();
   }();
   return path;
 }

@@ -10,13 +10,16 @@
 #include <platform/Picture.h>
 #include <platform/PictureBox.h>
 #include <platform/Screenshot.h>
+#include <testing/ScratchDir.h>
 
 namespace platform {
 namespace {
 
+using testing_fixtures::ScratchDir;
+
 // Writes a BMP file as Windows does: rows bottom-up, each padded to 4 bytes.
 // pixels are palette indices (8 bits) or B,G,R triples (24 bits), top row first.
-std::string WriteBmp(const std::string& name, int width, int height, int bits, const std::vector<Color>& palette,
+std::string WriteBmp(const ScratchDir& folder, const std::string& name, int width, int height, int bits, const std::vector<Color>& palette,
                      const std::vector<std::uint8_t>& pixels) {
   const int rowBytes = width * bits / 8;
   const int stride = (rowBytes + 3) / 4 * 4;
@@ -52,7 +55,7 @@ std::string WriteBmp(const std::string& name, int width, int height, int bits, c
     for (int i = 0; i < rowBytes; ++i) out.push_back(pixels[static_cast<std::size_t>(y * rowBytes + i)]);
     for (int i = rowBytes; i < stride; ++i) out.push_back(0);
   }
-  const std::string path = ::testing::TempDir() + "/" + name;
+  const std::string path = (folder / name).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
                                              static_cast<std::streamsize>(out.size()));
   return path;
@@ -62,7 +65,8 @@ const std::vector<Color> kGreys = {Rgb(0, 0, 0), Rgb(10, 10, 10), Rgb(20, 20, 20
                                    Rgb(40, 40, 40), Rgb(50, 50, 50), Rgb(60, 60, 60)};
 
 TEST(PictureFile, KeepsTheDepthOfItsFile) {
-  const Picture eight = Picture::Load(WriteBmp("p8.bmp", 3, 2, 8, kGreys, {1, 2, 3, 4, 5, 6}));
+  const ScratchDir folder("picture");
+  const Picture eight = Picture::Load(WriteBmp(folder, "p8.bmp", 3, 2, 8, kGreys, {1, 2, 3, 4, 5, 6}));
   const BitmapInfo info8 = eight.GetObject();
   EXPECT_EQ(info8.BitsPixel, 8);
   EXPECT_EQ(info8.Width, 3);
@@ -71,13 +75,13 @@ TEST(PictureFile, KeepsTheDepthOfItsFile) {
   EXPECT_EQ(eight.PixelAt(2, 1), Rgb(60, 60, 60));
   EXPECT_EQ(eight.Palette()[6], Rgb(60, 60, 60));
 
-  const Picture rgb = Picture::Load(WriteBmp("p24.bmp", 2, 1, 24, {}, {255, 0, 0, 0, 0, 255}));
+  const Picture rgb = Picture::Load(WriteBmp(folder, "p24.bmp", 2, 1, 24, {}, {255, 0, 0, 0, 0, 255}));
   EXPECT_EQ(rgb.GetObject().BitsPixel, 24);
   EXPECT_EQ(rgb.PixelAt(0, 0), Rgb(0, 0, 255));  // stored blue, green, red
   EXPECT_EQ(rgb.PixelAt(1, 0), Rgb(255, 0, 0));
 
   // Saving keeps the palette and the depth.
-  const std::string copy = ::testing::TempDir() + "/p8copy.bmp";
+  const std::string copy = (folder / "p8copy.bmp").string();
   ASSERT_TRUE(eight.SaveBmp(copy));
   const Picture again = Picture::Load(copy);
   EXPECT_EQ(again.GetObject().BitsPixel, 8);
@@ -85,13 +89,14 @@ TEST(PictureFile, KeepsTheDepthOfItsFile) {
 }
 
 TEST(PictureFile, BadFilesAreErrorsTheCallerSees) {
+  const ScratchDir folder("picture");
   try {
-    Picture::Load(::testing::TempDir() + "/missing.bmp");
+    Picture::Load((folder / "missing.bmp").string());
     FAIL() << "no error";
   } catch (const GuiError& e) {
     EXPECT_EQ(e.Number(), GuiError::FileNotFound);
   }
-  const std::string junk = ::testing::TempDir() + "/junk.bmp";
+  const std::string junk = (folder / "junk.bmp").string();
   std::ofstream(junk) << "BM not a bitmap";
   try {
     Picture::Load(junk);
@@ -181,13 +186,14 @@ class Pane : public Form {
 };
 
 TEST(PictureInPane, BitsRewrittenThroughTheLayerShowAfterRefresh) {
+  const ScratchDir folder("picture");
   Pane form;
   form.Show();
   std::vector<std::uint8_t> ramp(4 * 4);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i % 7);
   std::vector<Color> palette;
   for (int i = 0; i < 256; ++i) palette.push_back(Rgb(i, 255 - i, i / 2));
-  form.picPane.SetPicture(Picture::Load(WriteBmp("pane.bmp", 4, 4, 8, palette, ramp)));
+  form.picPane.SetPicture(Picture::Load(WriteBmp(folder, "pane.bmp", 4, 4, 8, palette, ramp)));
   EXPECT_EQ(Screenshot::Of(form.picPane).PixelAt(1, 0), palette[1]);
 
   // The pane's bitmap is the picture's own: the viewer writes new window values into it.
@@ -205,7 +211,7 @@ TEST(PictureInPane, BitsRewrittenThroughTheLayerShowAfterRefresh) {
   EXPECT_EQ(shot.PixelAt(3, 0), palette[203]);
   EXPECT_EQ(shot.PixelAt(2, 3), palette[232]);
   EXPECT_EQ(shot.PixelAt(4, 0), colors::Blue);  // beside the picture: the back colour
-  EXPECT_TRUE(shot.SavePng(::testing::TempDir() + "/pane.png"));
+  EXPECT_TRUE(shot.SavePng((folder / "pane.png").string()));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <platform/Paths.h>
+#include <testing/FuzzFolder.h>
 
 #include "Config.h"
 #include "DCMclass.h"
@@ -21,7 +21,7 @@ namespace {
 // configuration is read once per process. Done before the first input.
 bool Prepare() {
   static const bool prepared = [] {
-    setenv("XDG_CONFIG_HOME", (platform::PrivateTempFolder() + "DcmRenderFuzzer-config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (testing_fixtures::FuzzFolder("DcmRenderFuzzer") / "config").c_str(), 1);
     // Font lookup keeps allocations of its own for the process's life.
     viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Arial"}; });
     viewer::Config::DispCalculateWindow();
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) { return Pr
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Prepare();
   static viewer::DCMclass dcm;
-  static const std::string file = platform::PrivateTempFolder() + "DcmRenderFuzzer.dcm";
-  static const std::string pathout = platform::PrivateTempFolder() + "DcmRenderFuzzer";
+  static const std::string file = (testing_fixtures::FuzzFolder("DcmRenderFuzzer") / "input.dcm").string();
+  static const std::string pathout = (testing_fixtures::FuzzFolder("DcmRenderFuzzer") / "picture").string();
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

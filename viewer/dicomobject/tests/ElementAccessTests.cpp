@@ -62,12 +62,14 @@ const AccessCase kAccessCases[] = {
     {"FindBackwardFromLater", [](DCMclass& d) { return I(d.FindTag(0x0008, 0x1155, true, false, 14)); }, "0"},
     {"FindFromZero", [](DCMclass& d) { return I(d.FindTag(0x0008, 0x1155, false, false, 0)); }, "0"},
     {"FindSequenceItselfAsMain", [](DCMclass& d) { return I(d.FindTag(0x0008, 0x1140, false, true, 1)); }, "5"},
-    {"FileNameInOtherCase",
+    // Letter case is the medium resolver's to look past: the object opens a
+    // path as it stands, or a refused link would be reached by its other case.
+    {"FileNameInOtherCaseIsNoFile",
      [](DCMclass& d) {
        auto upper = B::Folder() / "ACCESS.DCM";
-       return I(d.AnalyzeDICOM(upper.string(), true, true)) + "/" + d.GetModality();
+       return I(d.AnalyzeDICOM(upper.string(), true, true));
      },
-     "0/MR"},
+     "-1"},
     {"SizeOfAbsent", [](DCMclass& d) { return I(d.ReadTagSize(0x0018, 0x0050)); }, "-100"},
     {"SizeOfUndefinedSequence", [](DCMclass& d) { return I(d.ReadTagSize(0x0008, 0x1140)); }, "-1"},
     {"BytesOfAbsent",

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <string>
 
-#include <platform/Paths.h>
 #include <platform/Text.h>
+#include <testing/FuzzFolder.h>
 
 #include "Config.h"
 #include "ConfigFileReader.h"
 #include "ConfigKeys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The registry stores the keys may touch live in the user's private
-  // temporary folder, never in the real ones.
+  // The registry stores the keys may touch live in the fuzzer's own folder,
+  // never in the real ones.
   static const std::string scratch = [] {
-    const std::string folder = platform::PrivateTempFolder() + "config-fuzz/";
+    const std::string folder = testing_fixtures::FuzzFolder("config-fuzz").string() + "/";
     setenv("XDG_CONFIG_HOME", (folder + "user").c_str(), 1);
     setenv("KAVRIN_MACHINE_REGISTRY", (folder + "machine").c_str(), 1);
     viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Times New Roman"}; });

@@ -22,6 +22,10 @@ class EnvironmentScope {
     std::filesystem::create_directories(root / "temp");
     std::filesystem::create_directories(root / "program");
     Config::SetTempDir(Temp());
+    // The pictures' folder keeps the first temporary folder it met for the
+    // process's life: without this a later test would make an earlier
+    // test's removed folder again.
+    Config::ProcessKey("bmpimagespath", Temp());
   }
 
   std::string Temp() const { return (root / "temp").string() + "/"; }

@@ -150,6 +150,8 @@ TEST_P(DispRefusedTest, PaneShowsTheErrorAndNoEarlierPicture) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DispRefusedTest,
     ::testing::Values(RefusedCase{"MissingFile", [](PaneRendererTest&) { return std::string("/nonexistent/none.dcm"); }},
+                      // An image whose file the medium lacks or may not reach comes without a path.
+                      RefusedCase{"ImageWithoutFile", [](PaneRendererTest&) { return std::string(); }, "Brak pliku DCM"},
                       RefusedCase{"BigEndian",
                                   [](PaneRendererTest& t) {
                                     ImageSpec s = Ct();

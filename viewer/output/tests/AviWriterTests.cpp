@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <testing/ScratchDir.h>
 #include <unistd.h>
 
 #include "AviWriter.h"
@@ -145,18 +146,12 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 
 class AviWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kavrin-avi-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Bitmap(const std::string& name, int width, int height) {
     WriteBmp(dir_ / name, width, height);
     return (dir_ / name).string();
   }
-  fs::path dir_;
+  testing_fixtures::ScratchDir scratch_{"kavrin-avi"};
+  fs::path dir_ = scratch_.Path();
 };
 
 struct VideoCase {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include <testing/FuzzFolder.h>
 
 #include "DescriptionAndHelp.h"
 
@@ -16,11 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A medium with pages of several patients, one of them behind a link out;
-// kept per user, so that runs share it rather than leave one each.
+// A medium with pages of several patients, one of them behind a link out.
 const fs::path& Medium() {
   static const fs::path folder = [] {
-    const fs::path root = fs::temp_directory_path() / ("kavrin-description-fuzz-" + std::to_string(::getuid()));
+    const fs::path& root = testing_fixtures::FuzzFolder("kavrin-description-fuzz");
     fs::create_directories(root / "medium");
     for (const char* name : {"AB12_ACC7.html", "AB12.html", "AB12_X.html", "_.html", "__.html", "___.html", "-_-.html"})
       std::ofstream(root / "medium" / name) << "<html></html>";

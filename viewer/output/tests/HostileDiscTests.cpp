@@ -3,7 +3,9 @@
 // folder and to /etc/passwd. Each road of the image window (showing,
 // sending, printing, saving a series, a new DICOM series) gets no file for such an image and says so; nothing outside the
 // disc is opened or listed, from the disc's opening on, which the kernel's
-// file events of the outside folder tell.
+// file events of the outside folder tell. The disc shows lower-case names,
+// as Linux mounts many: its own images are still found under the DICOMDIR's
+// upper-case IDs, and nothing looks past letter case but the medium lookup.
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -118,12 +120,12 @@ const HostileCase kHostile[] = {
      }},
     {"LinkToAFile",
      [](const fs::path& disc, const fs::path& outside) {
-       fs::create_symlink(outside / "OUT1", disc / "DICOM" / "S1" / "IM9");
+       fs::create_symlink(outside / "OUT1", disc / "dicom" / "s1" / "IM9");
        return Planted{"DICOM\\S1\\IM9", outside};
      }},
     {"LinkToAFolder",
      [](const fs::path& disc, const fs::path& outside) {
-       fs::create_directory_symlink(outside, disc / "DICOM" / "S9");
+       fs::create_directory_symlink(outside, disc / "dicom" / "S9");
        return Planted{"DICOM\\S9\\OUT1", outside};
      }},
     // A series folder deep in the disc that leads out by a relative link.
@@ -135,9 +137,18 @@ const HostileCase kHostile[] = {
                                     disc / "PAT1" / "STU1" / "SER1");
        return Planted{"PAT1\\STU1\\SER1\\OUT1", outside / "SERDIR"};
      }},
+    // The same in lower case on the disc and outside: a lookup past letter
+    // case would list the outside folder to find "out1" for "OUT1".
+    {"LowerCaseLinkOutOfASeriesFolder",
+     [](const fs::path& disc, const fs::path& outside) {
+       testing_fixtures::WriteImage(Image("OUTSIDE", 9), outside / "serdir" / "out1");
+       fs::create_directories(disc / "pat1" / "stu1");
+       fs::create_directory_symlink(outside / "serdir", disc / "pat1" / "stu1" / "ser1");
+       return Planted{"PAT1\\STU1\\SER1\\OUT1", outside / "serdir"};
+     }},
     {"LinkToPasswd",
      [](const fs::path& disc, const fs::path&) {
-       fs::create_symlink("/etc/passwd", disc / "DICOM" / "S1" / "PASSWD");
+       fs::create_symlink("/etc/passwd", disc / "dicom" / "s1" / "PASSWD");
        return Planted{"DICOM\\S1\\PASSWD", {}};
      }},
 };
@@ -155,7 +166,7 @@ class HostileDisc : public ::testing::TestWithParam<HostileCase> {
     fs::create_directories(outside_);
     testing_fixtures::WriteImage(Image("OUTSIDE", 9), outside_ / "OUT1");
     for (int i = 1; i <= 2; ++i)
-      testing_fixtures::WriteImage(Image("PAT42", i), disc_ / "DICOM" / "S1" / ("IM" + std::to_string(i)));
+      testing_fixtures::WriteImage(Image("PAT42", i), disc_ / "dicom" / "s1" / ("im" + std::to_string(i)));
     planted_ = GetParam().plant(disc_, outside_);
     // The outside patient's image comes first, as the disc would show it.
     tdd::WriteDicomdir(disc_ / "DICOMDIR",
@@ -243,6 +254,8 @@ TEST_P(HostileDisc, NoRoadOpensWhatLiesOutsideAndEachSaysSo) {
   }
   GoTo(hostile);
   ASSERT_EQ(state.lCurrImage, hostile);
+  EXPECT_EQ(state.PaneDCM(0).ReadStatus(), "Brak pliku DCM") << "shown as an image without a file";
+  ExpectNothingOutsideOpened("by showing");
 
   // Sending the series and the outside image from the image window.
   testing_fixtures::StoreScpPeer peer(env.root / "scp");

@@ -28,7 +28,7 @@ void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 const PathCase kPaths[] = {
     {"OnTheDiscInOtherCase", "IMAGES\\IM1", "images/im1"},
     {"ForwardSlashes", "images/im1", "images/im1"},
-    {"NotOnTheDiscNamedForTheLoader", "images/im9", "images/im9"},
+    {"NotOnTheDisc", "images/im9", ""},
     {"AbsoluteOutside", "{outside}/out1", ""},
     {"ShareOutside", "/{outside}/out1", ""},
     {"WindowsShare", "\\\\srv\\share\\out1", ""},
@@ -37,6 +37,7 @@ const PathCase kPaths[] = {
     {"LinkToAFileOutside", "images\\link", ""},
     {"LinkOutsideNamedInOtherCase", "IMAGES\\LINK", ""},
     {"LinkToAFolderOutside", "outdir\\out1", ""},
+    {"LinkToAFolderOutsideNamedInOtherCase", "OUTDIR\\OUT1", ""},
     {"LinkToPasswd", "images\\passwd", ""},
     {"Empty", "", ""},
 };
@@ -66,20 +67,10 @@ class MediumImagePathTest : public ::testing::TestWithParam<PathCase> {
 
 TEST_P(MediumImagePathTest, OnlyTheConfinedLookupGivesAFile) {
   std::string id = GetParam().objectFile;
-  // A name the disc lacks in that case is joined for the loader, and so names nothing.
-  const bool otherCase = std::string(GetParam().name) == "LinkOutsideNamedInOtherCase";
   if (const auto at = id.find("{outside}"); at != std::string::npos) id.replace(at, 9, outside_.string());
-  const fs::path wanted = disc_ / GetParam().expected;
-  const std::string expected = GetParam().expected.empty() ? ""
-                               : fs::exists(wanted)         ? fs::canonical(wanted).string()
-                                                            : wanted.string();
-  const std::string path = MediumImagePath("", id, disc_.string() + "/");
-  if (otherCase) {
-    std::error_code error;
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path, error))) << path;
-  } else {
-    EXPECT_EQ(path, expected);
-  }
+  const std::string expected =
+      GetParam().expected.empty() ? "" : fs::canonical(disc_ / GetParam().expected).string();
+  EXPECT_EQ(MediumImagePath("", id, disc_.string() + "/"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sending, MediumImagePathTest, ::testing::ValuesIn(kPaths),

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+
+#include <testing/FuzzFolder.h>
 
 #include "Config.h"
 #include "DicomServers.h"
@@ -18,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The settings' font check asks the system's font library, which keeps
     // memory for the process: no font matters here.
     viewer::Config::SetScreenFonts([] { return std::vector<std::string>{}; });
-    std::string path = std::filesystem::temp_directory_path() / ("nodes-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path + "/";
+    return testing_fixtures::FuzzFolder("nodes-fuzz").string() + "/";
   }();
   const std::string in = folder + "in.txt";
   const std::string out = folder + "out.txt";

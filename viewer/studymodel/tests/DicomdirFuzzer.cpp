@@ -7,9 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
-#include <platform/Paths.h>
+#include <testing/FuzzFolder.h>
 
 #include "SystemMessage.h"
 #include "clsDICOMPatients.h"
@@ -20,10 +18,8 @@ namespace {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::path(platform::PrivateTempFolder()) / ("dicomdir-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
     viewer::SetSystemMessageHandler([](const std::string&) {});
-    return path;
+    return testing_fixtures::FuzzFolder("dicomdir-fuzz");
   }();
   return folder;
 }

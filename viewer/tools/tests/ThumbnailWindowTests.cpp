@@ -207,6 +207,27 @@ TEST_F(ThumbnailWindow, ImagesNumberedTenTwoTwoOneShowInNumberOrder) {
   EXPECT_EQ(records, (std::vector<int32_t>{4, 2, 3, 1}));
 }
 
+// An image whose file the disc may not reach (here a name leading out of it)
+// shows no picture: never the image shown before it.
+TEST_F(ThumbnailWindow, AnImageWithoutAFileShowsNoPictureNotTheOneBefore) {
+  const auto [entry, uid] = LongestSeries();
+  auto study = DICOM::SelectedPatients().PatientData(static_cast<int16_t>(entry));
+  auto series = study->SeriesRecord(study->checkSeries(uid));
+  ASSERT_GE(series->ImagesCount(), 2);
+  for (int i = 1; i <= series->ImagesCount(); ++i) series->ImageRecord(i)->ImageNumbe = std::to_string(i);
+  auto refused = series->ImageRecord(2);
+  refused->ObjectFile = "..\\IM2";
+  refused->FilePath.clear();
+  refused->FileStatus = MediumFileStatus::Refused;
+  window.RefreshID(Disc(), uid, 0, static_cast<int16_t>(entry));
+  window.scrImages.SetValue(1);
+  ASSERT_FALSE(window.Picture1.Picture().IsEmpty());
+  window.scrImages.SetValue(2);
+  ASSERT_EQ(window.Viewer().CurrentImage(), 2);
+  EXPECT_TRUE(window.Picture1.Picture().IsEmpty());
+  EXPECT_NE(window.WindowText().find("xxxx"), std::string::npos) << window.WindowText();
+}
+
 TEST_F(ThumbnailWindow, DraggingSixtyFourPixelsRightWidensTheWindowByHundred) {
   OpenCt();
   ASSERT_EQ(window.Picture1.Picture().GetObject().Height, 128);

@@ -47,6 +47,9 @@ clsDICOMPatients ListOf(const std::vector<Entry>& entries) {
       for (int i = 1; i <= images; ++i) {
         clsImageRecord record;
         record.ObjectFile = e.id + "S" + std::to_string(study->SeriesCount()) + "I" + std::to_string(i);
+        // As the DICOMDIR reader leaves a file it found: no disc is looked at.
+        record.FilePath = "/disc/" + record.ObjectFile;
+        record.FileStatus = MediumFileStatus::Found;
         record.ImageNumbe = std::to_string(i);
         record.NumberOfFr = "1";
         series->InsertImageRecord(&record);
@@ -250,6 +253,14 @@ struct SeriesList : Opened {
     // Opening sorts the first series: its highest image number comes first.
     WriteImage(env.root, "P3S1I4", "MR", 1, "T1 AXIAL");
     WriteImage(env.root, "P3S3I1", "MR", 1, "FLAIR");
+    // Looked for on this disc, as the images of a DICOMDIR read unchecked.
+    for (int16_t e = 1; e <= list.count(); ++e)
+      for (int32_t s = 1; s <= list.PatientData(e)->SeriesCount(); ++s)
+        for (int32_t k = 1; k <= list.PatientData(e)->SeriesRecord(s)->ImagesCount(); ++k) {
+          auto record = list.PatientData(e)->SeriesRecord(s)->ImageRecord(k);
+          record->FilePath.clear();
+          record->FileStatus = MediumFileStatus::NotChecked;
+        }
     choice.onSeriesChosen = [this] { series.cmbSeries_Click(); };
     entries.RefreshID(list, disc, "", 0, 3);
     Settle();

@@ -16,7 +16,8 @@
 namespace viewer::testing {
 
 // One study entry whose series hold the given image numbers; the files are
-// "/disc/s<series>i<number>" under MainPath "/disc/".
+// "/disc/s<series>i<number>" under MainPath "/disc/", found as the DICOMDIR
+// reader leaves them (nothing is on a disc).
 struct SeriesSpec {
   std::vector<std::string> numbers;
   std::string frames = "1";
@@ -50,6 +51,9 @@ struct NavigationWindow {
       for (const auto& number : series[s].numbers) {
         clsImageRecord image;
         image.ObjectFile = "s" + std::to_string(s + 1) + "i" + number;
+        // As the DICOMDIR reader leaves a file it found: no disc is looked at.
+        image.FilePath = "/disc/" + image.ObjectFile;
+        image.FileStatus = MediumFileStatus::Found;
         image.ImageNumbe = number;
         image.NumberOfFr = series[s].frames;
         record->InsertImageRecord(&image);

@@ -53,6 +53,16 @@ class NavigatedWindow : public ::testing::Test {
     auto& state = window->State();
     state.Studies.clear();
     for (int i = 1; i <= list.count(); ++i) state.Studies.push_back(list.PatientData(static_cast<int16_t>(i)));
+    // Records made here name files in mainPath, found as the DICOMDIR reader
+    // leaves them: nothing needs to be there.
+    for (const auto& study : state.Studies)
+      for (int32_t s = 1; s <= study->SeriesCount(); ++s)
+        for (int32_t k = 1; k <= study->SeriesRecord(s)->ImagesCount(); ++k) {
+          auto record = study->SeriesRecord(s)->ImageRecord(k);
+          if (record->FileStatus != MediumFileStatus::NotChecked) continue;
+          record->FilePath = mainPath + record->ObjectFile;
+          record->FileStatus = MediumFileStatus::Found;
+        }
     state.MainPath = mainPath;
     state.CWindowing().Create(list);
     state.CWindowing().CurrentStudy(entry);

@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <platform/Paths.h>
+#include <testing/FuzzFolder.h>
 
 #include "Config.h"
 #include "DCMclass.h"
@@ -40,11 +41,12 @@ std::string SmallImage() {
 
 viewer::DCMclass& Image() {
   static viewer::DCMclass* image = [] {
-    setenv("XDG_CONFIG_HOME", (platform::PrivateTempFolder() + "LookupTableFuzzer-config").c_str(), 1);
+    const std::filesystem::path& folder = testing_fixtures::FuzzFolder("LookupTableFuzzer");
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     // Font lookup keeps allocations of its own for the process's life.
     viewer::Config::SetScreenFonts([] { return std::vector<std::string>{"Arial"}; });
     viewer::Config::DispCalculateWindow();
-    const std::string file = platform::PrivateTempFolder() + "LookupTableFuzzer.dcm";
+    const std::string file = (folder / "image.dcm").string();
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       const std::string bytes = SmallImage();
@@ -55,7 +57,7 @@ viewer::DCMclass& Image() {
     bool lut = true;
     bool pixels = true;
     int32_t size = 4, w = 0, h = 0;
-    object->dLoadPicture1(file, platform::PrivateTempFolder() + "LookupTableFuzzer", win, true, false, 1, true, lut,
+    object->dLoadPicture1(file, (folder / "picture").string(), win, true, false, 1, true, lut,
                           false, size, w, h, false, 1, pixels);
     return object;
   }();

@@ -6,7 +6,8 @@
 namespace testing_fixtures {
 
 // A fresh folder (mode 0700) under the system's temporary folder, removed
-// with everything in it when the object goes away.
+// with everything in it when the object goes away, also when the test that
+// holds it fails.
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& prefix = "kavrin");
@@ -20,5 +21,9 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// Removes `path` with everything in it, folders a test left unreadable or
+// unwritable included; what cannot be removed stays, silently.
+void RemoveTree(const std::filesystem::path& path);
 
 }  // namespace testing_fixtures
