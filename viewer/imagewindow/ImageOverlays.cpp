@@ -2,6 +2,14 @@
 
 namespace viewer {
 
+void ImageOverlays::PutInfo(int pane) {
+  // Callers fill the tables for the pane they show, but a fill for another
+  // pane may come between (the next panes of a layout, a deferred word): a
+  // pane never shows another image's texts, such as its table position.
+  if (!display_.Latched()) tables_.FillUnlessHeld(pane);
+  display_.PutInfo(pane);
+}
+
 void ImageOverlays::mnuOFFData_Click() {
   const bool off = !view_.DataDisplayOff();
   view_.SetDataDisplayOff(off);

@@ -18,7 +18,8 @@ class ImageOverlays : public IInfoOverlay {
 
   void LoadInfo2Tbl(int pane) override { tables_.LoadInfo2Tbl(pane); }
   void ResetInfoTables() override { tables_.ResetInfoTables(); }
-  void PutInfo(int pane) override { display_.PutInfo(pane); }
+  // Shows the pane's own texts, whichever pane the tables were filled for.
+  void PutInfo(int pane) override;
   void SendToClipboard() override {
     if (copyToClipboard_) copyToClipboard_();
   }

@@ -260,12 +260,14 @@ void InfoOverlay::LoadInfo2Tbl(int pane) {
       // left it, rather than the header of what could not be shown.
       ResetInfoTables();
       Set(OverlayPlace::LT, 1, object.ReadStatus());
+      state_.InfoTablesWrittenFor(pane);
       return;
     }
     const std::string modality = object.GetModality();
     if (Trim(modality).empty() && object.GetTagCount() > 0) {
       // A file without a modality still names its own patient: the tables
       // must not keep the texts of the pane filled before it.
+      state_.InfoTablesWrittenFor(pane);
       return LoadInfo2TblOther(pane);
     }
     Dispatch(pane, modality);
@@ -285,6 +287,8 @@ void InfoOverlay::LoadInfo2Tbl(int pane, const std::string& modality, std::share
 
 void InfoOverlay::Dispatch(int pane, const std::string& modality) {
   if (Trim(modality).empty()) return;
+  // Marked first: a fill that stops half-way has still emptied the tables.
+  state_.InfoTablesWrittenFor(pane);
   if (modality == "CT") return LoadInfo2TblCT(pane);
   if (modality == "MR") return LoadInfo2TblMR(pane);
   if (modality == "CR") return LoadInfo2TblCR(pane);
@@ -295,6 +299,15 @@ void InfoOverlay::ResetInfoTables() {
   DimAll(4, 8);
   Set(OverlayPlace::LT, 1, Text(78) + " lub zawiera tylko nagłówek");
   Set(OverlayPlace::LT, 2, "Wybierz kolejne obrazy");
+  state_.InfoTablesWrittenFor(-1);
+}
+
+void InfoOverlay::FillUnlessHeld(int pane) {
+  if (pane < 0 || pane >= ViewerState::kMaxPanes || state_.InfoTablesHold(pane)) return;
+  LoadInfo2Tbl(pane);
+  if (state_.InfoTablesHold(pane)) return;
+  DimAll(1, 1);
+  state_.InfoTablesWrittenFor(pane);
 }
 
 // Runs one line's computation; a failure leaves that line empty.

@@ -45,8 +45,13 @@ class InfoOverlay {
   void LoadInfo2TblMR(int pane);
   void LoadInfo2TblCR(int pane);
   void LoadInfo2TblOther(int pane);
-  // The texts shown for a file that gives no picture.
+  // The texts shown for a file that gives no picture; they belong to no
+  // pane until the caller says whose they are (InfoTablesWrittenFor).
   void ResetInfoTables();
+  // Fills the tables for the pane unless they already hold the texts of its
+  // image; a pane with nothing to fill them from gets empty tables rather
+  // than another pane's texts.
+  void FillUnlessHeld(int pane);
 
   std::vector<std::string>& Table(OverlayPlace place);
   // Numbers written with the user's decimal separator, as the window

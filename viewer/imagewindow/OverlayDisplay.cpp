@@ -61,7 +61,7 @@ void OverlayDisplay::HidePass(int pane) {
 }
 
 void OverlayDisplay::PutInfo(int pane) {
-  if (state_.isLoadedInfo || state_.bWindowDragging) return;
+  if (Latched()) return;
   state_.isLoadedInfo = true;
   if (pane < 0 || pane >= ViewerState::kMaxPanes) return;
   try {

@@ -44,6 +44,8 @@ class OverlayDisplay {
   // Does nothing while isLoadedInfo is set or the window is being dragged;
   // sets isLoadedInfo otherwise.
   void PutInfo(int pane);
+  // Whether PutInfo would do nothing now.
+  bool Latched() const { return state_.isLoadedInfo || state_.bWindowDragging; }
   // The corner texts built from the tables.
   std::string TopLeftText() const;
   std::string TopRightText() const;

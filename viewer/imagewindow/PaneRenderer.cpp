@@ -231,6 +231,7 @@ platform::Picture PaneRenderer::DispImage(int iPane, std::string& FileIn, clsWin
     // A file without pixel data leaves the object's status as it was (empty
     // on a new object, or an earlier load's); the pane says what failed now.
     topLeft[1] = result == LoadCode::NoPixelData ? LoadCode::NoImageText : object.ReadStatus();
+    state_.InfoTablesWrittenFor(iPane);
     if (result == LoadCode::WriteFailure) {
       view_.SetWindowLabel(iPicture, view_.Text(305));
       view_.FatalBitmapFailure(fs::path(state_.sTempPrefix).parent_path().string() + "/");

@@ -44,6 +44,24 @@ bool ViewerState::HasPaneDCM(int pane) const {
   return paneDCM_[static_cast<size_t>(pane)] != nullptr;
 }
 
+void ViewerState::InfoTablesWrittenFor(int pane) {
+  if (pane < 0 || pane >= kMaxPanes) {
+    infoTablesPane_ = -1;
+    infoTablesObject_.reset();
+    return;
+  }
+  infoTablesPane_ = pane;
+  infoTablesObject_ = SharedPaneDCM(pane);
+}
+
+bool ViewerState::InfoTablesHold(int pane) const {
+  if (pane < 0 || pane >= kMaxPanes || pane != infoTablesPane_) return false;
+  // A pane given another object since (another image, or an empty one)
+  // holds other texts.
+  const auto written = infoTablesObject_.lock();
+  return written && written == paneDCM_[static_cast<size_t>(pane)];
+}
+
 platform::Picture& ViewerState::PanePicture(int pane) {
   CheckPane(pane);
   return panePicture_[static_cast<size_t>(pane)];

@@ -162,6 +162,11 @@ class ViewerState {
   // Top-left, top-middle, top-right, bottom-left, bottom-middle, bottom-right
   // and left-middle texts of the pane being shown.
   std::array<std::vector<std::string>, 7> InfoTables;
+  // The tables serve one pane at a time: these record whose image they were
+  // last written for, so that no pane shows the texts of another.
+  void InfoTablesWrittenFor(int pane);
+  // Whether the tables hold the texts of the image the pane holds now.
+  bool InfoTablesHold(int pane) const;
   // Orientation letters of the left and bottom edge of the pane last given
   // letters; emptied at the start of every pane's letters.
   std::string sOrientLeft;
@@ -237,6 +242,8 @@ class ViewerState {
   std::unique_ptr<clsGraphManage> graphManage_;
   std::array<std::shared_ptr<DCMclass>, kMaxPanes> paneDCM_;
   std::array<platform::Picture, kMaxPanes> panePicture_;
+  int infoTablesPane_ = -1;
+  std::weak_ptr<const DCMclass> infoTablesObject_;
 };
 
 }  // namespace viewer

@@ -100,6 +100,64 @@ INSTANTIATE_TEST_SUITE_P(Modalities, OverlayPane,
                                            PaneCase{"CR", "ScanX"}, PaneCase{"US", "Test Patient"}),
                          [](const auto& info) { return info.param.modality; });
 
+// --- one set of tables for all panes ---------------------------------------------------
+
+// What pane 0 holds when its texts are shown after the tables were filled
+// for another image.
+enum class PaneZero { OwnImage, ImageReplaced, Empty };
+
+struct SharedTablesCase {
+  const char* name;
+  PaneZero paneZero;
+  const char* shownId;  // "" for no texts at all
+};
+
+void PrintTo(const SharedTablesCase& c, std::ostream* out) { *out << c.name; }
+
+const SharedTablesCase kSharedTables[] = {
+    {"AfterAnotherPane", PaneZero::OwnImage, "ID: KL000010"},
+    {"ImageReplacedSinceItsFill", PaneZero::ImageReplaced, "ID: KL000030"},
+    {"EmptyPane", PaneZero::Empty, ""},
+};
+
+class OverlaySharedTables : public ::testing::TestWithParam<SharedTablesCase> {};
+
+// The tables last hold pane 1's image (KL000020): pane 0 never shows them.
+TEST_P(OverlaySharedTables, APaneShowsOnlyItsOwnImagesTexts) {
+  const SharedTablesCase& c = GetParam();
+  Window w;
+  OverlayFixture files;
+  auto& state = w.form->State();
+  auto image = [&](const char* id) {
+    ImageSpec spec;
+    spec.modality = "CT";
+    spec.patientId = id;
+    return files.Load(spec);
+  };
+  for (int p : {0, 1}) w.form->labCW(p).SetVisible(true);
+  if (c.paneZero != PaneZero::Empty) {
+    state.SetPaneDCM(0, image("KL000010"));
+    w.seam.LoadInfo2Tbl(0);
+  }
+  if (c.paneZero == PaneZero::ImageReplaced) state.SetPaneDCM(0, image("KL000030"));
+  state.SetPaneDCM(1, image("KL000020"));
+  w.seam.LoadInfo2Tbl(1);
+
+  state.isLoadedInfo = false;
+  w.seam.PutInfo(0);
+  const std::string corners = w.form->lblInfoTL(0).Caption() + w.form->lblInfoTR(0).Caption() +
+                              w.form->lblInfoBL(0).Caption() + w.form->lblInfoBR(0).Caption();
+  EXPECT_EQ(corners.find("KL000020"), std::string::npos) << corners;
+  if (*c.shownId) {
+    EXPECT_NE(corners.find(c.shownId), std::string::npos) << corners;
+  } else {
+    EXPECT_EQ(corners.find_first_not_of(" \r\n"), std::string::npos) << corners;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, OverlaySharedTables, ::testing::ValuesIn(kSharedTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class OverlayBurntPicture : public ::testing::TestWithParam<int> {};
 
 TEST_P(OverlayBurntPicture, CarriesWhiteTextsAndTheGreyBarAndSavesAsJpeg) {

@@ -55,8 +55,10 @@ class FakeOverlayView : public IOverlayPaneView {
 
 struct DisplayFixture : OverlayFixture {
   DisplayFixture() : overlays(state, Sources(), view) { Model(1, 3); }
-  void Fill(const std::vector<std::vector<std::string>>& tables) {
+  // The tables as the fill for `pane` leaves them.
+  void Fill(const std::vector<std::vector<std::string>>& tables, int pane = 0) {
     for (size_t i = 0; i < tables.size(); ++i) state.InfoTables[i] = tables[i];
+    state.InfoTablesWrittenFor(pane);
   }
   void Put(int pane) {
     state.isLoadedInfo = false;
@@ -105,7 +107,7 @@ class OverlayDisplayHide : public ::testing::TestWithParam<HideReason> {};
 
 TEST_P(OverlayDisplayHide, EmptiesAndHidesTheTextsAndHidesTheWindowLabel) {
   DisplayFixture fx;
-  fx.Fill({{"", "one"}, {}, {"", "r"}, {"", "b"}, {}, {"", "x"}, {}});
+  fx.Fill({{"", "one"}, {}, {"", "r"}, {"", "b"}, {}, {"", "x"}, {}}, 1);
   fx.Put(1);
   fx.view.scale.clear();
   switch (GetParam()) {
@@ -155,7 +157,7 @@ TEST_P(OverlayDisplayColour, BlackWhenExactlyOneOfInversionAndTheMenuItem) {
   ASSERT_TRUE(record);
   record->Inverse = c.inverse;
   fx.view.invertedTexts = c.invertedTexts;
-  fx.Fill({{"", "t"}, {}, {}, {}, {}, {}, {}});
+  fx.Fill({{"", "t"}, {}, {}, {}, {}, {}, {}}, 1);
   fx.Put(1);
   EXPECT_EQ(fx.view.At(1, L::TopLeft).colour, c.colour);
   EXPECT_EQ(fx.view.At(1, L::BottomRight).colour, c.colour);

@@ -15,6 +15,7 @@
 #include <testing/ImageWriter.h>
 
 #include "DICOM.h"
+#include "DisplayFormats.h"
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
 #include "SampleCt.h"
@@ -22,6 +23,7 @@
 #include "clsImageRecord.h"
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
+#include "modStrInfos.h"
 
 namespace viewer {
 namespace {
@@ -124,6 +126,81 @@ TEST_F(OverlayWindow, PaneOneFromAFileWithoutModalityShowsNoneOfPaneZerosPatient
   EXPECT_EQ(second.find("KL000001"), std::string::npos) << second;
   EXPECT_EQ(second.find("Testowy"), std::string::npos) << second;
 }
+
+// --- texts after a change of format ------------------------------------------------------
+
+struct FormatCase {
+  const char* name;
+  int format;         // the format button pressed before "1x1"
+  int lastPane;       // the last pane of that format
+  bool decimalPoint;  // the user's number format writes decimals with "."
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+const FormatCase kFormatChanges[] = {
+    {"TwoByOne", 1, 1, false},   {"TwoByTwo", 2, 3, false},       {"ThreeByThree", 5, 8, false},
+    {"FourBySix", 9, 19, false}, {"TwoByTwoPoint", 2, 3, true},
+};
+
+// Patient 1's second series, the CT, opens at its image 20 (table position
+// 47.5 mm), the following images at 5 mm steps below it.
+class OverlayFormats : public OverlayWindow, public ::testing::WithParamInterface<FormatCase> {
+ protected:
+  void SetUp() override {
+    OverlayWindow::SetUp();
+    // The corners as a Polish user reads them ("Obraz: ", "Pozycja: ").
+    ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
+    ASSERT_EQ(SampleCt::Read(list).status, 0);
+    window.Move(0, 0, 15000, 10000);
+    ASSERT_GE(SampleCt::Show(assembly, list, SampleCt::Disc()), 1);
+    SampleCt::Settle(window);
+    window.State().bDecimalPoint = GetParam().decimalPoint;
+    Simulate::Click(window.plcSer(1));
+    SampleCt::Settle(window);
+    ASSERT_EQ(window.State().CWindowing().CurrentSeries(), 2);
+    first = Corners(window, 0);
+    ASSERT_NE(first.find("Obraz: 20/20"), std::string::npos) << first;
+  }
+  void TearDown() override { modStrInfos::Clear(); }
+  // The position of image 20, written as the user writes decimals.
+  std::string Position() const { return GetParam().decimalPoint ? "Pozycja: 47.5mm" : "Pozycja: 47,5mm"; }
+  void ChooseFormat(int format) {
+    Simulate::Click(window.Command8(format));
+    SampleCt::Settle(window);
+  }
+
+  clsDICOMPatients list;
+  std::string first;  // pane 0's corners as the series opened in one pane
+};
+
+// Back to one pane, pane 0 shows image 20 and must name it, not the image
+// of the last pane of the format before.
+TEST_P(OverlayFormats, OnePaneAfterManyNamesTheImageItShows) {
+  const FormatCase& c = GetParam();
+  ChooseFormat(c.format);
+  ASSERT_EQ(window.State().GetPanesCount(), DisplayFormats::FormatToPanes(c.format));
+  const std::string last = Corners(window, c.lastPane);
+  ASSERT_NE(last.find("Obraz: " + std::to_string(20 - c.lastPane) + "/20"), std::string::npos) << last;
+
+  ChooseFormat(0);
+  ASSERT_EQ(window.State().GetPanesCount(), 1);
+  const std::string shown = Corners(window, 0);
+  EXPECT_NE(shown.find("Obraz: 20/20"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(Position()), std::string::npos) << shown;
+  EXPECT_EQ(shown, first);
+
+  // And back: every pane names its own image again.
+  ChooseFormat(c.format);
+  for (int p : {0, c.lastPane}) {
+    const std::string again = Corners(window, p);
+    EXPECT_NE(again.find("Obraz: " + std::to_string(20 - p) + "/20"), std::string::npos) << "pane " << p << "\n"
+                                                                                          << again;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, OverlayFormats, ::testing::ValuesIn(kFormatChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- numbers in the corners -------------------------------------------------------------
 
