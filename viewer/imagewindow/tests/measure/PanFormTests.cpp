@@ -19,6 +19,7 @@
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
 #include "SampleCt.h"
+#include "SampleCtWindow.h"
 #include "clsDICOMPatients.h"
 
 namespace viewer {
@@ -72,20 +73,8 @@ const RedrawCase kRedraws[] = {
      true},
 };
 
-class PanRedraw : public ::testing::TestWithParam<RedrawCase> {
+class PanRedraw : public testing::SampleCtWindow, public ::testing::WithParamInterface<RedrawCase> {
  protected:
-  void SetUp() override {
-    Config::SetWindowButton(RightButton);
-    ct = SampleCt::Read(list);
-    ASSERT_EQ(ct.status, 0);
-    assembly = std::make_unique<ImageWindowAssembly>(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
-    ASSERT_GE(ct.Open(*assembly, list), 1);
-    Window().Move(0, 0, 15000, 10000);
-    SampleCt::Settle(Window());
-  }
-
-  frmImageNew& Window() { return assembly->Window(); }
-  ViewerState& State() { return Window().State(); }
   Picture Shown() { return Window().Picture1(0).Image(); }
 
   // The pan tool from the menu, a drag of 60 pixels right and 20 down.
@@ -99,10 +88,6 @@ class PanRedraw : public ::testing::TestWithParam<RedrawCase> {
     SampleCt::Settle(Window());
   }
 
-  testing::EnvironmentScope env;
-  clsDICOMPatients list;
-  SampleCt ct;
-  std::unique_ptr<ImageWindowAssembly> assembly;
 };
 
 TEST_P(PanRedraw, ThePaneShowsThePictureWhereThePanLeftIt) {

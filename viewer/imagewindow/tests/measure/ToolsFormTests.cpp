@@ -24,6 +24,7 @@
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
 #include "SampleCt.h"
+#include "SampleCtWindow.h"
 #include "clsDICOMPatients.h"
 
 namespace viewer {
@@ -32,20 +33,8 @@ namespace {
 using namespace platform;
 using testing::SampleCt;
 
-class ToolsFormTest : public ::testing::Test {
+class ToolsFormTest : public testing::SampleCtWindow {
  protected:
-  void SetUp() override {
-    Config::SetWindowButton(RightButton);
-    ct = SampleCt::Read(list);
-    ASSERT_EQ(ct.status, 0);
-    assembly = std::make_unique<ImageWindowAssembly>(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
-    ASSERT_GE(ct.Open(*assembly, list), 1);
-    Window().Move(0, 0, 15000, 10000);
-    SampleCt::Settle(Window());
-  }
-
-  frmImageNew& Window() { return assembly->Window(); }
-  ViewerState& State() { return Window().State(); }
   FormMouseTools& Tools() { return assembly->MouseTools(); }
   clsWin& Shown() { return *State().CWindowing().CurrentWin(State().lCurrImage, 1); }
 
@@ -62,10 +51,6 @@ class ToolsFormTest : public ::testing::Test {
     return lines.empty() ? -1 : std::strtod(lines.back()->sCaption.c_str(), nullptr);
   }
 
-  testing::EnvironmentScope env;
-  clsDICOMPatients list;
-  SampleCt ct;
-  std::unique_ptr<ImageWindowAssembly> assembly;
 };
 
 TEST_F(ToolsFormTest, ALineOverHalfThePaneOfTheCtMeasuresHalfItsWidthInMillimetres) {
