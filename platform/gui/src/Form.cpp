@@ -41,6 +41,17 @@ bool CanRaise() { return QGuiApplication::platformName() != "offscreen"; }
 constexpr int kPopupBorder = 2;
 // States in which the window manager, not the program, decides the geometry.
 constexpr Qt::WindowStates kManagedStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+// New flags make Qt move a hidden window that was placed to where it then
+// takes its frame to be, and place it by its frame at the next showing: the
+// window came up lower by its title bar. Unplaced for the change, it keeps
+// the place it was given.
+void SetFlagsInPlace(QWidget& top, Qt::WindowFlags flags) {
+  const bool placed = top.testAttribute(Qt::WA_Moved);
+  if (!top.isVisible()) top.setAttribute(Qt::WA_Moved, false);
+  top.setWindowFlags(flags);
+  top.setAttribute(Qt::WA_Moved, placed);
+}
 }  // namespace
 
 class FormTopWidget;
@@ -88,7 +99,7 @@ struct Form::Impl {
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
-  // its kind get (none before any was framed).
+  // its kind get, else the last one seen (none before any was framed).
   QMargins Frame() const;
   bool FrameIsReal() const;
   int MenuHeight() const;
@@ -475,7 +486,7 @@ void Form::Impl::ApplyOwner() {
     const Qt::WindowType type = ownerTop ? Qt::Dialog : Qt::Window;
     if (top->windowType() != type) {
       const bool shown = top->isVisible();
-      top->setWindowFlags((top->windowFlags() & ~Qt::WindowType_Mask) | type);
+      SetFlagsInPlace(*top, (top->windowFlags() & ~Qt::WindowType_Mask) | type);
       if (shown) top->show();  // changing the flags hides a shown window
     }
   }
@@ -532,7 +543,8 @@ void SetTopMost(Form& form, bool topMost) {
   FormTopWidget* top = impl.top;
   if (!top || IsTopMost(form) == topMost) return;
   const bool shown = top->isVisible();
-  top->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+  SetFlagsInPlace(*top, topMost ? top->windowFlags() | Qt::WindowStaysOnTopHint
+                                 : top->windowFlags() & ~Qt::WindowStaysOnTopHint);
   impl.ApplyOwner();
   if (shown) top->show();  // changing the flags hides a shown window
 }
@@ -660,6 +672,12 @@ std::map<int, QMargins>& FramesByKind() {
   static std::map<int, QMargins> frames;
   return frames;
 }
+// The last frame seen of any kind: the guess for a kind not framed yet (a
+// window manager draws much the same frame around windows of every kind).
+std::optional<QMargins>& LastFrame() {
+  static std::optional<QMargins> frame;
+  return frame;
+}
 int FrameKind(const QWidget& top) { return static_cast<int>(top.windowType()); }
 }  // namespace
 
@@ -678,19 +696,27 @@ QMargins Form::Impl::Frame() const {
     if (const std::optional<QMargins> declared = DeclaredFrame(*top->windowHandle())) {
       knownFrame = *declared;
       frameRead = true;
-      FramesByKind()[FrameKind(*top)] = *declared;
+      // A maximised window loses its borders: not the frame of its kind.
+      if ((top->windowState() & kManagedStates) == 0) {
+        FramesByKind()[FrameKind(*top)] = *declared;
+        LastFrame() = *declared;
+      }
     }
   }
   if (knownFrame) return *knownFrame;
   const auto kind = FramesByKind().find(FrameKind(*top));
-  return kind != FramesByKind().end() ? kind->second : QMargins();
+  if (kind != FramesByKind().end()) return kind->second;
+  return LastFrame().value_or(QMargins());
 }
 
 QRect Form::Impl::Outer() const {
   // A maximised or minimised window on screen has the geometry its window
   // manager gave it, whatever was asked before.
   const bool managed = top->isVisible() && (top->windowState() & kManagedStates) != 0;
-  return wanted && !managed ? *wanted : top->geometry().marginsAdded(Frame());
+  if (!wanted || managed) return top->geometry().marginsAdded(Frame());
+  // A designed inside takes the frame known now: a form made before any
+  // window was framed is placed with the frame it will get.
+  return wantedInside ? QRect(wanted->topLeft(), OuterFor(*wantedInside)) : *wanted;
 }
 
 // A window with a title bar keeps it on a screen, where the user can take it.
