@@ -37,7 +37,7 @@ std::tm Today() {
 
 frmConfigLite::frmConfigLite(LocaleConventions locale) : settings_(locale) {
   SetCaption("Konfiguracja Kavrin Lite");
-  Move(0, 0, 4815, 3750);
+  SetClientSize(4815, 3750);
   for (const LabelPlace& label : kLabels) {
     auto& l = Label1.Load(label.index, *this);
     l.Move(label.left, label.top, 3000, 285);

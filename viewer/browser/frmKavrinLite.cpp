@@ -7,6 +7,7 @@
 #include <platform/KeyCode.h>
 #include <platform/Paths.h>
 #include <platform/Services.h>
+#include <platform/WindowOrder.h>
 
 #include "AppInfo.h"
 #include "Config.h"
@@ -209,6 +210,8 @@ void frmKavrinLite::plcOK_Click() {
 
 void frmKavrinLite::mnuConfig_Click() {
   frmConfigLite dialog;
+  platform::SetOwner(dialog, this);
+  platform::CentreOnOwner(dialog);
   dialog.Show(platform::ShowMode::Modal);
   dialog.Unload();
 }
@@ -224,7 +227,7 @@ void frmKavrinLite::mnuHelp_Click() {
 
 void frmKavrinLite::mnuInfo_Click() {
   frmSplashDAT1 info;
-  info.ShowInformation(nullptr);
+  info.ShowInformation(this);
   info.Unload();
 }
 

@@ -19,8 +19,14 @@ namespace {
 constexpr int16_t kInfoModule = 20;
 constexpr int16_t kLoginModule = 1;
 constexpr const char* kMakerPage = "https://www.norvale.pl";
-constexpr double kHeightWithLogin = 5820;
-constexpr double kHeightWithoutLogin = 4305;
+constexpr double kWidth = 7380;
+// The box's heights are those of a window framed by a thin dialog border
+// alone (the box has no title): 90 twips of it. The inside they leave holds
+// the information area, and the login below it, whatever frame the desktop
+// draws.
+constexpr double kDialogBorder = 90;
+constexpr double kHeightWithLogin = 5820 - kDialogBorder;
+constexpr double kHeightWithoutLogin = 4305 - kDialogBorder;
 constexpr int kAttemptsAllowed = 4;
 constexpr double kTextMargin = 180;
 
@@ -41,7 +47,7 @@ void ShowFailure(const std::string& text) { platform::MsgBox(text, platform::OkO
 frmSplashDAT1::frmSplashDAT1() {
   SetCaption("");
   SetKeyPreview(true);
-  Move(0, 0, 7380, 5730);
+  SetClientSize(kWidth, 5730);
 
   Frame1.Move(0, 0, 7320, 4170);
   Frame1.SetBorderStyle(false);
@@ -111,7 +117,7 @@ void frmSplashDAT1::hideLogin() {
   // Enter and Esc close the information-only box instead of pressing these.
   cmdOK.SetDefault(false);
   cmdCancel.SetCancel(false);
-  SetHeight(kHeightWithoutLogin);
+  SetClientSize(kWidth, kHeightWithoutLogin);
 }
 
 void frmSplashDAT1::showLogin() {
@@ -120,12 +126,13 @@ void frmSplashDAT1::showLogin() {
   loginShown_ = true;
   cmdOK.SetDefault(true);
   cmdCancel.SetCancel(true);
-  SetHeight(kHeightWithLogin);
+  SetClientSize(kWidth, kHeightWithLogin);
 }
 
 void frmSplashDAT1::ShowInformation(platform::Form* owner) {
   hideLogin();
   platform::SetOwner(*this, owner);
+  platform::CentreOnOwner(*this);
   Show(platform::ShowMode::Modal);
 }
 

@@ -16,7 +16,8 @@ namespace viewer {
 frmPowiekszacz::frmPowiekszacz(frmImageNew& window) : window_(window) {
   SetCaption("");
   SetKeyPreview(true);
-  Move(60, 60, 3930, 3930);
+  Move(60, 60);
+  SetClientSize(3930, 3930);
   picGlassMag.SetScaleMode(platform::ScaleMode::Pixels);
   picGlassMag.SetMousePointer(platform::MousePointer::Cross);
   picGlassMag.SetAutoRedraw(true);

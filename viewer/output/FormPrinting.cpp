@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <platform/Events.h>
+#include <platform/WindowOrder.h>
 
 #include "ImageWindowAssembly.h"
 #include "OutputIcons.h"
@@ -104,6 +105,8 @@ void FormPrinting::mnuSelectPrinter_Click() {
   state.lSavedHeight = static_cast<int32_t>(std::nearbyint(window_.Height()));
   frmSelectPrinter dialog;
   dialog.Load();
+  // Owned, so that it stays above the window (a maximised one too).
+  platform::SetOwner(dialog, &window_);
   dialog.SetWindow(static_cast<int>(window_.Top()), static_cast<int>(window_.Left()),
                    static_cast<int>(window_.Height()), static_cast<int>(window_.Width()));
   dialog.Show(platform::ShowMode::Modal);

@@ -24,10 +24,8 @@ std::string TextOr(int16_t number, const char* designed) {
 frmSelectPrinter::frmSelectPrinter() {
   SetCaption("Wybierz drukarkę ...");
   SetKeyPreview(true);
-  Move(0, 0, 3105, 975);
-  // The buttons end at 975 twips: the inside of the dialog holds them with
-  // a margin below, whatever the title bar takes.
-  SetHeight(Height() - ScaleHeight() + 1095);
+  // Designed by its inside: the buttons end where it does.
+  SetClientSize(3105, 975);
   Combo1.Move(120, 120, 2895, 315);
   plcOK.Move(120, 480, 495, 495);
   plcOK.SetPicture(OutputIcons::Of(OutputIcons::Icon::Confirm));

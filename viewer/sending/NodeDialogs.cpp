@@ -1,6 +1,7 @@
 #include "NodeDialogs.h"
 
 #include <platform/Form.h>
+#include <platform/WindowOrder.h>
 
 #include "frmChooseServer.h"
 #include "frmServers.h"
@@ -11,6 +12,8 @@ namespace {
 
 template <class Dialog>
 void ShowOver(platform::Form& caller, Dialog& dialog) {
+  // Owned, so that it stays above the caller (a maximised one too).
+  platform::SetOwner(dialog, &caller);
   dialog.SetWindow(static_cast<int>(caller.Top()), static_cast<int>(caller.Left()), static_cast<int>(caller.Height()),
                    static_cast<int>(caller.Width()));
   caller.SetEnabled(false);

@@ -23,7 +23,9 @@ std::string TextOr(int16_t number, const char* designed) {
 frmChooseServer::frmChooseServer() {
   SetCaption("Wybór serwera DICOM");
   SetKeyPreview(true);
-  Move(0, 0, 4200, 1250);
+  // The inside holds the list and the buttons with the margin they keep on
+  // the left and at the top, whatever the title bar takes.
+  SetClientSize(4080, 1095);
   cmbDICOM.Move(120, 120, 3840, 315);
   cmbDICOM.SetToolTipText("Wybór docelowego serwera DICOM");
   plcOK.Move(120, 600, 1800, 375);

@@ -42,7 +42,7 @@ void CaptionFromText(C& control, int number) {
 frmImgOpc::frmImgOpc(std::string application)
     : application_(application.empty() ? ImageWindowSettings::ProgramFileName() : std::move(application)) {
   SetCaption("Opcje obrazu");
-  Move(0, 0, 4365, 7605);
+  SetClientSize(4365, 7605);
   struct Row {
     platform::Label* label;
     const char* caption;

@@ -31,7 +31,7 @@ void FocusQuietly(platform::ScrollBar& bar) {
 frmMemoryDC::frmMemoryDC(IPresetEditor* presets) : viewer_(*this, presets), presets_(presets) {
   platform::Form::SetCaption("MiniObrazy");
   SetKeyPreview(true);
-  Move(0, 0, 4920, 2160);
+  SetClientSize(4920, 2160);
   Picture1.Move(2880, 120, 1935, 1935);
   Picture1.SetBorderStyle(false);
   Picture1.SetAutoSize(true);

@@ -32,7 +32,9 @@ void SelectAll(platform::TextBox& box) {
 
 frmSetWindowing::frmSetWindowing(std::string application) : store_(std::move(application)) {
   SetCaption("Okna obrazowania");
-  Move(0, 0, 5400, 4500);
+  // The rows, the list and the buttons with the margin they keep on the
+  // left and at the top.
+  SetClientSize(5280, 3540);
   lblName.SetCaption("Nazwa:");
   lblCenter.SetCaption("Środek:");
   lblWidth.SetCaption("Szerokość:");

@@ -1,0 +1,301 @@
+// The viewer's dialogs in the frame a user's desktop draws (openbox on a
+// private Xvfb display), each opened the way a user opens it: from the menu
+// or the button of the main window or of the maximised image window, on the
+// sample disc. An offscreen window has no frame: a dialog sized by its outer
+// size there shows every control, and on a desktop loses the title bar's
+// height of them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <platform/Application.h>
+#include <platform/Control.h>
+#include <platform/Form.h>
+#include <platform/KeyCode.h>
+#include <platform/Screen.h>
+#include <platform/Screenshot.h>
+#include <platform/ScriptedResponder.h>
+#include <platform/Simulate.h>
+#include <testing/FramedDesktop.h>
+
+#include "AppInfo.h"
+#include "DICOM.h"
+#include "EnvironmentScope.h"
+#include "FormPrinting.h"
+#include "ImageWindowDialogs.h"
+#include "ImageWindowHandOver.h"
+#include "SampleCt.h"
+#include "frmKavrinLite.h"
+#include "frmMemoryDC.h"
+#include "frmSetWindowing.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixtures::FramedDesktop());
+
+double Tx() { return platform::Screen::TwipsPerPixelX(); }
+double Ty() { return platform::Screen::TwipsPerPixelY(); }
+
+// A window's outer geometry and its inside, in pixels, and where the
+// inside really is on the screen.
+struct Geometry {
+  double left, top, width, height, insideWidth, insideHeight;
+  int originX, originY;
+  bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+  return os << g.left << "," << g.top << " " << g.width << "x" << g.height << " inside " << g.insideWidth << "x"
+            << g.insideHeight << " at " << g.originX << "," << g.originY;
+}
+
+Geometry GeometryOf(const platform::Form& form) {
+  const platform::PixelPoint origin = platform::Screenshot::Origin(form);
+  return {form.Left() / Tx(),        form.Top() / Ty(),          form.Width() / Tx(), form.Height() / Ty(),
+          form.ScaleWidth() / Tx(), form.ScaleHeight() / Ty(), origin.X,            origin.Y};
+}
+
+// Lets the window manager frame the window and the window layer answer it:
+// done when the form has a frame and its geometry has held for a while.
+Geometry Settle(const platform::Form& form) {
+  using Clock = std::chrono::steady_clock;
+  Geometry last = GeometryOf(form);
+  Clock::time_point since = Clock::now();
+  platform::Application::RunUntil(
+      [&] {
+        const Geometry now = GeometryOf(form);
+        if (!(now == last) || now.height - now.insideHeight <= 10) since = Clock::now();
+        last = now;
+        return Clock::now() - since > std::chrono::milliseconds(400);
+      },
+      10000);
+  return GeometryOf(form);
+}
+
+bool Shown(const platform::Control& control) {
+  for (const platform::Control* c = &control; c != nullptr;
+       c = dynamic_cast<const platform::Control*>(&c->Parent())) {
+    if (!c->Visible()) return false;
+  }
+  return true;
+}
+
+// The controls that do not lie wholly inside the form's inside, with where
+// they lie (pixels from the inside's top left corner).
+std::vector<std::string> ControlsOutside(const platform::Form& form) {
+  const platform::PixelPoint origin = platform::Screenshot::Origin(form);
+  const double insideWidth = std::round(form.ScaleWidth() / Tx());
+  const double insideHeight = std::round(form.ScaleHeight() / Ty());
+  std::vector<std::string> outside;
+  for (const platform::Control* c : form.Controls()) {
+    if (!Shown(*c)) continue;
+    const double x = std::round(c->ScreenLeft() / Tx()) - origin.X;
+    const double y = std::round(c->ScreenTop() / Ty()) - origin.Y;
+    const double w = std::round(c->Parent().ScaleToPixelsX(c->Width()));
+    const double h = std::round(c->Parent().ScaleToPixelsY(c->Height()));
+    if (x >= 0 && y >= 0 && x + w <= insideWidth && y + h <= insideHeight) continue;
+    std::ostringstream where;
+    where << (c->Name().empty() ? c->ToolTipText() : c->Name()) << " at " << x << "," << y << " " << w << "x" << h
+          << " in " << insideWidth << "x" << insideHeight;
+    outside.push_back(where.str());
+  }
+  return outside;
+}
+
+// The program as main() assembles it, on the sample disc, for a user who has
+// seen the hint on opening images.
+struct Program {
+  Program() {
+    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang", env.Program() + "orvane_polish.lang");
+    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/DICOMTags.txt", env.Program() + "DICOMTags.txt");
+    fs::create_directories(env.root / "config" / "kavrin");
+    std::ofstream(env.root / "config" / "kavrin" / "registry.txt", std::ios::binary)
+        << "[Software\\Norvale\\" << AppInfo::ExeName() << "\\View]\r\n\"ShowHelp\"=\"1\"\r\n";
+  }
+  ~Program() {
+    DICOM::SelectedPatients().Clear();
+    if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+
+  testing::EnvironmentScope env;
+  platform::ScriptedResponder responder;
+  platform::ResponderScope scope{responder};
+  frmSetWindowing presets{AppInfo::ExeName()};
+  ImageWindowDialogs dialogs{AppInfo::ExeName()};
+  ImageWindowHandOver image{ImageWindowSettings(AppInfo::ExeName(), env.Program(), env.Temp()), &presets,
+                            ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()}};
+  FormPrinting printing{image.Assembly()};
+  frmMemoryDC thumbnails{&presets};
+  frmKavrinLite main{{&image, &thumbnails, &dialogs}, [] {}, env.Program()};
+  frmImageNew& window = image.Window();
+  std::optional<std::string> oldTmp;
+
+  // The main window where a user has put it, clear of the screen's edges.
+  void Start() {
+    // The viewer's private folder goes with the test's own files.
+    if (const char* tmp = std::getenv("TMPDIR")) oldTmp = tmp;
+    fs::create_directories(env.root / "tmp");
+    ::setenv("TMPDIR", (env.root / "tmp").c_str(), 1);
+    dialogs.Attach(image.Assembly());
+    main.SetCommandLine(testing::SampleCt::Disc() + "DICOMDIR");
+    main.Load();
+    main.Show();
+    main.Move(4500, 3000);
+    Settle(main);
+  }
+
+  void OpenImageWindow() {
+    if (window.Visible()) return;
+    platform::Simulate::Click(main.plcDispImages);
+    Settle(window);
+  }
+};
+
+// One program for the tests of a suite: starting it costs more than a test.
+std::unique_ptr<Program>& Shared() {
+  static std::unique_ptr<Program> program;
+  return program;
+}
+
+Program& TheProgram() {
+  if (!Shared()) {
+    Shared() = std::make_unique<Program>();
+    Shared()->Start();
+  }
+  return *Shared();
+}
+
+enum class Place {
+  LowerRightAtCentre,  // its lower right corner at the owner's centre
+  Centred,             // its centre at the owner's centre
+  Below,               // its top left corner at the owner's bottom left one, on the screen
+  Own,                 // where it puts itself
+};
+
+struct DialogCase {
+  const char* name;
+  bool fromImageWindow;
+  bool modal;
+  // The user's road to the dialog (a modal one's returns when it is closed).
+  std::function<void(Program&)> open;
+  // The dialog's own way out.
+  std::function<void(Program&, platform::Form&)> close;
+  Place place;
+  std::function<platform::Form&(Program&)> modeless = nullptr;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+void Choose(platform::Menu& item) { platform::Simulate::ChooseMenu(item); }
+void Escape(Program&, platform::Form& dialog) { platform::Simulate::Key(dialog, platform::KeyEscape); }
+
+const DialogCase kDialogs[] = {
+    {"ServerChoiceOfMainWindow", false, true, [](Program& p) { Choose(p.main.mnuSelectDCMServer); }, Escape,
+     Place::LowerRightAtCentre},
+    {"ServerChoiceOfImageWindow", true, true, [](Program& p) { Choose(p.window.mnuSelectDCMServer); }, Escape,
+     Place::LowerRightAtCentre},
+    {"PrinterChoice", true, true, [](Program& p) { Choose(*p.printing.mnuSelectPrinter); }, Escape,
+     Place::LowerRightAtCentre},
+    // Its only way out is OK, which applies the fields.
+    {"Configuration", false, true, [](Program& p) { Choose(p.main.mnuConfig); },
+     [](Program&, platform::Form& dialog) { dialog.Unload(); }, Place::Centred},
+    {"InfoOfMainWindow", false, true, [](Program& p) { Choose(p.main.mnuInfo); }, Escape, Place::Centred},
+    {"InfoOfImageWindow", true, true, [](Program& p) { Choose(p.window.mnuInfo); }, Escape, Place::Centred},
+    {"Thumbnails", false, false, [](Program& p) { platform::Simulate::Click(p.main.plcDispMiniImages); },
+     [](Program& p, platform::Form&) { platform::Simulate::Click(p.main.plcDispMiniImages); }, Place::Below,
+     [](Program& p) -> platform::Form& { return p.thumbnails; }},
+    {"PresetEditor", true, true, [](Program& p) { Choose(p.window.mnuSetWindowing); },
+     [](Program& p, platform::Form&) { platform::Simulate::Click(p.presets.plcCancel); }, Place::Centred},
+    {"ImageOptions", true, true, [](Program& p) { Choose(p.window.mnuParams); }, Escape, Place::Centred},
+    {"Magnifier", true, true,
+     [](Program& p) { platform::Simulate::Click(*p.image.Assembly().MouseTools().plcZoomGlass); }, Escape,
+     Place::Own},
+};
+
+class FramedDialogs : public ::testing::TestWithParam<DialogCase> {
+ protected:
+  static void TearDownTestSuite() { Shared().reset(); }
+};
+
+// Each opening shows the dialog in the frame the previous one had, with
+// every control inside, where its owner puts it.
+TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
+  const DialogCase& c = GetParam();
+  Program& p = TheProgram();
+  if (c.fromImageWindow) {
+    p.OpenImageWindow();
+    ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized) << "the image window opens maximised";
+  }
+  platform::Form& owner = c.fromImageWindow ? static_cast<platform::Form&>(p.window) : p.main;
+  const Geometry over = Settle(owner);
+  const size_t errorsBefore = p.responder.Errors().size();
+  std::vector<Geometry> seen;
+  const auto look = [&](platform::Form& dialog) {
+    const Geometry g = Settle(dialog);
+    seen.push_back(g);
+    EXPECT_GT(g.height - g.insideHeight, 10) << "no frame was drawn: " << g;
+    EXPECT_EQ(ControlsOutside(dialog), std::vector<std::string>{}) << g;
+    // The inside is where the window layer says the frame is.
+    EXPECT_GE(g.originX, g.left) << g;
+    EXPECT_GE(g.originY, g.top) << g;
+    EXPECT_LE(g.originX + g.insideWidth, g.left + g.width + 0.5) << g;
+    EXPECT_LE(g.originY + g.insideHeight, g.top + g.height + 0.5) << g;
+    c.close(p, dialog);
+  };
+  for (int opening = 0; opening < 5; ++opening) {
+    const size_t before = seen.size();
+    if (c.modal) {
+      p.responder.DriveModalForm(look);
+      c.open(p);
+    } else {
+      c.open(p);
+      look(c.modeless(p));
+    }
+    ASSERT_EQ(seen.size(), before + 1) << "opening " << opening + 1 << " showed nothing";
+  }
+  for (const Geometry& g : seen) EXPECT_EQ(g, seen.front());
+  const Geometry& g = seen.front();
+  const double centreX = over.left + over.width / 2, centreY = over.top + over.height / 2;
+  switch (c.place) {
+    case Place::LowerRightAtCentre:
+      // The owner's geometry reaches the dialog as whole twips.
+      EXPECT_NEAR(g.left + g.width, centreX, 1.5) << g << " over " << over;
+      EXPECT_NEAR(g.top + g.height, centreY, 1.5) << g << " over " << over;
+      break;
+    case Place::Centred:
+      EXPECT_NEAR(g.left + g.width / 2, centreX, 1) << g << " over " << over;
+      EXPECT_NEAR(g.top + g.height / 2, centreY, 1) << g << " over " << over;
+      break;
+    case Place::Below:
+      EXPECT_NEAR(g.left, over.left, 1) << g << " below " << over;
+      EXPECT_NEAR(g.top, over.top + over.height, 1) << g << " below " << over;
+      break;
+    case Place::Own:
+      break;
+  }
+  EXPECT_EQ(std::vector<std::string>(p.responder.Errors().begin() + static_cast<long>(errorsBefore),
+                                     p.responder.Errors().end()),
+            std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OfTheViewer, FramedDialogs, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewer
