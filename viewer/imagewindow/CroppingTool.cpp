@@ -272,10 +272,13 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
 
   // The cut picture as wide as the window leaves room for, no higher than
   // it: a cut taller than that room gets the width that fits its height.
+  // The room is the window's inside, which the pane is placed in: measured
+  // on the outer size, the picture ran below the window by the title and
+  // menu bars.
   const PaneRect first = view_.PaneBox(0);
-  int32_t w = Nearest(Nearest(view_.OuterWidth() - first.Left - kPictureMargin) /
+  int32_t w = Nearest(Nearest(view_.InsideWidth() - first.Left - kPictureMargin) /
                       static_cast<double>(std::max(1, view_.TwipsPerPixelX())));
-  const int32_t h = Nearest(Nearest(view_.OuterHeight() - first.Top - kPictureMargin) /
+  const int32_t h = Nearest(Nearest(view_.InsideHeight() - first.Top - kPictureMargin) /
                             static_cast<double>(std::max(1, view_.TwipsPerPixelY())));
   const int32_t rows = image.GetRows();
   const int32_t cols = image.GetCols();

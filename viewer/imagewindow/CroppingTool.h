@@ -28,9 +28,9 @@ class ICroppingView {
   virtual void SetRubberBandSize(double width, double height) = 0;
   virtual void ShowRubberBand(bool visible) = 0;
   virtual PaneRect PaneBox(int pane) const = 0;
-  // The window's outer size and the screen's twips per pixel.
-  virtual double OuterWidth() const = 0;
-  virtual double OuterHeight() const = 0;
+  // The window's inside (below its menu bar) and the screen's twips per pixel.
+  virtual double InsideWidth() const = 0;
+  virtual double InsideHeight() const = 0;
   virtual int TwipsPerPixelX() const = 0;
   virtual int TwipsPerPixelY() const = 0;
 

@@ -45,8 +45,8 @@ PaneRect FormCroppingView::PaneBox(int pane) const {
   return {p.Left(), p.Top(), p.Width(), p.Height()};
 }
 
-double FormCroppingView::OuterWidth() const { return window_.View().OuterWidth(); }
-double FormCroppingView::OuterHeight() const { return window_.View().OuterHeight(); }
+double FormCroppingView::InsideWidth() const { return window_.ScaleWidth(); }
+double FormCroppingView::InsideHeight() const { return window_.ScaleHeight(); }
 int FormCroppingView::TwipsPerPixelX() const { return platform::Screen::TwipsPerPixelX(); }
 int FormCroppingView::TwipsPerPixelY() const { return platform::Screen::TwipsPerPixelY(); }
 

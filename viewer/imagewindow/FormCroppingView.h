@@ -18,8 +18,8 @@ class FormCroppingView : public ICroppingView {
   void SetRubberBandSize(double width, double height) override;
   void ShowRubberBand(bool visible) override;
   PaneRect PaneBox(int pane) const override;
-  double OuterWidth() const override;
-  double OuterHeight() const override;
+  double InsideWidth() const override;
+  double InsideHeight() const override;
   int TwipsPerPixelX() const override;
   int TwipsPerPixelY() const override;
   void SetBusy(bool busy) override;

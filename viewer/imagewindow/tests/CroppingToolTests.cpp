@@ -85,8 +85,8 @@ class FakeCroppingView : public ICroppingView {
   }
   void ShowRubberBand(bool visible) override { bandShown = visible; }
   PaneRect PaneBox(int) const override { return {0, 0, kPane, kPane}; }
-  double OuterWidth() const override { return 15000; }
-  double OuterHeight() const override { return 10000; }
+  double InsideWidth() const override { return 15000; }
+  double InsideHeight() const override { return 10000; }
   int TwipsPerPixelX() const override { return 15; }
   int TwipsPerPixelY() const override { return 15; }
   void SetBusy(bool on) override { busy = on; }

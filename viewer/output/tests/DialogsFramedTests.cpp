@@ -27,6 +27,7 @@
 #include <platform/Screen.h>
 #include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
+#include <platform/Services.h>
 #include <platform/Simulate.h>
 #include <testing/FramedDesktop.h>
 
@@ -95,27 +96,43 @@ bool Shown(const platform::Control& control) {
   return true;
 }
 
-// The controls that do not lie wholly inside the form's inside, with where
-// they lie (pixels from the inside's top left corner).
-std::vector<std::string> ControlsOutside(const platform::Form& form) {
+// Where the control lies beyond the form's inside (pixels from the inside's
+// top left corner); nothing when it lies wholly inside.
+std::optional<std::string> Outside(const platform::Form& form, const platform::Control& c) {
   const platform::PixelPoint origin = platform::Screenshot::Origin(form);
   const double insideWidth = std::round(form.ScaleWidth() / Tx());
   const double insideHeight = std::round(form.ScaleHeight() / Ty());
+  const double x = std::round(c.ScreenLeft() / Tx()) - origin.X;
+  const double y = std::round(c.ScreenTop() / Ty()) - origin.Y;
+  const double w = std::round(c.Parent().ScaleToPixelsX(c.Width()));
+  const double h = std::round(c.Parent().ScaleToPixelsY(c.Height()));
+  if (x >= 0 && y >= 0 && x + w <= insideWidth && y + h <= insideHeight) return std::nullopt;
+  std::ostringstream where;
+  where << (c.Name().empty() ? c.ToolTipText() : c.Name()) << " at " << x << "," << y << " " << w << "x" << h
+        << " in " << insideWidth << "x" << insideHeight;
+  return where.str();
+}
+
+// The shown controls that do not lie wholly inside the form's inside.
+std::vector<std::string> ControlsOutside(const platform::Form& form) {
   std::vector<std::string> outside;
-  for (const platform::Control* c : form.Controls()) {
-    if (!Shown(*c)) continue;
-    const double x = std::round(c->ScreenLeft() / Tx()) - origin.X;
-    const double y = std::round(c->ScreenTop() / Ty()) - origin.Y;
-    const double w = std::round(c->Parent().ScaleToPixelsX(c->Width()));
-    const double h = std::round(c->Parent().ScaleToPixelsY(c->Height()));
-    if (x >= 0 && y >= 0 && x + w <= insideWidth && y + h <= insideHeight) continue;
-    std::ostringstream where;
-    where << (c->Name().empty() ? c->ToolTipText() : c->Name()) << " at " << x << "," << y << " " << w << "x" << h
-          << " in " << insideWidth << "x" << insideHeight;
-    outside.push_back(where.str());
-  }
+  for (const platform::Control* c : form.Controls())
+    if (Shown(*c))
+      if (auto where = Outside(form, *c)) outside.push_back(*where);
   return outside;
 }
+
+// Answers as scripted, and lets the test look at the windows while a
+// question is asked.
+class LookingResponder : public platform::ScriptedResponder {
+ public:
+  using ScriptedResponder::AnswerMessageBox;
+  int AnswerMessageBox(const platform::MessageBoxRequest& request) override {
+    if (onQuestion) onQuestion(request);
+    return ScriptedResponder::AnswerMessageBox(request);
+  }
+  std::function<void(const platform::MessageBoxRequest&)> onQuestion;
+};
 
 // The program as main() assembles it, on the sample disc, for a user who has
 // seen the hint on opening images.
@@ -134,7 +151,7 @@ struct Program {
   }
 
   testing::EnvironmentScope env;
-  platform::ScriptedResponder responder;
+  LookingResponder responder;
   platform::ResponderScope scope{responder};
   frmSetWindowing presets{AppInfo::ExeName()};
   ImageWindowDialogs dialogs{AppInfo::ExeName()};
@@ -296,6 +313,45 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
 
 INSTANTIATE_TEST_SUITE_P(OfTheViewer, FramedDialogs, ::testing::ValuesIn(kDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class FramedCrop : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { Shared().reset(); }
+};
+
+// The cut picture is shown while the user is asked whether to keep it: the
+// pane with it and its window line stay inside the maximised window.
+TEST_F(FramedCrop, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
+  Program& p = TheProgram();
+  p.OpenImageWindow();
+  ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  // With the tools beside the panes, as the magnifier and the cut are used.
+  if (p.window.mnuHideGraphics.Checked()) Choose(p.window.mnuHideGraphics);
+  Settle(p.window);
+  platform::Simulate::Click(p.window.plcBlind);
+  ASSERT_TRUE(p.window.State().bBlindMode) << "cropping comes on for the sample CT";
+  std::vector<std::string> asked;
+  std::vector<std::string> outside;
+  p.responder.onQuestion = [&](const platform::MessageBoxRequest& question) {
+    asked.push_back(question.Title);
+    Settle(p.window);
+    for (const platform::Control* c : {static_cast<const platform::Control*>(&p.window.Picture1(0)),
+                                       static_cast<const platform::Control*>(&p.window.labCW(0))})
+      if (auto where = Outside(p.window, *c)) outside.push_back(*where);
+  };
+  p.responder.AnswerMessageBox(platform::Yes);  // cut it
+  p.responder.AnswerMessageBox(platform::No);   // but do not keep it
+  // A tall cut, as high as the pane allows.
+  auto& pane = p.window.Picture1(0);
+  const int height = static_cast<int>(pane.Parent().ScaleToPixelsY(pane.Height()));
+  const int width = static_cast<int>(pane.Parent().ScaleToPixelsX(pane.Width()));
+  platform::Simulate::MouseDown(pane, 1, 0, width / 4, 4);
+  platform::Simulate::MouseMove(pane, 1, 0, width / 2, height - 4);
+  platform::Simulate::MouseUp(pane, 1, 0, width / 2, height - 4);
+  p.responder.onQuestion = nullptr;
+  ASSERT_EQ(asked.size(), 2u) << "both questions were asked";
+  EXPECT_EQ(outside, std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace viewer
