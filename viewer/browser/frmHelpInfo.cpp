@@ -14,7 +14,7 @@ constexpr const char* kSection = "View";
 
 frmHelpInfo::frmHelpInfo() {
   SetCaption("Info");
-  Move(0, 0, 7980, 1485);
+  SetClientSize(7980, 1485);
   Label1.Move(120, 120, 7740, 600);
   Label1.SetAlignment(platform::Alignment::Center);
   Label1.SetWordWrap(true);

@@ -55,7 +55,7 @@ frmKavrinLite::frmKavrinLite(HandOverWindows windows, std::function<void()> exit
 void frmKavrinLite::BuildControls() {
   SetCaption(AppInfo::Title());
   SetKeyPreview(true);
-  Move(0, 0, 8505, 3750);
+  SetClientSize(8505, 3750);
   struct Place {
     platform::PictureButton& button;
     MainWindowIcons::Icon icon;

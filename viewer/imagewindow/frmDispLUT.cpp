@@ -5,7 +5,9 @@
 namespace viewer {
 
 frmDispLUT::frmDispLUT() {
-  Move(0, 0, 4800, 1500);
+  // The list and the buttons with the margin they keep on the left and at
+  // the top.
+  SetClientSize(4680, 1095);
   cmbLista.Move(120, 120, 4440, 315);
   plcOK.Move(1200, 600, 1100, 375);
   plcOK.SetCaption("OK");

@@ -42,7 +42,7 @@ class frmHistogram::Surface : public IChartSurface {
 
 frmHistogram::frmHistogram() {
   SetCaption("Histogram");
-  Move(0, 0, 6480, 3555);
+  SetClientSize(6480, 3555);
   SetKeyPreview(true);
   Picture.SetBorderStyle(false);
   Picture.SetAutoRedraw(true);

@@ -13,7 +13,8 @@ constexpr double kPictureSize = 9135;
 frmPicReference::frmPicReference() {
   SetCaption("Reference");
   SetKeyPreview(true);
-  Move(600, 600, kWindowSize, kWindowSize);
+  Move(600, 600);
+  SetClientSize(kWindowSize, kWindowSize);
   picReference.Move(0, 0, kPictureSize, kPictureSize);
   picReference.SetBorderStyle(false);
   picReference.SetScaleMode(platform::ScaleMode::Pixels);

@@ -32,7 +32,9 @@ std::string Trimmed(const std::string& text) {
 frmServers::frmServers() {
   SetCaption("Serwery DICOM");
   SetKeyPreview(true);
-  Move(0, 0, 6300, 3700);
+  // The fields and the buttons with the margin they keep on the left and at
+  // the top.
+  SetClientSize(6200, 3435);
   const char* const labels[] = {"Nazwa:", "AETitle:", "IP:", "Port:", "Local AETitle:"};
   const int lengths[] = {32, 16, 15, 5, 16};
   for (int i = 0; i < 5; ++i) {

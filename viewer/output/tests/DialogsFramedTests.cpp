@@ -314,14 +314,23 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
 INSTANTIATE_TEST_SUITE_P(OfTheViewer, FramedDialogs, ::testing::ValuesIn(kDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class FramedCrop : public ::testing::Test {
+class FramedWindows : public ::testing::Test {
  protected:
   static void TearDownTestSuite() { Shared().reset(); }
 };
 
 // The cut picture is shown while the user is asked whether to keep it: the
 // pane with it and its window line stay inside the maximised window.
-TEST_F(FramedCrop, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
+// The tree reaches down to 810 twips above the window's bottom, measured on
+// the frame the window manager has drawn, not on the one guessed before.
+TEST_F(FramedWindows, MainWindowTreeReachesItsBottomMargin) {
+  Program& p = TheProgram();
+  Settle(p.main);
+  EXPECT_NEAR(p.main.PatView.Top() + p.main.PatView.Height(), p.main.Height() - 810, Ty());
+  EXPECT_EQ(ControlsOutside(p.main), std::vector<std::string>{});
+}
+
+TEST_F(FramedWindows, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
   Program& p = TheProgram();
   p.OpenImageWindow();
   ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
