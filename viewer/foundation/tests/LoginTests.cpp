@@ -245,7 +245,9 @@ TEST_F(LoginTest, EmptyMachineValueAcceptsNoEmptyPassword) {
 TEST_F(LoginTest, InformationOnlyBoxClosesOnAnyKeyOrClick) {
   frmSplashDAT1 box;
   box.hideLogin();
-  EXPECT_NEAR(box.Height(), 4305, 15);
+  // The information area alone: the inside holds it, the login below it is cut off.
+  EXPECT_GE(box.ScaleHeight(), box.Frame1.Top() + box.Frame1.Height());
+  EXPECT_LT(box.ScaleHeight(), box.Frame2.Top() + 120);
   EXPECT_FALSE(box.Frame2.Visible());
   responder_.DriveModalForm([](platform::Form& form) { platform::Simulate::Key(form, 'A'); });
   box.Show(platform::ShowMode::Modal);

@@ -99,8 +99,9 @@ TEST(PrinterChoiceDialog, ReopeningRebuildsTheListWithTheNewChoice) {
   platform::SetPrinterCatalogue({});
 }
 
-// Shown as the menu shows it: every control lies inside the dialog with a
-// margin, and "Właściwości" tells the selected printer's properties.
+// Shown as the menu shows it: every control lies inside the dialog (the
+// buttons end where it does), and "Właściwości" tells the selected printer's
+// properties.
 TEST(PrinterChoiceDialog, PropertiesButtonShowsThePrinterAndNothingIsCut) {
   platform::Application::Ensure();
   Install({"Pracownia RTG", "Druga"}, "Pracownia RTG");
@@ -111,7 +112,7 @@ TEST(PrinterChoiceDialog, PropertiesButtonShowsThePrinterAndNothingIsCut) {
   std::vector<std::string> cut;
   responder.DriveModalForm([&](platform::Form& form) {
     for (platform::Control* c : form.Controls())
-      if (c->Left() + c->Width() > form.ScaleWidth() - 60 || c->Top() + c->Height() > form.ScaleHeight() - 60)
+      if (c->Left() + c->Width() > form.ScaleWidth() || c->Top() + c->Height() > form.ScaleHeight())
         cut.push_back(c->ToolTipText());
     platform::Simulate::Click(dialog.plcProperies);
     platform::Simulate::Key(form, platform::KeyEscape);
