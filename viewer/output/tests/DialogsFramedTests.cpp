@@ -229,7 +229,7 @@ const DialogCase kDialogs[] = {
      Place::LowerRightAtCentre},
     {"PrinterChoice", true, true, [](Program& p) { Choose(*p.printing.mnuSelectPrinter); }, Escape,
      Place::LowerRightAtCentre},
-    // Its only way out is OK, which applies the fields.
+    // Its only way out, OK, applies the fields: the test unloads it instead.
     {"Configuration", false, true, [](Program& p) { Choose(p.main.mnuConfig); },
      [](Program&, platform::Form& dialog) { dialog.Unload(); }, Place::Centred},
     {"InfoOfMainWindow", false, true, [](Program& p) { Choose(p.main.mnuInfo); }, Escape, Place::Centred},
