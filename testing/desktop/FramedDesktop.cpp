@@ -242,20 +242,27 @@ ScreenRect FrameOnScreen(unsigned long window) {
   Connection connection(display != nullptr ? display : "");
   if (!connection.Ok()) return {};
   xcb_connection_t* c = connection.c;
-  auto current = static_cast<xcb_window_t>(window);
-  for (;;) {
-    xcb_window_t root = XCB_WINDOW_NONE;
-    const xcb_window_t parent = ParentOf(c, current, &root);
-    if (parent == XCB_WINDOW_NONE) return {};
-    if (parent == root) break;
-    current = parent;
-  }
+  const auto client = static_cast<xcb_window_t>(window);
+  xcb_window_t root = XCB_WINDOW_NONE;
+  const xcb_window_t parent = ParentOf(c, client, &root);
+  if (parent == XCB_WINDOW_NONE) return {};
   std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-      xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr), &std::free);
-  if (!geometry) return {};
-  // The frame's border width is outside its geometry.
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr), &std::free);
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, root, 0, 0), nullptr), &std::free);
+  if (!geometry || !origin) return {};
+  // The border lies outside the window's geometry.
   const int border = geometry->border_width;
-  return {geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border};
+  ScreenRect rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                  geometry->height + 2 * border};
+  if (parent == root) return rect;  // not framed
+  // The frame the manager draws, as it states it. Its own frame window may
+  // be larger: metacity's holds invisible borders for resizing and shadows.
+  const std::vector<uint32_t> side = Property(c, client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+  if (side.size() != 4) return {};
+  const int left = static_cast<int>(side[0]), right = static_cast<int>(side[1]);
+  const int top = static_cast<int>(side[2]), bottom = static_cast<int>(side[3]);
+  return {rect.x - left, rect.y - top, rect.width + left + right, rect.height + top + bottom};
 }
 
 bool Released(unsigned long window) {

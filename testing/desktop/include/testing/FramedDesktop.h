@@ -38,8 +38,10 @@ struct ScreenRect {
 };
 
 // Where the window manager has put the X window `window` (a native window
-// id), frame included: the geometry of its outermost ancestor below the root,
-// as the display server has it. Empty when the window is not on the display.
+// id), frame included, as the display server has it: the window and the
+// frame the manager states it draws around it (_NET_FRAME_EXTENTS). The
+// window alone when it is not framed; empty when it is not on the display
+// or its frame is not stated yet.
 ScreenRect FrameOnScreen(unsigned long window);
 
 // Whether the window manager has let go of a hidden window (taken it out of
