@@ -17,16 +17,25 @@ function(kavrin_test_code target)
   target_compile_options(${target} PRIVATE ${KAVRIN_TEST_CODE_OPTIONS})
 endfunction()
 
+# The window managers that frame the windows of FRAMED test programs
+# (testing/desktop/include/testing/FramedDesktop.h): openbox's thin frame and
+# the title bar GNOME draws, so that a layout tuned to one frame fails.
+set(KAVRIN_WINDOW_MANAGERS openbox metacity)
+
 # kavrin_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
-#                  [LABELS <labels...>] [PREFIX <text>] [SEPARATE <files...>])
+#                  [LABELS <labels...>] [PREFIX <text>] [SEPARATE <files...>] [FRAMED])
 # A GoogleTest executable; each of its suites is one CTest test, named after
 # the suite (PREFIX before it). Tests that open windows use Qt's offscreen
-# platform; no test needs a display. The program runs in a temporary folder
-# of its own, removed when it ends (testing/temp/include/testing/SharedTempFolder.h).
+# platform; no test needs a display. A FRAMED program starts a private display
+# with a window manager itself: it is registered once per manager in
+# KAVRIN_WINDOW_MANAGERS (KAVRIN_TEST_WM chooses it), its tests named after
+# the manager ("Metacity.<PREFIX><suite>"). The program runs in a temporary
+# folder of its own, removed when it ends
+# (testing/temp/include/testing/SharedTempFolder.h).
 # Its files are compiled in batches; SEPARATE names files compiled on their
 # own because their file-local helpers share names with another file's.
 function(kavrin_add_gtest name)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;ENV;LABELS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(T "FRAMED" "PREFIX" "SOURCES;LIBS;ENV;LABELS;SEPARATE" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main kavrin_testing_own_temp)
   target_compile_definitions(${name} PRIVATE
@@ -38,17 +47,34 @@ function(kavrin_add_gtest name)
   if(T_SEPARATE)
     set_source_files_properties(${T_SEPARATE} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  # One CTest test per suite, listed when CTest starts: a test process costs
-  # more to start (loading the window layer's libraries) than most tests take
-  # to run, so the tests of a suite share one process.
-  set(suites_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  if(NOT T_FRAMED)
+    kavrin_add_suites(${name} "${name}" "${T_PREFIX}" "${T_ENV}" "${T_LABELS}")
+    return()
+  endif()
+  foreach(wm IN LISTS KAVRIN_WINDOW_MANAGERS)
+    string(SUBSTRING "${wm}" 0 1 first)
+    string(SUBSTRING "${wm}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    set(env ${T_ENV} KAVRIN_TEST_WM=${wm})
+    kavrin_add_suites(${name} "${name}_${wm}" "${first}${rest}.${T_PREFIX}" "${env}" "${T_LABELS}")
+  endforeach()
+endfunction()
+
+# kavrin_add_suites(<program> <run> <prefix> <env> <labels>)
+# Registers one run of a GoogleTest program: one CTest test per suite, listed
+# when CTest starts. A test process costs more to start (loading the window
+# layer's libraries) than most tests take to run, so the tests of a suite
+# share one process. <run> names the run's files, one set per run of the
+# program.
+function(kavrin_add_suites program run prefix env labels)
+  set(suites_include "${CMAKE_CURRENT_BINARY_DIR}/${run}_suites_include.cmake")
   file(GENERATE OUTPUT "${suites_include}" CONTENT
-"set(KAVRIN_SUITES_EXE [==[$<TARGET_FILE:${name}>]==])
-set(KAVRIN_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
-set(KAVRIN_SUITES_PREFIX [==[${T_PREFIX}]==])
+"set(KAVRIN_SUITES_EXE [==[$<TARGET_FILE:${program}>]==])
+set(KAVRIN_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${run}_suites.cmake]==])
+set(KAVRIN_SUITES_PREFIX [==[${prefix}]==])
 set(KAVRIN_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(KAVRIN_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${T_ENV}]==])
-set(KAVRIN_SUITES_LABELS [==[${T_LABELS}]==])
+set(KAVRIN_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;TCP_NODELAY=1;${env}]==])
+set(KAVRIN_SUITES_LABELS [==[${labels}]==])
 include([==[${KAVRIN_CMAKE_DIR}/KavrinTestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_include}")

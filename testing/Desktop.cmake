@@ -1,6 +1,6 @@
 # A desktop with a window manager for tests of window geometry: a private
-# Xvfb display with openbox on it, so that windows get the frame a user's
-# desktop draws (offscreen windows have none).
+# Xvfb display with openbox or metacity on it, so that windows get the frame
+# a user's desktop draws (offscreen windows have none).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KAVRIN_XCB REQUIRED IMPORTED_TARGET xcb)
 

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -61,21 +62,28 @@ struct Connection {
   xcb_connection_t* c;
 };
 
+// The 32-bit values of a window's property, as many as it holds up to
+// `count`; none when the window lacks it.
+std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t window, const std::string& name, xcb_atom_t type,
+                               uint32_t count) {
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr),
+      &std::free);
+  if (!atom || atom->atom == XCB_ATOM_NONE) return {};
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, type, 0, count), nullptr), &std::free);
+  if (!property || property->format != 32) return {};
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+  return {values, values + xcb_get_property_value_length(property.get()) / 4};
+}
+
 // Whether a window manager has announced itself on the display's root window.
 bool HasWindowManager(const std::string& display) {
   Connection connection(display);
   if (!connection.Ok()) return false;
   xcb_connection_t* c = connection.c;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr), &std::free);
-  if (!atom || atom->atom == XCB_ATOM_NONE) return false;
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-      xcb_get_property_reply(
-          c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
-      &std::free);
-  return property && xcb_get_property_value_length(property.get()) >= 4;
+  return !Property(c, screen->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1).empty();
 }
 
 // The window's parent, or none when the window is gone.
@@ -119,26 +127,54 @@ bool WaitFor(Ready ready, platform::ChildProcess& child) {
   return false;
 }
 
+struct Manager {
+  const char* name;  // as chosen in KAVRIN_TEST_WM, and the program's name
+  std::vector<std::string> options;
+};
+
+const Manager kManagers[] = {
+    {"openbox", {"--sm-disable"}},
+    // GNOME's frame, a title bar and no borders, is the one metacity draws
+    // while it composites; without, it adds borders and a taller title bar.
+    {"metacity", {"--sm-disable", "--compositor=xrender"}},
+};
+
+const Manager* Chosen() {
+  const std::string name = WindowManagerName();
+  for (const Manager& manager : kManagers)
+    if (name == manager.name) return &manager;
+  return nullptr;
+}
+
+// CI must never pass the framed tests by skipping them.
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0';
+}
+
 class Desktop : public ::testing::Environment {
  public:
   void SetUp() override {
-    for (const char* program : {"Xvfb", "openbox"})
-      if (!OnPath(program))
-        GTEST_SKIP() << program << " is not installed: windows cannot be seen in a frame (scripts/setup installs it)";
+    const Manager* manager = Chosen();
+    ASSERT_NE(manager, nullptr) << "KAVRIN_TEST_WM=" << WindowManagerName()
+                                << " names no window manager the tests know (openbox, metacity)";
+    for (const char* program : {"Xvfb", manager->name}) {
+      if (OnPath(program)) continue;
+      const std::string missing = std::string(program) +
+                                  " is not installed: windows cannot be seen in a frame (scripts/setup installs it)";
+      if (UnderCi()) GTEST_FAIL() << missing << "; CI is set, so the tests fail rather than skip";
+      GTEST_SKIP() << missing;
+    }
     scratch_.emplace("kavrin-desktop");
     StartServer();
     ASSERT_TRUE(server_) << "no Xvfb display could be started";
     setenv("DISPLAY", display_.c_str(), 1);
-    // openbox keeps its session files under the XDG folders: ours, not the user's.
-    const std::string home = scratch_->Path().string();
-    wm_ = platform::ChildProcess::Start(
-        "env", {"XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home,
-                "XDG_STATE_HOME=" + home, "openbox", "--sm-disable"});
+    StartManager(*manager);
     ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_))
-        << "openbox did not start on " << display_;
+        << manager->name << " did not start on " << display_;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The window layer's runtime files go with the display, not into /tmp.
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratch_->Path().c_str(), 1);
   }
 
   void TearDown() override {
@@ -148,6 +184,29 @@ class Desktop : public ::testing::Environment {
   }
 
  private:
+  // The manager keeps its files in our scratch folder, not in the user's
+  // home, and reads none of the user's settings, so that its frame is the
+  // same on every machine. It must not reach the user's session either:
+  // not the session manager (--sm-disable), nor the session bus, through
+  // which a desktop's settings service would store what it changes. The bus
+  // named is one that is not there: with none named, GLib would start one
+  // for the display and leave it running.
+  void StartManager(const Manager& manager) {
+    const std::string home = scratch_->Path().string();
+    std::vector<std::string> command{"HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home,
+                                     "XDG_CACHE_HOME=" + home,
+                                     "XDG_DATA_HOME=" + home,
+                                     "XDG_STATE_HOME=" + home,
+                                     "XDG_RUNTIME_DIR=" + home,
+                                     "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus",
+                                     "GSETTINGS_BACKEND=memory",
+                                     "NO_AT_BRIDGE=1",
+                                     manager.name};
+    command.insert(command.end(), manager.options.begin(), manager.options.end());
+    wm_ = platform::ChildProcess::Start("env", command, home);
+  }
+
   void StartServer() {
     std::mt19937 pick(std::random_device{}());
     for (int attempt = 0; attempt < 20 && !server_; ++attempt) {
@@ -173,25 +232,37 @@ class Desktop : public ::testing::Environment {
 
 ::testing::Environment* FramedDesktop() { return new Desktop; }
 
+std::string WindowManagerName() {
+  const char* chosen = std::getenv("KAVRIN_TEST_WM");
+  return chosen != nullptr && *chosen != '\0' ? chosen : "openbox";
+}
+
 ScreenRect FrameOnScreen(unsigned long window) {
   const char* display = std::getenv("DISPLAY");
   Connection connection(display != nullptr ? display : "");
   if (!connection.Ok()) return {};
   xcb_connection_t* c = connection.c;
-  auto current = static_cast<xcb_window_t>(window);
-  for (;;) {
-    xcb_window_t root = XCB_WINDOW_NONE;
-    const xcb_window_t parent = ParentOf(c, current, &root);
-    if (parent == XCB_WINDOW_NONE) return {};
-    if (parent == root) break;
-    current = parent;
-  }
+  const auto client = static_cast<xcb_window_t>(window);
+  xcb_window_t root = XCB_WINDOW_NONE;
+  const xcb_window_t parent = ParentOf(c, client, &root);
+  if (parent == XCB_WINDOW_NONE) return {};
   std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-      xcb_get_geometry_reply(c, xcb_get_geometry(c, current), nullptr), &std::free);
-  if (!geometry) return {};
-  // The frame's border width is outside its geometry.
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr), &std::free);
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, root, 0, 0), nullptr), &std::free);
+  if (!geometry || !origin) return {};
+  // The border lies outside the window's geometry.
   const int border = geometry->border_width;
-  return {geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border};
+  ScreenRect rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                  geometry->height + 2 * border};
+  if (parent == root) return rect;  // not framed
+  // The frame the manager draws, as it states it. Its own frame window may
+  // be larger: metacity's holds invisible borders for resizing and shadows.
+  const std::vector<uint32_t> side = Property(c, client, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+  if (side.size() != 4) return {};
+  const int left = static_cast<int>(side[0]), right = static_cast<int>(side[1]);
+  const int top = static_cast<int>(side[2]), bottom = static_cast<int>(side[3]);
+  return {rect.x - left, rect.y - top, rect.width + left + right, rect.height + top + bottom};
 }
 
 bool Released(unsigned long window) {

@@ -1,5 +1,5 @@
-// Windows in the frame a user's desktop draws (openbox on a private Xvfb
-// display): an offscreen window has no frame, so a frame size taken for an
+// Windows in the frame a user's desktop draws (openbox or metacity on a
+// private Xvfb display): an offscreen window has no frame, so a frame size taken for an
 // inside size, or the reverse, passes every other test of the window layer.
 // Where a window stands is read from the display server, not from Qt.
 
@@ -108,7 +108,7 @@ struct ReopenCase {
 };
 void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
-class FramedReopening : public ::testing::TestWithParam<ReopenCase> {};
+class FramedReopening : public ::testing::TestWithParam<ReopenCase>, testing_fixtures::FramedByManager {};
 
 // A window hidden and shown again had left its frame while hidden; taken for
 // no frame, the window shrank by its frame and moved at every opening.
@@ -154,7 +154,7 @@ struct ResizeCase {
 };
 void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
-class FramedResize : public ::testing::TestWithParam<ResizeCase> {};
+class FramedResize : public ::testing::TestWithParam<ResizeCase>, testing_fixtures::FramedByManager {};
 
 // A window is laid out by its Resize handler for the size it has then. The
 // frame, and a maximised window's size, arrive from the window manager after

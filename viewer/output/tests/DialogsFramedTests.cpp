@@ -1,9 +1,9 @@
-// The viewer's dialogs in the frame a user's desktop draws (openbox on a
-// private Xvfb display), each opened the way a user opens it: from the menu
-// or the button of the main window or of the maximised image window, on the
-// sample disc. An offscreen window has no frame: a dialog sized by its outer
-// size there shows every control, and on a desktop loses the title bar's
-// height of them.
+// The viewer's dialogs in the frame a user's desktop draws (openbox or
+// metacity on a private Xvfb display), each opened the way a user opens it:
+// from the menu or the button of the main window or of the maximised image
+// window, on the sample disc. An offscreen window has no frame: a dialog
+// sized by its outer size there shows every control, and on a desktop loses
+// the title bar's height of them.
 
 #include <gtest/gtest.h>
 
@@ -245,7 +245,7 @@ const DialogCase kDialogs[] = {
      Place::Own},
 };
 
-class FramedDialogs : public ::testing::TestWithParam<DialogCase> {
+class FramedDialogs : public ::testing::TestWithParam<DialogCase>, testing_fixtures::FramedByManager {
  protected:
   static void TearDownTestSuite() { Shared().reset(); }
 };
@@ -314,7 +314,7 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
 INSTANTIATE_TEST_SUITE_P(OfTheViewer, FramedDialogs, ::testing::ValuesIn(kDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class FramedWindows : public ::testing::Test {
+class FramedWindows : public ::testing::Test, testing_fixtures::FramedByManager {
  protected:
   static void TearDownTestSuite() { Shared().reset(); }
 };

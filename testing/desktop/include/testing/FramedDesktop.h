@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace testing_fixtures {
 
 // A test program whose windows must be framed as on a user's desktop registers
@@ -9,12 +11,26 @@ namespace testing_fixtures {
 //
 //   const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixtures::FramedDesktop());
 //
-// Before the first test it starts a private Xvfb display (1280x800) with the
-// openbox window manager and points the window layer at it (DISPLAY, the xcb
-// platform); both end after the last test. Where Xvfb or openbox is not
-// installed the program's tests are skipped, saying so (scripts/setup installs
-// them). Windows must be made only after the environment is set up.
+// Before the first test it starts a private Xvfb display (1280x800) with a
+// window manager and points the window layer at it (DISPLAY, the xcb
+// platform); both end after the last test. KAVRIN_TEST_WM chooses the
+// manager: openbox (the default; a thin frame, 1/1/20/5 pixels left, right,
+// top, bottom) or metacity (GNOME's frame, 0/0/37/0); CTest runs each framed
+// program under both. Where Xvfb or the manager is not installed the
+// program's tests are skipped, saying so (scripts/setup installs them), but
+// fail when CI is set. Windows must be made only after the environment is
+// set up.
 ::testing::Environment* FramedDesktop();
+
+// The manager chosen for this run ("openbox" or "metacity"), so that a
+// test can say under which frame it failed.
+std::string WindowManagerName();
+
+// A base of a framed test's fixture: every failure of its tests says under
+// which manager's frame it happened.
+class FramedByManager {
+  ::testing::ScopedTrace trace_{__FILE__, __LINE__, "framed by " + WindowManagerName()};
+};
 
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -22,8 +38,10 @@ struct ScreenRect {
 };
 
 // Where the window manager has put the X window `window` (a native window
-// id), frame included: the geometry of its outermost ancestor below the root,
-// as the display server has it. Empty when the window is not on the display.
+// id), frame included, as the display server has it: the window and the
+// frame the manager states it draws around it (_NET_FRAME_EXTENTS). The
+// window alone when it is not framed; empty when it is not on the display
+// or its frame is not stated yet.
 ScreenRect FrameOnScreen(unsigned long window);
 
 // Whether the window manager has let go of a hidden window (taken it out of
