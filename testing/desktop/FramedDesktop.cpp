@@ -137,6 +137,8 @@ const Manager kManagers[] = {
     // GNOME's frame, a title bar and no borders, is the one metacity draws
     // while it composites; without, it adds borders and a taller title bar.
     {"metacity", {"--sm-disable", "--compositor=xrender"}},
+    // No window manager at all: the display server alone.
+    {"none", {}},
 };
 
 const Manager* Chosen() {
@@ -157,9 +159,10 @@ class Desktop : public ::testing::Environment {
   void SetUp() override {
     const Manager* manager = Chosen();
     ASSERT_NE(manager, nullptr) << "KAVRIN_TEST_WM=" << WindowManagerName()
-                                << " names no window manager the tests know (openbox, metacity)";
+                                << " names no window manager the tests know (openbox, metacity, none)";
+    const bool managed = std::string(manager->name) != "none";
     for (const char* program : {"Xvfb", manager->name}) {
-      if (OnPath(program)) continue;
+      if (OnPath(program) || (!managed && program == manager->name)) continue;
       const std::string missing = std::string(program) +
                                   " is not installed: windows cannot be seen in a frame (scripts/setup installs it)";
       if (UnderCi()) GTEST_FAIL() << missing << "; CI is set, so the tests fail rather than skip";
@@ -169,9 +172,11 @@ class Desktop : public ::testing::Environment {
     StartServer();
     ASSERT_TRUE(server_) << "no Xvfb display could be started";
     setenv("DISPLAY", display_.c_str(), 1);
-    StartManager(*manager);
-    ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_))
-        << manager->name << " did not start on " << display_;
+    if (managed) {
+      StartManager(*manager);
+      ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_))
+          << manager->name << " did not start on " << display_;
+    }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The window layer's runtime files go with the display, not into /tmp.
     setenv("XDG_RUNTIME_DIR", scratch_->Path().c_str(), 1);
@@ -263,6 +268,24 @@ ScreenRect FrameOnScreen(unsigned long window) {
   const int left = static_cast<int>(side[0]), right = static_cast<int>(side[1]);
   const int top = static_cast<int>(side[2]), bottom = static_cast<int>(side[3]);
   return {rect.x - left, rect.y - top, rect.width + left + right, rect.height + top + bottom};
+}
+
+void DeclareFrame(unsigned long window, int left, int right, int top, int bottom) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return;
+  xcb_connection_t* c = connection.c;
+  static const char kName[] = "_NET_FRAME_EXTENTS";
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr), &std::free);
+  if (!atom) return;
+  const uint32_t extents[] = {static_cast<uint32_t>(left), static_cast<uint32_t>(right), static_cast<uint32_t>(top),
+                              static_cast<uint32_t>(bottom)};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), atom->atom, XCB_ATOM_CARDINAL, 32,
+                      4, extents);
+  xcb_flush(c);
+  // Until the server has it, the window's program could not see it.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 bool Released(unsigned long window) {

@@ -39,6 +39,12 @@ bool CanRaise() { return QGuiApplication::platformName() != "offscreen"; }
 
 // The raised frame of a popup window, in pixels on each side.
 constexpr int kPopupBorder = 2;
+// The frame the layouts' outer sizes count around a window's inside, in
+// pixels: the sizing borders and caption of the desktop they were designed
+// on. A window manager here draws a frame of its own, of any size or none;
+// a layout that took that frame would show the same inside differently on
+// each desktop.
+const QMargins kDesignedFrame(4, 23, 4, 4);
 // States in which the window manager, not the program, decides the geometry.
 constexpr Qt::WindowStates kManagedStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
@@ -80,37 +86,42 @@ struct Form::Impl {
   std::vector<Control*> controls;
   std::string name;
   QSize reportedSize{-1, -1};
-  QSize reportedOuter{-1, -1};
   CommandButton* defaultButton = nullptr;
   CommandButton* cancelButton = nullptr;
   WheelMessageHandler wheelHook;
-  // The outer geometry asked for while the window was not on screen, in
-  // pixels: its frame is known only once a window manager has framed it.
-  std::optional<QRect> wanted;
-  // The inside asked for with the outer geometry above (a designed size),
-  // kept whatever frame the window manager then draws around it.
-  std::optional<QSize> wantedInside;
+  // Where the window's frame is to stand (its top left corner, in pixels),
+  // asked before the window manager had declared the frame: placed again once
+  // it has, so that the frame, not the inside, stands where it was asked.
+  std::optional<QPoint> wantedPlace;
   QPointer<QObject> exposeWatch;
   // The frame this window had when it was last on screen.
   mutable std::optional<QMargins> knownFrame;
   // Whether knownFrame is what the window manager said of this showing; its
   // frame changes with the window's state (a maximised window has less).
   mutable bool frameRead = false;
+  // Where a window maximised without a window manager stood before.
+  std::optional<QRect> restoredGeometry;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
   // its kind get, else the last one seen (none before any was framed).
   QMargins Frame() const;
   bool FrameIsReal() const;
+  // The frame a window's outer size is counted with, whatever the desktop
+  // draws (see Form::Width).
+  QMargins DesignedFrame() const;
   int MenuHeight() const;
-  // The outer size of a window whose inside (without menu bar) is `inside`.
-  QSize OuterFor(const QSize& inside) const;
+  // Where the window stands on the screen, its real frame included.
   QRect Outer() const;
-  // Places the window so that its frame covers `outer`.
-  void SetOuter(const QRect& outer);
+  // Puts the window's real frame's top left corner at `place`.
+  void PlaceAt(QPoint place);
+  // Gives the window a new inside (menu bar included), keeping its place.
+  void Resize(QSize inside);
   void PlaceWanted();
   void WatchExposure();
-  QRect OnScreen(const QRect& outer, const QMargins& frame) const;
+  // Maximised where no window manager does it: the screen's available room.
+  void FollowState();
+  QPoint OnScreen(QPoint place, const QMargins& frame) const;
 
   void Layout();
   void ReportResize();
@@ -127,8 +138,8 @@ struct Form::Impl {
   bool Key(QKeyEvent* e, bool press);
 };
 
-// Applies the outer geometry asked for before the window was on screen once
-// it is exposed, when its frame is known.
+// Places a window asked for a place before its frame was known once it is
+// exposed, when its frame may be.
 class ExposeWatch : public QObject {
  public:
   ExposeWatch(Form::Impl* form, QObject* parent) : QObject(parent), form_(form) {}
@@ -136,9 +147,10 @@ class ExposeWatch : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     // Not inside the window system's own event; the call goes with this watch.
-    if (e->type() == QEvent::Expose) form_->frameRead = false;
-    if (e->type() == QEvent::Expose && form_->wanted)
+    if (e->type() == QEvent::Expose) {
+      form_->frameRead = false;
       QMetaObject::invokeMethod(this, [this] { form_->PlaceWanted(); }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(target, e);
   }
 
@@ -176,6 +188,7 @@ class FormTopWidget : public QWidget {
       form_->state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
                      : (s & Qt::WindowMaximized) ? WindowState::Maximized
                                                  : WindowState::Normal;
+      form_->FollowState();
     }
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -262,12 +275,6 @@ int Form::Impl::MenuHeight() const {
   return 0;
 }
 
-QSize Form::Impl::OuterFor(const QSize& inside) const {
-  const QMargins frame = Frame();
-  const int border = popup ? 2 * kPopupBorder : 0;
-  return inside + QSize(frame.left() + frame.right() + border, frame.top() + frame.bottom() + MenuHeight() + border);
-}
-
 void Form::Impl::Layout() {
   if (!top || !client.widget) return;
   const int menuHeight = MenuHeight();
@@ -282,13 +289,11 @@ void Form::Impl::Layout() {
 
 void Form::Impl::ReportResize() {
   if (!loaded || !top || !client.widget) return;
-  // The outer size counts too: a window lays itself out by it, and a frame
-  // can arrive without the inside changing.
+  // The window's outer size follows its inside alone: a frame arriving or
+  // changing around the same inside changes no layout.
   const QSize size = top->size();
-  const QSize outer = Outer().size();
-  if (size == reportedSize && outer == reportedOuter) return;
+  if (size == reportedSize) return;
   reportedSize = size;
-  reportedOuter = outer;
   Guarded([&] { Raise(owner->OnResize); });
 }
 
@@ -450,9 +455,25 @@ void SetFormButton(Form& form, CommandButton* button, bool isDefault, bool set) 
     slot = nullptr;
 }
 
+namespace {
+// A window manager may declare a window's frame only after mapping it, or
+// change it (a new theme): a place asked before is taken again with it.
+void FrameDeclared(unsigned long window) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->internalWinId() != window) continue;
+    Form::Impl* form = FormOfWidget(widget);
+    if (form == nullptr) return;
+    form->frameRead = false;
+    QMetaObject::invokeMethod(widget, [form] { form->PlaceWanted(); }, Qt::QueuedConnection);
+    return;
+  }
+}
+}  // namespace
+
 Form::Form() : impl_(std::make_unique<Impl>()) {
   SetKeyPreviewHandler(&PreviewKeyOfForm);
   Application::Ensure();
+  WatchDeclaredFrames(&FrameDeclared);
   impl_->owner = this;
   impl_->top = new FormTopWidget(impl_.get());
   impl_->client.widget = new FormClientWidget(impl_.get(), impl_->top);
@@ -473,7 +494,6 @@ void Form::Load() {
   if (impl_->loaded) return;
   impl_->loaded = true;
   impl_->reportedSize = QSize(-1, -1);
-  impl_->reportedOuter = QSize(-1, -1);
   Raise(OnLoad);
 }
 
@@ -535,7 +555,7 @@ void CentreOnOwner(Form& form) {
     x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
   }
-  impl.SetOuter(QRect(QPoint(x, y), size));
+  impl.PlaceAt({x, y});
 }
 
 void SetTopMost(Form& form, bool topMost) {
@@ -590,6 +610,7 @@ void Form::Show(ShowMode mode) {
     case WindowState::Minimized: top->showMinimized(); break;
     default: top->show(); break;
   }
+  impl_->FollowState();
   impl_->Layout();
   impl_->ReportResize();  // Resize comes before Activate, on every showing after a load
   if (CanRaise()) top->raise();
@@ -652,6 +673,7 @@ void Form::SetWindowState(platform::WindowState state) {
   if (state == WindowState::Maximized) s = Qt::WindowMaximized;
   if (state == WindowState::Minimized) s = Qt::WindowMinimized;
   impl_->top->setWindowState(s);
+  impl_->FollowState();
   impl_->Layout();
   impl_->ReportResize();
 }
@@ -709,29 +731,31 @@ QMargins Form::Impl::Frame() const {
   return LastFrame().value_or(QMargins());
 }
 
+QMargins Form::Impl::DesignedFrame() const {
+  if (!top || popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return {};
+  return kDesignedFrame;
+}
+
 QRect Form::Impl::Outer() const {
-  // A maximised or minimised window on screen has the geometry its window
-  // manager gave it, whatever was asked before.
+  const QMargins frame = Frame();
+  // A maximised or minimised window on screen stands where its window manager put it.
   const bool managed = top->isVisible() && (top->windowState() & kManagedStates) != 0;
-  if (!wanted || managed) return top->geometry().marginsAdded(Frame());
-  // A designed inside takes the frame known now: a form made before any
-  // window was framed is placed with the frame it will get.
-  return wantedInside ? QRect(wanted->topLeft(), OuterFor(*wantedInside)) : *wanted;
+  if (wantedPlace && !managed) return QRect(*wantedPlace, top->size().grownBy(frame));
+  return top->geometry().marginsAdded(frame);
 }
 
 // A window with a title bar keeps it on a screen, where the user can take it.
-QRect Form::Impl::OnScreen(const QRect& outer, const QMargins& frame) const {
-  if (popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return outer;
-  const QScreen* screen = QGuiApplication::screenAt(outer.topLeft() + QPoint(outer.width() / 2, frame.top() / 2));
+QPoint Form::Impl::OnScreen(QPoint place, const QMargins& frame) const {
+  if (popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return place;
+  const QSize size = top->size().grownBy(frame);
+  const QScreen* screen = QGuiApplication::screenAt(place + QPoint(size.width() / 2, frame.top() / 2));
   if (screen == nullptr) screen = top->screen();
-  if (screen == nullptr) return outer;
+  if (screen == nullptr) return place;
   const QRect room = screen->availableGeometry();
-  const int grip = std::min(outer.width(), 100);
+  const int grip = std::min(size.width(), 100);
   const int title = std::max(frame.top(), 1);
-  QRect placed = outer;
-  placed.moveLeft(std::clamp(outer.left(), room.left() - outer.width() + grip, room.right() + 1 - grip));
-  placed.moveTop(std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - title)));
-  return placed;
+  return {std::clamp(place.x(), room.left() - size.width() + grip, room.right() + 1 - grip),
+          std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - title))};
 }
 
 void Form::Impl::WatchExposure() {
@@ -741,87 +765,104 @@ void Form::Impl::WatchExposure() {
   handle->installEventFilter(exposeWatch);
 }
 
-void Form::Impl::SetOuter(const QRect& outer) {
+void Form::Impl::PlaceAt(QPoint place) {
   WatchExposure();
-  QWindow* handle = top->windowHandle();
-  const bool onScreen = top->isVisible() && handle != nullptr && handle->isExposed();
   const QMargins frame = Frame();
-  const QRect placed = OnScreen(outer, frame);
-  if (onScreen) {
-    wanted.reset();
-    wantedInside.reset();
-  } else {
-    wanted = placed;
-  }
-  const QRect inside = placed.marginsRemoved(frame);
-  top->setGeometry(inside.x(), inside.y(), std::max(1, inside.width()), std::max(1, inside.height()));
+  const QPoint placed = OnScreen(place, frame);
+  // Placed with a frame the window manager has not declared for this showing
+  // (a guess, or none yet): placed again once it has.
+  if (FrameIsReal() && frameRead)
+    wantedPlace.reset();
+  else
+    wantedPlace = placed;
+  top->setGeometry(QRect(placed + QPoint(frame.left(), frame.top()), top->size()));
+  Layout();
+  ReportResize();
+}
+
+void Form::Impl::Resize(QSize inside) {
+  inside = inside.expandedTo(QSize(1, 1));
+  // Not through the geometry: a window never placed would be placed at its
+  // old corner instead of where the window manager puts new windows.
+  if (inside != top->size()) top->resize(inside);
   Layout();
   ReportResize();
 }
 
 void Form::Impl::PlaceWanted() {
-  if (!wanted || !top) return;
-  QRect outer = *wanted;
-  // The designed inside, in the frame this window manager really draws.
-  if (wantedInside && FrameIsReal()) outer.setSize(OuterFor(*wantedInside));
+  if (!wantedPlace || !top) return;
   // A maximised or minimised window is placed by the window manager.
   if ((top->windowState() & kManagedStates) != 0) {
-    wanted.reset();
-    wantedInside.reset();
-    ReportResize();
+    wantedPlace.reset();
     return;
   }
-  if (!top->isVisible() || top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) return;
-  // Already where it was asked to be: no second layout and resize event.
-  if (top->geometry().marginsAdded(Frame()) == OnScreen(outer, Frame())) {
-    wanted.reset();
-    wantedInside.reset();
-    ReportResize();  // the frame may have arrived around an inside of the same size
-    return;
+  if (!FrameIsReal()) return;
+  const QMargins frame = Frame();
+  const QPoint inside = OnScreen(*wantedPlace, frame) + QPoint(frame.left(), frame.top());
+  if (frameRead) wantedPlace.reset();
+  // Already there: no second move.
+  if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
+}
+
+void Form::Impl::FollowState() {
+  if (!top || !top->isVisible() || top->windowHandle() == nullptr || HasWindowManager()) return;
+  QWindow& window = *top->windowHandle();
+  if ((top->windowState() & Qt::WindowMaximized) != 0) {
+    const QScreen* screen = top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    if (top->geometry() == room) return;
+    if (!restoredGeometry) restoredGeometry = top->geometry();
+    // Through the native window: the widget's own geometry call would take
+    // the window out of its maximised state.
+    window.setGeometry(room);
+  } else if (restoredGeometry && (top->windowState() & Qt::WindowMinimized) == 0) {
+    window.setGeometry(*restoredGeometry);
+    restoredGeometry.reset();
   }
-  SetOuter(outer);
 }
 
 double Form::Left() const { return impl_->ToTwipsX(impl_->Outer().x()); }
 double Form::Top() const { return impl_->ToTwipsY(impl_->Outer().y()); }
-double Form::Width() const { return impl_->ToTwipsX(impl_->Outer().width()); }
-double Form::Height() const { return impl_->ToTwipsY(impl_->Outer().height()); }
+double Form::Width() const {
+  const QMargins frame = impl_->DesignedFrame();
+  return impl_->ToTwipsX(impl_->top->width() + frame.left() + frame.right());
+}
+double Form::Height() const {
+  const QMargins frame = impl_->DesignedFrame();
+  return impl_->ToTwipsY(impl_->top->height() + frame.top() + frame.bottom());
+}
+double Form::OnScreenWidth() const { return impl_->ToTwipsX(impl_->Outer().width()); }
+double Form::OnScreenHeight() const { return impl_->ToTwipsY(impl_->Outer().height()); }
 
 void Form::SetLeft(double twips) {
-  QRect outer = impl_->Outer();
-  outer.moveLeft(RoundPixels(twips / TwipsPerPixel(true)));
-  impl_->SetOuter(outer);
+  QPoint place = impl_->Outer().topLeft();
+  place.setX(RoundPixels(twips / TwipsPerPixel(true)));
+  impl_->PlaceAt(place);
 }
 void Form::SetTop(double twips) {
-  QRect outer = impl_->Outer();
-  outer.moveTop(RoundPixels(twips / TwipsPerPixel(false)));
-  impl_->SetOuter(outer);
+  QPoint place = impl_->Outer().topLeft();
+  place.setY(RoundPixels(twips / TwipsPerPixel(false)));
+  impl_->PlaceAt(place);
 }
 void Form::SetWidth(double twips) {
-  impl_->wantedInside.reset();
-  QRect outer = impl_->Outer();
-  outer.setWidth(std::max(1, RoundPixels(twips / TwipsPerPixel(true))));
-  impl_->SetOuter(outer);
+  const QMargins frame = impl_->DesignedFrame();
+  impl_->Resize({RoundPixels(twips / TwipsPerPixel(true)) - frame.left() - frame.right(), impl_->top->height()});
 }
 void Form::SetHeight(double twips) {
-  impl_->wantedInside.reset();
-  QRect outer = impl_->Outer();
-  outer.setHeight(std::max(1, RoundPixels(twips / TwipsPerPixel(false))));
-  impl_->SetOuter(outer);
+  const QMargins frame = impl_->DesignedFrame();
+  impl_->Resize({impl_->top->width(), RoundPixels(twips / TwipsPerPixel(false)) - frame.top() - frame.bottom()});
 }
 void Form::Move(double left, double top, double width, double height) {
-  SetLeft(left);
-  SetTop(top);
+  // The size first: where a window may stand on the screen depends on it.
   if (width >= 0) SetWidth(width);
   if (height >= 0) SetHeight(height);
+  impl_->PlaceAt({RoundPixels(left / TwipsPerPixel(true)), RoundPixels(top / TwipsPerPixel(false))});
 }
 void Form::SetClientSize(double width, double height) {
-  const QSize inside(std::max(1, RoundPixels(width / TwipsPerPixel(true))),
-                     std::max(1, RoundPixels(height / TwipsPerPixel(false))));
-  QRect outer = impl_->Outer();
-  outer.setSize(impl_->OuterFor(inside));
-  impl_->SetOuter(outer);
-  if (impl_->wanted) impl_->wantedInside = inside;
+  const int border = impl_->popup ? 2 * kPopupBorder : 0;
+  impl_->Resize({RoundPixels(width / TwipsPerPixel(true)) + border,
+                 RoundPixels(height / TwipsPerPixel(false)) + impl_->MenuHeight() + border});
 }
 double Form::ScaleWidth() const { return impl_->ToTwipsX(impl_->client.widget->width()); }
 double Form::ScaleHeight() const { return impl_->ToTwipsY(impl_->client.widget->height()); }

@@ -262,11 +262,19 @@ TEST(FormGeometry, TwipsFollowTheScreen) {
   form.Move(300, 450, 7500, 6000);
   EXPECT_EQ(form.Width(), 7500);
   EXPECT_EQ(form.Height(), 6000);
-  // The menu bar takes its height from the inside.
-  EXPECT_EQ(form.ScaleWidth(), 7500);
-  EXPECT_LT(form.ScaleHeight(), 6000);
+  // The outer size counts a caption of 19 and borders of 4 pixels around the
+  // inside, offscreen as on every desktop; the menu bar takes its height
+  // from the inside.
+  EXPECT_EQ(form.ScaleWidth(), 7500 - 2 * 4 * 15);
+  EXPECT_LT(form.ScaleHeight(), 6000 - (19 + 2 * 4) * 15);
   form.mnuFile.SetVisible(false);
-  EXPECT_EQ(form.ScaleHeight(), 6000);
+  EXPECT_EQ(form.ScaleHeight(), 6000 - (19 + 2 * 4) * 15);
+  // A designed inside gives the outer size by the same frame.
+  form.SetClientSize(4500, 3000);
+  EXPECT_EQ(form.ScaleWidth(), 4500);
+  EXPECT_EQ(form.ScaleHeight(), 3000);
+  EXPECT_EQ(form.Width(), 4500 + 2 * 4 * 15);
+  EXPECT_EQ(form.Height(), 3000 + (19 + 2 * 4) * 15);
   // Positions snap to whole pixels, as they are shown.
   form.lblTitle.SetLeft(100);
   EXPECT_EQ(form.lblTitle.Left(), 105);

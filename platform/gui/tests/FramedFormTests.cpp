@@ -43,7 +43,7 @@ ScreenRect FrameOf(const Form& form) { return testing_fixtures::FrameOnScreen(Wi
 
 // What the form says of itself, in pixels, and where the display has it.
 struct Geometry {
-  ScreenRect said;   // Left, Top, Width, Height
+  ScreenRect said;   // Left, Top, OnScreenWidth, OnScreenHeight
   int scaleWidth, scaleHeight;
   ScreenRect frame;  // where the window manager drew the window, frame included
   bool operator==(const Geometry&) const = default;
@@ -61,7 +61,7 @@ int Px(double twips, bool x) {
 }
 
 Geometry GeometryOf(const Form& form) {
-  return {{Px(form.Left(), true), Px(form.Top(), false), Px(form.Width(), true), Px(form.Height(), false)},
+  return {{Px(form.Left(), true), Px(form.Top(), false), Px(form.OnScreenWidth(), true), Px(form.OnScreenHeight(), false)},
           Px(form.ScaleWidth(), true),
           Px(form.ScaleHeight(), false),
           FrameOf(form)};
@@ -175,7 +175,7 @@ TEST_P(FramedResize, LastResizeSeesTheFinalGeometry) {
         << "never maximised where it says it is: " << GeometryOf(form);
     Application::DoEvents();
   }
-  EXPECT_GT(form.Height() - form.ScaleHeight(), 10 * Screen::TwipsPerPixelY());
+  EXPECT_GT(form.OnScreenHeight() - form.ScaleHeight(), 10 * Screen::TwipsPerPixelY());
   EXPECT_EQ(laidOutFor, (std::vector<double>{form.Width(), form.Height(), form.ScaleWidth(), form.ScaleHeight()}));
 }
 

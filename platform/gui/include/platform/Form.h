@@ -85,9 +85,14 @@ class Form : public Container {
   Color BackColor() const;
   void SetBackColor(Color color);
 
-  // Outer geometry in twips. Set before the window is on screen, where its
-  // frame is not known yet, it is kept as asked and applied once the window
-  // is shown; a window with a title bar is kept with it on a screen.
+  // Geometry in twips. Left and Top are where the window's frame stands on
+  // the screen, the frame the window manager really draws; set before that
+  // frame is known they are kept as asked and taken again once it is, and a
+  // window with a title bar is kept with it on a screen. Width and Height
+  // are the inside (menu bar included) plus one fixed frame, a caption and
+  // sizing borders, the same on every desktop: a layout computed from them
+  // shows the same inside the same way whatever frame the desktop draws.
+  // Setting them sets the inside.
   double Left() const;
   double Top() const;
   double Width() const;
@@ -97,9 +102,12 @@ class Form : public Container {
   void SetWidth(double twips);
   void SetHeight(double twips);
   void Move(double left, double top, double width = -1, double height = -1);
+  // What the window takes on the screen with the frame the window manager
+  // draws: for placing a window over or beside another.
+  double OnScreenWidth() const;
+  double OnScreenHeight() const;
   // The inside a form is designed with (what ScaleWidth and ScaleHeight then
-  // give); the outer size follows from the frame the window gets, also when
-  // that frame is known only once the window is on screen.
+  // give).
   void SetClientSize(double width, double height);
   double ScaleWidth() const;
   double ScaleHeight() const;

@@ -15,8 +15,8 @@ namespace testing_fixtures {
 // window manager and points the window layer at it (DISPLAY, the xcb
 // platform); both end after the last test. KAVRIN_TEST_WM chooses the
 // manager: openbox (the default; a thin frame, 1/1/20/5 pixels left, right,
-// top, bottom) or metacity (GNOME's frame, 0/0/37/0); CTest runs each framed
-// program under both. Where Xvfb or the manager is not installed the
+// top, bottom), metacity (GNOME's frame, 0/0/37/0) or none (the display
+// server alone); CTest runs each framed program under openbox and metacity. Where Xvfb or the manager is not installed the
 // program's tests are skipped, saying so (scripts/setup installs them), but
 // fail when CI is set. Windows must be made only after the environment is
 // set up.
@@ -43,6 +43,11 @@ struct ScreenRect {
 // window alone when it is not framed; empty when it is not on the display
 // or its frame is not stated yet.
 ScreenRect FrameOnScreen(unsigned long window);
+
+// States a frame for the X window `window` (_NET_FRAME_EXTENTS, in pixels),
+// as a window manager does when it frames the window or changes its frame:
+// on a display without a manager, a test plays one that frames late.
+void DeclareFrame(unsigned long window, int left, int right, int top, int bottom);
 
 // Whether the window manager has let go of a hidden window (taken it out of
 // its frame); until then the display still shows the frame of its last showing.
