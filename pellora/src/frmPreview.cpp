@@ -294,7 +294,8 @@ void frmPreview::PrintFromPreview(bool direct) {
     options.MakePrint();
   } else {
     // Centred on the preview, its owner.
-    options.Move(Left() + (Width() - options.Width()) / 2, Top() + (Height() - options.Height()) / 2);
+    options.Move(Left() + (OnScreenWidth() - options.OnScreenWidth()) / 2,
+                 Top() + (OnScreenHeight() - options.OnScreenHeight()) / 2);
     options.Show(platform::ShowMode::Modal);
   }
   if (!options.PrintDoc()) return;

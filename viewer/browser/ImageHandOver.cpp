@@ -154,8 +154,8 @@ void ImageHandOver::DisplayImages() {
 void ImageHandOver::ShowHelpHint() {
   frmHelpInfo hint;
   hint.Load();
-  hint.Move(mainWindow_.Left() + (mainWindow_.Width() - hint.Width()) / 2,
-            mainWindow_.Top() + (mainWindow_.Height() - hint.Height()) / 2);
+  hint.Move(mainWindow_.Left() + (mainWindow_.OnScreenWidth() - hint.OnScreenWidth()) / 2,
+            mainWindow_.Top() + (mainWindow_.OnScreenHeight() - hint.OnScreenHeight()) / 2);
   hint.Show(platform::ShowMode::Modal);
   hint.Unload();
 }
@@ -183,8 +183,8 @@ void ImageHandOver::ShowMiniImages(bool closeWhenShown, int16_t entry) {
     if (thumbnails->DispMini()) thumbnails->Recall(entry);
     thumbnails->SetDispMini(true);
     thumbnails->RefreshID(state_.ImagesPath, seriesInst, 0, entry);
-    thumbnails->SetPosition(Clamp16(mainWindow_.Top()), Clamp16(mainWindow_.Left()), Clamp16(mainWindow_.Height()),
-                            Clamp16(mainWindow_.Width()));
+    thumbnails->SetPosition(Clamp16(mainWindow_.Top()), Clamp16(mainWindow_.Left()),
+                            Clamp16(mainWindow_.OnScreenHeight()), Clamp16(mainWindow_.OnScreenWidth()));
     thumbnails->ShowModeless();
   } catch (const std::exception&) {
     // The thumbnails are a convenience: a failure leaves them as they are.

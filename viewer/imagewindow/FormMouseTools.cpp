@@ -557,8 +557,9 @@ void FormMouseTools::ShowChart(const HistogramTable& table) {
 void FormMouseTools::WindowRect(double& top, double& left, double& height, double& width) const {
   top = window_.Top();
   left = window_.Left();
-  height = window_.Height();
-  width = window_.Width();
+  // For placing windows over it: what it takes on the screen.
+  height = window_.OnScreenHeight();
+  width = window_.OnScreenWidth();
 }
 
 }  // namespace viewer

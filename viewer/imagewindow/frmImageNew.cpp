@@ -32,8 +32,10 @@ namespace {
 constexpr double kStripHeight = 600;
 constexpr double kFormatButtonSize = 360;
 constexpr double kLabelHeight = 240;
-// The status text of the strip is never narrower than this.
-constexpr double kMinInfoWidth = 3000;
+// The status text of the strip is never narrower than this: the longest
+// note (the reference warning) shows whole on its two lines. Where a row
+// leaves less, the text takes a row of its own.
+constexpr double kMinInfoWidth = 3300;
 // Rows of the navigation frame.
 constexpr double kFrameMargin = 120;
 constexpr double kFrameRowGap = 60;

@@ -108,7 +108,7 @@ void FormPrinting::mnuSelectPrinter_Click() {
   // Owned, so that it stays above the window (a maximised one too).
   platform::SetOwner(dialog, &window_);
   dialog.SetWindow(static_cast<int>(window_.Top()), static_cast<int>(window_.Left()),
-                   static_cast<int>(window_.Height()), static_cast<int>(window_.Width()));
+                   static_cast<int>(window_.OnScreenHeight()), static_cast<int>(window_.OnScreenWidth()));
   dialog.Show(platform::ShowMode::Modal);
 }
 

@@ -45,7 +45,8 @@ frmSelectPrinter::frmSelectPrinter() {
 }
 
 void frmSelectPrinter::SetWindow(int top, int left, int height, int width) {
-  Move(left + width / 2 - Width(), top + height / 2 - Height());
+  // Placed by the frames on the screen: the caller's and its own.
+  Move(left + width / 2 - OnScreenWidth(), top + height / 2 - OnScreenHeight());
 }
 
 void frmSelectPrinter::Form_Load() {

@@ -14,8 +14,8 @@ template <class Dialog>
 void ShowOver(platform::Form& caller, Dialog& dialog) {
   // Owned, so that it stays above the caller (a maximised one too).
   platform::SetOwner(dialog, &caller);
-  dialog.SetWindow(static_cast<int>(caller.Top()), static_cast<int>(caller.Left()), static_cast<int>(caller.Height()),
-                   static_cast<int>(caller.Width()));
+  dialog.SetWindow(static_cast<int>(caller.Top()), static_cast<int>(caller.Left()),
+                   static_cast<int>(caller.OnScreenHeight()), static_cast<int>(caller.OnScreenWidth()));
   caller.SetEnabled(false);
   try {
     dialog.Show(platform::ShowMode::Modal);

@@ -41,7 +41,8 @@ frmChooseServer::frmChooseServer() {
 }
 
 void frmChooseServer::SetWindow(int top, int left, int height, int width) {
-  Move(left + width / 2 - Width(), top + height / 2 - Height());
+  // Placed by the frames on the screen: the caller's and its own.
+  Move(left + width / 2 - OnScreenWidth(), top + height / 2 - OnScreenHeight());
 }
 
 void frmChooseServer::Form_Load() {

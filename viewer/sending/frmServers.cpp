@@ -91,7 +91,7 @@ std::string frmServers::Text(int number, const std::string& designed) const {
 }
 
 void frmServers::SetWindow(int top, int left, int height, int width) {
-  Move(left + width / 2 - Width() / 2, top + height / 2 - Height() / 2);
+  Move(left + width / 2 - OnScreenWidth() / 2, top + height / 2 - OnScreenHeight() / 2);
 }
 
 void frmServers::Form_Load() {

@@ -143,7 +143,7 @@ void frmMemoryDC::RefreshID(const std::string& newPath, const std::string& serie
 
 void frmMemoryDC::SetPosition(int16_t top, int16_t left, int16_t height, int16_t) {
   double newTop = static_cast<double>(top) + height;
-  if (platform::Screen::Height() < Height() + newTop) newTop = platform::Screen::Height() - Height() - 300;
+  if (platform::Screen::Height() < OnScreenHeight() + newTop) newTop = platform::Screen::Height() - OnScreenHeight() - 300;
   Move(left, newTop);
 }
 
@@ -252,8 +252,8 @@ void frmMemoryDC::mnuWHand_Click() {
   frmWindowingO dialog(*this);
   dialog.Load();
   dialog.LoadData(*image);
-  dialog.SetWindow(static_cast<int16_t>(Top()), static_cast<int16_t>(Left()), static_cast<int16_t>(Height()),
-                   static_cast<int16_t>(Width()));
+  dialog.SetWindow(static_cast<int16_t>(Top()), static_cast<int16_t>(Left()), static_cast<int16_t>(OnScreenHeight()),
+                   static_cast<int16_t>(OnScreenWidth()));
   dialog.Show(platform::ShowMode::Modal);
   dialog.Unload();
   viewer_.AfterManualWindow();

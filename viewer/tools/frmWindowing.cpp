@@ -107,7 +107,7 @@ void frmWindowing::SetWindow(DCMclass& image, int top, int left, int height, int
 void frmWindowing::SetWindow(const WindowImageFacts& image, int top, int left, int height, int width) {
   image_ = image;
   Step([&] { SetTexts(); });
-  Move(left + width / 2.0 - Width() / 2, top + height / 2.0 - Height() / 2);
+  Move(left + width / 2.0 - OnScreenWidth() / 2, top + height / 2.0 - OnScreenHeight() / 2);
   // The modality as the preset menu passes it, so that both offer the same list.
   bool read = false;
   Step([&] { read = GetValuesFromReg(presets_, WindowPresets::ReaderModality(image_.modality)); });

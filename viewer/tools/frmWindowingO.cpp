@@ -73,7 +73,7 @@ void frmWindowingO::LoadData(DCMclass& image) {
 }
 
 void frmWindowingO::SetWindow(int16_t top, int16_t left, int16_t height, int16_t width) {
-  Move(left + width / 2.0 - Width() / 2, top + height / 2.0 - Height() / 2);
+  Move(left + width / 2.0 - OnScreenWidth() / 2, top + height / 2.0 - OnScreenHeight() / 2);
   if (!dialog_) return;
   presets_ = dialog_->Presets();
   for (int i = 0; i < PresetList::kCount; ++i) cmbWPresets.SetList(i, presets_.names[static_cast<size_t>(i)]);

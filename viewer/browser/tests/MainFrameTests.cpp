@@ -151,7 +151,7 @@ TEST_F(MainFrameTest, InfoItemShowsTheInformationOnly) {
     responder_.DriveModalForm([&](platform::Form& shown) {
       auto& box = dynamic_cast<frmSplashDAT1&>(shown);
       loginShown = box.Frame2.Visible();
-      height = box.Height();
+      height = box.ScaleHeight();
       closing.act(box);
       stillShown = box.Visible();
       status = box.LoginStatus();

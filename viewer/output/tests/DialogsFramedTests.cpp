@@ -52,8 +52,8 @@ const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixture
 double Tx() { return platform::Screen::TwipsPerPixelX(); }
 double Ty() { return platform::Screen::TwipsPerPixelY(); }
 
-// A window's outer geometry and its inside, in pixels, and where the
-// inside really is on the screen.
+// Where a window stands on the screen, the frame its window manager draws
+// included, and its inside, in pixels, and where the inside really is.
 struct Geometry {
   double left, top, width, height, insideWidth, insideHeight;
   int originX, originY;
@@ -67,8 +67,9 @@ std::ostream& operator<<(std::ostream& os, const Geometry& g) {
 
 Geometry GeometryOf(const platform::Form& form) {
   const platform::PixelPoint origin = platform::Screenshot::Origin(form);
-  return {form.Left() / Tx(),        form.Top() / Ty(),          form.Width() / Tx(), form.Height() / Ty(),
-          form.ScaleWidth() / Tx(), form.ScaleHeight() / Ty(), origin.X,            origin.Y};
+  return {form.Left() / Tx(),          form.Top() / Ty(),           form.OnScreenWidth() / Tx(),
+          form.OnScreenHeight() / Ty(), form.ScaleWidth() / Tx(),   form.ScaleHeight() / Ty(),
+          origin.X,                     origin.Y};
 }
 
 // Lets the window manager frame the window and the window layer answer it:
@@ -319,17 +320,63 @@ class FramedWindows : public ::testing::Test, testing_fixtures::FramedByManager 
   static void TearDownTestSuite() { Shared().reset(); }
 };
 
-// The cut picture is shown while the user is asked whether to keep it: the
-// pane with it and its window line stay inside the maximised window.
-// The tree reaches down to 810 twips above the window's bottom, measured on
-// the frame the window manager has drawn, not on the one guessed before.
+// The tree reaches down to 810 twips above the window's bottom, the bottom
+// of an outer size counted with the designed frame: the same inside shows
+// the same picture under every frame, the tree neither cut by a tall title
+// bar nor leaving a band below it where there is none.
 TEST_F(FramedWindows, MainWindowTreeReachesItsBottomMargin) {
   Program& p = TheProgram();
-  Settle(p.main);
+  const Geometry g = Settle(p.main);
+  EXPECT_EQ(g.insideWidth, 567);
   EXPECT_NEAR(p.main.PatView.Top() + p.main.PatView.Height(), p.main.Height() - 810, Ty());
   EXPECT_EQ(ControlsOutside(p.main), std::vector<std::string>{});
+  const double below = (p.main.ScaleHeight() - p.main.PatView.Top() - p.main.PatView.Height()) / Ty();
+  EXPECT_GE(below, 1) << "the tree's bottom edge is cut: " << g;
+  EXPECT_LE(below, 12) << "an empty band below the tree: " << g;
 }
 
+// Patient 1's first series, a square CT, in the maximised image window: the
+// first pane is the one the 1x1 button gives, and the panes of every format
+// lie whole inside the window's inside, whatever the title bar takes.
+TEST_F(FramedWindows, PanesOfEveryFormatLieInsideTheImageWindow) {
+  Program& p = TheProgram();
+  // A fresh opening, as a user's first.
+  if (p.window.Visible()) platform::Simulate::Click(p.window.plcOK);
+  p.OpenImageWindow();
+  ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  const auto pane = [&](int i) {
+    const platform::PictureBox& box = p.window.Picture1(i);
+    return std::vector<double>{box.Left(), box.Top(), box.Width(), box.Height()};
+  };
+  const std::vector<double> first = pane(0);
+  struct Format {
+    const char* name;
+    int index;
+    int panes;
+  };
+  // One pane last: the window is left as it was opened.
+  const Format formats[] = {{"2x2", 2, 4}, {"3x3", 5, 9}, {"4x6", 9, 24}, {"1x1", 0, 1}};
+  for (const Format& format : formats) {
+    platform::Simulate::Click(p.window.Command8(format.index));
+    const Geometry g = Settle(p.window);
+    if (format.panes == 1) EXPECT_EQ(first, pane(0)) << "the first pane differs from the 1x1 button's";
+    std::vector<std::string> outside;
+    std::vector<const platform::Control*> shown;
+    for (int i = 0; i < format.panes; ++i) shown.push_back(&p.window.Picture1(i));
+    // The lines around the active pane and the reference picture are the window's own.
+    for (int i = 0; i < 4; ++i) shown.push_back(&p.window.lround(i));
+    shown.push_back(&p.window.picReferenceImg);
+    for (const platform::Control* c : shown)
+      if (Shown(*c))
+        if (auto where = Outside(p.window, *c)) outside.push_back(*where);
+    EXPECT_EQ(outside, std::vector<std::string>{}) << format.name << " in " << g;
+    // A pane square as its image: the layout gave it its room.
+    EXPECT_NEAR(p.window.Picture1(0).Width(), p.window.Picture1(0).Height(), Ty()) << format.name;
+  }
+}
+
+// The cut picture is shown while the user is asked whether to keep it: the
+// pane with it and its window line stay inside the maximised window.
 TEST_F(FramedWindows, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
   Program& p = TheProgram();
   p.OpenImageWindow();

@@ -13,6 +13,8 @@
 #include <platform/Clipboard.h>
 #include <platform/Events.h>
 #include <platform/KeyCode.h>
+#include <platform/Screen.h>
+#include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 #include <platform/WindowOrder.h>
@@ -231,7 +233,9 @@ TEST_F(ImageWindowPartsTest, MagnifierOpensTopMostOverTheImageArea) {
   EXPECT_EQ(owner, &window);
   EXPECT_FLOAT_EQ(scroll, 0.5f);
   EXPECT_FLOAT_EQ(Config::MagnifierZoom(), 2.0f);
-  const double paneTop = window.Top() + (window.Height() - window.ScaleHeight()) + window.Picture1(0).Top();
+  // Where the pane's top is on the screen: the window's inside, then the pane in it.
+  const double paneTop =
+      platform::Screenshot::Origin(window).Y * platform::Screen::TwipsPerPixelY() + window.Picture1(0).Top();
   EXPECT_GE(left, window.Left());
   EXPECT_GE(top, paneTop - 30) << "below the window's menus and tool strip";
   EXPECT_FALSE(assembly.Magnifier().Visible());
