@@ -44,7 +44,7 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   Label2 = &window.Label2;
   Label3 = &window.Label3;
   Label4 = &window.Label4;
-  // The tool strip places the arrows, the cine frame and the VOI button.
+  // The tool strip places the arrows and the cine frame.
   const int left = 0;
   for (int i : {0, 1}) {
     auto& arrow = plcPt.Load(i, window.picMenu);
@@ -77,7 +77,8 @@ void ImageWindowNavigation::Attach(frmImageNew& window, const UserIniFile& ini) 
   captions.ToolTip(plcPt(1), 215);
   captions.Caption(*mnuRemoveImage, 79);
   window.mnusLUT.SetVisible(false);
-  window.plcVOI.Move(left + 3660, 0, 480, 480);
+  // Only an image with its own table shows the button; hidden, it keeps its
+  // place in the strip.
   window.plcVOI.SetVisible(false);
 
   INavigationView& nav = *this;

@@ -152,8 +152,8 @@ void frmImageNew::BuildControls() {
     button.SetBackColor(platform::colors::ButtonFace);
   }
   double x = 60 + DisplayFormats::kFormats * (kFormatButtonSize + 30) + 60;
-  for (platform::PictureButton* b :
-       {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions, &plcPrintDICOM, &plcSendViaDICOM, &plcOK}) {
+  for (platform::PictureButton* b : {&CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom,
+                                     &plcOptions, &plcPrintDICOM, &plcSendViaDICOM, &plcInvert, &plcVOI, &plcOK}) {
     b->Move(x, 120, kFormatButtonSize, kFormatButtonSize);
     x += kFormatButtonSize + 30;
   }
@@ -169,8 +169,6 @@ void frmImageNew::BuildControls() {
   // in the width the strip leaves.
   lblInfo.Move(x + 60, 180, 3000, 2 * kLabelHeight);
   lblInfo.SetWordWrap(true);
-  plcInvert.Move(x + 3120, 120, kFormatButtonSize, kFormatButtonSize);
-  plcVOI.Move(x + 3120 + kFormatButtonSize + 30, 120, kFormatButtonSize, kFormatButtonSize);
   ShapeBlind.SetVisible(false);
   txtZoom.Move(x + 3120, 120, 720, kFormatButtonSize);
 

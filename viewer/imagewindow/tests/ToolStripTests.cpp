@@ -1,6 +1,8 @@
 // The image window's tools as a new user meets them: the tool strip at the
 // smallest window, the pictures and tool tips of the buttons, the reference
-// picture in the pane's corner and the texts of every pane.
+// picture in the pane's corner and the texts of every pane; the VOI button in
+// its row of the strip once a series has brought it out, then in later
+// openings of the window.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/Application.h>
 #include <platform/PictureBox.h>
 #include <platform/Screen.h>
 #include <platform/Services.h>
@@ -18,12 +21,17 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 
+#include "AppInfo.h"
+#include "DICOM.h"
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
+#include "ImageWindowHandOver.h"
 #include "SampleCt.h"
 #include "ToolIcons.h"
 #include "ToolStripLayout.h"
+#include "Utils.h"
 #include "clsDICOMPatients.h"
+#include "frmKavrinLite.h"
 
 namespace viewer {
 namespace {
@@ -404,6 +412,95 @@ TEST_P(NavigationFrame, WheelOverABarStepsTheImagesAsElsewhere) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NavigationFrame, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the VOI button after a series with a table, and in later openings ----------
+
+// The main window on the sample disc with the program's image window, the
+// same window over every opening as in a run of the program.
+class VoiButtonInStrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Application::Ensure();
+    // The user has seen the hint on opening images. Reading makes the key.
+    Utils::GetUserSetting("ShowHelp", "View", AppInfo::ExeName(), "");
+    Utils::SaveUserSetting("ShowHelp", "View", "1", AppInfo::ExeName());
+    main_.SetCommandLine(SampleCt::Disc() + "DICOMDIR");
+    main_.Load();
+    ASSERT_FALSE(main_.Ended());
+  }
+  void TearDown() override {
+    DICOM::SelectedPatients().Clear();
+    for (const auto& question : responder_.Asked()) ADD_FAILURE() << "asked: " << question.Prompt;
+  }
+
+  // Opens the image window on a series the way a user does: the series'
+  // node in the tree, then the display button.
+  void Open(const char* node) {
+    Simulate::ClickNode(main_.PatView.Node(node));
+    main_.plcDispImages_Click();
+    SampleCt::Settle(window_);
+  }
+
+  // The VOI button stands inside the strip, as tall as the buttons beside
+  // it, over no control of the strip that shows; shown or hidden, so that
+  // showing it needs no new layout.
+  void ExpectVoiButtonInItsPlace() {
+    const Control& voi = window_.plcVOI;
+    const auto& strip = window_.ToolStrip();
+    const auto at = std::find_if(strip.begin(), strip.end(), [&](const auto& c) { return c.control == &voi; });
+    ASSERT_NE(at, strip.end()) << "the strip does not lay the button out";
+    ASSERT_TRUE(at != strip.begin() && at + 1 != strip.end());
+    for (const Control* neighbour : {(at - 1)->control, (at + 1)->control})
+      EXPECT_EQ(voi.Height(), neighbour->Height()) << "beside " << neighbour->ToolTipText();
+    EXPECT_GE(voi.Left(), 0);
+    EXPECT_GE(voi.Top(), 0);
+    EXPECT_LE(voi.Left() + voi.Width(), window_.ScaleWidth()) << "past the window's edge";
+    EXPECT_LE(voi.Top() + voi.Height(), window_.picMenu.Height()) << "hangs out of the strip";
+    const Rect box{voi.Left(), voi.Top(), voi.Left() + voi.Width(), voi.Top() + voi.Height()};
+    for (const auto& item : strip) {
+      const Control& c = *item.control;
+      if (&c == &voi || !c.Visible()) continue;
+      EXPECT_TRUE(Apart(box, {c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()}))
+          << "covers " << c.ToolTipText();
+    }
+  }
+
+  testing::EnvironmentScope env_;
+  ScriptedResponder responder_;
+  ResponderScope scope_{responder_};
+  ImageWindowHandOver image_{ImageWindowSettings(AppInfo::ExeName(), env_.Program(), env_.Temp())};
+  frmKavrinLite main_{{&image_, nullptr, nullptr}, [] {}, env_.Program()};
+  frmImageNew& window_ = image_.Window();
+};
+
+struct LaterOpening {
+  const char* node;  // the main window's tree node of the series
+  const char* modality;
+};
+
+// What a user opens after the radiograph with its VOI table, in one run.
+const LaterOpening kLaterOpenings[] = {
+    {"p0003_s001", "XA"},
+    {"p0001_s002", "CT"},
+};
+
+TEST_F(VoiButtonInStrip, SitsInItsRowAfterASeriesWithItsTableAndInLaterOpenings) {
+  Open("p0002_s002");
+  ASSERT_TRUE(window_.plcVOI.Visible()) << "the radiograph's VOI table brings the button out";
+  {
+    SCOPED_TRACE("the radiograph with its VOI table");
+    ExpectVoiButtonInItsPlace();
+  }
+  window_.plcOK_Click();
+  for (const LaterOpening& later : kLaterOpenings) {
+    SCOPED_TRACE(later.node);
+    Open(later.node);
+    ASSERT_EQ(window_.State().PaneDCM(0).GetModality(), later.modality);
+    ExpectVoiButtonInItsPlace();
+    window_.plcOK_Click();
+  }
+  main_.plcOK_Click();
+}
 
 }  // namespace
 }  // namespace viewer

@@ -230,7 +230,10 @@ TEST_F(MouseFormTest, AMeasurementFollowsThePanAndTheZoomOfItsImage) {
   EXPECT_NEAR(line.x1, x1 + dx, 3 * twips);
   EXPECT_NEAR(line.y1, y1 + dy, 3 * twips);
   EXPECT_NEAR(line.x2, x2 + dx, 3 * twips);
-  EXPECT_TRUE(lineAt((x1 + x2) / 2.0 + dx, y1 + dy)) << "drawn where the panned image shows its place";
+  // The picture moves by whole image pixels, so it may stop a screen pixel
+  // short of the drag; the line keeps to the picture (within the margin
+  // above) and is drawn at its new place.
+  EXPECT_TRUE(lineAt((line.x1 + line.x2) / 2.0, line.y1)) << "drawn where the panned image shows its place";
   EXPECT_FALSE(lineAt((x1 + x2) / 2.0, y1)) << "not left at its old place on the screen";
 
   // Back unpanned, then zoomed 2 through the zoom box: twice as long.
