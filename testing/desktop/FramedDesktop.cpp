@@ -237,6 +237,10 @@ class Desktop : public ::testing::Environment {
 
 ::testing::Environment* FramedDesktop() { return new Desktop; }
 
+std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
+  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
 std::string WindowManagerName() {
   const char* chosen = std::getenv("KAVRIN_TEST_WM");
   return chosen != nullptr && *chosen != '\0' ? chosen : "openbox";

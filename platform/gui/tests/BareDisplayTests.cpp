@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QWidget>
-#include <QWindow>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,11 +15,7 @@
 #include <platform/Screen.h>
 #include <testing/FramedDesktop.h>
 
-namespace testing_fixtures {
-std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
-  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
-}  // namespace testing_fixtures
+#include "WindowOnDisplay.h"
 
 namespace platform {
 namespace {
@@ -31,17 +23,6 @@ namespace {
 using testing_fixtures::ScreenRect;
 
 const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixtures::FramedDesktop());
-
-QWidget* WindowOf(const Form& form) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle() == QString::fromStdString(form.Caption())) return w;
-  return nullptr;
-}
-
-bool Exposed(const Form& form) {
-  const QWidget* window = WindowOf(form);
-  return window != nullptr && window->windowHandle() != nullptr && window->windowHandle()->isExposed();
-}
 
 // The window's inside as the display server has it: unframed, the window itself.
 ScreenRect Inside(const Form& form) { return testing_fixtures::FrameOnScreen(WindowOf(form)->winId()); }

@@ -21,23 +21,14 @@
 #include <platform/WindowOrder.h>
 #include <testing/FramedDesktop.h>
 
+#include "WindowOnDisplay.h"
+
 namespace platform {
 namespace {
 
 using testing_fixtures::ScreenRect;
 
 const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixtures::FramedDesktop());
-
-QWidget* WindowOf(const Form& form) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->windowTitle() == QString::fromStdString(form.Caption())) return w;
-  return nullptr;
-}
-
-bool Exposed(const Form& form) {
-  const QWidget* window = WindowOf(form);
-  return window != nullptr && window->windowHandle() != nullptr && window->windowHandle()->isExposed();
-}
 
 ScreenRect FrameOf(const Form& form) { return testing_fixtures::FrameOnScreen(WindowOf(form)->winId()); }
 
@@ -49,9 +40,6 @@ struct Geometry {
   bool operator==(const Geometry&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
-  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
 std::ostream& operator<<(std::ostream& os, const Geometry& g) {
   return os << "says " << g.said << " inside " << g.scaleWidth << "x" << g.scaleHeight << ", framed at " << g.frame;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace testing_fixtures {
@@ -36,6 +37,8 @@ struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const ScreenRect&) const = default;
 };
+// "x,y widthxheight"
+std::ostream& operator<<(std::ostream& os, const ScreenRect& r);
 
 // Where the window manager has put the X window `window` (a native window
 // id), frame included, as the display server has it: the window and the
