@@ -82,7 +82,8 @@ bool HasWindowManager() {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return true;  // offscreen: the platform maximises itself
   static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
-  const xcb_atom_t check = Atom(c, kName, sizeof kName - 1);
+  static xcb_atom_t check = XCB_ATOM_NONE;
+  if (check == XCB_ATOM_NONE) check = Atom(c, kName, sizeof kName - 1);
   if (check == XCB_ATOM_NONE) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const auto root = Property(c, screen->root, check, XCB_ATOM_WINDOW, 1);
