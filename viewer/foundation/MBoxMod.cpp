@@ -148,11 +148,11 @@ std::optional<int32_t> ShowMBox(const std::string& prompt, int32_t scheme, int32
     box.But1(i).SetWidth(widths[i] * t);
     if (shown) buttonsPixels += widths[i] + 10;
   }
-  // The box has no border: its width is its inside width. The values set are
-  // used from here on, not read back, as a window frame would change them.
+  // The box was designed without a border: its sizes are its inside, which
+  // a title bar here does not take from. The values set are used from here
+  // on, not read back.
   const double boxWidth = std::max({t * buttonsPixels, textWidth, kMinWidth});
-  box.SetWidth(boxWidth);
-  box.SetHeight(kBaseHeight);
+  box.SetClientSize(boxWidth, kBaseHeight);
 
   box.Label3.SetTop(2);
   const double W = boxWidth / t;
@@ -219,7 +219,7 @@ std::optional<int32_t> ShowMBox(const std::string& prompt, int32_t scheme, int32
   }
   // The button's height in pixels is added as twips.
   const double boxHeight = kBaseHeight + box.But1(0).Height() / t;
-  box.SetHeight(boxHeight);
+  box.SetClientSize(boxWidth, boxHeight);
 
   if (icon >= 1 && icon <= box.ImageList1.Count()) box.Image1.SetPicture(box.ImageList1.Item(icon));
 

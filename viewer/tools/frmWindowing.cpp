@@ -35,7 +35,8 @@ frmWindowing::frmWindowing(IWindowDialogTarget& target, std::string application)
     : target_(target),
       application_(application.empty() ? ImageWindowSettings::ProgramFileName() : std::move(application)) {
   SetCaption("Okno obrazowania");
-  Move(0, 0, 4200, 3300);
+  // Designed by its inside: the bars stand at its left and right edges.
+  SetClientSize(4095, 2895);
   scrCenter.Move(0, 0, 255, 2850);
   scrWidth.Move(3840, 0, 255, 2850);
   for (auto* bar : {&scrCenter, &scrWidth}) {

@@ -143,19 +143,20 @@ TEST_F(MBoxTest, LayoutFollowsTheCaptionsAndCutsLongPrompts) {
   MBox& box = MBoxMod::Box();
   const double t = platform::Screen::TwipsPerPixelX();
   MBoxMod::ShowMBox("Krótko", 0, 0, 1, "t", 0);
-  // A window frame of the test platform may add a few pixels.
-  EXPECT_NEAR(box.Width(), 4605, 6 * t);
+  // The designed sizes are the inside, whatever frame the box gets.
+  EXPECT_NEAR(box.ScaleWidth(), 4605, t);
   // One button stands in the middle; the box grows by its height as twips.
   const platform::PictureBox& ok = box.But1(0);
   EXPECT_NEAR(ok.Left() + ok.Width() / 2, 4605 / 2, 2 * t);
-  EXPECT_NEAR(box.Height(), 2190 + ok.Height() / t, 6 * t);
+  EXPECT_NEAR(box.ScaleHeight(), 2190 + ok.Height() / t, t);
+  EXPECT_LE(ok.Top() + ok.Height(), box.ScaleHeight()) << "the button is cut at the bottom";
   box.Hide();
 
   MBoxMod::ShowMBox("Zapis", 0, 16, 1, "t", 0);
   EXPECT_GT(box.Width(), 4605);
   EXPECT_LT(box.But1(0).Left(), box.But1(1).Left());
   EXPECT_LT(box.But1(1).Left() + box.But1(1).Width(), box.But1(2).Left());
-  EXPECT_LE(box.But1(2).Left() + box.But1(2).Width(), box.Width());
+  EXPECT_LE(box.But1(2).Left() + box.But1(2).Width(), box.ScaleWidth());
   box.Hide();
 
   std::string longPrompt;

@@ -41,6 +41,7 @@
 #include "frmKavrinLite.h"
 #include "frmMemoryDC.h"
 #include "frmSetWindowing.h"
+#include "frmWindowingO.h"
 
 namespace viewer {
 namespace {
@@ -216,6 +217,9 @@ struct DialogCase {
   std::function<void(Program&, platform::Form&)> close;
   Place place;
   std::function<platform::Form&(Program&)> modeless = nullptr;
+  // The window it is opened over, opened as the user does, when not the
+  // main or the image window.
+  std::function<platform::Form&(Program&)> over = nullptr;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
@@ -244,6 +248,18 @@ const DialogCase kDialogs[] = {
     {"Magnifier", true, true,
      [](Program& p) { platform::Simulate::Click(*p.image.Assembly().MouseTools().plcZoomGlass); }, Escape,
      Place::Own},
+    {"ManualWindow", true, true, [](Program& p) { Choose(p.window.mnuWHand); }, Escape, Place::Centred},
+    {"HeaderDump", true, true, [](Program& p) { platform::Simulate::DoubleClick(p.window.Picture1(0)); }, Escape,
+     Place::Own},
+    {"ManualWindowOfThumbnails", false, true, [](Program& p) { Choose(p.thumbnails.mnuWHand); },
+     [](Program&, platform::Form& dialog) {
+       platform::Simulate::Click(dynamic_cast<frmWindowingO&>(dialog).plcCancel);
+     },
+     Place::Centred, nullptr,
+     [](Program& p) -> platform::Form& {
+       if (!p.thumbnails.Visible()) platform::Simulate::Click(p.main.plcDispMiniImages);
+       return p.thumbnails;
+     }},
 };
 
 class FramedDialogs : public ::testing::TestWithParam<DialogCase>, testing_fixtures::FramedByManager {
@@ -260,7 +276,7 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
     p.OpenImageWindow();
     ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized) << "the image window opens maximised";
   }
-  platform::Form& owner = c.fromImageWindow ? static_cast<platform::Form&>(p.window) : p.main;
+  platform::Form& owner = c.over ? c.over(p) : c.fromImageWindow ? static_cast<platform::Form&>(p.window) : p.main;
   const Geometry over = Settle(owner);
   const size_t errorsBefore = p.responder.Errors().size();
   std::vector<Geometry> seen;
