@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -422,7 +423,10 @@ int RemoveOldFiles(const char* pathOrPattern, int days) {
   if (!pathOrPattern) return kFileNotFound;
   const std::string text = LocalPath(pathOrPattern);
   const std::time_t limit = static_cast<std::time_t>(days) * 86400;
-  const std::time_t now = std::time(nullptr);
+  // The fine clock: the coarse one that time() reads may still be in the
+  // second before a file's fine-grained time stamp, and a file made this
+  // moment would count as made in the future.
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   if (text.find('*') == std::string::npos) {
     const std::string path = WithoutTrailingSeparator(text);
     if (!Exists(path)) {
