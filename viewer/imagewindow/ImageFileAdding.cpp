@@ -94,6 +94,11 @@ void ImageFileAdding::ReadImageFiles(bool replace, const std::string& deviceSuff
       hooks_.refreshID("", "", entry, entry);
     }
   });
+  // The opening shows pane 0 alone, but the other panes of the format shown
+  // before would keep the last patient's pictures and texts.
+  Try([&] {
+    if (hooks_.onePane) hooks_.onePane();
+  });
   if (hooks_.refreshSoon) hooks_.refreshSoon();
 }
 

@@ -28,6 +28,8 @@ class ImageFileAdding {
     std::function<void()> setUp;
     // new path, series UID, number of studies, study number.
     std::function<void(const std::string&, const std::string&, int, int)> refreshID;
+    // Switches to the one-pane format as its button does.
+    std::function<void()> onePane;
     std::function<void()> refreshSoon;
   };
 

@@ -63,6 +63,7 @@ ImageWindowAssembly::ImageWindowAssembly(ImageWindowSettings settings, IPresetEd
   adding.refreshID = [this](const std::string& path, const std::string& uid, int studies, int study) {
     RefreshID(DICOM::SelectedPatients(), path, uid, studies, study);
   };
+  adding.onePane = [this] { window_->Command8_Click(0); };
   tmrRefresh = std::make_unique<platform::Timer>(*window_);
   tmrRefresh->SetInterval(kRefreshDelayMs);
   tmrRefresh->OnTimer = [this] { tmrRefresh_Timer(); };

@@ -540,10 +540,13 @@ void frmImageNew::Load1Steps(int32_t paneCount, int& step) {
   }
   state_.SetPanesCount(paneCount);
   step = 10;
-  Try([&] {
-    if (state_.lSavedHeight > 0) SetHeight(state_.lSavedHeight);
-    if (state_.lSavedWidth > 0) SetWidth(state_.lSavedWidth);
-  });
+  // A maximised or minimised window keeps its state: a size given to it
+  // would take it out of that state under some window managers.
+  if (!MaximisedOrMinimised())
+    Try([&] {
+      if (state_.lSavedHeight > 0) SetHeight(state_.lSavedHeight);
+      if (state_.lSavedWidth > 0) SetWidth(state_.lSavedWidth);
+    });
   state_.isNotDispInfo = false;
   step = 11;
   const std::string fontName = Config::ImageFontName();
@@ -671,8 +674,9 @@ void frmImageNew::SetUp() {
     state_.iSuppressEvents = 1;
     step = 6;
     const int32_t width = state_.lSavedWidth;
-    // Nothing stored yet: the window keeps its size.
-    if (width > 0 && state_.lSavedHeight > 0) {
+    // Nothing stored yet: the window keeps its size. A maximised or
+    // minimised one keeps its state, as when it is activated.
+    if (width > 0 && state_.lSavedHeight > 0 && !MaximisedOrMinimised()) {
       Try([&] {
         SetLeft(state_.lSavedLeft);
         SetTop(state_.lSavedTop);

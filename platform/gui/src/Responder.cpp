@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <platform/Menu.h>
 #include <platform/Services.h>
@@ -17,6 +18,29 @@ QMenu* MenuOf(Menu& menu);
 Menu* MenuOfAction(QAction* action);
 
 namespace {
+
+// The patterns Qt's file dialogue filters a name filter by: those in the
+// brackets that end it, or else the whole text, split at blanks.
+QStringList PatternsQtReads(const QString& nameFilter) {
+  static const QRegularExpression bracketed(
+      QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:\\|]*)\\)$"));
+  const QRegularExpressionMatch match = bracketed.match(nameFilter);
+  return (match.hasMatch() ? match.captured(2) : nameFilter).split(' ', Qt::SkipEmptyParts);
+}
+
+// A pair "Text", "pattern;pattern" as Qt's name filter "Text (pattern
+// pattern)". A text that already names its patterns ("Pliki DICOM (*.dcm)")
+// is shown as written.
+QString NameFilter(const QString& text, const QString& patterns) {
+  QStringList wanted = patterns.split(';', Qt::SkipEmptyParts);
+  for (QString& pattern : wanted) pattern = pattern.trimmed();
+  wanted.removeAll(QString());
+  QStringList named = PatternsQtReads(text);
+  wanted.sort();
+  named.sort();
+  if (!wanted.isEmpty() && named == wanted) return text;
+  return text + " (" + wanted.join(' ') + ")";
+}
 
 // The platform's own dialogues.
 class InteractiveResponder : public Responder {
@@ -75,14 +99,9 @@ class InteractiveResponder : public Responder {
   }
 
   std::optional<FileDialogChoice> AnswerFileDialogChoice(const FileDialogRequest& request) override {
-    // "Text|pattern;pattern|..." becomes Qt's "Text (pattern pattern)".
     QStringList filters;
     const QStringList parts = ToQ(request.Filter).split('|');
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-      QString patterns = parts[i + 1];
-      patterns.replace(';', ' ');
-      filters << parts[i] + " (" + patterns + ")";
-    }
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << NameFilter(parts[i], parts[i + 1]);
     QFileDialog dialog(QApplication::activeWindow(), ToQ(request.Title), ToQ(request.InitDir));
     dialog.setNameFilters(filters);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+
 #include <platform/Application.h>
 #include <platform/CommandButton.h>
 #include <platform/FileDialog.h>
@@ -172,6 +181,58 @@ TEST(ScriptedAnswers, AreGivenInOrderAndMismatchesRecorded) {
   EXPECT_EQ(responder.Asked().size(), 4u);
   EXPECT_EQ(responder.Asked()[1].Style, static_cast<int>(FileDialogKind::Save));
 }
+
+// The file types the platform's own file dialogue lists for a filter of the
+// forms: each text as written when it names the patterns that follow it,
+// with those patterns after it when it does not.
+struct FilterCase {
+  const char* name;
+  const char* filter;
+  std::vector<std::string> listed;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
+const FilterCase kFilters[] = {
+    {"TextNamesItsPatterns", "Pliki DICOM (*.dcm)|*.dcm|Wszystkie pliki (*)|*",
+     {"Pliki DICOM (*.dcm)", "Wszystkie pliki (*)"}},
+    {"TextNamesThemInAnotherOrder", "Obrazy (*.jpg *.bmp)|*.bmp;*.jpg", {"Obrazy (*.jpg *.bmp)"}},
+    {"TextNamesNone", "Bitmapa|*.bmp|JPEG|*.jpg", {"Bitmapa (*.bmp)", "JPEG (*.jpg)"}},
+    {"TextNamesOtherPatterns", "Pliki DICOM (*.dcm)|*", {"Pliki DICOM (*.dcm) (*)"}},
+    {"BracketsThatNameNoPattern", "Tablice (kolorowe)|*.pal", {"Tablice (kolorowe) (*.pal)"}},
+    {"PolishTextInBrackets", "Tablice (kolorów)|*.pal", {"Tablice (kolorów) (*.pal)"}},
+};
+
+class FileDialogOnScreen : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FileDialogOnScreen, ListsEachFileTypeAsTheUserReadsIt) {
+  Application::Ensure();
+  std::vector<std::string> listed;
+  bool shown = false;
+  // Looks at the dialogue once it is up, then cancels it.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    look.stop();
+    shown = true;
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+      for (int i = 0; i < types->count(); ++i) listed.push_back(types->itemText(i).toStdString());
+    dialog->reject();
+  });
+  look.start();
+  FileDialogRequest request;
+  request.Title = "Otwórz plik DICOM";
+  request.Filter = GetParam().filter;
+  if (const char* tmp = std::getenv("TMPDIR")) request.InitDir = tmp;
+  EXPECT_EQ(ShowFileDialog(request), std::nullopt);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(listed, GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, FileDialogOnScreen, ::testing::ValuesIn(kFilters),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

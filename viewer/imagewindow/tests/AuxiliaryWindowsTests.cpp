@@ -1,10 +1,13 @@
 // The image window's auxiliary parts: opening one more file, the magnifier
 // and the full-resolution copy.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 #include "DCMclass.h"
 #include "DICOM.h"
+#include "EntryChoice.h"
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
 #include "MagnifierGlass.h"
@@ -29,6 +33,7 @@
 #include "clstDICOMSeries.h"
 #include "clstDICOMStudy.h"
 #include "frmPowiekszacz.h"
+#include "modRegistry.h"
 
 namespace viewer {
 namespace {
@@ -267,6 +272,95 @@ TEST_F(ImageWindowTools, AFileThatIsNoDicomChangesNothingAndSaysNothing) {
   for (const auto& question : responder.Asked())
     EXPECT_EQ(question.What, platform::ScriptedResponder::Kind::FileDialog);
 }
+
+// Another patient's file opened with "DCM" over the CT's panes of any
+// format: the maximised window shows that file alone, as an opening from
+// 1x1 does, and no pane keeps a picture or text of the CT.
+struct OpeningCase {
+  const char* name;
+  int format;  // the format button pressed first
+  int button;  // the mouse button on "DCM"
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+const OpeningCase kOpenings[] = {
+    {"From1x1WithTheLeftButton", 0, platform::LeftButton},  {"From1x1WithTheRightButton", 0, platform::RightButton},
+    {"From2x2WithTheLeftButton", 2, platform::LeftButton},  {"From2x2WithTheRightButton", 2, platform::RightButton},
+    {"From4x6WithTheLeftButton", 9, platform::LeftButton},  {"From4x6WithTheRightButton", 9, platform::RightButton},
+};
+
+class FileOpening : public ImageWindowTools, public ::testing::WithParamInterface<OpeningCase> {
+ protected:
+  // The reload that follows an opening.
+  void AwaitReload() {
+    for (int i = 0; i < 200 && assembly.tmrRefresh->Enabled(); ++i) {
+      platform::Application::DoEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    SampleCt::Settle(window);
+  }
+};
+
+TEST_P(FileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
+  const OpeningCase& c = GetParam();
+  window.SetWindowState(platform::WindowState::Maximized);
+  SampleCt::Settle(window);
+  Simulate::Click(window.Command8(c.format));
+  SampleCt::Settle(window);
+  ASSERT_EQ(window.State().GetPanesCount(), DisplayFormats::FormatToPanes(c.format));
+  const std::vector<double> maximised{window.Left(), window.Top(), window.Width(), window.Height()};
+  const int before = DICOM::SelectedPatients().count();
+  // An earlier session closed the window unmaximised, 792 x 573 pixels.
+  modRegistry::CreateRegKey("HKEY_CURRENT_USER\\Software\\Norvale\\KavrinLite\\Size", false);
+  Utils::SaveUserSetting("View", "Size", "1500;2400;8595;11880;", "KavrinLite");
+
+  responder.AnswerFileDialog(SampleCt::Disc() + "DICOM/PAT2/STUDY2/USRGB/IM0001");
+  Simulate::MouseDown(assembly.plcReadImg(), c.button);
+  Simulate::MouseUp(assembly.plcReadImg(), c.button);
+  AwaitReload();
+  EXPECT_TRUE(responder.Errors().empty());
+
+  EXPECT_EQ(window.WindowState(), platform::WindowState::Maximized);
+  EXPECT_EQ((std::vector<double>{window.Left(), window.Top(), window.Width(), window.Height()}), maximised);
+  auto& state = window.State();
+  EXPECT_EQ(state.GetPanesCount(), 1);
+  EXPECT_EQ(window.Command8(0).BackColor(), platform::colors::Green) << "the 1x1 button is marked";
+  if (c.format != 0) EXPECT_NE(window.Command8(c.format).BackColor(), platform::colors::Green);
+  for (int i = 1; i < ViewerState::kMaxPanes; ++i) {
+    SCOPED_TRACE("pane " + std::to_string(i));
+    EXPECT_FALSE(window.Picture1(i).Visible());
+    EXPECT_TRUE(window.Picture1(i).Picture().IsEmpty());
+    for (auto* labels : {&window.labCW, &window.lblInfoTL, &window.lblInfoTR, &window.lblInfoBL, &window.lblInfoBR,
+                         &window.lblInfoPosL, &window.lblInfoPosB})
+      EXPECT_EQ((*labels)(i).Caption(), "");
+  }
+  // Replaced, or added as the last entry.
+  auto& list = DICOM::SelectedPatients();
+  const int entry = c.button == platform::LeftButton ? 1 : before + 1;
+  ASSERT_EQ(list.count(), entry);
+  auto study = list.PatientData(static_cast<int16_t>(entry))->DStudy();
+  EXPECT_EQ(window.Caption(), EntryChoice::PatientCaption(study->PatientNam, study->PatientID));
+  EXPECT_NE(state.sCurrFile.find("USRGB"), std::string::npos);
+  EXPECT_EQ(state.PaneDCM(0).GetModality(), "US");
+  ASSERT_TRUE(window.Picture1(0).Visible());
+  ASSERT_FALSE(window.Picture1(0).Picture().IsEmpty());
+
+  // The 1x1 button now changes nothing: the pane is the one it gives.
+  const auto box = [&] {
+    const auto& pane = window.Picture1(0);
+    return std::vector<double>{pane.Left(), pane.Top(), pane.Width(), pane.Height()};
+  };
+  const std::vector<double> place = box();
+  const auto bits = SampleCt::Bits(window.Picture1(0).Picture());
+  Simulate::Click(window.Command8(0));
+  SampleCt::Settle(window);
+  EXPECT_EQ(box(), place);
+  EXPECT_EQ(SampleCt::Bits(window.Picture1(0).Picture()), bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dcm, FileOpening, ::testing::ValuesIn(kOpenings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageWindowTools, CtrlZOpensTheMagnifierOnlyWithOnePane) {
   bool shown = false;

@@ -33,15 +33,19 @@
 
 #include "AppInfo.h"
 #include "DICOM.h"
+#include "DisplayFormats.h"
+#include "EntryChoice.h"
 #include "EnvironmentScope.h"
 #include "FormPrinting.h"
 #include "ImageWindowDialogs.h"
 #include "ImageWindowHandOver.h"
 #include "SampleCt.h"
+#include "Utils.h"
 #include "frmKavrinLite.h"
 #include "frmMemoryDC.h"
 #include "frmSetWindowing.h"
 #include "frmWindowingO.h"
+#include "modRegistry.h"
 
 namespace viewer {
 namespace {
@@ -424,6 +428,95 @@ TEST_F(FramedWindows, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
   ASSERT_EQ(asked.size(), 2u) << "both questions were asked";
   EXPECT_EQ(outside, std::vector<std::string>{});
 }
+
+// Another patient's file opened with "DCM" over patient 1's 20-image CT in
+// any format, with either button: the maximised window shows that file as an
+// opening from 1x1 does, still maximised, its pane inside the window, and no
+// pane keeps a picture or text of the CT.
+struct OpeningCase {
+  const char* name;
+  int format;  // the format button pressed first
+  int button;  // the mouse button on "DCM"
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+const OpeningCase kOpenings[] = {
+    {"From1x1WithTheLeftButton", 0, platform::LeftButton},  {"From1x1WithTheRightButton", 0, platform::RightButton},
+    {"From2x2WithTheLeftButton", 2, platform::LeftButton},  {"From2x2WithTheRightButton", 2, platform::RightButton},
+    {"From4x6WithTheLeftButton", 9, platform::LeftButton},  {"From4x6WithTheRightButton", 9, platform::RightButton},
+};
+
+class FramedFileOpening : public ::testing::TestWithParam<OpeningCase>, testing_fixtures::FramedByManager {
+ protected:
+  static void TearDownTestSuite() { Shared().reset(); }
+};
+
+TEST_P(FramedFileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
+  const OpeningCase& c = GetParam();
+  Program& p = TheProgram();
+  // Patient 1's second series opened afresh from the main window.
+  if (p.window.Visible()) platform::Simulate::Click(p.window.plcOK);
+  // An earlier session closed the window unmaximised, 792 x 573 pixels.
+  modRegistry::CreateRegKey("HKEY_CURRENT_USER\\Software\\Norvale\\" + AppInfo::ExeName() + "\\Size", false);
+  Utils::SaveUserSetting("View", "Size", "1500;2400;8595;11880;", AppInfo::ExeName());
+  platform::Simulate::ClickNode(p.main.PatView.Node("p0001_s002"));
+  p.OpenImageWindow();
+  ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  ASSERT_EQ(p.window.State().lImagesCount, 20) << "the CT";
+  platform::Simulate::Click(p.window.Command8(c.format));
+  const Geometry maximised = Settle(p.window);
+  ASSERT_EQ(p.window.State().GetPanesCount(), DisplayFormats::FormatToPanes(c.format));
+  const size_t errorsBefore = p.responder.Errors().size();
+
+  p.responder.AnswerFileDialog(testing::SampleCt::Disc() + "DICOM/PAT2/STUDY2/USRGB/IM0001");
+  platform::Simulate::MouseDown(p.image.Assembly().plcReadImg(), c.button);
+  platform::Simulate::MouseUp(p.image.Assembly().plcReadImg(), c.button);
+  // The reload that follows the opening.
+  platform::Application::RunUntil([&] { return !p.image.Assembly().tmrRefresh->Enabled(); }, 10000);
+  const Geometry g = Settle(p.window);
+  EXPECT_EQ(std::vector<std::string>(p.responder.Errors().begin() + static_cast<long>(errorsBefore),
+                                     p.responder.Errors().end()),
+            std::vector<std::string>{});
+
+  EXPECT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  EXPECT_EQ(g, maximised);
+  auto& state = p.window.State();
+  EXPECT_EQ(state.GetPanesCount(), 1);
+  for (int i = 1; i < ViewerState::kMaxPanes; ++i) {
+    SCOPED_TRACE("pane " + std::to_string(i));
+    EXPECT_FALSE(p.window.Picture1(i).Visible());
+    EXPECT_TRUE(p.window.Picture1(i).Picture().IsEmpty());
+    for (auto* labels : {&p.window.labCW, &p.window.lblInfoTL, &p.window.lblInfoTR, &p.window.lblInfoBL,
+                         &p.window.lblInfoBR, &p.window.lblInfoPosL, &p.window.lblInfoPosB})
+      EXPECT_EQ((*labels)(i).Caption(), "");
+  }
+  auto& list = DICOM::SelectedPatients();
+  auto study = list.PatientData(static_cast<int16_t>(list.count()))->DStudy();
+  EXPECT_EQ(p.window.Caption(), EntryChoice::PatientCaption(study->PatientNam, study->PatientID));
+  EXPECT_EQ(state.PaneDCM(0).GetModality(), "US");
+  ASSERT_TRUE(p.window.Picture1(0).Visible());
+  ASSERT_FALSE(p.window.Picture1(0).Picture().IsEmpty());
+  for (const platform::Control* shown : {static_cast<const platform::Control*>(&p.window.Picture1(0)),
+                                         static_cast<const platform::Control*>(&p.window.labCW(0))})
+    EXPECT_EQ(Outside(p.window, *shown), std::nullopt) << g;
+
+  // The 1x1 button now changes nothing: the pane is the one it gives.
+  const auto box = [&] {
+    const platform::PictureBox& pane = p.window.Picture1(0);
+    return std::vector<double>{pane.Left(), pane.Top(), pane.Width(), pane.Height()};
+  };
+  const std::vector<double> place = box();
+  const auto bits = testing::SampleCt::Bits(p.window.Picture1(0).Picture());
+  platform::Simulate::Click(p.window.Command8(0));
+  Settle(p.window);
+  EXPECT_EQ(box(), place);
+  EXPECT_EQ(testing::SampleCt::Bits(p.window.Picture1(0).Picture()), bits);
+  EXPECT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dcm, FramedFileOpening, ::testing::ValuesIn(kOpenings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace viewer
