@@ -223,6 +223,7 @@ void frmImageNew::BuildControls() {
       label.SetFont(platform::Font{"MS Serif", 6.0f});
       label.SetAutoSize(true);
     }
+    for (auto* right : {&lblInfoTR, &lblInfoBR}) (*right)(i).SetAlignment(platform::Alignment::Right);
     for (int k = 0; k < ScaleRuler::kLinesPerPane; ++k) {
       auto& line = lScale.Load(i * ScaleRuler::kLinesPerPane + k, pane);
       line.SetBorderColor(platform::colors::White);
@@ -977,6 +978,9 @@ void frmImageNew::SetLabelFontName(int pane, PaneLabel label, const std::string&
   LabelOf(pane, label).SetFontName(name);
 }
 std::string frmImageNew::LabelCaption(int pane, PaneLabel label) const { return LabelOf(pane, label).Caption(); }
+std::vector<double> frmImageNew::LabelLineWidths(int pane, PaneLabel label) const {
+  return LabelOf(pane, label).LineWidths();
+}
 void frmImageNew::SetLabelCaption(int pane, PaneLabel label, const std::string& caption) {
   LabelOf(pane, label).SetCaption(caption);
 }

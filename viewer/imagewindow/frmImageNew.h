@@ -469,6 +469,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void SetLabelFontSize(int pane, PaneLabel label, float points) override;
   void SetLabelFontName(int pane, PaneLabel label, const std::string& name) override;
   std::string LabelCaption(int pane, PaneLabel label) const override;
+  std::vector<double> LabelLineWidths(int pane, PaneLabel label) const override;
   void SetLabelCaption(int pane, PaneLabel label, const std::string& caption) override;
   bool LabelVisible(int pane, PaneLabel label) const override;
   void SetLabelVisible(int pane, PaneLabel label, bool visible) override;
