@@ -402,6 +402,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // IImageWindowView
   double OuterWidth() const override { return Width(); }
   double OuterHeight() const override { return Height(); }
+  double InsideWidth() const override { return ScaleWidth(); }
+  double InsideHeight() const override { return ScaleHeight(); }
   void SetOuterSize(double width, double height) override;
   bool MaximisedOrMinimised() const override;
   int TwipsPerPixelX() const override;

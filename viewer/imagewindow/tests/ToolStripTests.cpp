@@ -413,6 +413,69 @@ TEST_P(NavigationFrame, WheelOverABarStepsTheImagesAsElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Sizes, NavigationFrame, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- the full-resolution view --------------------------------------------------------
+
+struct FullResCase {
+  const char* name;
+  int width, height;  // of the window, in pixels
+  bool panel;         // the tool panel shown
+};
+
+void PrintTo(const FullResCase& c, std::ostream* os) { *os << c.name; }
+
+const FullResCase kFullResCases[] = {
+    {"Panel1280x800", 1280, 800, true},
+    {"NoPanel1280x800", 1280, 800, false},
+    {"Panel800x600", 800, 600, true},
+};
+
+class FullResolution : public ::testing::TestWithParam<FullResCase> {
+ protected:
+  void SetUp() override {
+    const auto ct = SampleCt::Read(list_);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_GE(ct.Open(assembly_, list_), 1);
+    window_.Move(0, 0, GetParam().width * Screen::TwipsPerPixelX(), GetParam().height * Screen::TwipsPerPixelY());
+    SampleCt::Settle(window_);
+    if (window_.Picture3.Visible() != GetParam().panel) Simulate::ChooseMenu(window_.mnuHideGraphics);
+    SampleCt::Settle(window_);
+    ASSERT_EQ(window_.Picture3.Visible(), GetParam().panel);
+  }
+
+  testing::EnvironmentScope env_;
+  clsDICOMPatients list_;
+  ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
+  frmImageNew& window_ = assembly_.Window();
+};
+
+// The pane stretched over the free area lies inside the window, right of
+// the panel: its red frame shows on the right too, where the image's last
+// columns come when the user drags them into view.
+TEST_P(FullResolution, PaneAndItsFrameLieInsideTheWindow) {
+  Simulate::Click(window_.plcFullRes);
+  SampleCt::Settle(window_);
+  // The window's timer draws the frame after the picture is shown.
+  Application::RunUntil([&] { return !window_.tmrRunDelay.Enabled(); }, 5000);
+  ASSERT_EQ(window_.plcFullRes.Tag(), "F");
+  const PictureBox& pane = window_.Picture1(0);
+  const double right = pane.Left() + pane.Width();
+  EXPECT_GE(pane.Left(), GetParam().panel ? window_.Picture3.Width() : 0);
+  EXPECT_LE(right, window_.ScaleWidth()) << "the pane runs past the window's right edge";
+  EXPECT_LE(pane.Top() + pane.Height(), window_.ScaleHeight()) << "the pane runs past the window's bottom";
+  EXPECT_GT(pane.Width(), window_.ScaleWidth() - window_.Picture3.Width() - 300) << "the pane is not stretched";
+
+  const Screenshot shot = Screenshot::Of(window_);
+  const int x = static_cast<int>(std::lround(right / Screen::TwipsPerPixelX()));
+  const int y = static_cast<int>(std::lround((pane.Top() + pane.Height() / 2) / Screen::TwipsPerPixelY()));
+  bool red = false;
+  for (int dx = -2; dx <= 1; ++dx) red = red || shot.PixelAt(x + dx, y) == colors::Red;
+  EXPECT_TRUE(red) << "no red frame at the pane's right edge, x " << x << " of " << shot.Width();
+  shot.SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-full-resolution-" + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FullResolution, ::testing::ValuesIn(kFullResCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- the VOI button after a series with a table, and in later openings ----------
 
 // The main window on the sample disc with the program's image window, the
