@@ -18,6 +18,9 @@ constexpr float kSmallestPoints = 6.0f;
 constexpr float kSmallestSeparated = 4.0f;
 constexpr int kSeparatingRounds = 8;
 constexpr double kMargin = 60;
+// Between the columns: more than a space between words, so that the two
+// read as columns, not as one line.
+constexpr double kColumnGap = 2 * kMargin;
 
 // A statement of the placement that fails is skipped; the next one runs.
 template <class F>
@@ -156,8 +159,8 @@ std::vector<TextLine> LinesOf(const PaneRect& box, const std::vector<double>& wi
 }
 }  // namespace
 
-// Where a line of the left column comes within a margin of a line of the
-// right one beside it (a narrow pane, or the smallest size reached while
+// Where a line of the left column comes closer than the column gap to a
+// line of the right one beside it (a narrow pane, or the smallest size reached while
 // fitting), the texts shrink: those of one size together, so that they keep
 // it.
 void CornerLabels::SeparateColumns(int i) {
@@ -179,10 +182,10 @@ void CornerLabels::SeparateColumns(int i) {
           if (!shows(right)) continue;
           for (const TextLine& a : LinesOf(view_.Label(i, left), view_.LabelLineWidths(i, left), false))
             for (const TextLine& b : LinesOf(view_.Label(i, right), view_.LabelLineWidths(i, right), true)) {
-              if (a.top >= b.bottom || b.top >= a.bottom || a.right + kMargin <= b.left) continue;
+              if (a.top >= b.bottom || b.top >= a.bottom || a.right + kColumnGap <= b.left) continue;
               const double widths = (a.right - a.left) + (b.right - b.left);
               if (widths <= 0) continue;
-              ratio = std::min(ratio, std::max(0.0, b.right - a.left - kMargin) / widths);
+              ratio = std::min(ratio, std::max(0.0, b.right - a.left - kColumnGap) / widths);
               shared = true;
               if (left == L::BottomLeft) bottomLeft = true;
             }

@@ -482,8 +482,9 @@ struct ColumnsCase {
 void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
 
 const ColumnsCase kColumnCases[] = {
-    // Both at 6 points fill 12000 of 9000 twips: 4.41 points leave a margin.
-    {"ShrinkUntilApart", 9000, "abcdefghij", "klmnopqrst", 4.41f, true},
+    // Both at 6 points fill 12000 of 9000 twips: at 4.38 points the margins
+    // and a gap of two margins between them remain.
+    {"ShrinkUntilApart", 9000, "abcdefghij", "klmnopqrst", 4.38f, true},
     // Even at 4 points they fill more than a 3000-twip pane: no smaller.
     {"NoSmallerThanFourPoints", 3000, "abcdefghij", "klmnopqrst", 4.0f, false},
     // The labels overlap, but each long line has a short one beside it.
@@ -512,7 +513,7 @@ TEST_P(CornerColumnsTest, ColumnsMoveApartBySizeAlone) {
   const auto rightLines = view.LabelLineWidths(0, PaneLabel::TopRight);
   bool apart = true;
   for (size_t k = 0; k < std::min(leftLines.size(), rightLines.size()); ++k)
-    apart = apart && left.Left + leftLines[k] + 60 <= right.Left + right.Width - rightLines[k] + 1e-6;
+    apart = apart && left.Left + leftLines[k] + 120 <= right.Left + right.Width - rightLines[k] + 0.5;
   EXPECT_EQ(apart, c.apart);
 }
 

@@ -223,8 +223,9 @@ bool Yellow(platform::Color c) {
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / platform::Screen::TwipsPerPixelX())); }
 
-// The lines of `label` as the pane shows them, each texts' own: the other
-// texts of the pane are hidden while the pane is grabbed.
+// The lines of `label` as the pane shows them, each text's own: the other
+// texts of the pane are hidden while the pane is grabbed (the localizer in
+// its corner, with its yellow line, lies over the pane, not in it).
 std::vector<InkLine> InkOf(frmImageNew& window, int pane, const platform::Label& label) {
   std::vector<platform::Label*> all;
   for (auto* labels : {&window.lblInfoTL, &window.lblInfoTR, &window.lblInfoBL, &window.lblInfoBR, &window.labCW,
@@ -260,25 +261,37 @@ std::vector<InkLine> InkOf(frmImageNew& window, int pane, const platform::Label&
 struct ColumnsCase {
   const char* name;
   int format;
+  int width, height;  // the window's inside (with its menu bar), in pixels
 };
 
 void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
 
-const ColumnsCase kColumns[] = {{"OnePane", 0}, {"FourByFour", 7}, {"FourBySix", 9}};
+// The inside of a window maximised on a screen of 1280 x 800 under GNOME's
+// frame, and on a screen of 1024 x 768.
+const ColumnsCase kColumns[] = {
+    {"OnePane", 0, 1280, 763},       {"FourByFour", 7, 1280, 763}, {"FourBySix", 9, 1280, 763},
+    {"FourByFour1024", 7, 1024, 731},
+};
 
-// Patient 1's CT in a window of 1280 x 800 pixels, the corners
-// as a Polish user reads them.
+// Patient 1's CT, the corners as a Polish user reads them.
 class CornerColumns : public OverlayWindow, public ::testing::WithParamInterface<ColumnsCase> {
  protected:
   void SetUp() override {
     OverlayWindow::SetUp();
     ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
-    ASSERT_EQ(SampleCt::Read(list).status, 0);
-    window.Move(0, 0, 1280 * platform::Screen::TwipsPerPixelX(), 800 * platform::Screen::TwipsPerPixelY());
-    ASSERT_GE(SampleCt::Show(assembly, list, SampleCt::Disc()), 1);
+    const SampleCt ct = SampleCt::Read(list);
+    ASSERT_EQ(ct.status, 0);
+    // The window's outer size holds a frame of 4 pixels at the sides and
+    // the bottom and 23 at the top besides its inside.
+    window.Move(0, 0, (GetParam().width + 8) * platform::Screen::TwipsPerPixelX(),
+                (GetParam().height + 27) * platform::Screen::TwipsPerPixelY());
+    ASSERT_EQ(window.ScaleWidth(), GetParam().width * platform::Screen::TwipsPerPixelX());
+    // The series alone, the tool panel hidden, as the main window opens it.
+    ASSERT_GE(ct.Open(assembly, list), 1);
+    window.HideGraphics();
     SampleCt::Settle(window);
-    Simulate::Click(window.plcSer(1));
-    SampleCt::Settle(window);
+    ASSERT_FALSE(window.Picture3.Visible());
+    ASSERT_NE(Corners(window, 0).find("Obraz: 20/20"), std::string::npos) << Corners(window, 0);
     Simulate::Click(window.Command8(GetParam().format));
     SampleCt::Settle(window);
     ASSERT_EQ(window.State().GetPanesCount(), DisplayFormats::FormatToPanes(GetParam().format));
@@ -294,8 +307,7 @@ class CornerColumns : public OverlayWindow, public ::testing::WithParamInterface
 TEST_P(CornerColumns, RightLinesEndAtTheMarginAndNoneMeetsTheLeftColumn) {
   const int panes = window.State().GetPanesCount();
   int checked = 0;
-  // Pane 0 of several carries the localizer with its yellow line.
-  for (int p = panes > 1 ? 1 : 0; p < panes; ++p) {
+  for (int p = 0; p < panes; ++p) {
     SCOPED_TRACE("pane " + std::to_string(p));
     const int paneWidth = Px(window.Picture1(p).Width());
     std::vector<InkLine> left, right;
@@ -318,7 +330,8 @@ TEST_P(CornerColumns, RightLinesEndAtTheMarginAndNoneMeetsTheLeftColumn) {
     for (const InkLine& a : left)
       for (const InkLine& b : right) {
         if (a.top >= b.bottom || b.top >= a.bottom) continue;
-        EXPECT_LT(a.last + 2, b.first) << "lines meet at y " << a.top << ".." << a.bottom;
+        // More than a space between words: twice the margin at the pane's edge.
+        EXPECT_GE(b.first - a.last - 1, 8) << "lines meet at y " << a.top << ".." << a.bottom;
       }
   }
   EXPECT_GE(checked, 8);
