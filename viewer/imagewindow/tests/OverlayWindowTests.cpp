@@ -247,7 +247,9 @@ std::vector<InkLine> InkOf(frmImageNew& window, int pane, const platform::Label&
     InkLine line;
     line.top = top + static_cast<int>(k) * height / static_cast<int>(count);
     line.bottom = top + static_cast<int>(k + 1) * height / static_cast<int>(count);
-    for (int y = line.top; y < line.bottom; ++y)
+    // The middle of the line: no descender of the line above reaches it.
+    const int inset = std::max(1, (line.bottom - line.top) / 5);
+    for (int y = line.top + inset; y < line.bottom - inset; ++y)
       for (int x = left; x < left + width; ++x) {
         if (!Yellow(shot.PixelAt(x, y))) continue;
         if (line.first < 0 || x < line.first) line.first = x;
