@@ -25,13 +25,20 @@ class CornerLabels {
   // pane's longer side, not below 6 points; the size to give the label.
   float SetLabelFonts(int pane, PaneLabel label);
   // Places the labels of a pane, or of every pane of the format for -1;
-  // showTop shows the two top labels afterwards.
+  // showTop shows the two top labels afterwards. The right-hand texts end at
+  // the pane's margin, and no line of the left column meets one of the
+  // right where the pane is narrow.
   void PlaceInfoLabels(int pane, bool showTop);
   // Frame around the pane; hide hides it.
   void DrawPaneFrame(int pane, bool hide);
 
  private:
   void PlaceOne(int pane, bool showTop);
+  // Places every label of the pane by its present size.
+  void Place(int pane);
+  // Shrinks the texts until no line of the left column meets one of the
+  // right column beside it.
+  void SeparateColumns(int pane);
 
   ViewerState& state_;
   IPaneChromeView& view_;

@@ -74,15 +74,21 @@ void FullResView::SwitchOn() {
   if (photometric == "RGB" || photometric == "PALETTE COLOR") image.IsFixedWindow(true);
   state_.FullRes->GetImage(full);
 
-  // The stretched pane starts right of the panel, centred in the free width.
-  view_.SetPaneLeft(0, view_.PanelWidth() + PaneLayout::kWidthAllowance / 2);
-  view_.SetPaneWidth(0, freeWidth);
-  view_.SetPaneHeight(0, freeHeight);
+  // The free area is taken from the outer size, larger than the inside by
+  // the frame: the stretched pane is centred right of the panel and cut to
+  // the inside, so that its right and bottom edges show and the image's
+  // last columns and rows can be dragged into view.
+  const double room = view_.InsideWidth() - view_.PanelWidth();
+  const double width = std::max(0.0, std::min(freeWidth, room));
+  const double height = std::max(0.0, std::min(freeHeight, view_.InsideHeight() - view_.Pane(0).Top));
+  view_.SetPaneLeft(0, view_.PanelWidth() + RoundTwips((room - width) / 2));
+  view_.SetPaneWidth(0, width);
+  view_.SetPaneHeight(0, height);
   state_.PanePicture(0) = full;
   // The pane shows a window-sized picture of its own, reused by every step.
   windowPicture_ = platform::Picture();
-  const auto w = static_cast<int32_t>(std::nearbyint(freeWidth / view_.TwipsPerPixelX()));
-  const auto h = static_cast<int32_t>(std::nearbyint(freeHeight / view_.TwipsPerPixelY()));
+  const auto w = static_cast<int32_t>(std::nearbyint(width / view_.TwipsPerPixelX()));
+  const auto h = static_cast<int32_t>(std::nearbyint(height / view_.TwipsPerPixelY()));
   if (state_.FullRes->GetPart(windowPicture_, 0, 0, w, h) == 0) view_.SetPanePicture(0, windowPicture_);
   view_.RefreshPane(0);
 

@@ -33,6 +33,10 @@ class IImageWindowView {
   // Window.
   virtual double OuterWidth() const = 0;
   virtual double OuterHeight() const = 0;
+  // The window's inside, where its controls lie: smaller than the outer
+  // size by the frame (and the menu bar).
+  virtual double InsideWidth() const = 0;
+  virtual double InsideHeight() const = 0;
   virtual void SetOuterSize(double width, double height) = 0;
   virtual bool MaximisedOrMinimised() const = 0;
   virtual int TwipsPerPixelX() const = 0;

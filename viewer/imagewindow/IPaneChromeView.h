@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "IImageWindowView.h"
 
@@ -27,7 +28,8 @@ enum class ChromeMenu {
 // them: the form implements it over its widgets, tests over plain fields.
 // Positions in twips, labels relative to their pane, frame lines to the
 // window. Labels size themselves to their text with their font, keeping
-// their left and top edges.
+// their left and top edges; the right-hand corner texts end each line at the
+// label's right edge.
 class IPaneChromeView {
  public:
   virtual ~IPaneChromeView() = default;
@@ -42,6 +44,8 @@ class IPaneChromeView {
   virtual void SetLabelFontSize(int pane, PaneLabel label, float points) = 0;
   virtual void SetLabelFontName(int pane, PaneLabel label, const std::string& name) = 0;
   virtual std::string LabelCaption(int pane, PaneLabel label) const = 0;
+  // How wide each line of the caption is in the label's font.
+  virtual std::vector<double> LabelLineWidths(int pane, PaneLabel label) const = 0;
   virtual void SetLabelCaption(int pane, PaneLabel label, const std::string& caption) = 0;
   virtual bool LabelVisible(int pane, PaneLabel label) const = 0;
   virtual void SetLabelVisible(int pane, PaneLabel label, bool visible) = 0;

@@ -96,19 +96,27 @@ void ImageWindowAssembly::ArrangeToolStrip() {
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &w.CommandX, &w.Picture4, &w.CommandGraph, &w.plcFullRes, &w.plcBlind, &w.plcCine, &w.plcZoom,
            &w.plcOptions, &w.plcPrintDICOM, &w.plcSendViaDICOM, &w.plcInvert, reference_->plcRefImage.get(), &w.plcVOI, plcReadImg_.get(), &w.plcOK})
-    strip.push_back({c, 1});
-  // Each level's label stands before its pair of arrows.
-  for (platform::Control* c : std::initializer_list<platform::Control*>{
-           &w.Label1, &nav.plcPt(0), &nav.plcPt(1), &w.Label2, &w.plcSer(0), &w.plcSer(1), &w.Label3, &w.plcIMG(0),
-           &w.plcIMG(1), &w.Label4, &w.plcFrm(0), &w.plcFrm(1)})
-    strip.push_back({c, 2});
-  strip.push_back({&w.txtZoom, 3});
-  strip.push_back({nav.Frame2.get(), 3});
-  strip.push_back({&w.lblInfo, 4, true});
+    strip.push_back({c, 1, false, c == &w.plcVOI});
+  // Each level's label stands before its pair of arrows. Only the frames of
+  // the image shown come and go while the user works in one opening.
+  const std::pair<platform::Label*, platform::ControlArray<platform::PictureButton>*> levels[] = {
+      {&w.Label1, &nav.plcPt}, {&w.Label2, &w.plcSer}, {&w.Label3, &w.plcIMG}, {&w.Label4, &w.plcFrm}};
+  for (const auto& [label, arrows] : levels) {
+    const bool frames = label == &w.Label4;
+    strip.push_back({label, 2, false, frames});
+    for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2, false, frames, label});
+  }
+  // The zoom box and the cine frame show while their tool works; with the
+  // status text they go to a row of their own only together.
+  strip.push_back({&w.txtZoom, 3, false, true});
+  strip.push_back({nav.Frame2.get(), 3, false, true});
+  strip.push_back({&w.lblInfo, 3, true});
   w.SetToolStrip(std::move(strip));
 }
 
 ImageWindowAssembly::~ImageWindowAssembly() {
+  // The strip holds controls that go before the window.
+  window_->SetToolStrip({});
   // The seams outlive the parts they point at only until here.
   output_.Attach(nullptr);
   tools_.Attach(nullptr);

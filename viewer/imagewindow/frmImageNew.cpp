@@ -86,35 +86,46 @@ frmImageNew::frmImageNew(ImageWindowSeams seams, ImageWindowSettings settings)
   for (platform::Control* c : std::initializer_list<platform::Control*>{
            &CommandX, &Picture4, &CommandGraph, &plcFullRes, &plcBlind, &plcCine, &plcZoom, &plcOptions,
            &plcPrintDICOM, &plcSendViaDICOM, &plcInvert, &plcVOI, &plcOK})
-    strip.push_back({c, 1});
+    strip.push_back({c, 1, false, c == &plcVOI});
   // Each level's counter label stands before its pair of arrows.
   const std::pair<platform::Label*, platform::ControlArray<platform::PictureButton>*> levels[] = {
       {&Label2, &plcSer}, {&Label3, &plcIMG}, {&Label4, &plcFrm}};
   strip.push_back({&Label1, 2});
   for (const auto& [label, arrows] : levels) {
-    strip.push_back({label, 2});
-    for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2});
+    const bool frames = label == &Label4;
+    strip.push_back({label, 2, false, frames});
+    for (int i = 0; i < 2; ++i) strip.push_back({&(*arrows)(i), 2, false, frames, label});
   }
-  strip.push_back({&txtZoom, 3});
+  strip.push_back({&txtZoom, 3, false, true});
   strip.push_back({&lblInfo, 3, true});
   SetToolStrip(std::move(strip));
 }
 
 void frmImageNew::SetToolStrip(std::vector<StripControl> controls) {
+  for (const StripControl& c : strip_) c.control->OnVisibleChange = nullptr;
   strip_ = std::move(controls);
+  for (const StripControl& c : strip_) c.control->OnVisibleChange = [this] { ToolStripShownOrHidden(); };
   ArrangeToolStrip();
+}
+
+bool frmImageNew::HoldsRoom(const StripControl& c) {
+  return c.keepsRoom || (c.roomWith != nullptr ? c.roomWith : c.control)->Visible();
 }
 
 void frmImageNew::ArrangeToolStrip() {
   // A hidden strip keeps its layout for when it comes back.
   if (!mnuHide.Tag().empty() || strip_.empty()) return;
   std::vector<ToolStripLayout::Item> items;
-  for (const StripControl& c : strip_)
+  std::vector<platform::Control*> placed;
+  for (const StripControl& c : strip_) {
+    if (!HoldsRoom(c)) continue;
     items.push_back({c.stretch ? kMinInfoWidth : c.control->Width(), c.control->Height(), c.group, c.stretch});
+    placed.push_back(c.control);
+  }
   const auto flow = ToolStripLayout::Flow(items, ScaleWidth());
-  for (size_t i = 0; i < strip_.size(); ++i) {
+  for (size_t i = 0; i < placed.size(); ++i) {
     const auto& place = flow.places[i];
-    strip_[i].control->Move(place.left, place.top, place.width, -1);
+    placed[i]->Move(place.left, place.top, place.width, -1);
   }
   const double oldHeight = picMenu.Height();
   if (flow.height == oldHeight) return;
@@ -122,6 +133,17 @@ void frmImageNew::ArrangeToolStrip() {
   if (Frame1.Top() == Picture3.Top()) Frame1.SetTop(flow.height);
   Picture3.SetTop(flow.height);
   FitToolPanel();
+}
+
+void frmImageNew::ToolStripShownOrHidden() {
+  const double before = picMenu.Height();
+  ArrangeToolStrip();
+  // The panes lie below the strip: another height of it lays them out
+  // again, rendered for their new size, as a new size of the window does.
+  // A hidden window is being opened, and its opening renders them after.
+  if (picMenu.Height() == before || !Visible() || IsTrueText(Tag())) return;
+  state_.Deferred.AppendUnlessLast("PICREFRESH");
+  state_.Deferred.Arm(DeferredCommands::kFirstDelayMs);
 }
 
 void frmImageNew::FitToolPanel() {
@@ -223,6 +245,7 @@ void frmImageNew::BuildControls() {
       label.SetFont(platform::Font{"MS Serif", 6.0f});
       label.SetAutoSize(true);
     }
+    for (auto* right : {&lblInfoTR, &lblInfoBR}) (*right)(i).SetAlignment(platform::Alignment::Right);
     for (int k = 0; k < ScaleRuler::kLinesPerPane; ++k) {
       auto& line = lScale.Load(i * ScaleRuler::kLinesPerPane + k, pane);
       line.SetBorderColor(platform::colors::White);
@@ -981,6 +1004,9 @@ void frmImageNew::SetLabelFontName(int pane, PaneLabel label, const std::string&
   LabelOf(pane, label).SetFontName(name);
 }
 std::string frmImageNew::LabelCaption(int pane, PaneLabel label) const { return LabelOf(pane, label).Caption(); }
+std::vector<double> frmImageNew::LabelLineWidths(int pane, PaneLabel label) const {
+  return LabelOf(pane, label).LineWidths();
+}
 void frmImageNew::SetLabelCaption(int pane, PaneLabel label, const std::string& caption) {
   LabelOf(pane, label).SetCaption(caption);
 }

@@ -133,16 +133,26 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // The controls of the tool strip, in the order they are laid out; `group`
   // keeps neighbours together, `stretch` takes the rest of its row. Parts
   // built after the window hand the whole order over with their own controls.
+  // A hidden control holds no room, unless it comes and goes while the user
+  // works in one opening (`keepsRoom`: the strip must not move a button
+  // under the pointer, nor push the panes while a cine loop runs), or its
+  // level's counter `roomWith` shows (an arrow hidden at the end of the
+  // range keeps the other arrow where it was).
   struct StripControl {
     platform::Control* control;
     int group;
     bool stretch = false;
+    bool keepsRoom = false;
+    const platform::Control* roomWith = nullptr;
   };
   void SetToolStrip(std::vector<StripControl> controls);
   const std::vector<StripControl>& ToolStrip() const { return strip_; }
-  // Lays the strip out for the window's width; the strip grows by a row
-  // where the window is too narrow for one.
+  static bool HoldsRoom(const StripControl& control);
+  // Lays the strip out for the window's width and the controls that hold
+  // room; the strip grows by a row where the window is too narrow for one.
   void ArrangeToolStrip();
+  // A control of the strip was shown or hidden.
+  void ToolStripShownOrHidden();
   // The tool panel reaches from the strip to the window's bottom, never
   // shorter than its tools.
   void FitToolPanel();
@@ -402,6 +412,8 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   // IImageWindowView
   double OuterWidth() const override { return Width(); }
   double OuterHeight() const override { return Height(); }
+  double InsideWidth() const override { return ScaleWidth(); }
+  double InsideHeight() const override { return ScaleHeight(); }
   void SetOuterSize(double width, double height) override;
   bool MaximisedOrMinimised() const override;
   int TwipsPerPixelX() const override;
@@ -469,6 +481,7 @@ class frmImageNew : public platform::Form, private IImageWindowView, private IPa
   void SetLabelFontSize(int pane, PaneLabel label, float points) override;
   void SetLabelFontName(int pane, PaneLabel label, const std::string& name) override;
   std::string LabelCaption(int pane, PaneLabel label) const override;
+  std::vector<double> LabelLineWidths(int pane, PaneLabel label) const override;
   void SetLabelCaption(int pane, PaneLabel label, const std::string& caption) override;
   bool LabelVisible(int pane, PaneLabel label) const override;
   void SetLabelVisible(int pane, PaneLabel label, bool visible) override;

@@ -165,7 +165,11 @@ double Control::ScreenLeft() const { return impl_->widget->mapToGlobal(QPoint(0,
 double Control::ScreenTop() const { return impl_->widget->mapToGlobal(QPoint(0, 0)).y() * TwipsPerPixel(false); }
 
 bool Control::Visible() const { return !impl_->widget->isHidden(); }
-void Control::SetVisible(bool visible) { impl_->widget->setVisible(visible); }
+void Control::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  impl_->widget->setVisible(visible);
+  Raise(OnVisibleChange);
+}
 bool Control::Enabled() const { return impl_->widget->isEnabled(); }
 void Control::SetEnabled(bool enabled) { impl_->widget->setEnabled(enabled); }
 

@@ -25,6 +25,11 @@ struct LabelImpl : Control::Impl {
     return flags;
   }
 
+  // Of a text drawn on one line, left-aligned.
+  QRect OneLine(const QFontMetrics& metrics, const QString& line) const {
+    return metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Flags() & ~Qt::AlignRight & ~Qt::AlignHCenter, line);
+  }
+
   void Fit() {
     if (!autoSize || !widget) return;
     const QFontMetrics metrics(ToQFont(font));
@@ -32,7 +37,7 @@ struct LabelImpl : Control::Impl {
       const QRect r = metrics.boundingRect(QRect(0, 0, std::max(1, widget->width()), 1 << 20), Flags(), text);
       widget->resize(widget->width(), std::max(r.height(), metrics.height()));
     } else {
-      const QRect r = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Flags() & ~Qt::AlignRight & ~Qt::AlignHCenter, text);
+      const QRect r = OneLine(metrics, text);
       widget->resize(r.width(), std::max(r.height(), metrics.height()));
     }
   }
@@ -109,6 +114,15 @@ bool Label::Transparent() const { return Self(*this).transparent; }
 void Label::SetTransparent(bool transparent) {
   Self(*this).transparent = transparent;
   Self(*this).widget->update();
+}
+
+std::vector<double> Label::LineWidths() const {
+  const LabelImpl& self = Self(*this);
+  const QFontMetrics metrics(ToQFont(self.font));
+  std::vector<double> widths;
+  for (const QString& line : self.text.split('\n'))
+    widths.push_back(self.parent->PixelsToScaleX(line.isEmpty() ? 0 : self.OneLine(metrics, line).width()));
+  return widths;
 }
 
 void Label::SetFont(const platform::Font& font) { Control::SetFont(font); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -314,6 +315,51 @@ TEST(LabelAutoSize, FollowsTextAndFontKeepingTheCorner) {
   EXPECT_NEAR(form.lblInfoTL.Height(), 2 * height8, 2 * 15);
   EXPECT_EQ(form.lblInfoTL.Left(), 60);
   EXPECT_EQ(form.lblInfoTL.Top(), 30);
+}
+
+// A right-aligned label of two lines: the short line ends where the long one
+// does, and the label tells how wide each line is.
+TEST(LabelAutoSize, RightAlignedLinesEndAtTheRightEdge) {
+  Labels form;
+  form.pane.SetBackColor(colors::Black);
+  form.lblInfoTL.SetForeColor(colors::Yellow);
+  form.lblInfoTL.SetAlignment(Alignment::Right);
+  form.lblInfoTL.SetCaption("Szpital Testowy\r\n09:30");
+  const std::vector<double> widths = form.lblInfoTL.LineWidths();
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_EQ(widths[0], form.lblInfoTL.Width());
+  EXPECT_LT(widths[1], widths[0] / 2);
+
+  const Screenshot shot = Screenshot::Of(form.pane);
+  const int left = static_cast<int>(form.lblInfoTL.Left() / 15), top = static_cast<int>(form.lblInfoTL.Top() / 15);
+  const int width = static_cast<int>(form.lblInfoTL.Width() / 15), height = static_cast<int>(form.lblInfoTL.Height() / 15);
+  for (int line = 0; line < 2; ++line) {
+    int first = -1, last = -1;
+    // The middle of the line: no descender of the line above reaches it.
+    for (int y = top + line * height / 2 + 3; y < top + (line + 1) * height / 2 - 3; ++y)
+      for (int x = left; x < left + width; ++x)
+        if (RedOf(shot.PixelAt(x, y)) > 100 && BlueOf(shot.PixelAt(x, y)) < 60) {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    ASSERT_GE(first, 0) << "line " << line;
+    EXPECT_GE(last, left + width - 3) << "line " << line;
+    if (line == 1) EXPECT_GT(first, left + width / 2) << "the short line starts at the left edge";
+  }
+}
+
+TEST(LabelAutoSize, ShowingOrHidingTellsOnceForEachChange) {
+  Labels form;
+  int told = 0;
+  form.lblInfoTL.OnVisibleChange = [&] { ++told; };
+  form.lblInfoTL.SetVisible(true);
+  EXPECT_EQ(told, 0) << "already shown";
+  form.lblInfoTL.SetVisible(false);
+  form.lblInfoTL.SetVisible(false);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(form.lblInfoTL.Visible());
+  form.lblInfoTL.SetVisible(true);
+  EXPECT_EQ(told, 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Orientation letters, the scale ruler, the pane texts and frame, the view
 // settings and the small text services, without widgets.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -466,6 +467,58 @@ TEST_F(CornerLabelsTest, PlacementInsideThePane) {
   EXPECT_FALSE(view.L(1, PaneLabel::TopLeft).visible) << "top labels wait for their texts";
   EXPECT_LT(block.Top, view.Label(1, PaneLabel::Window).Top) << "a block of lines ends above the window values";
 }
+
+// The fake measures 100 twips per character and point: ten characters at 6
+// points are 6000 twips wide, already the smallest fitted size.
+struct ColumnsCase {
+  const char* name;
+  double paneWidth;
+  const char* left;   // top-left text
+  const char* right;  // top-right text
+  float size;         // of the four texts that share one size, afterwards
+  bool apart;         // no line of one column meets a line of the other
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+const ColumnsCase kColumnCases[] = {
+    // Both at 6 points fill 12000 of 9000 twips: at 4.38 points the margins
+    // and a gap of two margins between them remain.
+    {"ShrinkUntilApart", 9000, "abcdefghij", "klmnopqrst", 4.38f, true},
+    // Even at 4 points they fill more than a 3000-twip pane: no smaller.
+    {"NoSmallerThanFourPoints", 3000, "abcdefghij", "klmnopqrst", 4.0f, false},
+    // The labels overlap, but each long line has a short one beside it.
+    {"LongLinesOnOtherRows", 9000, "ab\r\nabcdefghij", "klmnopqrst\r\nkl", 6.0f, true},
+};
+
+class CornerColumnsTest : public CornerLabelsTest, public ::testing::WithParamInterface<ColumnsCase> {};
+
+TEST_P(CornerColumnsTest, ColumnsMoveApartBySizeAlone) {
+  const ColumnsCase& c = GetParam();
+  state.SetPanesCount(1);
+  view.panes[0] = {0, 0, c.paneWidth, 3000};
+  view.L(0, PaneLabel::TopLeft).caption = c.left;
+  view.L(0, PaneLabel::TopRight).caption = c.right;
+  view.L(0, PaneLabel::BottomRight).caption = "x";
+  view.L(0, PaneLabel::Window).caption = "W";
+  labels.PlaceInfoLabels(0, true);
+
+  for (PaneLabel l : {PaneLabel::TopLeft, PaneLabel::TopRight, PaneLabel::BottomRight, PaneLabel::Window})
+    EXPECT_NEAR(view.L(0, l).size, c.size, 0.01) << static_cast<int>(l);
+  const PaneRect left = view.Label(0, PaneLabel::TopLeft);
+  const PaneRect right = view.Label(0, PaneLabel::TopRight);
+  EXPECT_DOUBLE_EQ(right.Left + right.Width, c.paneWidth - 60) << "the right text ends at the margin";
+  EXPECT_DOUBLE_EQ(left.Left, 60);
+  const auto leftLines = view.LabelLineWidths(0, PaneLabel::TopLeft);
+  const auto rightLines = view.LabelLineWidths(0, PaneLabel::TopRight);
+  bool apart = true;
+  for (size_t k = 0; k < std::min(leftLines.size(), rightLines.size()); ++k)
+    apart = apart && left.Left + leftLines[k] + 120 <= right.Left + right.Width - rightLines[k] + 0.5;
+  EXPECT_EQ(apart, c.apart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CornerColumnsTest, ::testing::ValuesIn(kColumnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CornerLabelsTest, EveryPaneOfTheFormatOrNone) {
   state.SetPanesCount(2);

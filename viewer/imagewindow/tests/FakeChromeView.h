@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "IPaneChromeView.h"
 
@@ -59,6 +60,15 @@ class FakeChromeView : public IPaneChromeView {
       longest = std::max(longest, end - start);
     longest = std::max(longest, l.caption.size() - start);
     return {l.left, l.top, static_cast<double>(longest) * l.size * 100, 20.0 * l.size * lines};
+  }
+  std::vector<double> LabelLineWidths(int pane, PaneLabel label) const override {
+    const FakeLabel& l = L(pane, label);
+    std::vector<double> widths;
+    size_t start = 0;
+    for (size_t end; (end = l.caption.find("\r\n", start)) != std::string::npos; start = end + 2)
+      widths.push_back(static_cast<double>(end - start) * l.size * 100);
+    widths.push_back(static_cast<double>(l.caption.size() - start) * l.size * 100);
+    return widths;
   }
   void MoveLabel(int pane, PaneLabel label, double left, double top) override {
     L(pane, label).left = left;

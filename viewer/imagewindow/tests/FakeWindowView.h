@@ -77,6 +77,9 @@ class FakeWindowView : public IImageWindowView {
  public:
   double outerWidth = 15000;
   double outerHeight = 10000;
+  // What the frame and the menu bar take of the outer size.
+  double frameWidth = 120;
+  double frameHeight = 690;
   bool maxMin = false;
   int tpp = 15;
   std::string windowTag = "False";
@@ -115,6 +118,8 @@ class FakeWindowView : public IImageWindowView {
 
   double OuterWidth() const override { return outerWidth; }
   double OuterHeight() const override { return outerHeight; }
+  double InsideWidth() const override { return outerWidth - frameWidth; }
+  double InsideHeight() const override { return outerHeight - frameHeight; }
   void SetOuterSize(double w, double h) override {
     outerWidth = w;
     outerHeight = h;

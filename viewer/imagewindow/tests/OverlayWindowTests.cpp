@@ -1,6 +1,7 @@
 // The corner texts of the image window as the program assembles it: whose
 // patient they name and how their numbers are written.
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <platform/Screen.h>
+#include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 
@@ -200,6 +203,145 @@ TEST_P(OverlayFormats, OnePaneAfterManyNamesTheImageItShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, OverlayFormats, ::testing::ValuesIn(kFormatChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the corner columns side by side ----------------------------------------------------
+
+// Where the yellow of one line of a corner text lies, in pixels from the
+// pane's left edge, and the band of the line.
+struct InkLine {
+  int first = -1;  // -1: no text on the line
+  int last = -1;
+  int top = 0;
+  int bottom = 0;
+};
+
+bool Yellow(platform::Color c) {
+  const int r = platform::RedOf(c), g = platform::GreenOf(c), b = platform::BlueOf(c);
+  return r >= 100 && g >= 100 && b <= std::min(r, g) - 60;
+}
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / platform::Screen::TwipsPerPixelX())); }
+
+// The lines of `label` as the pane shows them, each text's own: the other
+// texts of the pane are hidden while the pane is grabbed (the localizer in
+// its corner, with its yellow line, lies over the pane, not in it).
+std::vector<InkLine> InkOf(frmImageNew& window, int pane, const platform::Label& label) {
+  std::vector<platform::Label*> all;
+  for (auto* labels : {&window.lblInfoTL, &window.lblInfoTR, &window.lblInfoBL, &window.lblInfoBR, &window.labCW,
+                       &window.lblInfoPosL, &window.lblInfoPosB})
+    all.push_back(&(*labels)(pane));
+  std::vector<bool> shown;
+  for (platform::Label* l : all) {
+    shown.push_back(l->Visible());
+    if (l != &label) l->SetVisible(false);
+  }
+  const platform::Screenshot shot = platform::Screenshot::Of(window.Picture1(pane));
+  for (size_t k = 0; k < all.size(); ++k) all[k]->SetVisible(shown[k]);
+
+  size_t count = 1;
+  for (size_t at = 0; (at = label.Caption().find("\r\n", at)) != std::string::npos; at += 2) ++count;
+  const int left = Px(label.Left()), top = Px(label.Top()), width = Px(label.Width()), height = Px(label.Height());
+  std::vector<InkLine> lines;
+  for (size_t k = 0; k < count; ++k) {
+    InkLine line;
+    line.top = top + static_cast<int>(k) * height / static_cast<int>(count);
+    line.bottom = top + static_cast<int>(k + 1) * height / static_cast<int>(count);
+    // The middle of the line: no descender of the line above reaches it.
+    const int inset = std::max(1, (line.bottom - line.top) / 5);
+    for (int y = line.top + inset; y < line.bottom - inset; ++y)
+      for (int x = left; x < left + width; ++x) {
+        if (!Yellow(shot.PixelAt(x, y))) continue;
+        if (line.first < 0 || x < line.first) line.first = x;
+        line.last = std::max(line.last, x);
+      }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct ColumnsCase {
+  const char* name;
+  int format;
+  int width, height;  // the window's inside (with its menu bar), in pixels
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+
+// The inside of a window maximised on a screen of 1280 x 800 under GNOME's
+// frame, and on a screen of 1024 x 768.
+const ColumnsCase kColumns[] = {
+    {"OnePane", 0, 1280, 763},       {"FourByFour", 7, 1280, 763}, {"FourBySix", 9, 1280, 763},
+    {"FourByFour1024", 7, 1024, 731},
+};
+
+// Patient 1's CT, the corners as a Polish user reads them.
+class CornerColumns : public OverlayWindow, public ::testing::WithParamInterface<ColumnsCase> {
+ protected:
+  void SetUp() override {
+    OverlayWindow::SetUp();
+    ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
+    const SampleCt ct = SampleCt::Read(list);
+    ASSERT_EQ(ct.status, 0);
+    // The window's outer size holds a frame of 4 pixels at the sides and
+    // the bottom and 23 at the top besides its inside.
+    window.Move(0, 0, (GetParam().width + 8) * platform::Screen::TwipsPerPixelX(),
+                (GetParam().height + 27) * platform::Screen::TwipsPerPixelY());
+    ASSERT_EQ(window.ScaleWidth(), GetParam().width * platform::Screen::TwipsPerPixelX());
+    // The series alone, the tool panel hidden, as the main window opens it.
+    ASSERT_GE(ct.Open(assembly, list), 1);
+    window.HideGraphics();
+    SampleCt::Settle(window);
+    ASSERT_FALSE(window.Picture3.Visible());
+    ASSERT_NE(Corners(window, 0).find("Obraz: 20/20"), std::string::npos) << Corners(window, 0);
+    Simulate::Click(window.Command8(GetParam().format));
+    SampleCt::Settle(window);
+    ASSERT_EQ(window.State().GetPanesCount(), DisplayFormats::FormatToPanes(GetParam().format));
+  }
+  void TearDown() override { modStrInfos::Clear(); }
+
+  clsDICOMPatients list;
+};
+
+// Each line of the right column ends at the label's right edge, the label
+// at the pane's margin; where the panes are narrow, no line of the left
+// column comes up to a line of the right one beside it.
+TEST_P(CornerColumns, RightLinesEndAtTheMarginAndNoneMeetsTheLeftColumn) {
+  const int panes = window.State().GetPanesCount();
+  int checked = 0;
+  for (int p = 0; p < panes; ++p) {
+    SCOPED_TRACE("pane " + std::to_string(p));
+    const int paneWidth = Px(window.Picture1(p).Width());
+    std::vector<InkLine> left, right;
+    for (platform::Label* label : {&window.lblInfoTR(p), &window.lblInfoBR(p)}) {
+      if (!label->Visible() || label->Caption().empty()) continue;
+      const int edge = Px(label->Left() + label->Width());
+      EXPECT_NEAR(edge, paneWidth - 4, 1) << label->Caption();
+      for (const InkLine& line : InkOf(window, p, *label)) {
+        if (line.first < 0) continue;
+        ++checked;
+        EXPECT_GE(line.last, edge - 3) << "a line ends short of the right edge in\n" << label->Caption();
+        right.push_back(line);
+      }
+    }
+    for (platform::Label* label : {&window.lblInfoTL(p), &window.labCW(p), &window.lblInfoBL(p)}) {
+      if (!label->Visible() || label->Caption().empty()) continue;
+      for (const InkLine& line : InkOf(window, p, *label))
+        if (line.first >= 0) left.push_back(line);
+    }
+    for (const InkLine& a : left)
+      for (const InkLine& b : right) {
+        if (a.top >= b.bottom || b.top >= a.bottom) continue;
+        // More than a space between words: twice the margin at the pane's edge.
+        EXPECT_GE(b.first - a.last - 1, 8) << "lines meet at y " << a.top << ".." << a.bottom;
+      }
+  }
+  EXPECT_GE(checked, 8);
+  platform::Screenshot::Of(window).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-corners-" +
+                                           GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, CornerColumns, ::testing::ValuesIn(kColumns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- numbers in the corners -------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include <platform/Screenshot.h>
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
+#include <platform/Timer.h>
 
 #include "AppInfo.h"
 #include "DICOM.h"
@@ -151,12 +153,15 @@ TEST_F(SmallWindow, EveryStripControlIsInsideTheWindowAndNoneCoversAnother) {
     const Control* control;
     double left, top, right, bottom;
   };
+  // What shows, and what keeps its room for when it shows.
   std::vector<Box> boxes;
+  ASSERT_GE(window_.ToolStrip().size(), 35u);
   for (const auto& item : window_.ToolStrip()) {
+    if (!frmImageNew::HoldsRoom(item)) continue;
     const Control& c = *item.control;
     boxes.push_back({&c, c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()});
   }
-  ASSERT_GE(boxes.size(), 35u);
+  ASSERT_GE(boxes.size(), 25u);
   const double inside = window_.ScaleWidth();
   for (size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_GE(boxes[i].left, 0) << i;
@@ -413,6 +418,69 @@ TEST_P(NavigationFrame, WheelOverABarStepsTheImagesAsElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Sizes, NavigationFrame, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- the full-resolution view --------------------------------------------------------
+
+struct FullResCase {
+  const char* name;
+  int width, height;  // of the window, in pixels
+  bool panel;         // the tool panel shown
+};
+
+void PrintTo(const FullResCase& c, std::ostream* os) { *os << c.name; }
+
+const FullResCase kFullResCases[] = {
+    {"Panel1280x800", 1280, 800, true},
+    {"NoPanel1280x800", 1280, 800, false},
+    {"Panel800x600", 800, 600, true},
+};
+
+class FullResolution : public ::testing::TestWithParam<FullResCase> {
+ protected:
+  void SetUp() override {
+    const auto ct = SampleCt::Read(list_);
+    ASSERT_EQ(ct.status, 0);
+    ASSERT_GE(ct.Open(assembly_, list_), 1);
+    window_.Move(0, 0, GetParam().width * Screen::TwipsPerPixelX(), GetParam().height * Screen::TwipsPerPixelY());
+    SampleCt::Settle(window_);
+    if (window_.Picture3.Visible() != GetParam().panel) Simulate::ChooseMenu(window_.mnuHideGraphics);
+    SampleCt::Settle(window_);
+    ASSERT_EQ(window_.Picture3.Visible(), GetParam().panel);
+  }
+
+  testing::EnvironmentScope env_;
+  clsDICOMPatients list_;
+  ImageWindowAssembly assembly_{ImageWindowSettings("KavrinLite", env_.Program(), env_.Temp())};
+  frmImageNew& window_ = assembly_.Window();
+};
+
+// The pane stretched over the free area lies inside the window, right of
+// the panel: its red frame shows on the right too, where the image's last
+// columns come when the user drags them into view.
+TEST_P(FullResolution, PaneAndItsFrameLieInsideTheWindow) {
+  Simulate::Click(window_.plcFullRes);
+  SampleCt::Settle(window_);
+  // The window's timer draws the frame after the picture is shown.
+  Application::RunUntil([&] { return !window_.tmrRunDelay.Enabled(); }, 5000);
+  ASSERT_EQ(window_.plcFullRes.Tag(), "F");
+  const PictureBox& pane = window_.Picture1(0);
+  const double right = pane.Left() + pane.Width();
+  EXPECT_GE(pane.Left(), GetParam().panel ? window_.Picture3.Width() : 0);
+  EXPECT_LE(right, window_.ScaleWidth()) << "the pane runs past the window's right edge";
+  EXPECT_LE(pane.Top() + pane.Height(), window_.ScaleHeight()) << "the pane runs past the window's bottom";
+  EXPECT_GT(pane.Width(), window_.ScaleWidth() - window_.Picture3.Width() - 300) << "the pane is not stretched";
+
+  const Screenshot shot = Screenshot::Of(window_);
+  const int x = static_cast<int>(std::lround(right / Screen::TwipsPerPixelX()));
+  const int y = static_cast<int>(std::lround((pane.Top() + pane.Height() / 2) / Screen::TwipsPerPixelY()));
+  bool red = false;
+  for (int dx = -2; dx <= 1; ++dx) red = red || shot.PixelAt(x + dx, y) == colors::Red;
+  EXPECT_TRUE(red) << "no red frame at the pane's right edge, x " << x << " of " << shot.Width();
+  shot.SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-full-resolution-" + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FullResolution, ::testing::ValuesIn(kFullResCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- the VOI button after a series with a table, and in later openings ----------
 
 // The main window on the sample disc with the program's image window, the
@@ -500,6 +568,94 @@ TEST_F(VoiButtonInStrip, SitsInItsRowAfterASeriesWithItsTableAndInLaterOpenings)
     window_.plcOK_Click();
   }
   main_.plcOK_Click();
+}
+
+// --- one file named on the command line ----------------------------------------
+
+// The program started on one file, as a user starts it from a file manager:
+// the image window comes at its design size, with the tool panel.
+class OneFileStart : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::Application::Ensure(); }
+  void TearDown() override {
+    DICOM::SelectedPatients().Clear();
+    for (const auto& question : responder_.Asked()) ADD_FAILURE() << "asked: " << question.Prompt;
+  }
+
+  testing::EnvironmentScope env_;
+  ScriptedResponder responder_;
+  ResponderScope scope_{responder_};
+  ImageWindowHandOver image_{ImageWindowSettings(AppInfo::ExeName(), env_.Program(), env_.Temp())};
+  frmKavrinLite main_{{&image_, nullptr, nullptr}, [] {}, env_.Program()};
+  frmImageNew& window_ = image_.Window();
+};
+
+// No row of the strip is kept for buttons that this opening hides (one
+// patient, one series, one image): no empty band runs across the strip.
+// Every tool the panel shows lies inside the window.
+void ExpectStripAndPanelInside(frmImageNew& window) {
+  std::vector<std::pair<double, double>> shown;
+  for (const auto& item : window.ToolStrip())
+    if (item.control->Visible())
+      shown.push_back({item.control->Top(), item.control->Top() + item.control->Height()});
+  ASSERT_FALSE(shown.empty());
+  std::sort(shown.begin(), shown.end());
+  // Less than any row of buttons; more than the margins and gaps between them.
+  constexpr double kEmptyBand = 200;
+  double covered = 0;
+  for (const auto& [top, bottom] : shown) {
+    EXPECT_LE(top - covered, kEmptyBand) << "nothing shows from " << covered << " to " << top << " twips";
+    covered = std::max(covered, bottom);
+  }
+  EXPECT_LE(window.picMenu.Height() - covered, kEmptyBand)
+      << "nothing shows from " << covered << " to the strip's bottom at " << window.picMenu.Height();
+
+  int tools = 0;
+  for (const Control* c : window.Controls()) {
+    const Container* parent = &c->Parent();
+    const Control* holder = nullptr;
+    if (parent == static_cast<const Container*>(&window.Picture3)) holder = &window.Picture3;
+    if (parent == static_cast<const Container*>(&window.Frame1)) holder = &window.Frame1;
+    if (holder == nullptr || !holder->Visible() || !c->Visible()) continue;
+    ++tools;
+    const double bottom = holder->Top() + c->Top() + c->Height();
+    const double right = holder->Left() + c->Left() + c->Width();
+    const std::string name = c->ToolTipText().empty() ? c->Name() : c->ToolTipText();
+    EXPECT_LE(bottom, window.ScaleHeight()) << name << " is cut off at the window's bottom";
+    EXPECT_LE(right, window.ScaleWidth()) << name;
+  }
+  EXPECT_GE(tools, 15);
+}
+
+TEST_F(OneFileStart, NoStripRowForHiddenButtonsAndEveryPanelToolInside) {
+  // A folder with Polish letters, as a clinic names its exports.
+  const std::filesystem::path folder = std::filesystem::path(env_.Temp()) / "Badania Łódź";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(SampleCt::Disc() + "DICOM/PAT1/STUDY1/CTAX/IM0001", folder / "IM0001.dcm");
+  main_.SetCommandLine((folder / "IM0001.dcm").string());
+
+  bool looked = false;
+  int ticks = 0;
+  platform::Timer look(window_);
+  look.OnTimer = [&] {
+    ++ticks;
+    const bool settled =
+        window_.Visible() && window_.State().Deferred.Empty() && !window_.State().Deferred.Enabled();
+    if (!settled && ticks < 200) return;
+    look.SetEnabled(false);
+    looked = settled;
+    if (settled) {
+      EXPECT_EQ(window_.WindowState(), WindowState::Normal) << "one file opens the window at its design size";
+      ExpectStripAndPanelInside(window_);
+      Screenshot::Of(window_).SavePng(std::string(KAVRIN_BIN_DIR) + "/image-window-one-file.png");
+    }
+    window_.plcOK_Click();
+  };
+  look.SetInterval(50);
+  // Returns once the image window is closed.
+  main_.Load();
+  EXPECT_TRUE(looked) << "the image window did not settle";
+  EXPECT_TRUE(main_.Ended());
 }
 
 }  // namespace

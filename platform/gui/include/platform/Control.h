@@ -100,6 +100,9 @@ class Control {
   KeyPressHandler OnKeyPress;
   ClickHandler OnGotFocus;
   ClickHandler OnLostFocus;
+  // After SetVisible changed the control's own flag: a container that lays
+  // its controls out by what they show places them again.
+  ClickHandler OnVisibleChange;
 
   Impl& Core() const { return *impl_; }
 

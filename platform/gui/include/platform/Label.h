@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <platform/Control.h>
 
@@ -24,6 +25,10 @@ class Label : public Control {
   void SetWordWrap(bool wrap);
   bool Transparent() const;
   void SetTransparent(bool transparent);
+
+  // The width of each line of the caption in the label's font, in the
+  // container's scale: where each line ends within the label.
+  std::vector<double> LineWidths() const;
 
   void SetFont(const platform::Font& font) override;
   void SetWidth(double value) override;
