@@ -101,6 +101,11 @@ struct Form::Impl {
   // asked before the window manager had declared the frame: placed again once
   // it has, so that the frame, not the inside, stands where it was asked.
   std::optional<QPoint> wantedPlace;
+  // Where the inside was put for it, and whether the window has stood there
+  // on the screen: one found elsewhere since was moved by the user (or by a
+  // manager that never declares its frame), and the asked place is let go.
+  QPoint wantedInside;
+  bool shownAtWanted = false;
   QPointer<QObject> exposeWatch;
   // The frame this window had when it was last on screen.
   mutable std::optional<QMargins> knownFrame;
@@ -142,6 +147,8 @@ struct Form::Impl {
     restorePending = false;
   }
   void PlaceWanted();
+  // Whether the window was moved away from where it was put for its wanted place.
+  bool MovedFromWanted() const;
   // A window manager has declared the window's frame, or changed it.
   void FrameArrived();
   // Puts a window on the screen whose frame, not its inside, lies beyond it.
@@ -813,9 +820,11 @@ QRect Form::Impl::Outer() const {
   const QMargins frame = Frame();
   // A maximised or minimised window on screen stands where its window manager put it.
   const bool managed = top->isVisible() && (top->windowState() & kManagedStates) != 0;
-  if (wantedPlace && !managed) return QRect(*wantedPlace, top->size().grownBy(frame));
+  if (wantedPlace && !managed && !MovedFromWanted()) return QRect(*wantedPlace, top->size().grownBy(frame));
   return top->geometry().marginsAdded(frame);
 }
+
+bool Form::Impl::MovedFromWanted() const { return shownAtWanted && top->geometry().topLeft() != wantedInside; }
 
 // A window with a title bar keeps it on a screen, where the user can take it.
 QPoint Form::Impl::OnScreen(QPoint place, const QMargins& frame) const {
@@ -846,10 +855,14 @@ void Form::Impl::PlaceAt(QPoint place) {
   const QPoint inside = placed + QPoint(frame.left(), frame.top());
   // Placed with a frame the window manager has not declared for this showing
   // (a guess, or none yet): placed again once it has.
-  if (FrameIsReal() && frameRead)
+  if (FrameIsReal() && frameRead) {
     wantedPlace.reset();
-  else
+  } else {
     wantedPlace = placed;
+    wantedInside = inside;
+    // A window on the screen stands there from now on.
+    shownAtWanted = FrameIsReal();
+  }
   top->setGeometry(QRect(inside, top->size()));
   Layout();
   ReportResize();
@@ -867,8 +880,10 @@ void Form::Impl::Resize(QSize inside) {
 
 void Form::Impl::PlaceWanted() {
   if (!wantedPlace || !top) return;
-  // A maximised or minimised window is placed by the window manager.
-  if ((top->windowState() & kManagedStates) != 0) {
+  // A maximised or minimised window is placed by the window manager; one
+  // moved since it stood where it was asked stays where it was moved: a
+  // manager that never declares its frame leaves the place asked for ever.
+  if ((top->windowState() & kManagedStates) != 0 || MovedFromWanted()) {
     wantedPlace.reset();
     return;
   }
@@ -876,6 +891,8 @@ void Form::Impl::PlaceWanted() {
   const QMargins frame = Frame();
   const QPoint inside = OnScreen(*wantedPlace, frame) + QPoint(frame.left(), frame.top());
   if (frameRead) wantedPlace.reset();
+  wantedInside = inside;
+  shownAtWanted = true;
   // Already there: no second move.
   if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
 }

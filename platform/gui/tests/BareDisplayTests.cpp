@@ -305,5 +305,59 @@ const LateCase kLateCases[] = {
 INSTANTIATE_TEST_SUITE_P(Managers, BareLateManager, ::testing::ValuesIn(kLateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct UndeclaredCase {
+  const char* name;
+  // What shows the window again after the user moved it.
+  std::function<void(Form& form)> showAgain;
+};
+void PrintTo(const UndeclaredCase& c, std::ostream* os) { *os << c.name; }
+
+class BareUndeclaredFrame : public ::testing::TestWithParam<UndeclaredCase> {};
+
+// A manager that never declares its frame (twm and other small ones) moves a
+// window when the user drags it. The place the program asked was kept for
+// ever: Left and Top still said it, and the window went back there when it
+// was shown again or uncovered. It is let go once the window stood there.
+TEST_P(BareUndeclaredFrame, WindowMovedByTheUserStaysWhereItWasMoved) {
+  Form form;
+  form.SetCaption("Miniatury");
+  form.Move(1500, 1500, 6000, 4500);
+  ShowExposed(form);
+  // The inside stands where the frame its kind had elsewhere would leave it.
+  const ScreenRect asked = Still(form);
+  ASSERT_EQ(Px(form.Left()), 100);
+  ASSERT_EQ(Px(form.Top()), 100);
+  testing_fixtures::MoveWindow(WindowOf(form)->winId(), asked.x + 400, asked.y + 250);
+  ASSERT_TRUE(Settles([&] { return WindowOf(form)->geometry().topLeft() == QPoint(asked.x + 400, asked.y + 250); }))
+      << "the move never reached the window";
+  Application::DoEvents();
+  EXPECT_EQ(Px(form.Left()), 500);
+  EXPECT_EQ(Px(form.Top()), 350);
+  GetParam().showAgain(form);
+  EXPECT_EQ(Still(form), (ScreenRect{asked.x + 400, asked.y + 250, asked.width, asked.height}));
+  EXPECT_EQ(Px(form.Left()), 500);
+  EXPECT_EQ(Px(form.Top()), 350);
+}
+
+const UndeclaredCase kUndeclaredCases[] = {
+    {"HiddenAndShown",
+     [](Form& form) {
+       form.Hide();
+       ASSERT_TRUE(Settles([&] { return !Exposed(form); }));
+       ShowExposed(form);
+     }},
+    {"CoveredAndUncovered",
+     [](Form&) {
+       Form cover;
+       cover.SetCaption("Okno główne");
+       cover.Move(0, 0, 19200, 12000);
+       ShowExposed(cover);
+       cover.Hide();
+       Application::DoEvents();
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Showings, BareUndeclaredFrame, ::testing::ValuesIn(kUndeclaredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace platform
