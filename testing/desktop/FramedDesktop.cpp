@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <platform/ChildProcess.h>
@@ -141,12 +142,13 @@ const Manager kManagers[] = {
     {"none", {}},
 };
 
-const Manager* Chosen() {
-  const std::string name = WindowManagerName();
+const Manager* Named(const std::string& name) {
   for (const Manager& manager : kManagers)
     if (name == manager.name) return &manager;
   return nullptr;
 }
+
+const Manager* Chosen() { return Named(WindowManagerName()); }
 
 // CI must never pass the framed tests by skipping them.
 bool UnderCi() {
@@ -154,8 +156,38 @@ bool UnderCi() {
   return ci != nullptr && *ci != '\0';
 }
 
+// The manager's files go into `home`, not into the user's home, and it
+// reads none of the user's settings, so that its frame is the same on every
+// machine. It must not reach the user's session either: not the session
+// manager (--sm-disable), nor the session bus, through which a desktop's
+// settings service would store what it changes. The bus named is one that is
+// not there: with none named, GLib would start one for the display and leave
+// it running.
+platform::ChildProcess StartManager(const Manager& manager, const std::string& home) {
+  std::vector<std::string> command{"HOME=" + home,
+                                   "XDG_CONFIG_HOME=" + home,
+                                   "XDG_CACHE_HOME=" + home,
+                                   "XDG_DATA_HOME=" + home,
+                                   "XDG_STATE_HOME=" + home,
+                                   "XDG_RUNTIME_DIR=" + home,
+                                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus",
+                                   "GSETTINGS_BACKEND=memory",
+                                   "NO_AT_BRIDGE=1",
+                                   manager.name};
+  command.insert(command.end(), manager.options.begin(), manager.options.end());
+  return platform::ChildProcess::Start("env", command, home);
+}
+
+class Desktop;
+Desktop* theDesktop = nullptr;
+
 class Desktop : public ::testing::Environment {
  public:
+  Desktop() { theDesktop = this; }
+  ~Desktop() override {
+    if (theDesktop == this) theDesktop = nullptr;
+  }
+
   void SetUp() override {
     const Manager* manager = Chosen();
     ASSERT_NE(manager, nullptr) << "KAVRIN_TEST_WM=" << WindowManagerName()
@@ -173,9 +205,7 @@ class Desktop : public ::testing::Environment {
     ASSERT_TRUE(server_) << "no Xvfb display could be started";
     setenv("DISPLAY", display_.c_str(), 1);
     if (managed) {
-      StartManager(*manager);
-      ASSERT_TRUE(WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_))
-          << manager->name << " did not start on " << display_;
+      ASSERT_TRUE(Start(*manager)) << manager->name << " did not start on " << display_;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The window layer's runtime files go with the display, not into /tmp.
@@ -188,30 +218,20 @@ class Desktop : public ::testing::Environment {
     scratch_.reset();
   }
 
- private:
-  // The manager keeps its files in our scratch folder, not in the user's
-  // home, and reads none of the user's settings, so that its frame is the
-  // same on every machine. It must not reach the user's session either:
-  // not the session manager (--sm-disable), nor the session bus, through
-  // which a desktop's settings service would store what it changes. The bus
-  // named is one that is not there: with none named, GLib would start one
-  // for the display and leave it running.
-  void StartManager(const Manager& manager) {
-    const std::string home = scratch_->Path().string();
-    std::vector<std::string> command{"HOME=" + home,
-                                     "XDG_CONFIG_HOME=" + home,
-                                     "XDG_CACHE_HOME=" + home,
-                                     "XDG_DATA_HOME=" + home,
-                                     "XDG_STATE_HOME=" + home,
-                                     "XDG_RUNTIME_DIR=" + home,
-                                     "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus",
-                                     "GSETTINGS_BACKEND=memory",
-                                     "NO_AT_BRIDGE=1",
-                                     manager.name};
-    command.insert(command.end(), manager.options.begin(), manager.options.end());
-    wm_ = platform::ChildProcess::Start("env", command, home);
+  // Starts `manager` and waits until it frames windows.
+  bool Start(const Manager& manager) {
+    Stop(wm_);
+    wm_ = StartManager(manager, scratch_->Path().string());
+    return WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_);
+  }
+  void StopManager() { Stop(wm_); }
+  // Starts the manager the program was started with again, if any.
+  bool StartChosen() {
+    const Manager* manager = Chosen();
+    return manager == nullptr || std::string(manager->name) == "none" || Start(*manager);
   }
 
+ private:
   void StartServer() {
     std::mt19937 pick(std::random_device{}());
     for (int attempt = 0; attempt < 20 && !server_; ++attempt) {
@@ -299,6 +319,33 @@ bool Released(unsigned long window) {
   xcb_window_t root = XCB_WINDOW_NONE;
   const xcb_window_t parent = ParentOf(connection.c, static_cast<xcb_window_t>(window), &root);
   return parent == XCB_WINDOW_NONE || parent == root;
+}
+
+LateWindowManager::LateWindowManager(std::string name) : name_(std::move(name)) {
+  if (theDesktop != nullptr) theDesktop->StopManager();
+}
+
+LateWindowManager::~LateWindowManager() {
+  if (theDesktop == nullptr) return;
+  theDesktop->StopManager();
+  theDesktop->StartChosen();
+}
+
+bool LateWindowManager::Arrive() {
+  const Manager* manager = Named(name_);
+  return theDesktop != nullptr && manager != nullptr && OnPath(manager->name) && theDesktop->Start(*manager);
+}
+
+void MoveWindow(unsigned long window, int x, int y) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return;
+  xcb_connection_t* c = connection.c;
+  const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+  xcb_flush(c);
+  // Until the server has it, the window's program could not see it.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace testing_fixtures

@@ -13,6 +13,7 @@
 
 #include "GuiInternals.h"
 #include "KeyPreview.h"
+#include "WindowSystem.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,7 @@ void Application::Ensure() {
   static bool ready = false;
   if (ready) return;
   if (QApplication::instance() == nullptr) {
+    ChooseWindowSystem();
     static int argc = 1;
     static char name[] = "KavrinLite";
     static char* argv[] = {name, nullptr};

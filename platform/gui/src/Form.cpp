@@ -48,6 +48,14 @@ const QMargins kDesignedFrame(4, 23, 4, 4);
 // States in which the window manager, not the program, decides the geometry.
 constexpr Qt::WindowStates kManagedStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
 
+Qt::WindowStates QtState(WindowState state) {
+  switch (state) {
+    case WindowState::Maximized: return Qt::WindowMaximized;
+    case WindowState::Minimized: return Qt::WindowMinimized;
+    default: return Qt::WindowNoState;
+  }
+}
+
 // New flags make Qt move a hidden window that was placed to where it then
 // takes its frame to be, and place it by its frame at the next showing: the
 // window came up lower by its title bar. Unplaced for the change, it keeps
@@ -93,6 +101,11 @@ struct Form::Impl {
   // asked before the window manager had declared the frame: placed again once
   // it has, so that the frame, not the inside, stands where it was asked.
   std::optional<QPoint> wantedPlace;
+  // Where the inside was put for it, and whether the window has stood there
+  // on the screen: one found elsewhere since was moved by the user (or by a
+  // manager that never declares its frame), and the asked place is let go.
+  QPoint wantedInside;
+  bool shownAtWanted = false;
   QPointer<QObject> exposeWatch;
   // The frame this window had when it was last on screen.
   mutable std::optional<QMargins> knownFrame;
@@ -101,11 +114,20 @@ struct Form::Impl {
   mutable bool frameRead = false;
   // Where a window maximised without a window manager stood before.
   std::optional<QRect> restoredGeometry;
+  // The program is changing the window's state: a window manager answers later.
+  bool askingState = false;
+  // Restored at the program's asking: back where it stood before once the
+  // window manager has restored it, which would undo a place given sooner.
+  bool restorePending = false;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
-  // its kind get, else the last one seen (none before any was framed).
+  // its kind get, else the last one seen, else the one its owner has (none
+  // before any was framed).
   QMargins Frame() const;
+  // The frame the window manager declared for this window, now or at its
+  // last showing.
+  std::optional<QMargins> OwnFrame() const;
   bool FrameIsReal() const;
   // The frame a window's outer size is counted with, whatever the desktop
   // draws (see Form::Width).
@@ -117,7 +139,20 @@ struct Form::Impl {
   void PlaceAt(QPoint place);
   // Gives the window a new inside (menu bar included), keeping its place.
   void Resize(QSize inside);
+  // A place or size the program gives a window in its normal state is the
+  // window's own: where it stood before a maximise is no longer.
+  void OwnGeometryGiven() {
+    if (state != WindowState::Normal) return;
+    restoredGeometry.reset();
+    restorePending = false;
+  }
   void PlaceWanted();
+  // Whether the window was moved away from where it was put for its wanted place.
+  bool MovedFromWanted() const;
+  // A window manager has declared the window's frame, or changed it.
+  void FrameArrived();
+  // Puts a window on the screen whose frame, not its inside, lies beyond it.
+  void KeepFrameOnScreen();
   void WatchExposure();
   // Maximised where no window manager does it: the screen's available room.
   void FollowState();
@@ -172,6 +207,10 @@ class FormTopWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     form_->frameRead = false;
+    if (form_->restorePending && (windowState() & kManagedStates) == 0) {
+      form_->restorePending = false;
+      form_->FollowState();
+    }
     form_->Layout();
     form_->ReportResize();
   }
@@ -184,10 +223,14 @@ class FormTopWidget : public QWidget {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) form_->MakeActive();
     if (e->type() == QEvent::WindowStateChange) {
       form_->frameRead = false;
-      const Qt::WindowStates s = windowState();
-      form_->state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
-                     : (s & Qt::WindowMaximized) ? WindowState::Maximized
-                                                 : WindowState::Normal;
+      // A hidden window keeps the state the program gave it for its next
+      // showing: a manager that lets go of it says it is in none.
+      if (isVisible()) {
+        const Qt::WindowStates s = windowState();
+        form_->state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
+                       : (s & Qt::WindowMaximized) ? WindowState::Maximized
+                                                   : WindowState::Normal;
+      }
       form_->FollowState();
     }
   }
@@ -464,7 +507,7 @@ void FrameDeclared(unsigned long window) {
     Form::Impl* form = FormOfWidget(widget);
     if (form == nullptr) return;
     form->frameRead = false;
-    QMetaObject::invokeMethod(widget, [form] { form->PlaceWanted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(widget, [form] { form->FrameArrived(); }, Qt::QueuedConnection);
     return;
   }
 }
@@ -605,10 +648,22 @@ void Form::Show(ShowMode mode) {
   impl_->ApplyOwner();
   impl_->WatchExposure();
   if (mode == ShowMode::Modal) top->setWindowModality(Qt::ApplicationModal);
+  if (!top->isVisible()) {
+    // The state given while the window was hidden.
+    top->setWindowState(QtState(impl_->state));
+    // Maximised here before a manager came, and hidden since: the manager
+    // takes the geometry a window is shown with for the window's own.
+    if (impl_->restoredGeometry && HasWindowManager()) {
+      top->setGeometry(*impl_->restoredGeometry);
+      impl_->restoredGeometry.reset();
+    }
+  }
+  // The toolkit forgets a maximised window's state when its geometry is set:
+  // given again.
   switch (impl_->state) {
     case WindowState::Maximized: top->showMaximized(); break;
     case WindowState::Minimized: top->showMinimized(); break;
-    default: top->show(); break;
+    default: top->showNormal(); break;
   }
   impl_->FollowState();
   impl_->Layout();
@@ -669,11 +724,17 @@ void Form::SetTag(const std::string& tag) { impl_->tag = tag; }
 platform::WindowState Form::WindowState() const { return impl_->state; }
 void Form::SetWindowState(platform::WindowState state) {
   impl_->state = state;
-  Qt::WindowStates s = Qt::WindowNoState;
-  if (state == WindowState::Maximized) s = Qt::WindowMaximized;
-  if (state == WindowState::Minimized) s = Qt::WindowMinimized;
-  impl_->top->setWindowState(s);
+  // A hidden window takes its state when it is shown. Passed on now, states
+  // set back and forth on a window the manager has let go of could leave the
+  // window system's idea of the state apart from the window's, the window
+  // shown unmaximised or never restored.
+  if (!impl_->top->isVisible()) return;
+  impl_->askingState = true;
+  impl_->top->setWindowState(QtState(state));
+  if (state != WindowState::Minimized && HasWindowManager())
+    AskMaximised(*impl_->top->windowHandle(), state == WindowState::Maximized);
   impl_->FollowState();
+  impl_->askingState = false;
   impl_->Layout();
   impl_->ReportResize();
 }
@@ -701,6 +762,19 @@ std::optional<QMargins>& LastFrame() {
   return frame;
 }
 int FrameKind(const QWidget& top) { return static_cast<int>(top.windowType()); }
+// Another window manager (one that came late, or replaced the one before)
+// draws other frames: what was seen of the one before is forgotten.
+void RememberFrame(int kind, const QMargins& frame) {
+  static unsigned long seenUnder = 0;
+  const unsigned long manager = WindowManager();
+  if (manager != seenUnder) {
+    FramesByKind().clear();
+    LastFrame().reset();
+    seenUnder = manager;
+  }
+  FramesByKind()[kind] = frame;
+  LastFrame() = frame;
+}
 }  // namespace
 
 bool Form::Impl::FrameIsReal() const {
@@ -708,8 +782,8 @@ bool Form::Impl::FrameIsReal() const {
   return handle != nullptr && top->isVisible() && handle->isExposed();
 }
 
-QMargins Form::Impl::Frame() const {
-  if (!top || popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return {};
+std::optional<QMargins> Form::Impl::OwnFrame() const {
+  if (!top || popup || (top->windowFlags() & Qt::FramelessWindowHint) != 0) return QMargins();
   // A hidden window has left its frame (the window manager takes the frame
   // away with the window): taking that for "no frame" would shrink the window
   // by its frame at every showing.
@@ -719,16 +793,22 @@ QMargins Form::Impl::Frame() const {
       knownFrame = *declared;
       frameRead = true;
       // A maximised window loses its borders: not the frame of its kind.
-      if ((top->windowState() & kManagedStates) == 0) {
-        FramesByKind()[FrameKind(*top)] = *declared;
-        LastFrame() = *declared;
-      }
+      if ((top->windowState() & kManagedStates) == 0) RememberFrame(FrameKind(*top), *declared);
     }
   }
-  if (knownFrame) return *knownFrame;
+  return knownFrame;
+}
+
+QMargins Form::Impl::Frame() const {
+  if (const std::optional<QMargins> own = OwnFrame()) return *own;
   const auto kind = FramesByKind().find(FrameKind(*top));
   if (kind != FramesByKind().end()) return kind->second;
-  return LastFrame().value_or(QMargins());
+  if (LastFrame()) return *LastFrame();
+  // Nothing of the manager's frames seen but around windows it maximised:
+  // the frame the owner has now comes nearest.
+  const Form::Impl* owner = ownerTop ? FormOfWidget(ownerTop) : nullptr;
+  if (owner != nullptr && owner != this) return owner->OwnFrame().value_or(QMargins());
+  return {};
 }
 
 QMargins Form::Impl::DesignedFrame() const {
@@ -740,9 +820,11 @@ QRect Form::Impl::Outer() const {
   const QMargins frame = Frame();
   // A maximised or minimised window on screen stands where its window manager put it.
   const bool managed = top->isVisible() && (top->windowState() & kManagedStates) != 0;
-  if (wantedPlace && !managed) return QRect(*wantedPlace, top->size().grownBy(frame));
+  if (wantedPlace && !managed && !MovedFromWanted()) return QRect(*wantedPlace, top->size().grownBy(frame));
   return top->geometry().marginsAdded(frame);
 }
+
+bool Form::Impl::MovedFromWanted() const { return shownAtWanted && top->geometry().topLeft() != wantedInside; }
 
 // A window with a title bar keeps it on a screen, where the user can take it.
 QPoint Form::Impl::OnScreen(QPoint place, const QMargins& frame) const {
@@ -767,21 +849,28 @@ void Form::Impl::WatchExposure() {
 
 void Form::Impl::PlaceAt(QPoint place) {
   WatchExposure();
+  OwnGeometryGiven();
   const QMargins frame = Frame();
   const QPoint placed = OnScreen(place, frame);
+  const QPoint inside = placed + QPoint(frame.left(), frame.top());
   // Placed with a frame the window manager has not declared for this showing
   // (a guess, or none yet): placed again once it has.
-  if (FrameIsReal() && frameRead)
+  if (FrameIsReal() && frameRead) {
     wantedPlace.reset();
-  else
+  } else {
     wantedPlace = placed;
-  top->setGeometry(QRect(placed + QPoint(frame.left(), frame.top()), top->size()));
+    wantedInside = inside;
+    // A window on the screen stands there from now on.
+    shownAtWanted = FrameIsReal();
+  }
+  top->setGeometry(QRect(inside, top->size()));
   Layout();
   ReportResize();
 }
 
 void Form::Impl::Resize(QSize inside) {
   inside = inside.expandedTo(QSize(1, 1));
+  OwnGeometryGiven();
   // Not through the geometry: a window never placed would be placed at its
   // old corner instead of where the window manager puts new windows.
   if (inside != top->size()) top->resize(inside);
@@ -791,8 +880,10 @@ void Form::Impl::Resize(QSize inside) {
 
 void Form::Impl::PlaceWanted() {
   if (!wantedPlace || !top) return;
-  // A maximised or minimised window is placed by the window manager.
-  if ((top->windowState() & kManagedStates) != 0) {
+  // A maximised or minimised window is placed by the window manager; one
+  // moved since it stood where it was asked stays where it was moved: a
+  // manager that never declares its frame leaves the place asked for ever.
+  if ((top->windowState() & kManagedStates) != 0 || MovedFromWanted()) {
     wantedPlace.reset();
     return;
   }
@@ -800,14 +891,48 @@ void Form::Impl::PlaceWanted() {
   const QMargins frame = Frame();
   const QPoint inside = OnScreen(*wantedPlace, frame) + QPoint(frame.left(), frame.top());
   if (frameRead) wantedPlace.reset();
+  wantedInside = inside;
+  shownAtWanted = true;
   // Already there: no second move.
   if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
 }
 
+void Form::Impl::FrameArrived() {
+  if (!top) return;
+  // Read now: the frames of the kind follow the manager that declared them,
+  // for the next window placed before it is framed.
+  if (!OwnFrame() || !frameRead) return;
+  if (wantedPlace)
+    PlaceWanted();
+  else
+    KeepFrameOnScreen();
+}
+
+void Form::Impl::KeepFrameOnScreen() {
+  if (!top->isVisible() || (top->windowState() & kManagedStates) != 0) return;
+  const QScreen* screen = top->screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  const QMargins frame = Frame();
+  const QRect outer = top->geometry().marginsAdded(frame);
+  // A window the user put partly beyond the screen is left there.
+  if (!room.contains(top->geometry()) || room.contains(outer)) return;
+  const int x = std::max(room.left(), std::min(outer.left(), room.right() + 1 - outer.width()));
+  const int y = std::max(room.top(), std::min(outer.top(), room.bottom() + 1 - outer.height()));
+  top->setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), top->size()));
+}
+
+// A window maximised here, where no manager was, took the screen's room
+// itself. A manager that comes later takes that for the window's own
+// geometry: it gives it back when the window is restored (or hidden), the
+// frame beyond the screen. The window goes back to where it stood before,
+// with a manager or without.
 void Form::Impl::FollowState() {
-  if (!top || !top->isVisible() || top->windowHandle() == nullptr || HasWindowManager()) return;
+  if (!top || !top->isVisible() || top->windowHandle() == nullptr) return;
   QWindow& window = *top->windowHandle();
   if ((top->windowState() & Qt::WindowMaximized) != 0) {
+    restorePending = false;
+    if (HasWindowManager()) return;
     const QScreen* screen = top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect room = screen->availableGeometry();
@@ -817,6 +942,10 @@ void Form::Impl::FollowState() {
     // the window out of its maximised state.
     window.setGeometry(room);
   } else if (restoredGeometry && (top->windowState() & Qt::WindowMinimized) == 0) {
+    if (askingState && HasWindowManager()) {
+      restorePending = true;
+      return;
+    }
     window.setGeometry(*restoredGeometry);
     restoredGeometry.reset();
   }

@@ -70,6 +70,30 @@ std::optional<QMargins> DeclaredFrame(const QWindow& window) {
   return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
 }
 
+void AskMaximised(const QWindow& window, bool maximised) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return;
+  static const char kState[] = "_NET_WM_STATE";
+  static const char kHorizontal[] = "_NET_WM_STATE_MAXIMIZED_HORZ";
+  static const char kVertical[] = "_NET_WM_STATE_MAXIMIZED_VERT";
+  static const xcb_atom_t state = Atom(c, kState, sizeof kState - 1);
+  static const xcb_atom_t horizontal = Atom(c, kHorizontal, sizeof kHorizontal - 1);
+  static const xcb_atom_t vertical = Atom(c, kVertical, sizeof kVertical - 1);
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window.winId());
+  event.type = state;
+  event.data.data32[0] = maximised ? 1 : 0;  // add, remove
+  event.data.data32[1] = horizontal;
+  event.data.data32[2] = vertical;
+  event.data.data32[3] = 1;  // from an application
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 void WatchDeclaredFrames(std::function<void(unsigned long window)> changed) {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr || X11Connection() == nullptr) return;
@@ -78,21 +102,22 @@ void WatchDeclaredFrames(std::function<void(unsigned long window)> changed) {
   QCoreApplication::instance()->installNativeEventFilter(new FrameChangeFilter(std::move(changed)));
 }
 
-bool HasWindowManager() {
+unsigned long WindowManager() {
   xcb_connection_t* c = X11Connection();
-  if (c == nullptr) return true;  // offscreen: the platform maximises itself
+  if (c == nullptr) return 1;  // offscreen: the platform maximises itself
   static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
   static xcb_atom_t check = XCB_ATOM_NONE;
   if (check == XCB_ATOM_NONE) check = Atom(c, kName, sizeof kName - 1);
-  if (check == XCB_ATOM_NONE) return false;
+  if (check == XCB_ATOM_NONE) return 0;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const auto root = Property(c, screen->root, check, XCB_ATOM_WINDOW, 1);
-  if (!root || xcb_get_property_value_length(root.get()) < 4) return false;
+  if (!root || xcb_get_property_value_length(root.get()) < 4) return 0;
   // A manager that ended leaves the property behind: its window must still be there.
   const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(root.get()));
   const auto own = Property(c, window, check, XCB_ATOM_WINDOW, 1);
-  return own && xcb_get_property_value_length(own.get()) >= 4 &&
-         *static_cast<const xcb_window_t*>(xcb_get_property_value(own.get())) == window;
+  const bool alive = own && xcb_get_property_value_length(own.get()) >= 4 &&
+                     *static_cast<const xcb_window_t*>(xcb_get_property_value(own.get())) == window;
+  return alive ? window : 0;
 }
 
 }  // namespace platform

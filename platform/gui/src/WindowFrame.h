@@ -20,8 +20,20 @@ std::optional<QMargins> DeclaredFrame(const QWindow& window);
 // and a theme change gives every window a new frame. Set once.
 void WatchDeclaredFrames(std::function<void(unsigned long window)> changed);
 
-// Whether a window manager runs on the display: without one nobody frames,
-// places or maximises a window but the program itself.
-bool HasWindowManager();
+// Asks the window manager to maximise a shown window, or to restore it (on
+// X11 the _NET_WM_STATE request). The toolkit asks only when its own record
+// of the state says the state changes, and that record can part from the
+// window's once the window was sized while hidden and maximised: the request
+// went nowhere and the window stayed maximised. Asking twice does no harm.
+void AskMaximised(const QWindow& window, bool maximised);
+
+// The window a window manager running on the display announces itself by
+// (on X11 the _NET_SUPPORTING_WM_CHECK window), or 0 when none runs: without
+// one nobody frames, places or maximises a window but the program itself. A
+// manager that replaces another announces another window; one that declares
+// no frames (twm) announces none. Other platforms frame and maximise
+// windows themselves: 1.
+unsigned long WindowManager();
+inline bool HasWindowManager() { return WindowManager() != 0; }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <platform/Application.h>
 #include <platform/Form.h>
 #include <platform/Screen.h>
+#include <platform/WindowOrder.h>
 #include <testing/FramedDesktop.h>
 
 #include "WindowOnDisplay.h"
@@ -27,9 +29,37 @@ const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixture
 // The window's inside as the display server has it: unframed, the window itself.
 ScreenRect Inside(const Form& form) { return testing_fixtures::FrameOnScreen(WindowOf(form)->winId()); }
 
+// Once a manager has framed the window: the frame it states, around the inside.
+ScreenRect Framed(const Form& form) { return Inside(form); }
+
+const ScreenRect kScreen{0, 0, 1280, 800};
+
+bool OnTheScreen(const ScreenRect& r) {
+  return r.width > 0 && r.x >= kScreen.x && r.y >= kScreen.y && r.x + r.width <= kScreen.x + kScreen.width &&
+         r.y + r.height <= kScreen.y + kScreen.height;
+}
+
 int Px(double twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
 
 bool Settles(const std::function<bool()>& done) { return Application::RunUntil(done, 10000); }
+
+// Where the window stands once the window manager and the window layer are
+// done with it: it has held that place a while.
+ScreenRect Still(const Form& form) {
+  using Clock = std::chrono::steady_clock;
+  ScreenRect last = Inside(form);
+  Clock::time_point since = Clock::now();
+  Application::RunUntil(
+      [&] {
+        const ScreenRect now = Inside(form);
+        if (!(now == last)) since = Clock::now();
+        last = now;
+        return Clock::now() - since > std::chrono::milliseconds(400);
+      },
+      10000);
+  Application::DoEvents();
+  return Inside(form);
+}
 
 void ShowExposed(Form& form) {
   form.Show();
@@ -124,6 +154,210 @@ TEST(BareLateFrame, PlacesTheFrameWhereItWasAskedOnceDeclared) {
   EXPECT_EQ(first.Left(), 105 * Screen::TwipsPerPixelX());
   EXPECT_EQ(Inside(first), framed);
 }
+
+
+// A program started before its session's window manager, or while it
+// restarts: the main window where windows go unplaced, the image window
+// maximised by the program itself, and then the manager comes.
+struct LateDesktop {
+  explicit LateDesktop(const std::string& manager) : late(manager) {}
+  void Start() {
+    main.SetCaption("KavrinLite");
+    main.SetClientSize(8505, 3750);
+    ShowExposed(main);
+    image.SetCaption("Pacjent: Testowy Jan");
+    image.Move(300, 450, 12000, 9000);
+    image.SetWindowState(WindowState::Maximized);
+    ShowExposed(image);
+    ASSERT_TRUE(Settles([&] { return Inside(image) == kScreen; })) << "maximised at " << Inside(image);
+    ASSERT_TRUE(late.Arrive()) << "the window manager did not start";
+    // Framed: the frame the manager states is larger than the inside.
+    for (const Form* form : {&main, &image})
+      ASSERT_TRUE(Settles([&] { return Framed(*form).height > WindowOf(*form)->height(); }))
+          << form->Caption() << " was never framed";
+    ASSERT_TRUE(Settles([&] { return Framed(image) == kScreen && image.WindowState() == WindowState::Maximized; }))
+        << "the manager did not keep the image window maximised: " << Framed(image);
+    Application::DoEvents();
+  }
+  testing_fixtures::LateWindowManager late;
+  Form main;
+  Form image;
+};
+
+struct LateCase {
+  const char* name;
+  const char* manager;
+  // What the user does once the manager is there, and what it must show.
+  std::function<void(LateDesktop&)> check;
+};
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+// The main window was never placed: it stands at the screen's corner. A
+// manager that keeps the inside where it stands drew the title bar above the
+// screen, where it can be neither seen nor taken; one that moves the window
+// shows it whole. Either way the frame ends on the screen, where the window
+// says it is.
+void MainWindowFrameOnScreen(LateDesktop& d) {
+  EXPECT_TRUE(Settles([&] { return OnTheScreen(Framed(d.main)); })) << "framed at " << Framed(d.main);
+  Application::DoEvents();
+  const ScreenRect frame = Framed(d.main);
+  EXPECT_EQ(Px(d.main.Left()), frame.x);
+  EXPECT_EQ(Px(d.main.Top()), frame.y);
+}
+
+// The image window's own geometry, where it stood before the program
+// maximised it: the frame on the screen, the inside it was given.
+bool AtItsOwnGeometry(const LateDesktop& d) {
+  const ScreenRect frame = Framed(d.image);
+  return frame.width < kScreen.width && OnTheScreen(frame) && WindowOf(d.image)->size() == QSize(800 - 8, 600 - 27);
+}
+
+// Maximised without a manager, the window took the screen's room itself; the
+// manager that came took that for the window's own geometry, and gave it
+// back at a restore: the screen's size, the frame beyond it. The window
+// goes back to where it stood before.
+void ImageWindowRestored(LateDesktop& d) {
+  d.image.SetWindowState(WindowState::Normal);
+  EXPECT_TRUE(Settles([&] { return AtItsOwnGeometry(d); })) << "restored at " << Framed(d.image);
+  EXPECT_EQ(Still(d.image), Framed(d.image));
+  EXPECT_EQ(Px(d.image.ScaleWidth()), 800 - 8);
+  EXPECT_EQ(Px(d.image.ScaleHeight()), 600 - 27);
+}
+
+void HideImageWindow(LateDesktop& d) {
+  d.image.Hide();
+  ASSERT_TRUE(Settles([&] { return testing_fixtures::Released(WindowOf(d.image)->winId()); }));
+  // What the manager says of a window it let go of: it maximises it no more.
+  Still(d.image);
+  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized) << "a hidden window keeps the state the program gave it";
+}
+
+// The image window closed and opened again as the main window does it: its
+// state set back and forth around the size it keeps while it is hidden, then
+// maximised and shown. A manager that lets go of a hidden window says it is
+// no longer maximised, and the states set while it was hidden could leave
+// the window system's record of the state apart from the window's: the
+// window came back unmaximised, or was never restored again.
+void ImageWindowReopened(LateDesktop& d) {
+  HideImageWindow(d);
+  d.image.SetWindowState(WindowState::Normal);
+  d.image.SetHeight(9000);
+  d.image.SetWidth(12000);
+  d.image.SetWindowState(WindowState::Maximized);
+  d.image.Show();
+  EXPECT_TRUE(Settles([&] { return Exposed(d.image) && Framed(d.image) == kScreen; }))
+      << "shown at " << Framed(d.image);
+  Application::DoEvents();
+  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized);
+  // The layout is made for the inside the window has.
+  EXPECT_EQ(QSize(Px(d.image.ScaleWidth()), Px(d.image.ScaleHeight())), WindowOf(d.image)->size());
+  d.image.SetWindowState(WindowState::Normal);
+  EXPECT_TRUE(Settles([&] { return AtItsOwnGeometry(d); })) << "restored at " << Framed(d.image);
+}
+
+// Hidden while maximised, the window was given back the screen's room by a
+// manager that restores what it took for its own geometry; shown normal, it
+// covered the screen with its frame beyond it.
+void ImageWindowShownNormal(LateDesktop& d) {
+  HideImageWindow(d);
+  d.image.SetWindowState(WindowState::Normal);
+  d.image.Show();
+  EXPECT_TRUE(Settles([&] { return Exposed(d.image) && AtItsOwnGeometry(d); })) << "shown at " << Framed(d.image);
+}
+
+// A dialog is centred over its owner by the frame it will get: the first one
+// after the frames came was placed as if it had none, half a frame too low.
+void FirstDialogCentred(LateDesktop& d) {
+  Form dialog;
+  dialog.SetCaption("Info");
+  dialog.SetClientSize(7320, 5700);
+  SetOwner(dialog, &d.image);
+  CentreOnOwner(dialog);
+  dialog.Show();
+  ASSERT_TRUE(Settles([&] { return Exposed(dialog) && Framed(dialog).height > WindowOf(dialog)->height(); }));
+  const ScreenRect frame = Still(dialog);
+  const ScreenRect over = Framed(d.image);
+  EXPECT_NEAR(frame.x + frame.width / 2.0, over.x + over.width / 2.0, 1) << frame << " over " << over;
+  EXPECT_NEAR(frame.y + frame.height / 2.0, over.y + over.height / 2.0, 1) << frame << " over " << over;
+}
+
+class BareLateManager : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(BareLateManager, FramesEndOnTheScreenAndTheImageWindowStaysMaximised) {
+  LateDesktop desktop(GetParam().manager);
+  desktop.Start();
+  if (::testing::Test::HasFatalFailure()) return;
+  GetParam().check(desktop);
+}
+
+const LateCase kLateCases[] = {
+    {"MainWindowUnderOpenbox", "openbox", MainWindowFrameOnScreen},
+    {"MainWindowUnderMetacity", "metacity", MainWindowFrameOnScreen},
+    {"ImageWindowRestoredUnderOpenbox", "openbox", ImageWindowRestored},
+    {"ImageWindowRestoredUnderMetacity", "metacity", ImageWindowRestored},
+    {"ImageWindowReopenedUnderOpenbox", "openbox", ImageWindowReopened},
+    {"ImageWindowReopenedUnderMetacity", "metacity", ImageWindowReopened},
+    {"ImageWindowShownNormalUnderOpenbox", "openbox", ImageWindowShownNormal},
+    {"ImageWindowShownNormalUnderMetacity", "metacity", ImageWindowShownNormal},
+    {"FirstDialogUnderOpenbox", "openbox", FirstDialogCentred},
+    {"FirstDialogUnderMetacity", "metacity", FirstDialogCentred},
+};
+INSTANTIATE_TEST_SUITE_P(Managers, BareLateManager, ::testing::ValuesIn(kLateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UndeclaredCase {
+  const char* name;
+  // What shows the window again after the user moved it.
+  std::function<void(Form& form)> showAgain;
+};
+void PrintTo(const UndeclaredCase& c, std::ostream* os) { *os << c.name; }
+
+class BareUndeclaredFrame : public ::testing::TestWithParam<UndeclaredCase> {};
+
+// A manager that never declares its frame (twm and other small ones) moves a
+// window when the user drags it. The place the program asked was kept for
+// ever: Left and Top still said it, and the window went back there when it
+// was shown again or uncovered. It is let go once the window stood there.
+TEST_P(BareUndeclaredFrame, WindowMovedByTheUserStaysWhereItWasMoved) {
+  Form form;
+  form.SetCaption("Miniatury");
+  form.Move(1500, 1500, 6000, 4500);
+  ShowExposed(form);
+  // The inside stands where the frame its kind had elsewhere would leave it.
+  const ScreenRect asked = Still(form);
+  ASSERT_EQ(Px(form.Left()), 100);
+  ASSERT_EQ(Px(form.Top()), 100);
+  testing_fixtures::MoveWindow(WindowOf(form)->winId(), asked.x + 400, asked.y + 250);
+  ASSERT_TRUE(Settles([&] { return WindowOf(form)->geometry().topLeft() == QPoint(asked.x + 400, asked.y + 250); }))
+      << "the move never reached the window";
+  Application::DoEvents();
+  EXPECT_EQ(Px(form.Left()), 500);
+  EXPECT_EQ(Px(form.Top()), 350);
+  GetParam().showAgain(form);
+  EXPECT_EQ(Still(form), (ScreenRect{asked.x + 400, asked.y + 250, asked.width, asked.height}));
+  EXPECT_EQ(Px(form.Left()), 500);
+  EXPECT_EQ(Px(form.Top()), 350);
+}
+
+const UndeclaredCase kUndeclaredCases[] = {
+    {"HiddenAndShown",
+     [](Form& form) {
+       form.Hide();
+       ASSERT_TRUE(Settles([&] { return !Exposed(form); }));
+       ShowExposed(form);
+     }},
+    {"CoveredAndUncovered",
+     [](Form&) {
+       Form cover;
+       cover.SetCaption("Okno główne");
+       cover.Move(0, 0, 19200, 12000);
+       ShowExposed(cover);
+       cover.Hide();
+       Application::DoEvents();
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Showings, BareUndeclaredFrame, ::testing::ValuesIn(kUndeclaredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

@@ -169,8 +169,9 @@ struct Program {
   frmImageNew& window = image.Window();
   std::optional<std::string> oldTmp;
 
-  // The main window where a user has put it, clear of the screen's edges.
-  void Start() {
+  // The main window where a user has put it, clear of the screen's edges,
+  // or where the program puts it.
+  void Start(bool placed = true) {
     // The viewer's private folder goes with the test's own files.
     if (const char* tmp = std::getenv("TMPDIR")) oldTmp = tmp;
     fs::create_directories(env.root / "tmp");
@@ -179,6 +180,7 @@ struct Program {
     main.SetCommandLine(testing::SampleCt::Disc() + "DICOMDIR");
     main.Load();
     main.Show();
+    if (!placed) return;
     main.Move(4500, 3000);
     Settle(main);
   }
@@ -517,6 +519,78 @@ TEST_P(FramedFileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Dcm, FramedFileOpening, ::testing::ValuesIn(kOpenings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where a window stands once it has held its place a while, framed or not.
+Geometry Hold(const platform::Form& form) {
+  using Clock = std::chrono::steady_clock;
+  Geometry last = GeometryOf(form);
+  Clock::time_point since = Clock::now();
+  platform::Application::RunUntil(
+      [&] {
+        const Geometry now = GeometryOf(form);
+        if (!(now == last)) since = Clock::now();
+        last = now;
+        return Clock::now() - since > std::chrono::milliseconds(400);
+      },
+      10000);
+  return GeometryOf(form);
+}
+
+bool OnTheScreen(const Geometry& g) {
+  return g.left >= 0 && g.top >= 0 && g.left + g.width <= 1280 && g.top + g.height <= 800;
+}
+
+class FramedLateManager : public ::testing::Test, testing_fixtures::FramedByManager {
+ protected:
+  static void SetUpTestSuite() { Shared().reset(); }
+};
+
+// The viewer started on a display with no window manager, patient 1's
+// series opened, then the desktop's manager comes (as at a session whose
+// manager starts after the programs, or restarts). The main window, never
+// placed, kept its inside at the screen's corner and its title bar above the
+// screen; the first dialog opened sat half a frame too low; the series opened
+// again after 2x2 came back unmaximised in the size the window had taken
+// itself. Every frame ends on the screen, the dialog is centred over its
+// owner, the image window is maximised with its pane inside.
+TEST_F(FramedLateManager, FramesEndOnTheScreenTheDialogIsCentredAndTheSeriesOpensMaximised) {
+  testing_fixtures::LateWindowManager late;
+  Program p;
+  p.Start(false);
+  Hold(p.main);
+  platform::Simulate::Click(p.main.plcDispImages);
+  Hold(p.window);
+  ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  ASSERT_TRUE(late.Arrive()) << "the window manager did not start";
+  // Nothing asks where the main window is before the dialog is opened, as
+  // nothing does in the program.
+  Geometry over = Settle(p.window);
+  std::vector<Geometry> seen;
+  p.responder.DriveModalForm([&](platform::Form& dialog) {
+    seen.push_back(Settle(dialog));
+    Escape(p, dialog);
+  });
+  Choose(p.window.mnuInfo);
+  ASSERT_EQ(seen.size(), 1u) << "the Info box was not shown";
+  const Geometry& info = seen.front();
+  EXPECT_NEAR(info.left + info.width / 2, over.left + over.width / 2, 1) << info << " over " << over;
+  EXPECT_NEAR(info.top + info.height / 2, over.top + over.height / 2, 1) << info << " over " << over;
+
+  const Geometry main = Settle(p.main);
+  EXPECT_TRUE(OnTheScreen(main)) << "the main window is framed at " << main;
+
+  platform::Simulate::Click(p.window.Command8(2));
+  Settle(p.window);
+  platform::Simulate::Click(p.window.plcOK);
+  platform::Simulate::Click(p.main.plcDispImages);
+  over = Settle(p.window);
+  EXPECT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  EXPECT_TRUE(OnTheScreen(over)) << "the image window is framed at " << over;
+  EXPECT_EQ(over.width, 1280) << over;
+  EXPECT_EQ(over.height, 800) << over;
+  EXPECT_EQ(Outside(p.window, p.window.Picture1(0)), std::nullopt);
+  EXPECT_EQ(p.responder.Errors(), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace viewer

@@ -56,4 +56,29 @@ void DeclareFrame(unsigned long window, int left, int right, int top, int bottom
 // its frame); until then the display still shows the frame of its last showing.
 bool Released(unsigned long window);
 
+// A window manager that comes after the programs, as in a session whose
+// manager starts late or restarts. While one lives the display has no window
+// manager (the environment's own is stopped) until Arrive() starts the one
+// named ("openbox" or "metacity"; the run's own by default); when it goes,
+// that manager ends and the environment's own starts again. Windows it
+// framed are left unframed where they stood.
+class LateWindowManager {
+ public:
+  explicit LateWindowManager(std::string name = WindowManagerName());
+  ~LateWindowManager();
+  LateWindowManager(const LateWindowManager&) = delete;
+  LateWindowManager& operator=(const LateWindowManager&) = delete;
+  // Starts the manager and waits until it frames new windows; false when it
+  // is not installed or did not start.
+  bool Arrive();
+
+ private:
+  std::string name_;
+};
+
+// Moves the X window `window` (a native window id) so that its corner stands
+// at x, y (pixels of the screen), from a connection of its own: what a window
+// manager that declares no frame does when the user drags the window.
+void MoveWindow(unsigned long window, int x, int y);
+
 }  // namespace testing_fixtures
