@@ -1,14 +1,14 @@
 #include "CtnStreamCheck.h"
 
+#include "CtnValueRules.h"
+
 #include <ctn/ctn_os.h>
 #include <ctn/dicom.h>
 #include <ctn/lst.h>
 #include <ctn/condition.h>
 #include <ctn/dicom_objects.h>
 
-#include <cstring>
 #include <optional>
-#include <string_view>
 
 namespace dicomcore {
 namespace {
@@ -62,41 +62,6 @@ std::optional<Vr> AsCtnReads(Vr written, Vr dictionary, std::uint16_t group, std
   return std::nullopt;
 }
 
-// CTN swaps a big-endian value in place unit by unit and stops only where a
-// unit ends exactly at the value's end.
-std::size_t SwapUnit(Vr vr) {
-  if (vr == DCM_UL || vr == DCM_SL) return 4;
-  if (vr == DCM_US || vr == DCM_SS || vr == DCM_OW || vr == DCM_AT) return 2;
-  return 1;
-}
-
-// CTN compares the meta group's transfer syntax with these, byte by byte
-// and NUL included, whatever the value's length.
-constexpr std::string_view kComparedSyntaxes[] = {
-    {"1.2.840.10008.1.2\0", 18}, {"1.2.840.10008.1.2.1\0", 20}, {"1.2.840.10008.1.2.2\0", 20}};
-
-// The values CTN reads for itself as it imports them, by tag: they must hold
-// what it reads (or, for the waveform's representation, fit where it copies it).
-bool SpecialValueFits(std::uint16_t group, std::uint16_t element, const std::uint8_t* value, std::uint32_t length) {
-  const std::uint32_t tag = static_cast<std::uint32_t>(group) << 16 | element;
-  switch (tag) {
-    case 0x00020000:  // meta group length, read as 4 bytes
-      return length >= 4;
-    case 0x00280100:  // Bits Allocated, read as 2 bytes
-    case 0x00280103:  // Pixel Representation, read as 2 bytes
-      return length >= 2;
-    case 0x003A0103:  // Data Value Representation, copied with its NUL into 20 bytes
-      return length < 20;
-    case 0x00020010:  // a value the comparison reads past: one that is all of a syntax's beginning
-      for (std::string_view syntax : kComparedSyntaxes) {
-        if (length < syntax.size() && std::memcmp(value, syntax.data(), length) == 0) return false;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
 class Walker {
  public:
   Walker(const std::uint8_t* data, CtnStreamCheck::Encoding encoding)
@@ -122,6 +87,7 @@ class Walker {
       Vr vr = dictionary;
       std::uint32_t length = 0;
       std::size_t header = 8;
+      std::size_t swapUnit = 1;
       if (explicit_) {
         const std::optional<Vr> written = WrittenVr(at + 4);
         if (!written) return false;
@@ -135,6 +101,11 @@ class Walker {
         const std::optional<Vr> read = AsCtnReads(*written, dictionary, group, element);
         if (!read) return false;
         vr = *read;
+        // In big endian CTN swaps the value in the units of the VR it reads
+        // it as: the written one, but for pixel data, which it swaps less.
+        if (big_) {
+          swapUnit = CtnValueRules::SwapUnit(static_cast<char>(data_[at + 4]), static_cast<char>(data_[at + 5]));
+        }
       } else {
         length = U32(at + 4);
       }
@@ -155,8 +126,8 @@ class Walker {
       if (vr == DCM_SQ) {
         if (!Items(at, valueEnd, depth + 1, false)) return false;
       } else {
-        if (big_ && length % SwapUnit(vr) != 0) return false;
-        if (!SpecialValueFits(group, element, data_ + at, length)) return false;
+        if (length % swapUnit != 0) return false;
+        if (!CtnValueRules::SpecialValueFits(group, element, data_ + at, length)) return false;
         // A defined-length unknown value that begins with an item is walked
         // as the sequence it may be.
         const bool startsWithItem = length >= 8 && U16(at) == kDelimiterGroup && U16(at + 2) == kItem;
