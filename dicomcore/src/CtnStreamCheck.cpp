@@ -112,6 +112,8 @@ class Walker {
       // What the dictionary names a sequence is read as one by everything
       // above CTN too.
       if (dictionary == DCM_SQ && vr != DCM_SQ) return false;
+      const bool items = vr == DCM_SQ || (vr == DCM_UN && length == kUndefined);
+      if (items && !CtnValueRules::MayHoldItems(group, element)) return false;
       at += header;
       if (length == kUndefined) {
         // Only a sequence may leave its length open (CTN reads an unknown

@@ -42,6 +42,8 @@ bool CtnValueRules::IsSequenceInDictionary(std::uint16_t group, std::uint16_t el
   return entry.representation == DCM_SQ;
 }
 
+bool CtnValueRules::MayHoldItems(std::uint16_t, std::uint16_t element) { return element != 0x0000; }
+
 std::size_t CtnValueRules::SwapUnit(char first, char second) {
   const char code[2] = {first, second};
   const std::string_view written(code, 2);

@@ -53,7 +53,11 @@ class Walker {
       } else {
         length = Word(header + 6, bigEndian);
       }
-      if (std::strcmp(vr, "SQ") == 0) continue;  // its items follow
+      const bool sequence = std::strcmp(vr, "SQ") == 0;
+      if ((sequence || length == kUndefinedLength) && !CtnValueRules::MayHoldItems(group, element)) {
+        return Stop::BadValue;
+      }
+      if (sequence) continue;  // its items follow
       if (length == kUndefinedLength) {
         // CTN does not survive fragments that run past the file or never end.
         if (!SkipFragments(bigEndian)) return Stop::BadFragments;
@@ -79,13 +83,15 @@ class Walker {
       const std::uint16_t element = Word(header + 2, false);
       const std::uint32_t length = Long(header + 4, false);
       if (group == 0xFFFE) continue;  // an item's content is elements again
+      const bool sequence = length == kUndefinedLength || CtnValueRules::IsSequenceInDictionary(group, element);
+      if (sequence && !CtnValueRules::MayHoldItems(group, element)) return Stop::BadValue;
       if (length == kUndefinedLength) {
         // A sequence's items follow; fragments are skipped, and where they
         // do not end CTN decides.
         if (group == 0x7FE0 && element == 0x0010 && !SkipFragments(false)) return Stop::End;
         continue;
       }
-      if (CtnValueRules::IsSequenceInDictionary(group, element)) continue;  // its items follow
+      if (sequence) continue;  // its items follow
       if (!SkipValue(group, element, length, nullptr)) return Stop::BadValue;
       if (!in_) return Stop::End;
     }

@@ -166,6 +166,21 @@ std::vector<StreamCase> Cases() {
       {"TransferSyntaxOfNoComparedOne", Stream().Element(0x0002, 0x0010, "1.2.840.10008.1.2.5 "), implicit, true},
       {"WaveformVrOfTwentyBytes", Stream().Element(0x003A, 0x0103, std::string(20, 'S')), implicit, false},
       {"WaveformVrSs", Stream().Element(0x003A, 0x0103, "SS"), implicit, true},
+      // CTN keeps a group's length apart, as a number: items there break the
+      // object it builds. (0050,0000) is unknown to its dictionary.
+      {"GroupLengthOpenAsASequence",
+       Stream().Tag(0x0050, 0x0000).U32(kOpen).ItemStart(8).Element(0x0010, 0x0010, "").SequenceEnd(), implicit,
+       false},
+      {"GroupLengthWrittenAsASequence",
+       Stream()
+           .Tag(0x0050, 0x0000)
+           .Text("SQ")
+           .U16(0)
+           .U32(kOpen)
+           .ItemStart(8)
+           .Explicit(0x0010, 0x0010, "PN", "")
+           .SequenceEnd(),
+       explicitLe, false},
   };
 }
 

@@ -255,6 +255,24 @@ const BadFileCase kBadFiles[] = {
      [](const std::string&, const std::string& path) {
        WriteWith(path, TransferSyntax::ImplicitLittle, testing_fixtures::Words({0x0028, 0x0100}, {}));
      }},
+    {"GroupLengthReadAsASequence",
+     [](const std::string&, const std::string& path) {
+       WriteWith(path, TransferSyntax::ImplicitLittle,
+                 testing_fixtures::Sequence({0x0050, 0x0010}, {{testing_fixtures::Text({0x0010, 0x0010}, "DOE")}}));
+       // The Device Sequence becomes (0050,0000), a group length to the
+       // toolkit, of undefined length (a delimiter after its item).
+       std::string bytes = ReadBytes(path);
+       const std::size_t at = bytes.find(std::string("\x50\x00\x10\x00", 4));
+       ASSERT_NE(std::string::npos, at);
+       std::uint32_t length = 0;
+       std::memcpy(&length, bytes.data() + at + 4, 4);
+       if (length != 0xFFFFFFFF) {
+         bytes.insert(at + 8 + length, std::string("\xFE\xFF\xDD\xE0\x00\x00\x00\x00", 8));
+         bytes.replace(at + 4, 4, std::string(4, '\xFF'));
+       }
+       bytes[at + 2] = 0;
+       WriteBytes(path, bytes);
+     }},
 };
 
 class BadFileTest : public HeldObjectTest, public testing::WithParamInterface<BadFileCase> {};
