@@ -63,8 +63,8 @@ class Walker {
         if (!SkipFragments(bigEndian)) return Stop::BadFragments;
         continue;
       }
-      // A big-endian value is swapped in the units of its VR (CTN believes
-      // the written one here).
+      // A big-endian value is swapped in the units of its VR: the written
+      // one, as every option set has CTN believe it.
       if (bigEndian && length % CtnValueRules::SwapUnit(vr[0], vr[1]) != 0) return Stop::BadValue;
       const bool syntaxWanted = transferSyntax != nullptr && group == 0x0002 && element == 0x0010;
       if (!SkipValue(group, element, length, syntaxWanted ? transferSyntax : nullptr)) return Stop::BadValue;
