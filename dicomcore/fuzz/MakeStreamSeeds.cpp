@@ -8,12 +8,16 @@ namespace {
 
 struct Bytes {
   std::string s;
+  bool big = false;
   Bytes& U16(std::uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
+    s += static_cast<char>(big ? v >> 8 : v & 0xFF);
+    s += static_cast<char>(big ? v & 0xFF : v >> 8);
     return *this;
   }
-  Bytes& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
+  Bytes& U32(std::uint32_t v) {
+    const auto low = static_cast<std::uint16_t>(v), high = static_cast<std::uint16_t>(v >> 16);
+    return big ? U16(high).U16(low) : U16(low).U16(high);
+  }
   Bytes& Implicit(std::uint16_t group, std::uint16_t element, const std::string& value) {
     U16(group).U16(element).U32(static_cast<std::uint32_t>(value.size()));
     s += value;
@@ -48,5 +52,12 @@ int main(int argc, char** argv) {
         Bytes().Implicit(0x0000, 0x0002, std::string("1.2.840.10008.1.1\0", 18)).Implicit(0x0000, 0x0100,
                                                                                           std::string("\x30\x80", 2)));
   Write(folder + "/explicit", 1, Bytes().Explicit(0x0008, 0x0052, "CS", "STUDY ").Explicit(0x0010, 0x0010, "PN", "DOE^JOHN"));
+  // Big endian, where CTN swaps the bytes of binary values.
+  Bytes big;
+  big.big = true;
+  Write(folder + "/explicit-big", 2,
+        big.Explicit(0x0008, 0x0052, "CS", "STUDY ")
+            .Explicit(0x0009, 0x1001, "UL", std::string("\0\0\0\1", 4))
+            .Explicit(0x0028, 0x0010, "US", std::string("\0\2", 2)));
   return 0;
 }

@@ -1,12 +1,14 @@
 #include "CtnStreamCheck.h"
 
+#include "CtnValueRules.h"
+
 #include <ctn/ctn_os.h>
 #include <ctn/dicom.h>
 #include <ctn/lst.h>
 #include <ctn/condition.h>
 #include <ctn/dicom_objects.h>
 
-#include <cstring>
+#include <optional>
 
 namespace dicomcore {
 namespace {
@@ -17,18 +19,47 @@ constexpr std::uint16_t kItem = 0xE000;
 constexpr std::uint16_t kItemEnd = 0xE00D;
 constexpr std::uint16_t kSequenceEnd = 0xE0DD;
 
-enum class Kind { Sequence, Unknown, Other };
+using Vr = DCM_VALUEREPRESENTATION;
 
-// What CTN's dictionary makes of a tag.
-Kind DictionaryKind(std::uint16_t group, std::uint16_t element) {
+// The representation CTN's dictionary gives a tag (UN when it has none).
+Vr DictionaryVr(std::uint16_t group, std::uint16_t element) {
   DCM_ELEMENT entry{};
   entry.tag = DCM_MAKETAG(group, element);
   if (DCM_LookupElement(&entry) != DCM_NORMAL) {
     (void)COND_PopCondition(FALSE);  // the lookup left its complaint on the stack
-    return Kind::Unknown;
   }
-  if (entry.representation == DCM_SQ) return Kind::Sequence;
-  return entry.representation == DCM_UN ? Kind::Unknown : Kind::Other;
+  return entry.representation;
+}
+
+// The codes CTN's explicit-VR reader knows; any other ends its reading. It
+// knows none of the newer ones (OD, OL, OV, SV, UV, UC, UR).
+struct VrCode {
+  char code[3];
+  Vr vr;
+};
+constexpr VrCode kVrCodes[] = {
+    {"AE", DCM_AE}, {"AS", DCM_AS}, {"AT", DCM_AT}, {"CS", DCM_CS}, {"DA", DCM_DA},  {"DD", DCM_DD},
+    {"DS", DCM_DS}, {"FD", DCM_FD}, {"FL", DCM_FL}, {"IS", DCM_IS}, {"LO", DCM_LO},  {"LT", DCM_LT},
+    {"OF", DCM_OF}, {"OT", DCM_OT}, {"SH", DCM_SH}, {"SL", DCM_SL}, {"SQ", DCM_SQ},  {"SS", DCM_SS},
+    {"ST", DCM_ST}, {"TM", DCM_TM}, {"UI", DCM_UI}, {"UL", DCM_UL}, {"UN", DCM_UN},  {"US", DCM_US},
+    {"UT", DCM_UT}, {"RT", DCM_RET}, {"PN", DCM_PN}, {"OB", DCM_OB}, {"OW", DCM_OW}, {"DT", DCM_DT},
+};
+
+// The written codes whose length takes four bytes after two reserved ones.
+bool HasLongLength(Vr written) {
+  return written == DCM_OF || written == DCM_SQ || written == DCM_UN || written == DCM_OB || written == DCM_OW ||
+         written == DCM_UT;
+}
+
+// The representation CTN reads a value of an explicit stream as: its
+// dictionary's, unless the stream's is OB or OW or the dictionary has no
+// fixed one (unknown, retired, context-dependent). Pixel data keeps the
+// dictionary's; any other disagreement makes CTN refuse the stream.
+std::optional<Vr> AsCtnReads(Vr written, Vr dictionary, std::uint16_t group, std::uint16_t element) {
+  if (written == dictionary || written == DCM_OB) return written;
+  if (dictionary == DCM_UN || dictionary == DCM_RET || dictionary == DCM_CTX || written == DCM_OW) return written;
+  if (group == 0x7FE0 && element == 0x0010) return dictionary;
+  return std::nullopt;
 }
 
 class Walker {
@@ -50,44 +81,59 @@ class Walker {
         at += 8;
         return true;
       }
+      // CTN reads a value as its dictionary names it, or as the stream does
+      // where the two may differ.
+      const Vr dictionary = DictionaryVr(group, element);
+      Vr vr = dictionary;
       std::uint32_t length = 0;
-      bool sequence = false;
       std::size_t header = 8;
+      std::size_t swapUnit = 1;
       if (explicit_) {
-        const char vr[2] = {static_cast<char>(data_[at + 4]), static_cast<char>(data_[at + 5])};
-        if (vr[0] < 'A' || vr[0] > 'Z' || vr[1] < 'A' || vr[1] > 'Z') return false;
-        if (IsLongForm(vr)) {
+        const std::optional<Vr> written = WrittenVr(at + 4);
+        if (!written) return false;
+        if (HasLongLength(*written)) {
           if (end - at < 12) return false;
           length = U32(at + 8);
           header = 12;
         } else {
           length = U16(at + 6);
         }
-        sequence = vr[0] == 'S' && vr[1] == 'Q';
-        // CTN knows none of the newer long-form VRs; its reading of them
-        // would not follow ours.
-        if (IsModern(vr)) return false;
+        const std::optional<Vr> read = AsCtnReads(*written, dictionary, group, element);
+        if (!read) return false;
+        vr = *read;
+        // In big endian CTN swaps the value in the units of the VR it reads
+        // it as: the written one, but for pixel data, which it swaps less.
+        if (big_) {
+          swapUnit = CtnValueRules::SwapUnit(static_cast<char>(data_[at + 4]), static_cast<char>(data_[at + 5]));
+        }
       } else {
         length = U32(at + 4);
       }
+      // What the dictionary names a sequence is read as one by everything
+      // above CTN too.
+      if (dictionary == DCM_SQ && vr != DCM_SQ) return false;
+      const bool items = vr == DCM_SQ || (vr == DCM_UN && length == kUndefined);
+      if (items && !CtnValueRules::MayHoldItems(group, element)) return false;
       at += header;
-      // CTN reads a value the way its dictionary names it, whatever VR the
-      // stream gives: only what it takes for a sequence may leave its length
-      // open (an open text, or encapsulated pixel data, runs it off the end).
-      const Kind kind = DictionaryKind(group, element);
-      if (explicit_ && kind == Kind::Sequence && !sequence) return false;
       if (length == kUndefined) {
-        if (kind == Kind::Other) return false;
-        if (explicit_ && !sequence && !(data_[at - 8] == 'U' && data_[at - 7] == 'N')) return false;
+        // Only a sequence may leave its length open (CTN reads an unknown
+        // element so as one); any other value would be copied from the rest
+        // of memory.
+        if (vr != DCM_SQ && vr != DCM_UN) return false;
         if (!Items(at, end, depth + 1, true)) return false;
         continue;
       }
       if (length > end - at) return false;
       const std::size_t valueEnd = at + length;
-      // A defined-length value that begins with an item is read as a sequence.
-      const bool startsWithItem = length >= 8 && U16(at) == kDelimiterGroup && U16(at + 2) == kItem;
-      if (sequence || kind == Kind::Sequence || (kind == Kind::Unknown && startsWithItem)) {
+      if (vr == DCM_SQ) {
         if (!Items(at, valueEnd, depth + 1, false)) return false;
+      } else {
+        if (length % swapUnit != 0) return false;
+        if (!CtnValueRules::SpecialValueFits(group, element, data_ + at, length)) return false;
+        // A defined-length unknown value that begins with an item is walked
+        // as the sequence it may be.
+        const bool startsWithItem = length >= 8 && U16(at) == kDelimiterGroup && U16(at + 2) == kItem;
+        if (dictionary == DCM_UN && startsWithItem && !Items(at, valueEnd, depth + 1, false)) return false;
       }
       at = valueEnd;
     }
@@ -118,17 +164,12 @@ class Walker {
     return !open;
   }
 
-  static bool IsLongForm(const char* vr) {
-    static const char* const kLong[] = {"OB", "OW", "OF", "SQ", "UT", "UN", "OD", "OL", "OV", "SV", "UV", "UC", "UR"};
-    for (const char* v : kLong)
-      if (vr[0] == v[0] && vr[1] == v[1]) return true;
-    return false;
-  }
-  static bool IsModern(const char* vr) {
-    static const char* const kNew[] = {"OD", "OL", "OV", "SV", "UV", "UC", "UR"};
-    for (const char* v : kNew)
-      if (vr[0] == v[0] && vr[1] == v[1]) return true;
-    return false;
+  // The written VR, when it is one CTN knows.
+  std::optional<Vr> WrittenVr(std::size_t at) const {
+    for (const VrCode& known : kVrCodes) {
+      if (data_[at] == known.code[0] && data_[at + 1] == known.code[1]) return known.vr;
+    }
+    return std::nullopt;
   }
 
   std::uint16_t U16(std::size_t at) const {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
+
+#include "CtnValueRules.h"
 
 namespace dicomcore {
 
@@ -24,7 +27,8 @@ class Walker {
   // Explicit VR elements from the current position to the end of the file
   // (or, for the meta group, while the group is 0002).
   // BadFragments: compressed fragments that run past the file or never end.
-  enum class Stop { Found, End, Garbage, BadFragments };
+  // BadValue: a value CTN would read, swap or copy past its end.
+  enum class Stop { Found, End, Garbage, BadFragments, BadValue };
   Stop Walk(bool bigEndian, bool metaOnly, std::string* transferSyntax) {
     while (true) {
       const std::streampos start = in_.tellg();
@@ -49,19 +53,46 @@ class Walker {
       } else {
         length = Word(header + 6, bigEndian);
       }
-      if (std::strcmp(vr, "SQ") == 0) continue;  // its items follow
+      const bool sequence = std::strcmp(vr, "SQ") == 0;
+      if ((sequence || length == kUndefinedLength) && !CtnValueRules::MayHoldItems(group, element)) {
+        return Stop::BadValue;
+      }
+      if (sequence) continue;  // its items follow
       if (length == kUndefinedLength) {
         // CTN does not survive fragments that run past the file or never end.
         if (!SkipFragments(bigEndian)) return Stop::BadFragments;
         continue;
       }
-      if (transferSyntax != nullptr && group == 0x0002 && element == 0x0010 && length < 128) {
-        std::string uid(length, '\0');
-        if (!Read(reinterpret_cast<std::uint8_t*>(uid.data()), length)) return Stop::End;
-        *transferSyntax = uid.substr(0, uid.find_last_not_of(std::string("\0 ", 2)) + 1);
+      // A big-endian value is swapped in the units of its VR: the written
+      // one, as every option set has CTN believe it.
+      if (bigEndian && length % CtnValueRules::SwapUnit(vr[0], vr[1]) != 0) return Stop::BadValue;
+      const bool syntaxWanted = transferSyntax != nullptr && group == 0x0002 && element == 0x0010;
+      if (!SkipValue(group, element, length, syntaxWanted ? transferSyntax : nullptr)) return Stop::BadValue;
+      if (!in_) return Stop::End;
+    }
+  }
+
+  // Implicit VR little-endian elements from the current position to the end
+  // of the file, items and sequences walked into as CTN reads them: the
+  // values CTN reads for themselves must hold what it reads.
+  Stop WalkImplicit() {
+    while (true) {
+      std::uint8_t header[8];
+      if (!Read(header, 8)) return Stop::End;
+      const std::uint16_t group = Word(header, false);
+      const std::uint16_t element = Word(header + 2, false);
+      const std::uint32_t length = Long(header + 4, false);
+      if (group == 0xFFFE) continue;  // an item's content is elements again
+      const bool sequence = length == kUndefinedLength || CtnValueRules::IsSequenceInDictionary(group, element);
+      if (sequence && !CtnValueRules::MayHoldItems(group, element)) return Stop::BadValue;
+      if (length == kUndefinedLength) {
+        // A sequence's items follow; fragments are skipped, and where they
+        // do not end CTN decides.
+        if (group == 0x7FE0 && element == 0x0010 && !SkipFragments(false)) return Stop::End;
         continue;
       }
-      in_.seekg(length, std::ios::cur);
+      if (sequence) continue;  // its items follow
+      if (!SkipValue(group, element, length, nullptr)) return Stop::BadValue;
       if (!in_) return Stop::End;
     }
   }
@@ -74,6 +105,24 @@ class Walker {
   std::ifstream& Stream() { return in_; }
 
  private:
+  // Past the value, reading it where CTN reads it for itself (and where the
+  // transfer syntax is wanted); false when CTN would read past it.
+  bool SkipValue(std::uint16_t group, std::uint16_t element, std::uint32_t length, std::string* transferSyntax) {
+    const bool special = CtnValueRules::IsSpecial(group, element);
+    if ((special || transferSyntax != nullptr) && length < 128) {
+      std::vector<std::uint8_t> value(length);
+      if (!Read(value.data(), length)) return true;  // the file ends: CTN refuses it
+      if (transferSyntax != nullptr) {
+        const std::string uid(value.begin(), value.end());
+        *transferSyntax = uid.substr(0, uid.find_last_not_of(std::string("\0 ", 2)) + 1);
+      }
+      return !special || CtnValueRules::SpecialValueFits(group, element, value.data(), length);
+    }
+    if (special && !CtnValueRules::SpecialValueFits(group, element, nullptr, length)) return false;
+    in_.seekg(length, std::ios::cur);
+    return true;
+  }
+
   static std::uint16_t Word(const std::uint8_t* p, bool bigEndian) {
     return bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[1] << 8 | p[0]);
   }
@@ -125,26 +174,34 @@ ModernVrScan::Verdict ModernVrScan::Scan(const std::string& path) {
     const auto meta = walker.Walk(false, true, &syntax);
     if (meta == Walker::Stop::Found) return Verdict::ModernVr;
     if (meta == Walker::Stop::Garbage || meta == Walker::Stop::BadFragments) return Verdict::BrokenVr;
+    if (meta == Walker::Stop::BadValue) return Verdict::UnreadableValue;
     walker.Stream().clear();
-    if (syntax == "1.2.840.10008.1.2") return Verdict::Readable;  // implicit VR: no VR to refuse
     if (syntax == "1.2.840.10008.1.2.1.99") return Verdict::Deflated;
-    switch (walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr)) {
+    const auto dataSet = syntax == "1.2.840.10008.1.2" ? walker.WalkImplicit()
+                                                       : walker.Walk(syntax == "1.2.840.10008.1.2.2", false, nullptr);
+    switch (dataSet) {
       case Walker::Stop::Found: return Verdict::ModernVr;
       case Walker::Stop::Garbage:
       case Walker::Stop::BadFragments: return Verdict::BrokenVr;
+      case Walker::Stop::BadValue: return Verdict::UnreadableValue;
       case Walker::Stop::End: return Verdict::Readable;
     }
   }
   // A bare data set: explicit little endian when a VR follows the first tag.
   // CTN reads such a set as explicit VR too, so it must not meet fragments
-  // it cannot survive either.
+  // it cannot survive either. Otherwise CTN reads it as implicit VR.
   walker.Stream().clear();
   walker.Stream().seekg(0);
   switch (walker.Walk(false, false, nullptr)) {
     case Walker::Stop::Found: return Verdict::ModernVr;
     case Walker::Stop::BadFragments: return Verdict::BrokenVr;
-    default: return Verdict::Readable;
+    case Walker::Stop::BadValue: return Verdict::UnreadableValue;
+    case Walker::Stop::Garbage: break;
+    case Walker::Stop::End: return Verdict::Readable;
   }
+  walker.Stream().clear();
+  walker.Stream().seekg(0);
+  return walker.WalkImplicit() == Walker::Stop::BadValue ? Verdict::UnreadableValue : Verdict::Readable;
 }
 
 }  // namespace dicomcore

@@ -7,7 +7,8 @@ namespace dicomcore {
 // CTN 3.2 predates the value representations UC, UR, OD, OL, OV, SV and UV
 // and cannot open a file that uses one. Walking the explicit-VR elements of
 // a file first tells such files apart from damaged ones (and keeps them off
-// CTN's failure paths).
+// CTN's failure paths); walking its elements in the syntax CTN will read them
+// in keeps from CTN the files with values it would read or write outside.
 class ModernVrScan {
  public:
   enum class Verdict {
@@ -20,6 +21,8 @@ class ModernVrScan {
                  // data set without preamble too)
     Deflated,    // a Part 10 file in Deflated Explicit VR Little Endian,
                  // whose data set CTN cannot inflate
+    UnreadableValue,  // a value CTN would read, swap or copy past its end as it
+                      // reads the file (CtnValueRules)
   };
   static Verdict Scan(const std::string& path);
 };

@@ -90,7 +90,8 @@ CtnDataSet* ListedDataSet(std::int32_t index) {
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
   switch (ModernVrScan::Scan(path)) {
     case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;
-    case ModernVrScan::Verdict::BrokenVr: return -15;  // no option set could open it
+    case ModernVrScan::Verdict::BrokenVr:
+    case ModernVrScan::Verdict::UnreadableValue: return -15;  // no option set could open it
     case ModernVrScan::Verdict::Deflated: {
       char reason[1200];
       std::snprintf(reason, sizeof reason,

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <string>
 
 #include "CtnStreamCheck.h"
 
@@ -56,13 +54,6 @@ class SocketTransport final : public PduGate::Transport {
 // A-ABORT reasons of the service provider.
 constexpr std::uint8_t kUnexpectedPdu = 2;
 constexpr std::uint8_t kInvalidParameter = 6;
-
-std::optional<CtnStreamCheck::Encoding> EncodingOf(const std::string& transferSyntax) {
-  if (transferSyntax == "1.2.840.10008.1.2") return CtnStreamCheck::Encoding::ImplicitLittle;
-  if (transferSyntax == "1.2.840.10008.1.2.1") return CtnStreamCheck::Encoding::ExplicitLittle;
-  if (transferSyntax == "1.2.840.10008.1.2.2") return CtnStreamCheck::Encoding::ExplicitBig;
-  return std::nullopt;  // CTN imports no other message syntax
-}
 
 }  // namespace
 
@@ -184,16 +175,14 @@ bool PduGate::MessagesSound() {
     if (pdv.length > kMaxMessage - message.size()) return false;
     message.insert(message.end(), pdv.data, pdv.data + pdv.length);
     if (!pdv.last) continue;
-    std::optional<CtnStreamCheck::Encoding> encoding = CtnStreamCheck::Encoding::ImplicitLittle;
-    if (!pdv.command) {
-      auto context = std::find_if(accepted_.begin(), accepted_.end(),
-                                  [&](const auto& accepted) { return accepted.id == pdv.contextId; });
-      encoding = EncodingOf(context->transferSyntax);
-    }
-    // A command set is never empty; CTN refuses a data set of a syntax it
-    // cannot import by itself.
+    // A command set is never empty. CTN imports commands and data sets alike
+    // as implicit VR little endian, whatever syntax the peer accepted for
+    // the context (a data set of more than 16 KiB through a file it writes
+    // first), so that is how each is checked.
     if (message.empty() && pdv.command) return false;
-    if (encoding && !CtnStreamCheck::IsSound(message.data(), message.size(), *encoding)) return false;
+    if (!CtnStreamCheck::IsSound(message.data(), message.size(), CtnStreamCheck::Encoding::ImplicitLittle)) {
+      return false;
+    }
     message.clear();
   }
   return true;

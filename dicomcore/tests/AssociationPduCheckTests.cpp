@@ -59,8 +59,8 @@ Bytes Accept(const Bytes& items) {
   body.resize(68, 0x20);
   return Pdu(0x02, body + items);
 }
-Bytes SoundItems() {
-  return AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
+Bytes SoundItems(const std::string& syntax = "1.2.840.10008.1.2") {
+  return AppContext() + Context(1, Syntax(syntax)) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
 }
 
 // A P-DATA PDU of PDVs (context, control, value).
@@ -211,6 +211,7 @@ struct GateCase {
   Bytes afterAccept;  // what the peer sends once associated
   bool refused;
   std::uint8_t abortReason = 6;  // invalid parameter; 2: unexpected PDU
+  std::string syntax = "1.2.840.10008.1.2";  // accepted for context 1
 };
 
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
@@ -230,6 +231,29 @@ std::vector<GateCase> GateCases() {
   identifier = identifier + Text("DOE^J ");
   Bytes runaway = identifier;
   runaway[4] = 0x40;  // a value longer than the data set
+  // Sound in explicit VR little endian, but CTN reads data sets as implicit
+  // VR little endian whatever the accepted syntax: there the first length is
+  // its VR's letters ("DA": 16708), which land it inside the second value, on
+  // a Data Value Representation too long for CTN's field. Over 16 KiB, as CTN
+  // reads it from a file it writes first, past the reach of its own import.
+  Bytes hidden;
+  Le16(hidden, 0x0009);
+  Le16(hidden, 0x1001);
+  hidden = hidden + Text("DA") + Bytes{0, 0};
+  const std::size_t landing = 8 + 16708;
+  const std::size_t total = landing + 8 + 64;
+  Le16(hidden, 0x0009);
+  Le16(hidden, 0x1002);
+  hidden = hidden + Text("OB") + Bytes{0, 0};
+  Le32(hidden, static_cast<std::uint32_t>(total - 20));
+  hidden.resize(landing, 0);
+  Le16(hidden, 0x003A);
+  Le16(hidden, 0x0103);
+  Le32(hidden, 64);
+  hidden.resize(total, 'S');
+  const Bytes hiddenHead(hidden.begin(), hidden.begin() + 16000);
+  const Bytes hiddenTail(hidden.begin() + 16000, hidden.end());
+  const std::string explicitLittle = "1.2.840.10008.1.2.1";
   return {
       {"CommandInOnePdv", Data({{1, 3, command}}), false},
       {"CommandInTwoPdus", Data({{1, 1, firstHalf}}) + Data({{1, 3, secondHalf}}), false},
@@ -240,6 +264,9 @@ std::vector<GateCase> GateCases() {
       {"DataSetInsideACommand", Data({{1, 1, firstHalf}, {1, 2, identifier}}), true},
       {"DataSetValuePastItsEnd", Data({{1, 3, command}, {1, 2, runaway}}), true},
       {"AcceptAgain", Accept(SoundItems()), true, 2},
+      {"ExplicitDataSetReadAsCtnReadsIt",
+       Data({{1, 3, command}}) + Data({{1, 0, hiddenHead}}) + Data({{1, 2, hiddenTail}}), true, 6, explicitLittle},
+      {"ImplicitDataSetInAnExplicitContext", Data({{1, 3, command}, {1, 2, identifier}}), false, 6, explicitLittle},
   };
 }
 
@@ -247,7 +274,7 @@ class GateTest : public testing::TestWithParam<GateCase> {};
 
 TEST_P(GateTest, HandsOverOnlySoundPdus) {
   const auto& c = GetParam();
-  const Bytes accept = Accept(SoundItems());
+  const Bytes accept = Accept(SoundItems(c.syntax));
   Bytes sent;
   bool closed = false;
   PduGate gate(std::make_unique<Script>(accept + c.afterAccept, sent, closed), 16384);

@@ -20,16 +20,26 @@ namespace {
 using Encoding = CtnStreamCheck::Encoding;
 constexpr std::uint32_t kOpen = 0xFFFFFFFFu;
 
-// Little-endian stream bytes.
+// Stream bytes, little-endian unless made big.
 struct Stream {
   std::vector<std::uint8_t> bytes;
+  bool big = false;
+  static Stream BigEndian() {
+    Stream s;
+    s.big = true;
+    return s;
+  }
   Stream& Tag(std::uint16_t group, std::uint16_t element) { return U16(group).U16(element); }
   Stream& U16(std::uint16_t v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+    const std::uint8_t low = static_cast<std::uint8_t>(v), high = static_cast<std::uint8_t>(v >> 8);
+    bytes.push_back(big ? high : low);
+    bytes.push_back(big ? low : high);
     return *this;
   }
-  Stream& U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)).U16(static_cast<std::uint16_t>(v >> 16)); }
+  Stream& U32(std::uint32_t v) {
+    const auto low = static_cast<std::uint16_t>(v), high = static_cast<std::uint16_t>(v >> 16);
+    return big ? U16(high).U16(low) : U16(low).U16(high);
+  }
   Stream& Text(const std::string& s) {
     bytes.insert(bytes.end(), s.begin(), s.end());
     return *this;
@@ -37,6 +47,18 @@ struct Stream {
   // Implicit element with a value.
   Stream& Element(std::uint16_t group, std::uint16_t element, const std::string& value) {
     return Tag(group, element).U32(static_cast<std::uint32_t>(value.size())).Text(value);
+  }
+  // Explicit element with a value, its length in the form the VR takes.
+  Stream& Explicit(std::uint16_t group, std::uint16_t element, const std::string& vr, const std::string& value) {
+    Tag(group, element).Text(vr);
+    const auto length = static_cast<std::uint32_t>(value.size());
+    const bool longForm = vr == "OB" || vr == "OW" || vr == "OF" || vr == "SQ" || vr == "UT" || vr == "UN";
+    if (longForm) {
+      U16(0).U32(length);
+    } else {
+      U16(static_cast<std::uint16_t>(length));
+    }
+    return Text(value);
   }
   Stream& ItemStart(std::uint32_t length = kOpen) { return Tag(0xFFFE, 0xE000).U32(length); }
   Stream& ItemEnd() { return Tag(0xFFFE, 0xE00D).U32(0); }
@@ -55,6 +77,7 @@ void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 std::vector<StreamCase> Cases() {
   const auto implicit = Encoding::ImplicitLittle;
   const auto explicitLe = Encoding::ExplicitLittle;
+  const auto explicitBe = Encoding::ExplicitBig;
   // The referenced-series sequence with one item, as a C-FIND response may carry it.
   auto sequence = [] {
     return Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0020, 0x000E, "1.2.34").ItemEnd().SequenceEnd()
@@ -97,6 +120,67 @@ std::vector<StreamCase> Cases() {
        Stream().Tag(0x0008, 0x1115).U32(kOpen).Element(0x0010, 0x0010, "ABCD").SequenceEnd(), implicit, false},
       {"StrayDelimiter", Stream().Element(0x0010, 0x0010, "AB").ItemEnd(), implicit, false},
       {"VrOfGarbage", Stream().Tag(0x0010, 0x0010).Text("\x01\x02").U16(2).Text("AB"), explicitLe, false},
+      // CTN swaps a big-endian value unit by unit until a unit ends at the
+      // value's end: a length of no whole units runs it off the buffer. The
+      // unit is that of the VR CTN reads the value as.
+      {"BigEndianWholeUnits",
+       Stream::BigEndian()
+           .Explicit(0x0008, 0x0052, "CS", "STUDY ")
+           .Explicit(0x0009, 0x1001, "UL", std::string(4, '\1'))
+           .Explicit(0x0028, 0x0010, "US", std::string(2, '\1')),
+       explicitBe, true},
+      {"BigEndianPrivateUlOfTwoBytes", Stream::BigEndian().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')),
+       explicitBe, false},
+      {"BigEndianGroupLengthOfSixBytes", Stream::BigEndian().Explicit(0x0009, 0x0000, "UL", std::string(6, '\1')),
+       explicitBe, false},
+      {"BigEndianGroupLengthWrittenAsOb", Stream::BigEndian().Explicit(0x0009, 0x0000, "OB", std::string(2, '\1')),
+       explicitBe, true},
+      {"BigEndianUlOfTwoBytesInAnItem",
+       Stream::BigEndian()
+           .Tag(0x0008, 0x1115)
+           .Text("SQ")
+           .U16(0)
+           .U32(kOpen)
+           .ItemStart(10)
+           .Explicit(0x0009, 0x1001, "UL", std::string(2, '\1'))
+           .SequenceEnd(),
+       explicitBe, false},
+      {"LittleEndianUlOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')), explicitLe, true},
+      // The VR CTN reads a value as is its dictionary's where the stream may
+      // not say otherwise; it stops at codes it does not know.
+      {"VrTheDictionaryContradicts", Stream().Explicit(0x0028, 0x0010, "UL", std::string(4, '\1')), explicitLe,
+       false},
+      {"VrCodeCtnDoesNotKnow", Stream().Explicit(0x0010, 0x0010, "QQ", "AB"), explicitLe, false},
+      // Values CTN reads for itself, whatever their length.
+      {"BitsAllocatedEmpty", Stream().Element(0x0028, 0x0100, ""), implicit, false},
+      {"PixelRepresentationEmpty", Stream().Element(0x0028, 0x0103, ""), implicit, false},
+      {"BitsAllocatedEmptyInAnItem",
+       Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0028, 0x0100, "").ItemEnd().SequenceEnd(),
+       implicit, false},
+      {"BitsAllocatedWhole", Stream().Element(0x0028, 0x0100, std::string("\x10\0", 2)), implicit, true},
+      {"MetaGroupLengthOfTwoBytes", Stream().Element(0x0002, 0x0000, std::string(2, '\0')), implicit, false},
+      {"TransferSyntaxCutShort", Stream().Element(0x0002, 0x0010, "1.2.840.10008.1."), implicit, false},
+      {"TransferSyntaxEmpty", Stream().Element(0x0002, 0x0010, ""), implicit, false},
+      {"TransferSyntaxImplicit", Stream().Element(0x0002, 0x0010, std::string("1.2.840.10008.1.2\0", 18)), implicit,
+       true},
+      {"TransferSyntaxOfNoComparedOne", Stream().Element(0x0002, 0x0010, "1.2.840.10008.1.2.5 "), implicit, true},
+      {"WaveformVrOfTwentyBytes", Stream().Element(0x003A, 0x0103, std::string(20, 'S')), implicit, false},
+      {"WaveformVrSs", Stream().Element(0x003A, 0x0103, "SS"), implicit, true},
+      // CTN keeps a group's length apart, as a number: items there break the
+      // object it builds. (0050,0000) is unknown to its dictionary.
+      {"GroupLengthOpenAsASequence",
+       Stream().Tag(0x0050, 0x0000).U32(kOpen).ItemStart(8).Element(0x0010, 0x0010, "").SequenceEnd(), implicit,
+       false},
+      {"GroupLengthWrittenAsASequence",
+       Stream()
+           .Tag(0x0050, 0x0000)
+           .Text("SQ")
+           .U16(0)
+           .U32(kOpen)
+           .ItemStart(8)
+           .Explicit(0x0010, 0x0010, "PN", "")
+           .SequenceEnd(),
+       explicitLe, false},
   };
 }
 
@@ -111,7 +195,9 @@ TEST_P(StreamCheck, RefusesWhatCtnWouldOverrun) {
   // The buffer is exactly the stream, so an overrun would leave it.
   std::vector<unsigned char> buffer(bytes.begin(), bytes.end());
   DCM_OBJECT* object = nullptr;
-  const unsigned long options = c.encoding == Encoding::ImplicitLittle ? DCM_ORDERLITTLEENDIAN : DCM_EXPLICITLITTLEENDIAN;
+  const unsigned long options = c.encoding == Encoding::ImplicitLittle   ? DCM_ORDERLITTLEENDIAN
+                                : c.encoding == Encoding::ExplicitLittle ? DCM_EXPLICITLITTLEENDIAN
+                                                                         : DCM_EXPLICITBIGENDIAN;
   const CONDITION cond = DCM_ImportStream(buffer.data(), buffer.size(), options, &object);
   if (!c.sound) {
     EXPECT_EQ(cond, DCM_ILLEGALSTREAMLENGTH);

@@ -150,6 +150,20 @@ std::string CompressedWithTail(const std::string& path, const char (&tail)[9]) {
   return bytes;
 }
 
+// A file in `syntax` carrying `extra`.
+void WriteWith(const std::string& path, TransferSyntax syntax, testing_fixtures::Element extra) {
+  ImageSpec spec;
+  spec.transferSyntax = syntax;
+  spec.attributes.push_back(std::move(extra));
+  testing_fixtures::WriteImage(spec, path);
+}
+
+// A Data Value Representation (003A,0103) of 64 bytes: CTN copies it into a
+// field of 20 bytes of its object.
+testing_fixtures::Element OverlongWaveformVr() {
+  return testing_fixtures::Text({0x003A, 0x0103}, "CS", std::string(64, 'S'));
+}
+
 const BadFileCase kBadFiles[] = {
     {"Missing", [](const std::string&, const std::string&) {}},
     {"Empty", [](const std::string&, const std::string& path) { WriteBytes(path, ""); }},
@@ -212,6 +226,53 @@ const BadFileCase kBadFiles[] = {
        testing_fixtures::WriteImage(spec, path);
      },
      Result::UnsupportedVr, Result::UnsupportedVr},
+    // Values the toolkit reads, swaps or copies past their end as it reads them.
+    {"BigEndianUlOfTwoBytes",
+     [](const std::string&, const std::string& path) {
+       ImageSpec spec;
+       spec.transferSyntax = TransferSyntax::ExplicitBig;
+       spec.customize = [](DcmDataset& dataSet) {
+         (void)dataSet.putAndInsertUint32(DcmTag(0x0009, 0x1001, EVR_UL), 0x01020304);
+       };
+       testing_fixtures::WriteImage(spec, path);
+       // Its length becomes 2, and its value two bytes.
+       std::string bytes = ReadBytes(path);
+       const std::string header("\x00\x09\x10\x01UL\x00\x04", 8);
+       const std::size_t at = bytes.find(header);
+       bytes.replace(at, 12, std::string("\x00\x09\x10\x01UL\x00\x02\x01\x02", 10));
+       WriteBytes(path, bytes);
+     }},
+    {"WaveformVrLongerThanTheToolkitsField",
+     [](const std::string&, const std::string& path) {
+       WriteWith(path, TransferSyntax::ExplicitLittle, OverlongWaveformVr());
+     }},
+    {"WaveformVrLongerThanTheToolkitsFieldImplicitInASequence",
+     [](const std::string&, const std::string& path) {
+       WriteWith(path, TransferSyntax::ImplicitLittle,
+                 testing_fixtures::Sequence({0x0008, 0x1140}, {{OverlongWaveformVr()}}));
+     }},
+    {"BitsAllocatedEmpty",
+     [](const std::string&, const std::string& path) {
+       WriteWith(path, TransferSyntax::ImplicitLittle, testing_fixtures::Words({0x0028, 0x0100}, {}));
+     }},
+    {"GroupLengthReadAsASequence",
+     [](const std::string&, const std::string& path) {
+       WriteWith(path, TransferSyntax::ImplicitLittle,
+                 testing_fixtures::Sequence({0x0050, 0x0010}, {{testing_fixtures::Text({0x0010, 0x0010}, "DOE")}}));
+       // The Device Sequence becomes (0050,0000), a group length to the
+       // toolkit, of undefined length (a delimiter after its item).
+       std::string bytes = ReadBytes(path);
+       const std::size_t at = bytes.find(std::string("\x50\x00\x10\x00", 4));
+       ASSERT_NE(std::string::npos, at);
+       std::uint32_t length = 0;
+       std::memcpy(&length, bytes.data() + at + 4, 4);
+       if (length != 0xFFFFFFFF) {
+         bytes.insert(at + 8 + length, std::string("\xFE\xFF\xDD\xE0\x00\x00\x00\x00", 8));
+         bytes.replace(at + 4, 4, std::string(4, '\xFF'));
+       }
+       bytes[at + 2] = 0;
+       WriteBytes(path, bytes);
+     }},
 };
 
 class BadFileTest : public HeldObjectTest, public testing::WithParamInterface<BadFileCase> {};

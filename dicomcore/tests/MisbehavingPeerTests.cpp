@@ -1,7 +1,8 @@
 // Peers that break the protocol, by accident or on purpose: every export
 // family gives its failure code, never crashes the process, never passes for
-// success, ends a malformed exchange at once rather than at the time-out, and
-// leaves the library ready for the next call.
+// success, ends a malformed exchange at once rather than at the time-out
+// (aborting the association where the peer waits for its end), and leaves the
+// library ready for the next call.
 #include <dicomcore/NetworkExports.h>
 #include <dicomcore/ResultCodes.h>
 
@@ -32,6 +33,7 @@ struct PeerCase {
   FailingMode mode;
   Stage stage;
   bool silent;  // only the time-out ends it
+  bool waitsForTheEnd = false;  // the peer stays after its reply and notes how we end the association
 };
 
 const PeerCase kPeers[] = {
@@ -44,10 +46,14 @@ const PeerCase kPeers[] = {
     {"AcceptedThenSilent", FailingMode::AcceptSilent, Stage::Exchange, true},
     {"ClosedAfterRequest", FailingMode::CloseAfterRequest, Stage::Exchange, false},
     {"ClosedMidTransfer", FailingMode::CloseMidTransfer, Stage::Exchange, false},
-    {"UndefinedLengthCommand", FailingMode::UndefinedLengthCommand, Stage::Exchange, false},
-    {"TruncatedElement", FailingMode::TruncatedElement, Stage::Exchange, false},
-    {"GarbagePdv", FailingMode::GarbagePdv, Stage::Exchange, false},
-    {"PdvLengthNearTwoGigabytes", FailingMode::HugePdv, Stage::Exchange, false},
+    {"UndefinedLengthCommand", FailingMode::UndefinedLengthCommand, Stage::Exchange, false, true},
+    {"TruncatedElement", FailingMode::TruncatedElement, Stage::Exchange, false, true},
+    {"GarbagePdv", FailingMode::GarbagePdv, Stage::Exchange, false, true},
+    {"PdvLengthNearTwoGigabytes", FailingMode::HugePdv, Stage::Exchange, false, true},
+    // Sound in form, but with a value CTN would copy past its object: in the
+    // reply itself (a store reply, for the senders) and in a query answer.
+    {"OverlongWaveformVrInReply", FailingMode::OverlongWaveformReply, Stage::Exchange, false, true},
+    {"OverlongWaveformVrInAnswer", FailingMode::OverlongWaveformAnswer, Stage::Exchange, false, true},
 };
 
 std::int32_t NoteResponse(std::int32_t) { return 0; }
@@ -162,6 +168,9 @@ TEST_P(MisbehavingPeerTest, FailsAtOnceAndTheNextCallWorks) {
   }
   if (!c.peer->silent) {
     EXPECT_LT(took, 5s) << "ended by the time-out, not at once";
+  }
+  if (c.peer->waitsForTheEnd) {
+    EXPECT_EQ("A-ABORT", peer.LastEnding(10s)) << "a reply that cannot be read ends the association";
   }
 
   unsetenv("DICOMCORE_TIMEOUT");

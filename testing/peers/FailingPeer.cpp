@@ -1,8 +1,11 @@
 // A DICOM peer that fails on purpose: it rejects associations, stays silent,
 // answers C-STORE or C-MOVE with a failure status, or drops the connection
 // when a C-STORE arrives. The raw modes speak the upper layer by hand to
-// send what no toolkit would: malformed PDUs and replies.
-// Usage: kavrin_failing_peer MODE PORT [STATUS]
+// send what no toolkit would: malformed PDUs and replies, and replies whose
+// values CTN cannot read. Once a raw mode has replied, it appends to
+// TRANSCRIPT how the other side ended the association ("A-ABORT",
+// "A-RELEASE-RQ" or "closed").
+// Usage: kavrin_failing_peer MODE PORT [STATUS [TRANSCRIPT]]
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmnet/assoc.h>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,10 @@ Bytes Item(std::uint8_t type, const Bytes& value) {
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // An A-ASSOCIATE-AC for the request: every context accepted with its first
 // syntax; `extra` goes in front of the presentation contexts.
@@ -124,24 +132,29 @@ Bytes AcceptFor(const Bytes& request, const Bytes& extra, std::uint8_t& firstCon
   return Pdu(0x02, body);
 }
 
-// The Command Data Set Type of a command set (0x0101: no data set follows).
-std::uint16_t DataSetType(const Bytes& command) {
+// The value of an element of a command set (empty when it has none).
+Bytes CommandValue(const Bytes& command, std::uint16_t wanted) {
   for (std::size_t at = 0; at + 8 <= command.size();) {
     const std::uint16_t element = static_cast<std::uint16_t>(command[at + 2] | command[at + 3] << 8);
     const std::uint32_t length = command[at + 4] | command[at + 5] << 8 | command[at + 6] << 16 |
                                  static_cast<std::uint32_t>(command[at + 7]) << 24;
-    if (element == 0x0800 && length == 2 && at + 10 <= command.size()) {
-      return static_cast<std::uint16_t>(command[at + 8] | command[at + 9] << 8);
-    }
+    if (length > command.size() - at - 8) break;
+    if (element == wanted) return Bytes(command.begin() + at + 8, command.begin() + at + 8 + length);
     at += 8 + length;
   }
-  return 0x0101;
+  return {};
 }
 
-// Reads one whole DIMSE request (command and data set); false when the peer
-// closed or aborted first.
-bool ReadRequest(int descriptor) {
-  Bytes command;
+// The Command Data Set Type of a command set (0x0101: no data set follows).
+std::uint16_t DataSetType(const Bytes& command) {
+  const Bytes type = CommandValue(command, 0x0800);
+  return type.size() == 2 ? static_cast<std::uint16_t>(type[0] | type[1] << 8) : 0x0101;
+}
+
+// Reads one whole DIMSE request (command and data set) and keeps its
+// command; false when the peer closed or aborted first.
+bool ReadRequest(int descriptor, Bytes& command) {
+  command.clear();
   bool commandDone = false;
   bool dataDone = false;
   while (!commandDone || (!dataDone && DataSetType(command) != 0x0101)) {
@@ -170,17 +183,59 @@ Bytes DataPdu(std::uint8_t context, std::uint8_t control, const Bytes& value, st
   return Pdu(0x04, body);
 }
 
-// Implicit little-endian command elements.
+// Implicit little-endian elements.
+void Element(Bytes& out, std::uint16_t group, std::uint16_t element, const Bytes& value) {
+  Le16(out, group);
+  Le16(out, element);
+  Le32(out, static_cast<std::uint32_t>(value.size()));
+  out.insert(out.end(), value.begin(), value.end());
+}
 void Element(Bytes& out, std::uint16_t element, const std::string& value, std::uint32_t length) {
   Le16(out, 0x0000);
   Le16(out, element);
   Le32(out, length);
   out.insert(out.end(), value.begin(), value.end());
 }
+Bytes Us(std::uint16_t value) {
+  Bytes out;
+  Le16(out, value);
+  return out;
+}
+
+// A response command to the request: its class, its message identifier, the
+// given command field and status; with or without a data set to follow.
+Bytes ResponseTo(const Bytes& request, std::uint16_t field, std::uint16_t status, bool dataSet) {
+  Bytes command;
+  Element(command, 0x0000, 0x0002, CommandValue(request, 0x0002));
+  Element(command, 0x0000, 0x0100, Us(field));
+  Element(command, 0x0000, 0x0120, CommandValue(request, 0x0110));
+  Element(command, 0x0000, 0x0800, Us(dataSet ? 0x0102 : 0x0101));
+  Element(command, 0x0000, 0x0900, Us(status));
+  return command;
+}
+
+// A Data Value Representation (003A,0103) of 64 bytes: CTN copies it into a
+// field of 20 bytes of the object it builds.
+void OverlongWaveformVr(Bytes& out) { Element(out, 0x003A, 0x0103, Bytes(64, 'S')); }
 
 // What a raw mode sends once the request has arrived.
-Bytes MalformedReply(const std::string& mode, std::uint8_t context) {
+Bytes MalformedReply(const std::string& mode, std::uint8_t context, const Bytes& request) {
   Bytes command;
+  if (mode == "overlong-waveform-reply") {
+    // The response the request asks for, with one element too many.
+    const Bytes field = CommandValue(request, 0x0100);
+    const std::uint16_t asked = field.size() == 2 ? static_cast<std::uint16_t>(field[0] | field[1] << 8) : 0;
+    command = ResponseTo(request, static_cast<std::uint16_t>(asked | 0x8000), 0x0000, false);
+    OverlongWaveformVr(command);
+    return DataPdu(context, 0x03, command);
+  }
+  if (mode == "overlong-waveform-answer") {
+    // A pending C-FIND response whose identifier carries the element.
+    Bytes identifier;
+    Element(identifier, 0x0008, 0x0052, Text("STUDY "));
+    OverlongWaveformVr(identifier);
+    return DataPdu(context, 0x03, ResponseTo(request, 0x8020, 0xFF00, true)) + DataPdu(context, 0x02, identifier);
+  }
   if (mode == "undefined-length-command") {
     Element(command, 0x0002, "1.2.840.10008.1.1", 0xFFFFFFFF);
     return DataPdu(context, 0x03, command);
@@ -202,7 +257,20 @@ void HoldUntilClosed(int descriptor) {
   }
 }
 
-void ServeRaw(int descriptor, const std::string& mode) {
+// Reads what the other side sends after our reply until it closes, and notes
+// how it ended the association.
+void NoteEnding(int descriptor, const std::string& transcript) {
+  std::string ending = "closed";
+  std::uint8_t type = 0;
+  Bytes body;
+  while (ReadPdu(descriptor, type, body)) {
+    if (type == 0x07) ending = "A-ABORT";
+    if (type == 0x05) ending = "A-RELEASE-RQ";
+  }
+  if (!transcript.empty()) std::ofstream(transcript, std::ios::app) << ending << "\n";
+}
+
+void ServeRaw(int descriptor, const std::string& mode, const std::string& transcript) {
   std::uint8_t type = 0;
   Bytes request;
   if (!ReadPdu(descriptor, type, request) || type != 0x01 || request.size() < 68) return;
@@ -237,23 +305,25 @@ void ServeRaw(int descriptor, const std::string& mode) {
     (void)ReadPdu(descriptor, type, body);
     return;
   }
-  if (!ReadRequest(descriptor)) return;
+  Bytes command;
+  if (!ReadRequest(descriptor, command)) return;
   if (mode == "close-after-request") return;
-  WriteAll(descriptor, MalformedReply(mode, context));
-  HoldUntilClosed(descriptor);
+  WriteAll(descriptor, MalformedReply(mode, context, command));
+  NoteEnding(descriptor, transcript);
 }
 
 bool IsRawMode(const std::string& mode) {
   static const char* const kRaw[] = {"close-on-associate", "wrong-pdu-type",   "pdu-length-max",
                                      "sub-item-overflow",  "accept-silent",    "close-mid-transfer",
                                      "close-after-request", "undefined-length-command", "truncated-element",
-                                     "garbage-pdv",        "huge-pdv",         "tiny-max-length"};
+                                     "garbage-pdv",        "huge-pdv",         "tiny-max-length",
+                                     "overlong-waveform-reply", "overlong-waveform-answer"};
   for (const char* raw : kRaw)
     if (mode == raw) return true;
   return false;
 }
 
-int RunRaw(const std::string& mode, int port) {
+int RunRaw(const std::string& mode, int port, const std::string& transcript) {
   int listener = socket(AF_INET, SOCK_STREAM, 0);
   int on = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -267,7 +337,7 @@ int RunRaw(const std::string& mode, int port) {
   for (;;) {
     int connection = accept(listener, nullptr, nullptr);
     if (connection < 0) continue;
-    ServeRaw(connection, mode);
+    ServeRaw(connection, mode, transcript);
     close(connection);
   }
 }
@@ -353,7 +423,7 @@ int main(int argc, char** argv) {
   std::string mode = argv[1];
   int port = std::atoi(argv[2]);
   Uint16 status = static_cast<Uint16>(argc > 3 ? std::strtoul(argv[3], nullptr, 0) : 0xA700);
-  if (IsRawMode(mode)) return RunRaw(mode, port);
+  if (IsRawMode(mode)) return RunRaw(mode, port, argc > 4 ? argv[4] : "");
   T_ASC_Network* network = nullptr;
   if (ASC_initializeNetwork(NET_ACCEPTOR, port, 30, &network).bad()) return 1;
   std::vector<T_ASC_Association*> silent;

@@ -353,10 +353,33 @@ FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
                                        "truncated-element",
                                        "garbage-pdv",
                                        "huge-pdv",
-                                       "tiny-max-length"};
-  process_ = std::make_unique<PeerProcess>(
-      PeerBinary("kavrin_failing_peer"),
-      std::vector<std::string>{kModes[static_cast<int>(mode)], std::to_string(port), std::to_string(status)}, port);
+                                       "tiny-max-length",
+                                       "overlong-waveform-reply",
+                                       "overlong-waveform-answer"};
+  // In the test's own temporary folder; the port keeps it apart from other peers.
+  transcript_ = fs::temp_directory_path() / ("failing-peer-" + std::to_string(port) + ".txt");
+  process_ = std::make_unique<PeerProcess>(PeerBinary("kavrin_failing_peer"),
+                                           std::vector<std::string>{kModes[static_cast<int>(mode)],
+                                                                    std::to_string(port), std::to_string(status),
+                                                                    transcript_.string()},
+                                           port);
+}
+
+FailingPeer::~FailingPeer() {
+  process_.reset();
+  std::error_code ec;
+  if (!transcript_.empty()) fs::remove(transcript_, ec);
+}
+
+std::string FailingPeer::LastEnding(std::chrono::milliseconds wait) const {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::ifstream in(transcript_);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    if (!last.empty() || std::chrono::steady_clock::now() >= until) return last;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace testing_fixtures

@@ -126,15 +126,25 @@ enum class FailingMode {
   GarbagePdv,              // replies with a PDV of an unknown context and bad control bits
   HugePdv,                 // replies with a PDV length of 0x7FFFFFF0
   TinyMaxLength,           // accepts with a maximum PDU length of 6
+  OverlongWaveformReply,   // replies with the response asked for, plus a Data Value Representation of 64 bytes
+  OverlongWaveformAnswer,  // replies with a pending C-FIND response whose identifier carries that element
 };
 
 class FailingPeer {
  public:
   explicit FailingPeer(FailingMode mode, unsigned status = 0xA700);
+  FailingPeer(const FailingPeer&) = delete;
+  FailingPeer& operator=(const FailingPeer&) = delete;
+  ~FailingPeer();
   int Port() const { return process_->Port(); }
   std::string PortText() const { return process_->PortText(); }
+  // How our side ended the last association a raw mode replied on:
+  // "A-ABORT", "A-RELEASE-RQ" or "closed"; "" when none has ended within
+  // `wait`.
+  std::string LastEnding(std::chrono::milliseconds wait) const;
 
  private:
+  std::filesystem::path transcript_;
   std::unique_ptr<PeerProcess> process_;
 };
 
