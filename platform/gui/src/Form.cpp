@@ -129,6 +129,9 @@ struct Form::Impl {
   // last showing.
   std::optional<QMargins> OwnFrame() const;
   bool FrameIsReal() const;
+  // The frame the window stands in on the screen now: none while it is
+  // hidden or lies on the root.
+  QMargins FrameNow() const;
   // The frame a window's outer size is counted with, whatever the desktop
   // draws (see Form::Width).
   QMargins DesignedFrame() const;
@@ -499,9 +502,10 @@ void SetFormButton(Form& form, CommandButton* button, bool isDefault, bool set) 
 }
 
 namespace {
-// A window manager may declare a window's frame only after mapping it, or
-// change it (a new theme): a place asked before is taken again with it.
-void FrameDeclared(unsigned long window) {
+// A window manager may declare a window's frame only after mapping it, frame
+// a window shown before it came, or change the frame (a new theme): a place
+// asked before is taken again with it.
+void FrameChanged(unsigned long window) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->internalWinId() != window) continue;
     Form::Impl* form = FormOfWidget(widget);
@@ -516,7 +520,7 @@ void FrameDeclared(unsigned long window) {
 Form::Form() : impl_(std::make_unique<Impl>()) {
   SetKeyPreviewHandler(&PreviewKeyOfForm);
   Application::Ensure();
-  WatchDeclaredFrames(&FrameDeclared);
+  WatchFrames(&FrameChanged);
   impl_->owner = this;
   impl_->top = new FormTopWidget(impl_.get());
   impl_->client.widget = new FormClientWidget(impl_.get(), impl_->top);
@@ -789,14 +793,19 @@ std::optional<QMargins> Form::Impl::OwnFrame() const {
   // by its frame at every showing.
   if (FrameIsReal() && !frameRead) {
     // Asked again at the next call until the window manager has said.
-    if (const std::optional<QMargins> declared = DeclaredFrame(*top->windowHandle())) {
-      knownFrame = *declared;
+    if (const std::optional<QMargins> around = FrameAround(*top->windowHandle())) {
+      knownFrame = *around;
       frameRead = true;
       // A maximised window loses its borders: not the frame of its kind.
-      if ((top->windowState() & kManagedStates) == 0) RememberFrame(FrameKind(*top), *declared);
+      if ((top->windowState() & kManagedStates) == 0) RememberFrame(FrameKind(*top), *around);
     }
   }
   return knownFrame;
+}
+
+QMargins Form::Impl::FrameNow() const {
+  const std::optional<QMargins> own = OwnFrame();
+  return own && FrameIsReal() && frameRead ? *own : QMargins();
 }
 
 QMargins Form::Impl::Frame() const {
@@ -901,7 +910,15 @@ void Form::Impl::FrameArrived() {
   if (!top) return;
   // Read now: the frames of the kind follow the manager that declared them,
   // for the next window placed before it is framed.
-  if (!OwnFrame() || !frameRead) return;
+  const bool read = OwnFrame() && frameRead;
+  // Maximised where no manager maximises: its room follows the frame it was
+  // put in, or taken out of.
+  if (top->isVisible() && (top->windowState() & Qt::WindowMaximized) != 0) {
+    wantedPlace.reset();
+    FollowState();
+    return;
+  }
+  if (!read) return;
   if (wantedPlace)
     PlaceWanted();
   else
@@ -922,11 +939,13 @@ void Form::Impl::KeepFrameOnScreen() {
   top->setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), top->size()));
 }
 
-// A window maximised here, where no manager was, took the screen's room
-// itself. A manager that comes later takes that for the window's own
-// geometry: it gives it back when the window is restored (or hidden), the
-// frame beyond the screen. The window goes back to where it stood before,
-// with a manager or without.
+// A window maximised here, where no manager maximises, took the screen's
+// room itself; under one that frames windows but maximises none (twm) the
+// frame, title bar included, takes the room: its inside would leave the
+// title bar beyond the screen. A manager that comes later takes that for the
+// window's own geometry: it gives it back when the window is restored (or
+// hidden), the frame beyond the screen. The window goes back to where it
+// stood before, with a manager or without.
 void Form::Impl::FollowState() {
   if (!top || !top->isVisible() || top->windowHandle() == nullptr) return;
   QWindow& window = *top->windowHandle();
@@ -935,7 +954,7 @@ void Form::Impl::FollowState() {
     if (HasWindowManager()) return;
     const QScreen* screen = top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    const QRect room = screen->availableGeometry();
+    const QRect room = screen->availableGeometry().marginsRemoved(FrameNow());
     if (top->geometry() == room) return;
     if (!restoredGeometry) restoredGeometry = top->geometry();
     // Through the native window: the widget's own geometry call would take

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -45,29 +46,72 @@ class FrameChangeFilter : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-    xcb_connection_t* c = X11Connection();
-    if (c != nullptr && notify->atom == FrameExtents(c)) changed_(notify->window);
+    switch (event->response_type & 0x7f) {
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        xcb_connection_t* c = X11Connection();
+        if (c != nullptr && notify->atom == FrameExtents(c)) changed_(notify->window);
+        break;
+      }
+      case XCB_REPARENT_NOTIFY:
+        changed_(static_cast<const xcb_reparent_notify_event_t*>(message)->window);
+        break;
+      default: break;
+    }
     return false;
   }
 
  private:
   std::function<void(unsigned long)> changed_;
 };
+
+// The frame a manager that declares none put the window in: from the
+// window's inside to the outer edges of the child of the root it lies in.
+std::optional<QMargins> FrameOfAncestor(xcb_connection_t* c, xcb_window_t window) {
+  xcb_window_t frame = window;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  for (;;) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr), &std::free);
+    if (!tree) return std::nullopt;
+    root = tree->root;
+    if (tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
+    frame = tree->parent;
+  }
+  // On the root: not framed, or not yet.
+  if (frame == window) return std::nullopt;
+  Reply<xcb_get_geometry_reply_t> inside(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+  Reply<xcb_get_geometry_reply_t> outer(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr), &std::free);
+  Reply<xcb_translate_coordinates_reply_t> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr), &std::free);
+  if (!inside || !outer || !origin) return std::nullopt;
+  // A window's x and y are those of its border's outer corner; its width and
+  // height leave the border out.
+  const int left = outer->x, right = outer->x + outer->width + 2 * outer->border_width;
+  const int top = outer->y, bottom = outer->y + outer->height + 2 * outer->border_width;
+  return QMargins(std::max(0, origin->dst_x - left), std::max(0, origin->dst_y - top),
+                  std::max(0, right - (origin->dst_x + inside->width)),
+                  std::max(0, bottom - (origin->dst_y + inside->height)));
+}
 }  // namespace
 
-std::optional<QMargins> DeclaredFrame(const QWindow& window) {
+std::optional<QMargins> FrameAround(const QWindow& window) {
   xcb_connection_t* c = X11Connection();
   // Other platforms (offscreen) know their frames themselves.
   if (c == nullptr) return window.frameMargins();
+  const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t extents = FrameExtents(c);
-  if (extents == XCB_ATOM_NONE) return std::nullopt;
-  const auto property = Property(c, static_cast<xcb_window_t>(window.winId()), extents, XCB_ATOM_CARDINAL, 4);
-  if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16) return std::nullopt;
-  // left, right, top, bottom
-  const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
-  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+  if (extents != XCB_ATOM_NONE) {
+    const auto property = Property(c, id, extents, XCB_ATOM_CARDINAL, 4);
+    if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 16) {
+      // left, right, top, bottom
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
+      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    }
+  }
+  // A manager that announces itself declares its frames, maybe later than
+  // it frames the window: its frame window may hold more than the frame.
+  if (HasWindowManager()) return std::nullopt;
+  return FrameOfAncestor(c, id);
 }
 
 void AskMaximised(const QWindow& window, bool maximised) {
@@ -94,7 +138,7 @@ void AskMaximised(const QWindow& window, bool maximised) {
   xcb_flush(c);
 }
 
-void WatchDeclaredFrames(std::function<void(unsigned long window)> changed) {
+void WatchFrames(std::function<void(unsigned long window)> changed) {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr || X11Connection() == nullptr) return;
   installed = true;

@@ -8,17 +8,24 @@ class QWindow;
 
 namespace platform {
 
-// The frame a window manager says it draws around a shown window (on X11 the
-// _NET_FRAME_EXTENTS it sets when it takes the window), or nothing while it has
-// not said so. What Qt works out from the window's parents while the window
-// manager is still framing it can be off (twice the frame, or none), so on X11
-// it is never taken; other platforms give their own frame.
-std::optional<QMargins> DeclaredFrame(const QWindow& window);
+// The frame around a shown window, or nothing while it is not known. The
+// one a window manager says it draws (on X11 the _NET_FRAME_EXTENTS it sets
+// when it takes the window) always counts. Where no manager announces itself
+// (see WindowManager), one that frames windows declares no frame (twm): the
+// frame is then what the window was put in, from its inside to the outer
+// edges of its top-level ancestor, borders included; a window lying on the
+// root has none known yet (a manager may still declare one). What Qt works
+// out from the window's parents while a declaring manager is still framing
+// it can be off (twice the frame, or none), so on X11 it is never taken;
+// other platforms give their own frame.
+std::optional<QMargins> FrameAround(const QWindow& window);
 
 // Calls `changed` with the native id of a window whenever a window manager
-// declares or changes its frame: one may frame a window only after mapping it,
-// and a theme change gives every window a new frame. Set once.
-void WatchDeclaredFrames(std::function<void(unsigned long window)> changed);
+// declares or changes its frame, or puts the window into a frame (or takes
+// it out of one): one may frame a window only after mapping it, one that
+// starts late frames the windows already shown, and a theme change gives
+// every window a new frame. Set once.
+void WatchFrames(std::function<void(unsigned long window)> changed);
 
 // Asks the window manager to maximise a shown window, or to restore it (on
 // X11 the _NET_WM_STATE request). The toolkit asks only when its own record

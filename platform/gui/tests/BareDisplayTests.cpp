@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <platform/Application.h>
@@ -16,6 +17,7 @@
 #include <platform/Screen.h>
 #include <platform/WindowOrder.h>
 #include <testing/FramedDesktop.h>
+#include <testing/UndeclaredFrames.h>
 
 #include "WindowOnDisplay.h"
 
@@ -357,6 +359,182 @@ const UndeclaredCase kUndeclaredCases[] = {
      }},
 };
 INSTANTIATE_TEST_SUITE_P(Showings, BareUndeclaredFrame, ::testing::ValuesIn(kUndeclaredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A manager that frames windows but declares no frame (twm) comes after the
+// program and frames the windows on the screen, their insides kept where
+// they stand: a border of 4 pixels, a title bar of 20 more above.
+constexpr int kBorder = 4;
+constexpr int kTitle = 20;
+
+struct UndeclaredDesktop {
+  unsigned long Id(const Form& form) const { return WindowOf(form)->winId(); }
+  ScreenRect FrameOf(const Form& form) const { return manager.FrameOf(Id(form)); }
+  ScreenRect InsideOf(const Form& form) const { return manager.InsideOf(Id(form)); }
+  // Framed as the manager frames a window it finds on the screen, or one shown.
+  void Take(const Form& form) {
+    ASSERT_TRUE(manager.Take(Id(form), kBorder, kTitle)) << form.Caption() << " is not on the display";
+  }
+  // The frame once the manager and the window layer are done with it.
+  ScreenRect StillFrame(const Form& form) {
+    using Clock = std::chrono::steady_clock;
+    auto where = [&] { return std::make_pair(FrameOf(form), InsideOf(form)); };
+    auto last = where();
+    Clock::time_point since = Clock::now();
+    Application::RunUntil(
+        [&] {
+          const auto now = where();
+          if (now != last) since = Clock::now();
+          last = now;
+          return Clock::now() - since > std::chrono::milliseconds(400);
+        },
+        10000);
+    Application::DoEvents();
+    return FrameOf(form);
+  }
+  // Left and Top say where the frame stands.
+  void ExpectReportedAt(const Form& form, const ScreenRect& frame) {
+    EXPECT_EQ(Px(form.Left()), frame.x) << form.Caption();
+    EXPECT_EQ(Px(form.Top()), frame.y) << form.Caption();
+  }
+  testing_fixtures::UndeclaredFrames manager;
+};
+
+ScreenRect Grown(const ScreenRect& inside) {
+  return {inside.x - kBorder, inside.y - kBorder - kTitle, inside.width + 2 * kBorder,
+          inside.height + 2 * kBorder + kTitle};
+}
+
+struct UndeclaredLateCase {
+  const char* name;
+  std::function<void(UndeclaredDesktop&)> check;
+};
+void PrintTo(const UndeclaredLateCase& c, std::ostream* os) { *os << c.name; }
+
+// The main window was never placed: it stands at the screen's corner, and
+// the manager drew its title bar above the screen, where it can be neither
+// seen nor taken. The window moves so that its frame ends on the screen.
+void UnplacedWindowAtTheCorner(UndeclaredDesktop& d) {
+  Form main;
+  main.SetCaption("KavrinLite");
+  main.SetClientSize(8505, 3750);
+  const double width = main.Width(), height = main.Height();
+  ShowExposed(main);
+  const ScreenRect inside = Still(main);
+  ASSERT_EQ(inside.y, 0);
+  d.Take(main);
+  const ScreenRect frame = d.StillFrame(main);
+  EXPECT_TRUE(OnTheScreen(frame)) << "framed at " << frame;
+  EXPECT_EQ(frame, (ScreenRect{0, 0, inside.width + 2 * kBorder, inside.height + 2 * kBorder + kTitle}));
+  EXPECT_EQ(Grown(d.InsideOf(main)), frame);
+  d.ExpectReportedAt(main, frame);
+  // The size the layouts count stays.
+  EXPECT_EQ(main.Width(), width);
+  EXPECT_EQ(main.Height(), height);
+}
+
+// Placed by the program before the manager came: the frame stands where the
+// program asked, as a declared frame does.
+void PlacedBeforeTheFrameCame(UndeclaredDesktop& d) {
+  Form form;
+  form.SetCaption("Miniatury");
+  form.Move(1500, 1500, 6000, 4500);
+  ShowExposed(form);
+  // Where the frame of its kind, if one was seen, would leave the inside.
+  Still(form);
+  d.Take(form);
+  EXPECT_EQ(d.StillFrame(form), Grown(ScreenRect{100 + kBorder, 100 + kBorder + kTitle, 400 - 8, 300 - 27}));
+  EXPECT_EQ(form.Left(), 1500);
+  EXPECT_EQ(form.Top(), 1500);
+}
+
+// The next window is placed with the frame the manager drew around the
+// first, and stands where the program asked once it is framed.
+void PlacedOnceTheFrameIsKnown(UndeclaredDesktop& d) {
+  Form main;
+  main.SetCaption("KavrinLite");
+  main.SetClientSize(8505, 3750);
+  ShowExposed(main);
+  d.Take(main);
+  d.StillFrame(main);
+  Form dialog;
+  dialog.SetCaption("Info");
+  dialog.Move(3000, 3000, 6000, 4500);
+  ShowExposed(dialog);
+  d.Take(dialog);
+  EXPECT_EQ(d.StillFrame(dialog), Grown(ScreenRect{200 + kBorder, 200 + kBorder + kTitle, 400 - 8, 300 - 27}));
+  EXPECT_EQ(dialog.Left(), 3000);
+  EXPECT_EQ(dialog.Top(), 3000);
+}
+
+// Maximised by the program where nobody maximises: the inside took the
+// screen, and the manager drew the title bar above it. The frame takes the
+// screen's room; the layout is made for the inside left; restored, the
+// window goes back to its own size with its frame on the screen.
+void MaximisedByTheProgram(UndeclaredDesktop& d) {
+  Form image;
+  image.SetCaption("Pacjent: Testowy Jan");
+  image.Move(300, 450, 12000, 9000);
+  std::vector<double> laidOutFor;
+  image.OnResize = [&] { laidOutFor = {image.ScaleWidth(), image.ScaleHeight()}; };
+  image.SetWindowState(WindowState::Maximized);
+  ShowExposed(image);
+  ASSERT_TRUE(Settles([&] { return Inside(image) == kScreen; })) << "maximised at " << Inside(image);
+  d.Take(image);
+  EXPECT_EQ(d.StillFrame(image), kScreen);
+  EXPECT_EQ(d.InsideOf(image), (ScreenRect{kBorder, kBorder + kTitle, 1280 - 2 * kBorder, 800 - 2 * kBorder - kTitle}));
+  EXPECT_EQ(image.WindowState(), WindowState::Maximized);
+  EXPECT_EQ(QSize(Px(image.ScaleWidth()), Px(image.ScaleHeight())), WindowOf(image)->size());
+  EXPECT_EQ(laidOutFor, (std::vector<double>{image.ScaleWidth(), image.ScaleHeight()}))
+      << "the last layout was made for another size";
+  image.SetWindowState(WindowState::Normal);
+  ASSERT_TRUE(Settles([&] { return d.InsideOf(image).width == 800 - 8; })) << "restored at " << d.InsideOf(image);
+  const ScreenRect frame = d.StillFrame(image);
+  EXPECT_TRUE(OnTheScreen(frame)) << "restored at " << frame;
+  EXPECT_EQ(d.InsideOf(image).height, 600 - 27);
+}
+
+// The user drags a framed window aside, and it is hidden and shown (the
+// manager lets go of it and frames it again where it stands): it stays where
+// it was dragged, and Left and Top say where its frame stands.
+void DraggedHiddenAndShown(UndeclaredDesktop& d) {
+  Form form;
+  form.SetCaption("Miniatury");
+  form.Move(1500, 1500, 6000, 4500);
+  ShowExposed(form);
+  d.Take(form);
+  const ScreenRect placed = d.StillFrame(form);
+  ASSERT_EQ(Px(form.Top()), 100);
+  d.manager.Drag(d.Id(form), 500, 350);
+  const ScreenRect dragged{500, 350, placed.width, placed.height};
+  const QPoint moved(500 + kBorder, 350 + kBorder + kTitle);
+  ASSERT_TRUE(Settles([&] { return WindowOf(form)->geometry().topLeft() == moved; }))
+      << "the move never reached the window";
+  Application::DoEvents();
+  d.ExpectReportedAt(form, dragged);
+  form.Hide();
+  ASSERT_TRUE(Settles([&] { return !Exposed(form) && d.FrameOf(form).width == 0; }));
+  ShowExposed(form);
+  d.Take(form);
+  EXPECT_EQ(d.StillFrame(form), dragged);
+  d.ExpectReportedAt(form, dragged);
+}
+
+class BareUndeclaredLateFrame : public ::testing::TestWithParam<UndeclaredLateCase> {};
+
+TEST_P(BareUndeclaredLateFrame, FramesEndOnTheScreenWhereTheProgramPutThem) {
+  UndeclaredDesktop desktop;
+  GetParam().check(desktop);
+}
+
+const UndeclaredLateCase kUndeclaredLateCases[] = {
+    {"UnplacedWindowAtTheCorner", UnplacedWindowAtTheCorner},
+    {"PlacedBeforeTheFrameCame", PlacedBeforeTheFrameCame},
+    {"PlacedOnceTheFrameIsKnown", PlacedOnceTheFrameIsKnown},
+    {"MaximisedByTheProgram", MaximisedByTheProgram},
+    {"DraggedHiddenAndShown", DraggedHiddenAndShown},
+};
+INSTANTIATE_TEST_SUITE_P(Twm, BareUndeclaredLateFrame, ::testing::ValuesIn(kUndeclaredLateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
