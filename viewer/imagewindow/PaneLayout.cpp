@@ -50,9 +50,9 @@ double PaneLayout::HeightReserve(int panes, int twipsPerPixelY) {
 PaneLayout::PaneLayout(ViewerState& state, IImageWindowView& view, IMouseTools& tools, IPaneRenderer& renderer)
     : state_(state), view_(view), tools_(tools), renderer_(renderer) {}
 
-void PaneLayout::FreeArea(int reservePixels, int32_t& maxWidth, int32_t& maxHeight) const {
-  double reserve = RoundTwips(reservePixels * view_.TwipsPerPixelY());
-  maxWidth = static_cast<int32_t>(RoundTwips(view_.OuterWidth() - view_.PanelWidth() - kWidthAllowance));
+void PaneLayout::FreeArea(int32_t& maxWidth, int32_t& maxHeight) const {
+  const double reserve = HeightReserve(state_.GetPanesCount(), view_.TwipsPerPixelY());
+  maxWidth = static_cast<int32_t>(RoundTwips(view_.InsideWidth() - view_.PanelWidth() - kWidthAllowance));
   maxHeight =
       static_cast<int32_t>(RoundTwips(view_.OuterHeight() - kHeightAllowance - view_.StripHeight() - reserve));
 }
@@ -74,7 +74,7 @@ void PaneLayout::LayoutPanes(int iPane, bool bForceLayout, bool bShowLabels) {
   const int32_t cols0 = own.GetOrgCols();
   int32_t maxWidth = 0;
   int32_t maxHeight = 0;
-  FreeArea(arrangement ? arrangement->ReservePixels : kOnePaneReservePixels, maxWidth, maxHeight);
+  FreeArea(maxWidth, maxHeight);
   const int32_t s = own.GetMPicSize(maxWidth, maxHeight, n);
 
   bool unchanged = false;
@@ -87,7 +87,7 @@ void PaneLayout::LayoutPanes(int iPane, bool bForceLayout, bool bShowLabels) {
   if (!unchanged) {
     if (arrangement) {
       for (int i = 0; i < n; ++i) {
-        FreeArea(arrangement->ReservePixels, maxWidth, maxHeight);
+        FreeArea(maxWidth, maxHeight);
         int32_t si = state_.PaneDCM(i).GetMPicSize(maxWidth, maxHeight, n);
         view_.SetPaneWidth(i, si);
         SetHeightFromAspect(i, si);
@@ -99,7 +99,7 @@ void PaneLayout::LayoutPanes(int iPane, bool bForceLayout, bool bShowLabels) {
       SetHeightFromAspect(0, s);
       view_.SetPaneTop(0, view_.StripHeight() + margin);
       const double panel = view_.PanelWidth();
-      view_.SetPaneLeft(0, (view_.OuterWidth() - view_.Pane(0).Width - panel) / 2 + panel);
+      view_.SetPaneLeft(0, (view_.InsideWidth() - view_.Pane(0).Width - panel) / 2 + panel);
     }
   }
 
@@ -124,7 +124,7 @@ void PaneLayout::ArrangeGrid(int n, const Arrangement& a) {
 
   double firstRowWidth = 0;
   for (int c = 0; c < a.Columns; ++c) firstRowWidth += view_.Pane(c).Width;
-  const double spacing = RoundTwips((view_.OuterWidth() - panel - firstRowWidth) / a.Divisor);
+  const double spacing = RoundTwips((view_.InsideWidth() - panel - firstRowWidth) / a.Divisor);
   const double gap = a.GapSpacings * spacing;
 
   const double left0 = panel + spacing;

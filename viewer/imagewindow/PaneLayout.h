@@ -13,7 +13,9 @@ class IPaneRenderer;
 // Sizes the panes of the display format to the aspect of their images and
 // arranges them in a grid in the free area of the window (the window less
 // the tool panel at the left and the tool strip at the top), and keeps the
-// window at its minimum size when it is resized.
+// window at its minimum size when it is resized. Across, the panes are
+// sized, spread and centred in the window's inside: the outer width counts
+// the frame too, where no pane can show.
 class PaneLayout {
  public:
   // How a pane count is arranged. Counts without one show pane 0 alone.
@@ -46,10 +48,12 @@ class PaneLayout {
   void FormResize();
   // Ruler of each pane of the format: drawn when its image has a pixel size.
   void DrawRulers();
+  // The room, in whole twips, that the panes of the current format share:
+  // pictures are fitted to it as the panes are.
+  void FreeArea(int32_t& maxWidth, int32_t& maxHeight) const;
 
  private:
   void ArrangeGrid(int n, const Arrangement& arrangement);
-  void FreeArea(int reservePixels, int32_t& maxWidth, int32_t& maxHeight) const;
   void SetHeightFromAspect(int pane, double width);
 
   ViewerState& state_;

@@ -1124,10 +1124,17 @@ void frmImageNew::SetWindowLabel(int pane, const std::string& caption) {
   labCW(pane).SetVisible(!mnuOFFData.Checked());
 }
 
-int frmImageNew::ImageAreaWidth() const { return static_cast<int>(Width() - Picture3.Width() - 180); }
+int frmImageNew::ImageAreaWidth() const {
+  int32_t width = 0;
+  int32_t height = 0;
+  layout_.FreeArea(width, height);
+  return width;
+}
 int frmImageNew::ImageAreaHeight() const {
-  return static_cast<int>(Height() - 720 - picMenu.Height() -
-                          PaneLayout::HeightReserve(state_.GetPanesCount(), TwipsPerPixelY()));
+  int32_t width = 0;
+  int32_t height = 0;
+  layout_.FreeArea(width, height);
+  return height;
 }
 
 void frmImageNew::SetFrameControls(bool show, int frames, int largeChange) {

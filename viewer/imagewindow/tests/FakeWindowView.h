@@ -4,6 +4,7 @@
 // record what they are asked to do.
 
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -82,6 +83,7 @@ class FakeWindowView : public IImageWindowView {
   double frameHeight = 690;
   bool maxMin = false;
   int tpp = 15;
+  bool wholePixels = false;
   std::string windowTag = "False";
   double panelWidth = 3360;
   bool panelVisible = true;
@@ -143,10 +145,12 @@ class FakeWindowView : public IImageWindowView {
   std::string StripTag() const override { return stripTag; }
   void SetStripTag(const std::string& t) override { stripTag = t; }
   PaneRect Pane(int i) const override { return panes.at(static_cast<size_t>(i)); }
-  void SetPaneLeft(int i, double v) override { panes.at(static_cast<size_t>(i)).Left = v; }
-  void SetPaneTop(int i, double v) override { panes.at(static_cast<size_t>(i)).Top = v; }
-  void SetPaneWidth(int i, double v) override { panes.at(static_cast<size_t>(i)).Width = v; }
-  void SetPaneHeight(int i, double v) override { panes.at(static_cast<size_t>(i)).Height = v; }
+  void SetPaneLeft(int i, double v) override { panes.at(static_cast<size_t>(i)).Left = OnScreen(v); }
+  void SetPaneTop(int i, double v) override { panes.at(static_cast<size_t>(i)).Top = OnScreen(v); }
+  void SetPaneWidth(int i, double v) override { panes.at(static_cast<size_t>(i)).Width = OnScreen(v); }
+  void SetPaneHeight(int i, double v) override { panes.at(static_cast<size_t>(i)).Height = OnScreen(v); }
+  // As a window on screen: places and sizes go to the nearest whole pixel.
+  double OnScreen(double twips) const { return wholePixels ? std::lround(twips / tpp) * static_cast<double>(tpp) : twips; }
   int PaneScaleWidthPixels(int i) const override { return static_cast<int>(Pane(i).Width / tpp); }
   int PaneScaleHeightPixels(int i) const override { return static_cast<int>(Pane(i).Height / tpp); }
   void SetPaneVisible(int i, bool v) override { paneVisible.at(static_cast<size_t>(i)) = v; }

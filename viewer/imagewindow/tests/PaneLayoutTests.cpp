@@ -17,6 +17,7 @@ using testing::RecordingSeams;
 
 constexpr double kOuterWidth = 15000;
 constexpr double kOuterHeight = 10000;
+constexpr double kInsideWidth = kOuterWidth - 120;  // less the frame's 8 pixels
 constexpr double kPanel = 3360;
 constexpr double kStrip = 600;
 constexpr double kMargin = 30;  // two pixels of 15 twips
@@ -71,9 +72,9 @@ const Aspect kAspects[] = {{"Landscape", 640, 480}, {"Portrait", 480, 640}};
 
 class GridTest : public PaneLayoutTest, public ::testing::WithParamInterface<std::tuple<int, Aspect>> {};
 
-// With every pane showing the same image, each pane of a grid has the fitted
-// size and sits at one spacing (or the format's gap) from its neighbours;
-// counts without a grid centre pane 0 alone.
+// With every pane showing the same image, each pane of a grid has the size
+// fitted to the window's inside and sits at one spacing (or the format's gap)
+// from its neighbours; counts without a grid centre pane 0 alone.
 TEST_P(GridTest, PanesFollowTheFormula) {
   const auto [n, aspect] = GetParam();
   auto image = ImageOfSize(aspect.columns, aspect.rows);
@@ -81,7 +82,7 @@ TEST_P(GridTest, PanesFollowTheFormula) {
   layout.LayoutPanes(0, true, true);
 
   auto grid = ExpectedGrid(n);
-  int32_t maxWidth = static_cast<int32_t>(kOuterWidth - kPanel - 180);
+  int32_t maxWidth = static_cast<int32_t>(kInsideWidth - kPanel - 180);
   int32_t maxHeight = static_cast<int32_t>(kOuterHeight - 720 - kStrip - (grid ? grid->reserve : 4) * 15);
   const int32_t s = image->GetMPicSize(maxWidth, maxHeight, n);
   const double h = static_cast<double>(s) * aspect.rows / aspect.columns;
@@ -91,11 +92,11 @@ TEST_P(GridTest, PanesFollowTheFormula) {
     EXPECT_EQ(view.panes[0].Width, s);
     EXPECT_DOUBLE_EQ(view.panes[0].Height, h);
     EXPECT_EQ(view.panes[0].Top, kStrip + kMargin);
-    EXPECT_DOUBLE_EQ(view.panes[0].Left, (kOuterWidth - s - kPanel) / 2 + kPanel);
+    EXPECT_DOUBLE_EQ(view.panes[0].Left, (kInsideWidth - s - kPanel) / 2 + kPanel);
     for (int i = 1; i < n; ++i) EXPECT_EQ(view.panes[i].Left, kUntouched.Left) << "pane " << i;
     return;
   }
-  const double spacing = std::nearbyint((kOuterWidth - kPanel - grid->columns * s) / grid->divisor);
+  const double spacing = std::nearbyint((kInsideWidth - kPanel - grid->columns * s) / grid->divisor);
   for (int r = 0; r < grid->rows; ++r) {
     for (int c = 0; c < grid->columns; ++c) {
       const int pane = r * grid->columns + c;
@@ -106,9 +107,9 @@ TEST_P(GridTest, PanesFollowTheFormula) {
       EXPECT_DOUBLE_EQ(view.panes[pane].Top, kStrip + kMargin + r * (h + kMargin));
     }
   }
-  // The grid stays inside the window.
+  // The grid stays inside the window: its frame shows nothing.
   const PaneRect& last = view.panes[grid->columns - 1];
-  EXPECT_LE(last.Left + last.Width, kOuterWidth);
+  EXPECT_LE(last.Left + last.Width, kInsideWidth);
   if (n < ViewerState::kMaxPanes) EXPECT_EQ(view.panes[n].Left, kUntouched.Left) << "a pane past the format moved";
 }
 
@@ -117,14 +118,64 @@ INSTANTIATE_TEST_SUITE_P(AllCounts, GridTest, ::testing::Combine(::testing::Rang
                            return std::to_string(std::get<0>(info.param)) + "Panes" + std::get<1>(info.param).name;
                          });
 
+// --- every format in the windows users have ------------------------------------------
+
+// A window as the image window stands on a screen, in pixels: its outer size
+// (the inside and the fixed frame of 8 pixels across) and its side panel.
+struct WindowCase {
+  const char* name;
+  int outerWidth, outerHeight;
+  bool panel;
+};
+void PrintTo(const WindowCase& w, std::ostream* os) { *os << w.name; }
+const WindowCase kWindows[] = {
+    {"DesignSize", 792, 573, true},       {"DesignSizeNoPanel", 792, 573, false},
+    {"MaximisedXga", 1032, 776, true},    {"MaximisedXgaNoPanel", 1032, 776, false},
+    {"MaximisedWxga", 1288, 808, true},   {"MaximisedWxgaNoPanel", 1288, 808, false},
+    {"MaximisedWxgaLowTitle", 1288, 790, false},
+};
+const int kFormatPanes[] = {1, 2, 4, 6, 8, 9, 12, 16, 18, 20, 24};
+const Aspect kSampleAspects[] = {{"Ct", 512, 512}, {"Us", 640, 480}, {"CrPortrait", 512, 640}};
+
+class InsideTest : public PaneLayoutTest, public ::testing::WithParamInterface<std::tuple<WindowCase, int>> {};
+
+// The frame of the window shows no pane: every pane of every format lies
+// between the side panel and the right edge of the window's inside, as the
+// window places it, in whole pixels.
+TEST_P(InsideTest, EveryPaneEndsInsideTheWindow) {
+  const auto [window, n] = GetParam();
+  view.wholePixels = true;
+  view.outerWidth = window.outerWidth * 15;
+  view.outerHeight = window.outerHeight * 15;
+  view.panelWidth = window.panel ? 3360 : 0;
+  view.stripHeight = 1050;  // the strip's two rows
+  for (const Aspect& aspect : kSampleAspects) {
+    SCOPED_TRACE(aspect.name);
+    UseImages(n, ImageOfSize(aspect.columns, aspect.rows));
+    layout.LayoutPanes(0, true, true);
+    for (int i = 0; i < n; ++i) {
+      const PaneRect& pane = view.panes[i];
+      EXPECT_GE(pane.Left, view.panelWidth) << "pane " << i;
+      EXPECT_LE(pane.Left + pane.Width, view.InsideWidth()) << "pane " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, InsideTest,
+                         ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::ValuesIn(kFormatPanes)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "Panes";
+                         });
+
 // --- hand-worked cases -----------------------------------------------------------
 
 TEST_F(PaneLayoutTest, FourSquarePanesAtWorkedPositions) {
   UseImages(4, ImageOfSize(512, 512));
   layout.LayoutPanes(0, true, true);
-  // Free area 11460 x 8590 twips; side min(5730, 4295); spacing (11640 - 8590) / 6.
+  // Free area 11340 x 8590 twips; side min(5670, 4295); spacing (11520 - 8590) / 6.
   const PaneRect expected[] = {
-      {3868, 630, 4295, 4295}, {9179, 630, 4295, 4295}, {3868, 4955, 4295, 4295}, {9179, 4955, 4295, 4295}};
+      {3848, 630, 4295, 4295}, {9119, 630, 4295, 4295}, {3848, 4955, 4295, 4295}, {9119, 4955, 4295, 4295}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(view.panes[i].Left, expected[i].Left) << i;
     EXPECT_EQ(view.panes[i].Top, expected[i].Top) << i;
@@ -133,7 +184,7 @@ TEST_F(PaneLayoutTest, FourSquarePanesAtWorkedPositions) {
   }
   // Three spacings remain at the right of the second column (the spacing
   // is rounded, so up to half a divisor of twips either way).
-  EXPECT_NEAR(kOuterWidth - (view.panes[1].Left + view.panes[1].Width), 3 * 508, 3);
+  EXPECT_NEAR(kInsideWidth - (view.panes[1].Left + view.panes[1].Width), 3 * 488, 3);
 }
 
 TEST_F(PaneLayoutTest, TwentyFourPanesLeaveOneSpacingLeftAndTwoRight) {
@@ -142,7 +193,7 @@ TEST_F(PaneLayoutTest, TwentyFourPanesLeaveOneSpacingLeftAndTwoRight) {
   const double spacing = view.panes[0].Left - kPanel;
   for (int c = 1; c < 6; ++c)
     EXPECT_EQ(view.panes[c].Left - (view.panes[c - 1].Left + view.panes[c - 1].Width), spacing) << c;
-  EXPECT_NEAR(kOuterWidth - (view.panes[5].Left + view.panes[5].Width), 2 * spacing, 4);
+  EXPECT_NEAR(kInsideWidth - (view.panes[5].Left + view.panes[5].Width), 2 * spacing, 4);
 }
 
 // Panes whose images differ in width: rows of 9 panes pack their own panes
@@ -187,7 +238,7 @@ TEST_F(PaneLayoutTest, UnforcedCallLeavesPanesThatHaveTheirSize) {
   EXPECT_EQ(view.labelPlacements[0], placed + 1) << "labels are placed in any case";
 
   layout.LayoutPanes(0, true, true);
-  EXPECT_EQ(view.panes[3].Left, 9179);
+  EXPECT_EQ(view.panes[3].Left, 9119);
 }
 
 TEST_F(PaneLayoutTest, PaneWithoutImageKeepsItsHeight) {
@@ -299,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DeferredWordTest, ::testing::ValuesIn(kQueues),
 TEST_F(PaneLayoutTest, ChangedSizeLaysOutOnceThenNotAgain) {
   UseImages(4, ImageOfSize(512, 512));
   layout.FormResize();
-  EXPECT_EQ(view.panes[3].Left, 9179);
+  EXPECT_EQ(view.panes[3].Left, 9119);
   EXPECT_EQ(state.lLayoutWidth, 15000);
   EXPECT_EQ(state.lLayoutHeight, 10000);
   EXPECT_EQ(view.frameDrawnPane, 0);
@@ -313,7 +364,7 @@ TEST_F(PaneLayoutTest, StartUpTagQueuesNothing) {
   UseImages(4, ImageOfSize(512, 512));
   view.windowTag = "True";
   layout.FormResize();
-  EXPECT_EQ(view.panes[3].Left, 9179) << "the panes are laid out all the same";
+  EXPECT_EQ(view.panes[3].Left, 9119) << "the panes are laid out all the same";
   EXPECT_EQ(state.Deferred.Text(), "");
   EXPECT_FALSE(state.Deferred.Enabled());
 }

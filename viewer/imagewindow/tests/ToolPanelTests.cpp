@@ -49,10 +49,10 @@ TEST_F(ToolPanelTest, HidingAndShowingThePanelLaysTheGridOutAgain) {
   EXPECT_EQ(view.panelWidth, 0);
   EXPECT_EQ(view.panelCaption, ToolPanel::kHidePanelText);
   EXPECT_TRUE(settings.PanelHidden());
-  // Six columns over the whole width less 180 twips: one spacing left, two right.
+  // Six columns over the whole inside less 180 twips: one spacing left, two right.
   const double spacing = LeftMarginOfGrid();
   EXPECT_EQ(view.panes[0].Left, spacing);
-  EXPECT_NEAR(view.outerWidth - (view.panes[5].Left + view.panes[5].Width), 2 * spacing, 4);
+  EXPECT_NEAR(view.InsideWidth() - (view.panes[5].Left + view.panes[5].Width), 2 * spacing, 4);
   EXPECT_LT(view.panes[0].Left, shownLeft);
   EXPECT_EQ(state.Deferred.Text(), "PICREFRESH") << "the panes are rendered again";
 

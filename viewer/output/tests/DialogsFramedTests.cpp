@@ -362,10 +362,13 @@ TEST_F(FramedWindows, MainWindowTreeReachesItsBottomMargin) {
 // lie whole inside the window's inside, whatever the title bar takes.
 TEST_F(FramedWindows, PanesOfEveryFormatLieInsideTheImageWindow) {
   Program& p = TheProgram();
-  // A fresh opening, as a user's first.
+  // A fresh opening, as a user's first, of patient 1's 20-image CT: enough
+  // images for every pane of every format but 4x6.
   if (p.window.Visible()) platform::Simulate::Click(p.window.plcOK);
+  platform::Simulate::ClickNode(p.main.PatView.Node("p0001_s002"));
   p.OpenImageWindow();
   ASSERT_EQ(p.window.WindowState(), platform::WindowState::Maximized);
+  ASSERT_EQ(p.window.State().lImagesCount, 20) << "the CT";
   const auto pane = [&](int i) {
     const platform::PictureBox& box = p.window.Picture1(i);
     return std::vector<double>{box.Left(), box.Top(), box.Width(), box.Height()};
@@ -376,8 +379,10 @@ TEST_F(FramedWindows, PanesOfEveryFormatLieInsideTheImageWindow) {
     int index;
     int panes;
   };
-  // One pane last: the window is left as it was opened.
-  const Format formats[] = {{"2x2", 2, 4}, {"3x3", 5, 9}, {"4x6", 9, 24}, {"1x1", 0, 1}};
+  // Every format button; one pane last: the window is left as it was opened.
+  const Format formats[] = {{"2x1", 1, 2},  {"2x2", 2, 4},  {"3x2", 3, 6},  {"3x4", 4, 12},
+                            {"3x3", 5, 9},  {"2x4", 6, 8},  {"4x4", 7, 16}, {"4x5", 8, 20},
+                            {"4x6", 9, 24}, {"2x6(D)", 10, 18}, {"1x1", 0, 1}};
   for (const Format& format : formats) {
     platform::Simulate::Click(p.window.Command8(format.index));
     const Geometry g = Settle(p.window);
@@ -385,6 +390,10 @@ TEST_F(FramedWindows, PanesOfEveryFormatLieInsideTheImageWindow) {
     std::vector<std::string> outside;
     std::vector<const platform::Control*> shown;
     for (int i = 0; i < format.panes; ++i) shown.push_back(&p.window.Picture1(i));
+    // Each pane that has an image is on the screen, the last column's among them.
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const platform::Control* c) { return Shown(*c); }),
+              std::min(format.panes, 20))
+        << format.name;
     // The lines around the active pane and the reference picture are the window's own.
     for (int i = 0; i < 4; ++i) shown.push_back(&p.window.lround(i));
     shown.push_back(&p.window.picReferenceImg);
