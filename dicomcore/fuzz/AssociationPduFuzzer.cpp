@@ -19,8 +19,10 @@
 #include <cstring>
 #include <memory>
 
+#include "CtnReceiveFolder.h"
 #include "PduGate.h"
 
+using dicomcore::CtnReceiveFolder;
 using dicomcore::PduGate;
 
 // CTN leaks what it built when it gives up on a reply that passed the gate
@@ -77,12 +79,20 @@ DUL_NETWORKKEY* Network() {
   return network;
 }
 
+// Where CTN writes a large or unreadable data set, as on the library's
+// associations: never the current folder.
+CtnReceiveFolder& Folder() {
+  static CtnReceiveFolder folder = CtnReceiveFolder::Make(0);
+  return folder;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   DUL_NETWORKKEY* network = Network();
   if (network == nullptr) return 0;
+  char* folder = const_cast<char*>(Folder().Path().c_str());
   const bool find = (data[0] & 1) != 0;
 
   DUL_ASSOCIATESERVICEPARAMETERS parameters;
@@ -112,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.identifier = identifier;
         Copy(request.classUID, sizeof request.classUID, DICOM_SOPSTUDYQUERY_FIND);
         MSG_C_FIND_RESP response{};
-        (void)SRV_CFindRequest(&association, &parameters, &request, &response, FindResponse, nullptr,
-                               const_cast<char*>(""));
+        (void)SRV_CFindRequest(&association, &parameters, &request, &response, FindResponse, nullptr, folder);
         if (response.identifier != nullptr) DCM_CloseObject(&response.identifier);
         DCM_CloseObject(&identifier);
       }
@@ -124,13 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       request.dataSetType = DCM_CMDDATANULL;
       Copy(request.classUID, sizeof request.classUID, DICOM_SOPCLASSVERIFICATION);
       MSG_C_ECHO_RESP response{};
-      (void)SRV_CEchoRequest(&association, &parameters, &request, &response, EchoDone, nullptr,
-                             const_cast<char*>(""));
+      (void)SRV_CEchoRequest(&association, &parameters, &request, &response, EchoDone, nullptr, folder);
     }
     gate.Abort();
   }
   if (association != nullptr) (void)DUL_DropAssociation(&association);
   (void)DUL_ClearServiceParameters(&parameters);
   (void)COND_PopCondition(TRUE);
+  Folder().Empty();
   return 0;
 }

@@ -268,7 +268,7 @@ CONDITION MoveCallback(MSG_C_MOVE_REQ*, MSG_C_MOVE_RESP* response, int count, ch
 CtnAssociation::CtnAssociation() = default;
 
 CtnAssociation::CtnAssociation(CtnAssociation&& other) noexcept
-    : key_(other.key_), gate_(std::move(other.gate_)) {
+    : key_(other.key_), gate_(std::move(other.gate_)), folder_(std::move(other.folder_)) {
   other.key_ = nullptr;
 }
 
@@ -277,6 +277,7 @@ CtnAssociation& CtnAssociation::operator=(CtnAssociation&& other) noexcept {
     Release();
     key_ = other.key_;
     gate_ = std::move(other.gate_);
+    folder_ = std::move(other.folder_);
     other.key_ = nullptr;
   }
   return *this;
@@ -298,6 +299,19 @@ int ProxyPoll(void* context, int timeoutSeconds) { return static_cast<PduGate*>(
 
 int ProxyClose(void* context) { return static_cast<PduGate*>(context)->Close(); }
 
+// Empties the folder when a request ends, however it ends.
+class EmptiedAfter {
+ public:
+  explicit EmptiedAfter(CtnReceiveFolder& folder) : folder_(folder) {}
+  ~EmptiedAfter() { folder_.Empty(); }
+  EmptiedAfter(const EmptiedAfter&) = delete;
+  EmptiedAfter& operator=(const EmptiedAfter&) = delete;
+  char* Path() const { return const_cast<char*>(folder_.Path().c_str()); }
+
+ private:
+  CtnReceiveFolder& folder_;
+};
+
 }  // namespace
 
 std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters& parameters,
@@ -306,7 +320,9 @@ std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters
   Release();
   if (!network.Exists()) return DUL_NULLKEY;
   int descriptor = -1;
+  CtnReceiveFolder folder;
   try {
+    folder = CtnReceiveFolder::Make(0);
     descriptor = NetworkSocket::Connect(node.host, node.PortNumber(), network.Timeout(), 0).Release();
   } catch (const DicomCoreError&) {
     return DUL_REQUESTASSOCIATIONFAILED;
@@ -320,6 +336,7 @@ std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters
   if (condition == DUL_NORMAL) {
     key_ = key;
     gate_ = std::move(gate);
+    folder_ = std::move(folder);
     return condition;
   }
   if (key != nullptr) (void)DUL_DropAssociation(&key);
@@ -364,6 +381,7 @@ void CtnAssociation::Drop() noexcept {
   (void)COND_PopCondition(TRUE);
   key_ = nullptr;
   gate_.reset();
+  folder_.Remove();
 }
 
 std::uint32_t CtnAssociation::Echo(AssociationParameters& parameters) {
@@ -376,8 +394,9 @@ std::uint32_t CtnAssociation::Echo(AssociationParameters& parameters) {
   CopyText(request.classUID, sizeof request.classUID, DICOM_SOPCLASSVERIFICATION);
   MSG_C_ECHO_RESP response{};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  EmptiedAfter folder(folder_);
   return SRV_CEchoRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
-                          &response, EchoCallback, const_cast<char*>("Context"), const_cast<char*>(""));
+                          &response, EchoCallback, const_cast<char*>("Context"), folder.Path());
 }
 
 StoreOutcome CtnAssociation::Store(AssociationParameters& parameters, const std::string& sopClass,
@@ -395,9 +414,10 @@ StoreOutcome CtnAssociation::Store(AssociationParameters& parameters, const std:
   CopyText(request.instanceUID, sizeof request.instanceUID, instanceUid);
   MSG_C_STORE_RESP response{};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  EmptiedAfter folder(folder_);
   CONDITION condition =
       SRV_CStoreRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request, &response,
-                        StoreCallback, const_cast<char*>("context string"), const_cast<char*>(""));
+                        StoreCallback, const_cast<char*>("context string"), folder.Path());
   return {static_cast<std::uint32_t>(condition), response.status};
 }
 
@@ -410,8 +430,9 @@ std::uint32_t CtnAssociation::Find(AssociationParameters& parameters, const std:
   MSG_C_FIND_RESP response{};
   FindContext context{&onResponse};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  EmptiedAfter folder(folder_);
   return SRV_CFindRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
-                          &response, FindCallback, &context, const_cast<char*>(""));
+                          &response, FindCallback, &context, folder.Path());
 }
 
 std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std::string& sopClass,
@@ -425,8 +446,9 @@ std::uint32_t CtnAssociation::Move(AssociationParameters& parameters, const std:
   MSG_C_MOVE_RESP response{};
   MoveContext context{&onResponse};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
+  EmptiedAfter folder(folder_);
   CONDITION condition = SRV_CMoveRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()),
-                                         &request, &response, MoveCallback, &context, const_cast<char*>(""));
+                                         &request, &response, MoveCallback, &context, folder.Path());
   // The final response comes back here rather than through the callback.
   if (response.type == MSG_K_C_MOVE_RESP) {
     MoveResponse reported{0,

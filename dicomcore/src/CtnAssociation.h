@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CtnDataSet.h"
+#include "CtnReceiveFolder.h"
 
 namespace dicomcore {
 
@@ -121,7 +122,10 @@ struct MoveResponse {
   bool final = false;  // the response that ended the exchange
 };
 
-// CTN's association key. Released and dropped when destroyed.
+// CTN's association key. Released and dropped when destroyed. Whatever CTN
+// writes to disc of what the peer sends goes into the association's own
+// folder, emptied after each request and removed when the association is
+// dropped.
 class CtnAssociation {
  public:
   CtnAssociation();
@@ -132,8 +136,9 @@ class CtnAssociation {
   ~CtnAssociation();
 
   // Connects (bounded by the network's time-out) and requests the
-  // association. CTN's condition; a connection that cannot be made gives
-  // Condition::RequestAssociationFailed.
+  // association. CTN's condition; a connection that cannot be made, or no
+  // folder for what the peer sends, gives
+  // CtnCondition::RequestAssociationFailed.
   std::uint32_t Request(CtnNetwork& network, AssociationParameters& parameters, const NodeAddress& node);
   bool Open() const { return key_ != nullptr; }
   // A-RELEASE, then drop. Never throws.
@@ -163,6 +168,7 @@ class CtnAssociation {
   void* key_ = nullptr;
   // What CTN reads the peer through; it lives as long as CTN may use it.
   std::unique_ptr<PduGate> gate_;
+  CtnReceiveFolder folder_;
 };
 
 }  // namespace dicomcore

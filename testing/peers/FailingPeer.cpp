@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +252,82 @@ Bytes MalformedReply(const std::string& mode, std::uint8_t context, const Bytes&
   return DataPdu(context, 0x03, Bytes(12, 0), 0x7FFFFFF0);
 }
 
+// ---- answers of more than 16 KiB ---------------------------------------------------
+
+// Answers whose data set is larger than the 16 KiB CTN keeps in memory, so
+// that CTN writes it into a file before it reads it. A C-FIND gets a pending
+// response at the patient level (name, ID and a patient comment of 40000
+// bytes), then the final one; a C-MOVE gets its final response with 1000
+// failed sub-operations and their Failed SOP Instance UID List. Each P-DATA
+// PDU carries at most 16000 bytes of the data set, so CTN has written a part
+// of it when the last PDU comes. "large-answer" is sound;
+// "large-unreadable-answer" ends with an element out of order, which CTN
+// refuses to read; "large-refused-answer" ends with an element longer than
+// what is left, which is refused before CTN sees the last PDU;
+// "large-cut-answer" closes the connection instead of sending the last PDU.
+// The small "unreadable-answer" has the element out of order without the
+// comment.
+constexpr std::size_t kAnswerFragment = 16000;
+
+bool IsLargeAnswerMode(const std::string& mode) {
+  return mode == "large-answer" || mode == "large-unreadable-answer" || mode == "large-refused-answer" ||
+         mode == "large-cut-answer" || mode == "unreadable-answer";
+}
+
+bool IsMoveRequest(const Bytes& request) { return CommandValue(request, 0x0100) == Us(0x0021); }
+
+Bytes AnswerDataSet(const std::string& mode, bool move) {
+  Bytes data;
+  if (move) {
+    std::string failed;
+    for (int i = 1; i <= 1000; ++i) {
+      if (i > 1) failed += '\\';
+      failed += "1.2.826.0.1.3680043.9.7777.1." + std::to_string(i);
+    }
+    if (failed.size() % 2 != 0) failed += '\0';
+    Element(data, 0x0008, 0x0058, Text(failed));
+  } else {
+    Element(data, 0x0008, 0x0052, Text("PATIENT "));
+    Element(data, 0x0010, 0x0010, Text("ŻÓŁTOWSKA^JADWIGA"));
+    Element(data, 0x0010, 0x0020, Text("PL-20000"));
+    if (mode != "unreadable-answer") Element(data, 0x0010, 0x4000, Bytes(40000, 'k'));
+  }
+  if (mode == "large-unreadable-answer" || mode == "unreadable-answer") {
+    Element(data, 0x0008, 0x0020, Text("20240229"));
+  }
+  if (mode == "large-refused-answer") {
+    Le16(data, 0x0010);
+    Le16(data, 0x4001);
+    Le32(data, 64);
+    data.insert(data.end(), 4, 'x');
+  }
+  return data;
+}
+
+// Sends the answer; false when the mode ends the connection in its middle.
+bool SendLargeAnswer(int descriptor, const std::string& mode, std::uint8_t context, const Bytes& request) {
+  const bool move = IsMoveRequest(request);
+  if (move) {
+    Bytes command = ResponseTo(request, 0x8021, 0xB000, true);
+    Element(command, 0x0000, 0x1021, Us(0));
+    Element(command, 0x0000, 0x1022, Us(1000));
+    Element(command, 0x0000, 0x1023, Us(0));
+    WriteAll(descriptor, DataPdu(context, 0x03, command));
+  } else {
+    WriteAll(descriptor, DataPdu(context, 0x03, ResponseTo(request, 0x8020, 0xFF00, true)));
+  }
+  const Bytes data = AnswerDataSet(mode, move);
+  for (std::size_t at = 0; at < data.size(); at += kAnswerFragment) {
+    const std::size_t end = std::min(data.size(), at + kAnswerFragment);
+    const bool last = end == data.size();
+    if (last && mode == "large-cut-answer") return false;
+    const Bytes fragment(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(end));
+    WriteAll(descriptor, DataPdu(context, last ? 0x02 : 0x00, fragment));
+  }
+  if (!move) WriteAll(descriptor, DataPdu(context, 0x03, ResponseTo(request, 0x8020, 0x0000, false)));
+  return true;
+}
+
 void HoldUntilClosed(int descriptor) {
   std::uint8_t sink[4096];
   while (read(descriptor, sink, sizeof sink) > 0) {
@@ -266,6 +343,22 @@ void NoteEnding(int descriptor, const std::string& transcript) {
   while (ReadPdu(descriptor, type, body)) {
     if (type == 0x07) ending = "A-ABORT";
     if (type == 0x05) ending = "A-RELEASE-RQ";
+  }
+  if (!transcript.empty()) std::ofstream(transcript, std::ios::app) << ending << "\n";
+}
+
+// As NoteEnding, but a release request is answered, as a sound peer does
+// after a sound answer.
+void NoteEndingAfterAnswer(int descriptor, const std::string& transcript) {
+  std::string ending = "closed";
+  std::uint8_t type = 0;
+  Bytes body;
+  while (ReadPdu(descriptor, type, body)) {
+    if (type == 0x07) ending = "A-ABORT";
+    if (type == 0x05) {
+      ending = "A-RELEASE-RQ";
+      WriteAll(descriptor, Pdu(0x06, Bytes(4, 0)));
+    }
   }
   if (!transcript.empty()) std::ofstream(transcript, std::ios::app) << ending << "\n";
 }
@@ -308,6 +401,10 @@ void ServeRaw(int descriptor, const std::string& mode, const std::string& transc
   Bytes command;
   if (!ReadRequest(descriptor, command)) return;
   if (mode == "close-after-request") return;
+  if (IsLargeAnswerMode(mode)) {
+    if (SendLargeAnswer(descriptor, mode, context, command)) NoteEndingAfterAnswer(descriptor, transcript);
+    return;
+  }
   WriteAll(descriptor, MalformedReply(mode, context, command));
   NoteEnding(descriptor, transcript);
 }
@@ -320,7 +417,7 @@ bool IsRawMode(const std::string& mode) {
                                      "overlong-waveform-reply", "overlong-waveform-answer"};
   for (const char* raw : kRaw)
     if (mode == raw) return true;
-  return false;
+  return IsLargeAnswerMode(mode);
 }
 
 int RunRaw(const std::string& mode, int port, const std::string& transcript) {

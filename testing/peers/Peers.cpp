@@ -355,7 +355,12 @@ FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
                                        "huge-pdv",
                                        "tiny-max-length",
                                        "overlong-waveform-reply",
-                                       "overlong-waveform-answer"};
+                                       "overlong-waveform-answer",
+                                       "large-answer",
+                                       "large-unreadable-answer",
+                                       "large-refused-answer",
+                                       "large-cut-answer",
+                                       "unreadable-answer"};
   // In the test's own temporary folder; the port keeps it apart from other peers.
   transcript_ = fs::temp_directory_path() / ("failing-peer-" + std::to_string(port) + ".txt");
   process_ = std::make_unique<PeerProcess>(PeerBinary("kavrin_failing_peer"),

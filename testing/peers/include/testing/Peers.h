@@ -128,6 +128,15 @@ enum class FailingMode {
   TinyMaxLength,           // accepts with a maximum PDU length of 6
   OverlongWaveformReply,   // replies with the response asked for, plus a Data Value Representation of 64 bytes
   OverlongWaveformAnswer,  // replies with a pending C-FIND response whose identifier carries that element
+  // Answers whose data set exceeds 16 KiB and comes in several PDUs: to a
+  // C-FIND a pending response (patient level: name, ID) and a final success,
+  // to a C-MOVE a final response with 1000 failed sub-operations and their
+  // Failed SOP Instance UID List.
+  LargeAnswer,             // sound
+  LargeUnreadableAnswer,   // sound in form, but ends with an element out of order, which CTN cannot read
+  LargeRefusedAnswer,      // its last element runs past the identifier's end
+  LargeCutAnswer,          // closes the connection after the identifier's first PDU
+  UnreadableAnswer,        // a small identifier with an element out of order
 };
 
 class FailingPeer {
