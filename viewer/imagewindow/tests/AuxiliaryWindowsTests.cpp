@@ -18,6 +18,7 @@
 
 #include "DCMclass.h"
 #include "DICOM.h"
+#include "DcmOpeningCases.h"
 #include "EntryChoice.h"
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
@@ -276,19 +277,8 @@ TEST_F(ImageWindowTools, AFileThatIsNoDicomChangesNothingAndSaysNothing) {
 // Another patient's file opened with "DCM" over the CT's panes of any
 // format: the maximised window shows that file alone, as an opening from
 // 1x1 does, and no pane keeps a picture or text of the CT.
-struct OpeningCase {
-  const char* name;
-  int format;  // the format button pressed first
-  int button;  // the mouse button on "DCM"
-};
-
-void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
-
-const OpeningCase kOpenings[] = {
-    {"From1x1WithTheLeftButton", 0, platform::LeftButton},  {"From1x1WithTheRightButton", 0, platform::RightButton},
-    {"From2x2WithTheLeftButton", 2, platform::LeftButton},  {"From2x2WithTheRightButton", 2, platform::RightButton},
-    {"From4x6WithTheLeftButton", 9, platform::LeftButton},  {"From4x6WithTheRightButton", 9, platform::RightButton},
-};
+using testing::OpeningCase;
+using testing::kOpenings;
 
 class FileOpening : public ImageWindowTools, public ::testing::WithParamInterface<OpeningCase> {
  protected:
@@ -326,7 +316,9 @@ TEST_P(FileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
   auto& state = window.State();
   EXPECT_EQ(state.GetPanesCount(), 1);
   EXPECT_EQ(window.Command8(0).BackColor(), platform::colors::Green) << "the 1x1 button is marked";
-  if (c.format != 0) EXPECT_NE(window.Command8(c.format).BackColor(), platform::colors::Green);
+  if (c.format != 0) {
+    EXPECT_NE(window.Command8(c.format).BackColor(), platform::colors::Green);
+  }
   for (int i = 1; i < ViewerState::kMaxPanes; ++i) {
     SCOPED_TRACE("pane " + std::to_string(i));
     EXPECT_FALSE(window.Picture1(i).Visible());

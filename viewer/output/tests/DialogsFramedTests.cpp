@@ -33,6 +33,7 @@
 
 #include "AppInfo.h"
 #include "DICOM.h"
+#include "DcmOpeningCases.h"
 #include "DisplayFormats.h"
 #include "EntryChoice.h"
 #include "EnvironmentScope.h"
@@ -386,7 +387,9 @@ TEST_F(FramedWindows, PanesOfEveryFormatLieInsideTheImageWindow) {
   for (const Format& format : formats) {
     platform::Simulate::Click(p.window.Command8(format.index));
     const Geometry g = Settle(p.window);
-    if (format.panes == 1) EXPECT_EQ(first, pane(0)) << "the first pane differs from the 1x1 button's";
+    if (format.panes == 1) {
+      EXPECT_EQ(first, pane(0)) << "the first pane differs from the 1x1 button's";
+    }
     std::vector<std::string> outside;
     std::vector<const platform::Control*> shown;
     for (int i = 0; i < format.panes; ++i) shown.push_back(&p.window.Picture1(i));
@@ -444,19 +447,8 @@ TEST_F(FramedWindows, CutIsShownInsideTheWindowWhileItsSavingIsAsked) {
 // any format, with either button: the maximised window shows that file as an
 // opening from 1x1 does, still maximised, its pane inside the window, and no
 // pane keeps a picture or text of the CT.
-struct OpeningCase {
-  const char* name;
-  int format;  // the format button pressed first
-  int button;  // the mouse button on "DCM"
-};
-
-void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
-
-const OpeningCase kOpenings[] = {
-    {"From1x1WithTheLeftButton", 0, platform::LeftButton},  {"From1x1WithTheRightButton", 0, platform::RightButton},
-    {"From2x2WithTheLeftButton", 2, platform::LeftButton},  {"From2x2WithTheRightButton", 2, platform::RightButton},
-    {"From4x6WithTheLeftButton", 9, platform::LeftButton},  {"From4x6WithTheRightButton", 9, platform::RightButton},
-};
+using testing::OpeningCase;
+using testing::kOpenings;
 
 class FramedFileOpening : public ::testing::TestWithParam<OpeningCase>, testing_fixtures::FramedByManager {
  protected:
