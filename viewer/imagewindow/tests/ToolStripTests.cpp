@@ -279,15 +279,16 @@ TEST_F(SmallWindow, EveryPaneOfSixteenHasItsTextsFittedToThePane) {
 
 // --- the navigation frame, on the panel and dropped below the strip ---------------
 
-struct FrameCase {
+// A window size, with or without the tool panel.
+struct SizeCase {
   const char* name;
   int width, height;  // of the window, in pixels
   bool panel;         // the tool panel shown
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
-const FrameCase kFrameCases[] = {
+const SizeCase kFrameCases[] = {
     {"Panel1280x800", 1280, 800, true},
     {"DropDown1280x800", 1280, 800, false},
     {"Panel800x600", 800, 600, true},
@@ -302,7 +303,7 @@ bool Apart(const Rect& a, const Rect& b) {
   return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
 }
 
-class NavigationFrame : public ::testing::TestWithParam<FrameCase> {
+class NavigationFrame : public ::testing::TestWithParam<SizeCase> {
  protected:
   void SetUp() override {
     const auto ct = SampleCt::Read(list_);
@@ -420,21 +421,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NavigationFrame, ::testing::ValuesIn(kFrameCases
 
 // --- the full-resolution view --------------------------------------------------------
 
-struct FullResCase {
-  const char* name;
-  int width, height;  // of the window, in pixels
-  bool panel;         // the tool panel shown
-};
-
-void PrintTo(const FullResCase& c, std::ostream* os) { *os << c.name; }
-
-const FullResCase kFullResCases[] = {
+const SizeCase kFullResCases[] = {
     {"Panel1280x800", 1280, 800, true},
     {"NoPanel1280x800", 1280, 800, false},
     {"Panel800x600", 800, 600, true},
 };
 
-class FullResolution : public ::testing::TestWithParam<FullResCase> {
+class FullResolution : public ::testing::TestWithParam<SizeCase> {
  protected:
   void SetUp() override {
     const auto ct = SampleCt::Read(list_);
