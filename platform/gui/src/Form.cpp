@@ -6,10 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -119,6 +122,23 @@ struct Form::Impl {
   // Restored at the program's asking: back where it stood before once the
   // window manager has restored it, which would undo a place given sooner.
   bool restorePending = false;
+  // The size the window took itself, maximised without a manager.
+  QSize takenSize;
+  // A restore the program asked of a manager, while it lasts. A manager
+  // answers in steps of its own, and one still at it when the window was
+  // given its geometry, or its size hints, may end the restore at a size
+  // from before it (openbox: the size the window had maximised, or the one it
+  // took for the window's own): the window stays that big, unmaximised. Once
+  // the manager is quiet, such a size is asked off again; a few times, so
+  // that no manager that insists is fought for ever.
+  struct Restore {
+    std::vector<QSize> before;
+    // The window's own size, given by the program or by the manager's answer.
+    std::optional<QSize> given;
+    int asksLeft = 2;
+  };
+  std::optional<Restore> restoring;
+  QPointer<QTimer> restoreQuiet;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
@@ -148,7 +168,13 @@ struct Form::Impl {
     if (state != WindowState::Normal) return;
     restoredGeometry.reset();
     restorePending = false;
+    restoring.reset();
   }
+  // The window got a new size while a restore may last.
+  void RestoreAnswered();
+  // Looks at the restore again once the manager has been quiet a while.
+  void WatchRestore();
+  void CheckRestore();
   void PlaceWanted();
   // Whether the window was moved away from where it was put for its wanted place.
   bool MovedFromWanted() const;
@@ -210,10 +236,7 @@ class FormTopWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     form_->frameRead = false;
-    if (form_->restorePending && (windowState() & kManagedStates) == 0) {
-      form_->restorePending = false;
-      form_->FollowState();
-    }
+    form_->RestoreAnswered();
     form_->Layout();
     form_->ReportResize();
   }
@@ -733,6 +756,13 @@ void Form::SetWindowState(platform::WindowState state) {
   // window system's idea of the state apart from the window's, the window
   // shown unmaximised or never restored.
   if (!impl_->top->isVisible()) return;
+  if (state == WindowState::Normal && HasWindowManager() &&
+      (impl_->top->windowState() & Qt::WindowMaximized) != 0) {
+    impl_->restoring.emplace();
+    impl_->restoring->before.push_back(impl_->top->size());
+    if (impl_->restoredGeometry) impl_->restoring->before.push_back(impl_->takenSize);
+    impl_->WatchRestore();
+  }
   impl_->askingState = true;
   impl_->top->setWindowState(QtState(state));
   if (state != WindowState::Minimized && HasWindowManager())
@@ -951,12 +981,14 @@ void Form::Impl::FollowState() {
   QWindow& window = *top->windowHandle();
   if ((top->windowState() & Qt::WindowMaximized) != 0) {
     restorePending = false;
+    restoring.reset();
     if (HasWindowManager()) return;
     const QScreen* screen = top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect room = screen->availableGeometry().marginsRemoved(FrameNow());
     if (top->geometry() == room) return;
     if (!restoredGeometry) restoredGeometry = top->geometry();
+    takenSize = room.size();
     // Through the native window: the widget's own geometry call would take
     // the window out of its maximised state.
     window.setGeometry(room);
@@ -966,8 +998,59 @@ void Form::Impl::FollowState() {
       return;
     }
     window.setGeometry(*restoredGeometry);
+    if (restoring) {
+      restoring->given = restoredGeometry->size();
+      WatchRestore();
+    }
+    restorePending = false;
     restoredGeometry.reset();
   }
+}
+
+void Form::Impl::RestoreAnswered() {
+  if (!top || !top->isVisible() || (top->windowState() & kManagedStates) != 0) return;
+  if (restorePending) FollowState();
+  if (!restoring) return;
+  const QSize now = top->size();
+  const auto& before = restoring->before;
+  // The manager's first answer that is no size from before is the window's own.
+  if (!restoring->given && std::find(before.begin(), before.end(), now) == before.end()) restoring->given = now;
+  WatchRestore();
+}
+
+void Form::Impl::WatchRestore() {
+  if (!top) return;
+  if (!restoreQuiet) {
+    restoreQuiet = new QTimer(top);
+    restoreQuiet->setSingleShot(true);
+    restoreQuiet->setInterval(250);
+    QObject::connect(restoreQuiet, &QTimer::timeout, top, [this] { CheckRestore(); });
+  }
+  restoreQuiet->start();
+}
+
+void Form::Impl::CheckRestore() {
+  if (!restoring || !top || !top->isVisible() || top->windowHandle() == nullptr ||
+      (top->windowState() & kManagedStates) != 0) {
+    restoring.reset();
+    return;
+  }
+  // The manager restored the window without giving it another size: it gets
+  // where it stood before now.
+  if (restorePending) {
+    FollowState();
+    return;
+  }
+  const QSize now = top->size();
+  const auto& before = restoring->before;
+  const bool fromBefore = std::find(before.begin(), before.end(), now) != before.end();
+  if (!restoring->given || now == *restoring->given || !fromBefore || restoring->asksLeft <= 0) {
+    restoring.reset();
+    return;
+  }
+  --restoring->asksLeft;
+  AskSize(*top->windowHandle(), *restoring->given);
+  WatchRestore();
 }
 
 double Form::Left() const { return impl_->ToTwipsX(impl_->Outer().x()); }

@@ -138,6 +138,15 @@ void AskMaximised(const QWindow& window, bool maximised) {
   xcb_flush(c);
 }
 
+void AskSize(const QWindow& window, QSize size) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return;
+  const uint32_t values[] = {static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(c);
+}
+
 void WatchFrames(std::function<void(unsigned long window)> changed) {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr || X11Connection() == nullptr) return;

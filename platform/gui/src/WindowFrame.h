@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QSize>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,11 @@ void WatchFrames(std::function<void(unsigned long window)> changed);
 // window's once the window was sized while hidden and maximised: the request
 // went nowhere and the window stayed maximised. Asking twice does no harm.
 void AskMaximised(const QWindow& window, bool maximised);
+
+// Asks the window manager for a new inside size of a shown window, leaving
+// its place to the manager (the toolkit's own call asks a place too, the one
+// it last heard of, which may be a step of the manager's it has left since).
+void AskSize(const QWindow& window, QSize size);
 
 // The window a window manager running on the display announces itself by
 // (on X11 the _NET_SUPPORTING_WM_CHECK window), or 0 when none runs: without
