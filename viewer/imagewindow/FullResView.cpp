@@ -66,8 +66,11 @@ void FullResView::SwitchOn() {
   view_.SetBusy(true);
 
   state_.FullRes = std::make_unique<clsFullRes>();
+  const int32_t columns = state_.PaneDCM(state_.iActivePane).GetOrgCols();
+  platform::Picture full = renderer_.DispImage(state_.iActivePane, path, *win, state_.lCurrFrame, columns);
+  // Read anew, the file is in a new object of the pane's: the one it had
+  // before is gone.
   DCMclass& image = state_.PaneDCM(state_.iActivePane);
-  platform::Picture full = renderer_.DispImage(state_.iActivePane, path, *win, state_.lCurrFrame, image.GetOrgCols());
   std::string photometric = image.GetPhotometric();
   while (!photometric.empty() && photometric.back() == ' ') photometric.pop_back();
   // Colour pictures have a fixed window; they are kept at three bytes a pixel.
