@@ -336,6 +336,117 @@ bool LateWindowManager::Arrive() {
   return theDesktop != nullptr && manager != nullptr && OnPath(manager->name) && theDesktop->Start(*manager);
 }
 
+namespace {
+xcb_atom_t AtomOf(xcb_connection_t* c, const std::string& name) {
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr),
+      &std::free);
+  return atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// Until the server has done what was asked, the window's program could not see it.
+void Sync(xcb_connection_t* c) {
+  xcb_flush(c);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+}  // namespace
+
+struct PlayedWindowManager::State {
+  explicit State(const std::string& display) : connection(display) {}
+  Connection connection;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  xcb_window_t check = XCB_WINDOW_NONE;
+  int screenWidth = 0, screenHeight = 0;
+  xcb_atom_t supportingCheck = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, wmState = XCB_ATOM_NONE;
+  xcb_atom_t horizontal = XCB_ATOM_NONE, vertical = XCB_ATOM_NONE;
+  // What it took for each maximised window's own inside.
+  std::map<xcb_window_t, ScreenRect> own;
+
+  void Configure(xcb_window_t window, const ScreenRect& r) {
+    const uint32_t values[] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
+                               static_cast<uint32_t>(r.width), static_cast<uint32_t>(r.height)};
+    xcb_configure_window(connection.c, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+  }
+  void SetMaximised(xcb_window_t window, bool maximised) {
+    const xcb_atom_t states[] = {horizontal, vertical};
+    xcb_change_property(connection.c, XCB_PROP_MODE_REPLACE, window, wmState, XCB_ATOM_ATOM, 32, maximised ? 2 : 0,
+                        states);
+  }
+};
+
+PlayedWindowManager::PlayedWindowManager() {
+  const char* display = std::getenv("DISPLAY");
+  state_ = std::make_unique<State>(display != nullptr ? display : "");
+  State& s = *state_;
+  if (!s.connection.Ok()) return;
+  xcb_connection_t* c = s.connection.c;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  s.root = screen->root;
+  s.screenWidth = screen->width_in_pixels;
+  s.screenHeight = screen->height_in_pixels;
+  s.supportingCheck = AtomOf(c, "_NET_SUPPORTING_WM_CHECK");
+  s.wmState = AtomOf(c, "_NET_WM_STATE");
+  s.horizontal = AtomOf(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  s.vertical = AtomOf(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+  s.check = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, s.check, s.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.check, s.supportingCheck, XCB_ATOM_WINDOW, 32, 1, &s.check);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.root, s.supportingCheck, XCB_ATOM_WINDOW, 32, 1, &s.check);
+  // What it does: a toolkit maximises a window itself where the manager
+  // does not say it maximises windows.
+  s.supported = AtomOf(c, "_NET_SUPPORTED");
+  const xcb_atom_t supported[] = {s.wmState, s.horizontal, s.vertical, AtomOf(c, "_NET_FRAME_EXTENTS")};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, s.root, s.supported, XCB_ATOM_ATOM, 32, 4, supported);
+  Sync(c);
+}
+
+PlayedWindowManager::~PlayedWindowManager() {
+  State& s = *state_;
+  if (!Running()) return;
+  xcb_delete_property(s.connection.c, s.root, s.supportingCheck);
+  xcb_delete_property(s.connection.c, s.root, s.supported);
+  xcb_destroy_window(s.connection.c, s.check);
+  Sync(s.connection.c);
+}
+
+bool PlayedWindowManager::Running() const { return state_->check != XCB_WINDOW_NONE; }
+
+void PlayedWindowManager::Maximise(unsigned long window, int title) {
+  State& s = *state_;
+  const auto id = static_cast<xcb_window_t>(window);
+  // Its windows lie on the root: their place is their own.
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> inside(
+      xcb_get_geometry_reply(s.connection.c, xcb_get_geometry(s.connection.c, id), nullptr), &std::free);
+  if (!inside) return;
+  s.own[id] = {inside->x, inside->y, inside->width, inside->height};
+  s.Configure(id, {0, title, s.screenWidth, s.screenHeight - title});
+  s.SetMaximised(id, true);
+  Sync(s.connection.c);
+  DeclareFrame(window, 0, 0, title, 0);
+}
+
+void PlayedWindowManager::Restore(unsigned long window) {
+  State& s = *state_;
+  const auto id = static_cast<xcb_window_t>(window);
+  const auto found = s.own.find(id);
+  if (found == s.own.end()) return;
+  s.Configure(id, found->second);
+  s.SetMaximised(id, false);
+  Sync(s.connection.c);
+}
+
+void PlayedWindowManager::Resize(unsigned long window, int width, int height) {
+  State& s = *state_;
+  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  xcb_configure_window(s.connection.c, static_cast<xcb_window_t>(window),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  Sync(s.connection.c);
+}
+
 void MoveWindow(unsigned long window, int x, int y) {
   const char* display = std::getenv("DISPLAY");
   Connection connection(display != nullptr ? display : "");

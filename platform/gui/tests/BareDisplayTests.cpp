@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,65 @@ TEST_P(BareMaximise, TakesTheScreenAndGivesItBack) {
 
 const MaximiseCase kMaximiseCases[] = {{"BeforeShown", true}, {"WhileShown", false}};
 INSTANTIATE_TEST_SUITE_P(Showings, BareMaximise, ::testing::ValuesIn(kMaximiseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A manager answers a restore the program asks in steps of its own. One
+// still at it when the window was given its place or its size hints ends
+// the restore at a size from before it (openbox): the size the window had
+// maximised, or the screen's room the window took itself before the manager
+// came, which the manager took for the window's own. The window stayed that
+// big, unmaximised; it ends at its own size.
+struct LateStepCase {
+  const char* name;
+  bool maximisedBeforeTheManager;
+  // The manager's last step, after it had given the window its own size.
+  QSize lastStep;
+};
+void PrintTo(const LateStepCase& c, std::ostream* os) { *os << c.name; }
+
+class BareRestore : public ::testing::TestWithParam<LateStepCase> {};
+
+TEST_P(BareRestore, EndsAtTheWindowsOwnSizeWhateverTheManagersLastStep) {
+  constexpr int kTitle = 20;
+  std::optional<testing_fixtures::PlayedWindowManager> manager;
+  if (!GetParam().maximisedBeforeTheManager) manager.emplace();
+  Form form;
+  form.SetCaption("Pacjent: Testowy Jan");
+  form.Move(300, 450, 12000, 9000);
+  ShowExposed(form);
+  const QSize own(800 - 8, 600 - 27);
+  ASSERT_EQ(WindowOf(form)->size(), own);
+  form.SetWindowState(WindowState::Maximized);
+  if (GetParam().maximisedBeforeTheManager) {
+    ASSERT_TRUE(Settles([&] { return Inside(form) == kScreen; })) << "maximised at " << Inside(form);
+    manager.emplace();
+  }
+  ASSERT_TRUE(manager->Running());
+  const unsigned long id = WindowOf(form)->winId();
+  manager->Maximise(id, kTitle);
+  const ScreenRect maximised{0, kTitle, 1280, 800 - kTitle};
+  ASSERT_TRUE(Settles([&] { return Inside(form) == maximised && WindowOf(form)->size() == QSize(1280, 780); }))
+      << "maximised at " << Inside(form);
+  Application::DoEvents();
+
+  form.SetWindowState(WindowState::Normal);
+  manager->Restore(id);
+  ASSERT_TRUE(Settles([&] { return WindowOf(form)->size() == own; })) << "restored at " << Inside(form);
+  const QSize last = GetParam().lastStep;
+  manager->Resize(id, last.width(), last.height());
+  ASSERT_TRUE(Settles([&] { return WindowOf(form)->size() == last; })) << "the last step never came";
+  EXPECT_TRUE(Settles([&] { return WindowOf(form)->size() == own; })) << "left at " << Inside(form);
+  const ScreenRect still = Still(form);
+  EXPECT_EQ(QSize(still.width, still.height), own);
+  EXPECT_EQ(form.WindowState(), WindowState::Normal);
+  EXPECT_EQ(QSize(Px(form.ScaleWidth()), Px(form.ScaleHeight())), own);
+}
+
+const LateStepCase kLateStepCases[] = {
+    {"ItsMaximisedSize", false, {1280, 780}},
+    {"TheRoomItTookBeforeTheManager", true, {1280, 800}},
+};
+INSTANTIATE_TEST_SUITE_P(Steps, BareRestore, ::testing::ValuesIn(kLateStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A window manager that frames a window after mapping it declares the frame

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include <ostream>
 #include <string>
 
@@ -74,6 +77,35 @@ class LateWindowManager {
 
  private:
   std::string name_;
+};
+
+// A window manager played by a test, step by step, on a display without
+// one: while it lives it announces itself, so that the window layer leaves
+// maximising and restoring to it, but it takes no requests (the program's
+// places and sizes reach the display as asked) and frames nothing. A real
+// manager answers in an order of its own; the test plays its answers in the
+// order it means to show, from a connection of its own.
+class PlayedWindowManager {
+ public:
+  PlayedWindowManager();
+  ~PlayedWindowManager();
+  PlayedWindowManager(const PlayedWindowManager&) = delete;
+  PlayedWindowManager& operator=(const PlayedWindowManager&) = delete;
+  bool Running() const;
+  // Maximises the X window `window` (a native window id): the inside it has
+  // now is what the manager takes for the window's own; it gets the screen
+  // below a title bar of `title` pixels, that frame is declared and the
+  // window's state says it is maximised.
+  void Maximise(unsigned long window, int title);
+  // Gives a window it maximised its own inside back; its state says it is
+  // maximised no more.
+  void Restore(unsigned long window);
+  // Gives the window's inside another size, as a manager's own later step.
+  void Resize(unsigned long window, int width, int height);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Moves the X window `window` (a native window id) so that its corner stands
