@@ -90,7 +90,9 @@ TEST_P(StripFlow, EveryControlInsideAndNoneOverAnother) {
     }
   }
   EXPECT_EQ(static_cast<int>(rows.size()), c.rows);
-  if (c.items.back().stretch) EXPECT_GE(flow.places.back().width, c.items.back().width);
+  if (c.items.back().stretch) {
+    EXPECT_GE(flow.places.back().width, c.items.back().width);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, StripFlow, ::testing::ValuesIn(kFlows),
@@ -255,8 +257,9 @@ TEST_F(SmallWindow, LocalizerKeepsToItsCornerInOneAndFourPanes) {
     EXPECT_GE(picture.Left(), pane.Left());
     EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + pane.Height());
     const auto& values = window_.labCW(0);
-    if (values.Visible())
+    if (values.Visible()) {
       EXPECT_LE(picture.Top() + picture.Height(), pane.Top() + values.Top()) << "the window values stay in view";
+    }
     Shot("image-window-800x600-" + std::to_string(DisplayFormats::FormatToPanes(format)) + "-panes");
   }
 }
@@ -476,22 +479,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FullResolution, ::testing::ValuesIn(kFullResCase
 
 // --- the VOI button after a series with a table, and in later openings ----------
 
-// The main window on the sample disc with the program's image window, the
-// same window over every opening as in a run of the program.
-class VoiButtonInStrip : public ::testing::Test {
+// The program's main window with its image window, as in a run of the
+// program; the program asks the user nothing.
+class ProgramWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::Application::Ensure(); }
+  void TearDown() override {
+    DICOM::SelectedPatients().Clear();
+    for (const auto& question : responder_.Asked()) ADD_FAILURE() << "asked: " << question.Prompt;
+  }
+
+  testing::EnvironmentScope env_;
+  ScriptedResponder responder_;
+  ResponderScope scope_{responder_};
+  ImageWindowHandOver image_{ImageWindowSettings(AppInfo::ExeName(), env_.Program(), env_.Temp())};
+  frmKavrinLite main_{{&image_, nullptr, nullptr}, [] {}, env_.Program()};
+  frmImageNew& window_ = image_.Window();
+};
+
+// The main window on the sample disc, the same image window over every
+// opening.
+class VoiButtonInStrip : public ProgramWindows {
  protected:
   void SetUp() override {
-    platform::Application::Ensure();
+    ProgramWindows::SetUp();
     // The user has seen the hint on opening images. Reading makes the key.
     Utils::GetUserSetting("ShowHelp", "View", AppInfo::ExeName(), "");
     Utils::SaveUserSetting("ShowHelp", "View", "1", AppInfo::ExeName());
     main_.SetCommandLine(SampleCt::Disc() + "DICOMDIR");
     main_.Load();
     ASSERT_FALSE(main_.Ended());
-  }
-  void TearDown() override {
-    DICOM::SelectedPatients().Clear();
-    for (const auto& question : responder_.Asked()) ADD_FAILURE() << "asked: " << question.Prompt;
   }
 
   // Opens the image window on a series the way a user does: the series'
@@ -525,13 +542,6 @@ class VoiButtonInStrip : public ::testing::Test {
           << "covers " << c.ToolTipText();
     }
   }
-
-  testing::EnvironmentScope env_;
-  ScriptedResponder responder_;
-  ResponderScope scope_{responder_};
-  ImageWindowHandOver image_{ImageWindowSettings(AppInfo::ExeName(), env_.Program(), env_.Temp())};
-  frmKavrinLite main_{{&image_, nullptr, nullptr}, [] {}, env_.Program()};
-  frmImageNew& window_ = image_.Window();
 };
 
 struct LaterOpening {
@@ -567,21 +577,7 @@ TEST_F(VoiButtonInStrip, SitsInItsRowAfterASeriesWithItsTableAndInLaterOpenings)
 
 // The program started on one file, as a user starts it from a file manager:
 // the image window comes at its design size, with the tool panel.
-class OneFileStart : public ::testing::Test {
- protected:
-  void SetUp() override { platform::Application::Ensure(); }
-  void TearDown() override {
-    DICOM::SelectedPatients().Clear();
-    for (const auto& question : responder_.Asked()) ADD_FAILURE() << "asked: " << question.Prompt;
-  }
-
-  testing::EnvironmentScope env_;
-  ScriptedResponder responder_;
-  ResponderScope scope_{responder_};
-  ImageWindowHandOver image_{ImageWindowSettings(AppInfo::ExeName(), env_.Program(), env_.Temp())};
-  frmKavrinLite main_{{&image_, nullptr, nullptr}, [] {}, env_.Program()};
-  frmImageNew& window_ = image_.Window();
-};
+class OneFileStart : public ProgramWindows {};
 
 // No row of the strip is kept for buttons that this opening hides (one
 // patient, one series, one image): no empty band runs across the strip.
