@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -361,6 +362,9 @@ struct PlayedWindowManager::State {
   xcb_atom_t horizontal = XCB_ATOM_NONE, vertical = XCB_ATOM_NONE;
   // What it took for each maximised window's own inside.
   std::map<xcb_window_t, ScreenRect> own;
+  // The windows shown since it came, and those whose programs asked it to
+  // maximise them while they were shown.
+  std::set<xcb_window_t> shown, maximiseAsked;
 
   void Configure(xcb_window_t window, const ScreenRect& r) {
     const uint32_t values[] = {static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y),
@@ -391,6 +395,11 @@ PlayedWindowManager::PlayedWindowManager() {
   s.wmState = AtomOf(c, "_NET_WM_STATE");
   s.horizontal = AtomOf(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
   s.vertical = AtomOf(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+  // Hears the state requests the programs send to the root (they go to
+  // whoever hears the root's structure) and which windows are shown, without
+  // taking their places and sizes.
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, s.root, XCB_CW_EVENT_MASK, &mask);
   s.check = xcb_generate_id(c);
   xcb_create_window(c, XCB_COPY_FROM_PARENT, s.check, s.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -436,6 +445,41 @@ void PlayedWindowManager::Restore(unsigned long window) {
   if (found == s.own.end()) return;
   s.Configure(id, found->second);
   s.SetMaximised(id, false);
+  Sync(s.connection.c);
+}
+
+bool PlayedWindowManager::MaximiseAsked(unsigned long window) {
+  State& s = *state_;
+  for (;;) {
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(s.connection.c), &std::free);
+    if (!event) break;
+    switch (event->response_type & 0x7f) {
+      case XCB_MAP_NOTIFY: s.shown.insert(reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window); break;
+      case XCB_UNMAP_NOTIFY: {
+        const xcb_window_t hidden = reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window;
+        s.shown.erase(hidden);
+        s.maximiseAsked.erase(hidden);
+        break;
+      }
+      case XCB_CLIENT_MESSAGE: {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        // Add, both directions. A manager hears a request for a window it
+        // manages, not for one that is hidden.
+        if (message->type == s.wmState && message->format == 32 && message->data.data32[0] == 1 &&
+            message->data.data32[1] == s.horizontal && message->data.data32[2] == s.vertical &&
+            s.shown.count(message->window) != 0)
+          s.maximiseAsked.insert(message->window);
+        break;
+      }
+      default: break;
+    }
+  }
+  return s.maximiseAsked.count(static_cast<xcb_window_t>(window)) != 0;
+}
+
+void PlayedWindowManager::TakeStateOff(unsigned long window) {
+  State& s = *state_;
+  xcb_delete_property(s.connection.c, static_cast<xcb_window_t>(window), s.wmState);
   Sync(s.connection.c);
 }
 

@@ -139,6 +139,11 @@ struct Form::Impl {
   };
   std::optional<Restore> restoring;
   QPointer<QTimer> restoreQuiet;
+  // Shown maximised under a manager: the state is asked again once the
+  // window is on the screen. The state the toolkit writes on a window before
+  // mapping it can be taken off by a manager still letting go of the
+  // window's last showing, and the window is mapped unmaximised.
+  bool askMaximisedWhenShown = false;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
@@ -176,6 +181,7 @@ struct Form::Impl {
   void WatchRestore();
   void CheckRestore();
   void PlaceWanted();
+  void AskStateShown();
   // Whether the window was moved away from where it was put for its wanted place.
   bool MovedFromWanted() const;
   // A window manager has declared the window's frame, or changed it.
@@ -213,7 +219,13 @@ class ExposeWatch : public QObject {
     // Not inside the window system's own event; the call goes with this watch.
     if (e->type() == QEvent::Expose) {
       form_->frameRead = false;
-      QMetaObject::invokeMethod(this, [this] { form_->PlaceWanted(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            form_->PlaceWanted();
+            form_->AskStateShown();
+          },
+          Qt::QueuedConnection);
     }
     return QObject::eventFilter(target, e);
   }
@@ -678,6 +690,7 @@ void Form::Show(ShowMode mode) {
   if (!top->isVisible()) {
     // The state given while the window was hidden.
     top->setWindowState(QtState(impl_->state));
+    impl_->askMaximisedWhenShown = impl_->state == WindowState::Maximized && HasWindowManager();
     // Maximised here before a manager came, and hidden since: the manager
     // takes the geometry a window is shown with for the window's own.
     if (impl_->restoredGeometry && HasWindowManager()) {
@@ -751,6 +764,7 @@ void Form::SetTag(const std::string& tag) { impl_->tag = tag; }
 platform::WindowState Form::WindowState() const { return impl_->state; }
 void Form::SetWindowState(platform::WindowState state) {
   impl_->state = state;
+  impl_->askMaximisedWhenShown = false;
   // A hidden window takes its state when it is shown. Passed on now, states
   // set back and forth on a window the manager has let go of could leave the
   // window system's idea of the state apart from the window's, the window
@@ -934,6 +948,13 @@ void Form::Impl::PlaceWanted() {
   shownAtWanted = true;
   // Already there: no second move.
   if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
+}
+
+void Form::Impl::AskStateShown() {
+  if (!askMaximisedWhenShown || !top || !top->isVisible() || top->windowHandle() == nullptr) return;
+  askMaximisedWhenShown = false;
+  // Asking twice does no harm: a manager that maximised the window leaves it so.
+  AskMaximised(*top->windowHandle(), true);
 }
 
 void Form::Impl::FrameArrived() {

@@ -175,6 +175,30 @@ const LateStepCase kLateStepCases[] = {
 INSTANTIATE_TEST_SUITE_P(Steps, BareRestore, ::testing::ValuesIn(kLateStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window shown maximised once more: the state the toolkit wrote on it
+// before mapping it was taken off by the manager, still letting go of the
+// window's last showing (metacity), and the window was mapped unmaximised.
+// The program asks the manager for the state once the window is shown.
+TEST(BareShowMaximised, AsksForTheStateOnceTheWindowIsShown) {
+  testing_fixtures::PlayedWindowManager manager;
+  ASSERT_TRUE(manager.Running());
+  Form form;
+  form.SetCaption("Pacjent: Testowy Jan");
+  form.Move(300, 450, 12000, 9000);
+  ShowExposed(form);
+  form.Hide();
+  ASSERT_TRUE(Settles([&] { return !Exposed(form); }));
+  form.SetWindowState(WindowState::Maximized);
+  form.Show();
+  const unsigned long id = WindowOf(form)->winId();
+  manager.TakeStateOff(id);
+  ASSERT_TRUE(Settles([&] { return manager.MaximiseAsked(id); })) << "the program never asked to be maximised";
+  manager.Maximise(id, 20);
+  EXPECT_TRUE(Settles([&] { return Inside(form) == ScreenRect{0, 20, 1280, 780}; })) << "shown at " << Inside(form);
+  Application::DoEvents();
+  EXPECT_EQ(form.WindowState(), WindowState::Maximized);
+}
+
 // A window manager that frames a window after mapping it declares the frame
 // late: the window, placed for no frame, stood lower and further right than
 // it was asked, and the next window of its kind too. The frame's corner goes

@@ -102,6 +102,12 @@ class PlayedWindowManager {
   void Restore(unsigned long window);
   // Gives the window's inside another size, as a manager's own later step.
   void Resize(unsigned long window, int width, int height);
+  // Whether the window's program has asked it (by the _NET_WM_STATE request)
+  // to maximise the window while the window was shown, at this showing.
+  bool MaximiseAsked(unsigned long window);
+  // Takes the window's state off it, as a manager does when it lets go of
+  // a window that was hidden, maybe after the program showed it again.
+  void TakeStateOff(unsigned long window);
 
  private:
   struct State;
