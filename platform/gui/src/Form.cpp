@@ -135,6 +135,9 @@ struct Form::Impl {
     std::vector<QSize> before;
     // The window's own size, given by the program or by the manager's answer.
     std::optional<QSize> given;
+    // The size the window had before it was maximised, where the manager's
+    // answer never showed another.
+    std::optional<QSize> normal;
     int asksLeft = 2;
   };
   std::optional<Restore> restoring;
@@ -182,6 +185,8 @@ struct Form::Impl {
   void CheckRestore();
   void PlaceWanted();
   void AskStateShown();
+  // The window came on the screen (again).
+  void Exposed();
   // Whether the window was moved away from where it was put for its wanted place.
   bool MovedFromWanted() const;
   // A window manager has declared the window's frame, or changed it.
@@ -219,13 +224,7 @@ class ExposeWatch : public QObject {
     // Not inside the window system's own event; the call goes with this watch.
     if (e->type() == QEvent::Expose) {
       form_->frameRead = false;
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            form_->PlaceWanted();
-            form_->AskStateShown();
-          },
-          Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, [this] { form_->Exposed(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(target, e);
   }
@@ -775,6 +774,9 @@ void Form::SetWindowState(platform::WindowState state) {
     impl_->restoring.emplace();
     impl_->restoring->before.push_back(impl_->top->size());
     if (impl_->restoredGeometry) impl_->restoring->before.push_back(impl_->takenSize);
+    const QSize normal =
+        impl_->restoredGeometry ? impl_->restoredGeometry->size() : impl_->top->normalGeometry().size();
+    if (normal.isValid() && normal != impl_->top->size()) impl_->restoring->normal = normal;
     impl_->WatchRestore();
   }
   impl_->askingState = true;
@@ -950,6 +952,14 @@ void Form::Impl::PlaceWanted() {
   if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
 }
 
+void Form::Impl::Exposed() {
+  PlaceWanted();
+  AskStateShown();
+  // A manager that declares no frame takes a window off the screen to put it
+  // in one: a maximised window learns its frame only now.
+  if (top && (top->windowState() & Qt::WindowMaximized) != 0) FollowState();
+}
+
 void Form::Impl::AskStateShown() {
   if (!askMaximisedWhenShown || !top || !top->isVisible() || top->windowHandle() == nullptr) return;
   askMaximisedWhenShown = false;
@@ -1065,12 +1075,13 @@ void Form::Impl::CheckRestore() {
   const QSize now = top->size();
   const auto& before = restoring->before;
   const bool fromBefore = std::find(before.begin(), before.end(), now) != before.end();
-  if (!restoring->given || now == *restoring->given || !fromBefore || restoring->asksLeft <= 0) {
+  const std::optional<QSize> own = restoring->given ? restoring->given : restoring->normal;
+  if (!own || now == *own || !fromBefore || restoring->asksLeft <= 0) {
     restoring.reset();
     return;
   }
   --restoring->asksLeft;
-  AskSize(*top->windowHandle(), *restoring->given);
+  AskSize(*top->windowHandle(), *own);
   WatchRestore();
 }
 

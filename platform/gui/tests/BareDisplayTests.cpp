@@ -195,8 +195,8 @@ TEST(BareShowMaximised, AsksForTheStateOnceTheWindowIsShown) {
   ASSERT_TRUE(Settles([&] { return manager.MaximiseAsked(id); })) << "the program never asked to be maximised";
   manager.Maximise(id, 20);
   EXPECT_TRUE(Settles([&] { return Inside(form) == ScreenRect{0, 20, 1280, 780}; })) << "shown at " << Inside(form);
-  Application::DoEvents();
-  EXPECT_EQ(form.WindowState(), WindowState::Maximized);
+  // The state the manager writes comes after the size it gives.
+  EXPECT_TRUE(Settles([&] { return form.WindowState() == WindowState::Maximized; }));
 }
 
 // A window manager that frames a window after mapping it declares the frame
