@@ -232,9 +232,9 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   // The tool is off from here on, whatever the answers.
   state_.bBlindMode = false;
   const int active = state_.iActivePane;
-  DCMclass& image = state_.PaneDCM(active);
+  const DCMclass& shown = state_.PaneDCM(active);
   // Only a single frame of 16 bits can be cut and written back.
-  if (image.GetOrgBitsAllocated() != 16 || image.GetFramesNo() > 1) {
+  if (shown.GetOrgBitsAllocated() != 16 || shown.GetFramesNo() > 1) {
     view_.Beep();
     view_.SetStatusText(view_.Text(kOnePaneOnly));
     Cancel();
@@ -242,14 +242,14 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   }
   // The file is cut where the band lies on the picture: a turned or
   // mirrored picture would cut another part of it.
-  if (image.IsTurned()) {
+  if (shown.IsTurned()) {
     view_.Beep();
     view_.SetStatusText(view_.Text(kCutFailed));
     Cancel();
     return;
   }
   const PaneRect pane = view_.PaneBox(active);
-  const PixelRect cut = BandToPixels(view_.RubberBand(), pane.Width, pane.Height, image);
+  const PixelRect cut = BandToPixels(view_.RubberBand(), pane.Width, pane.Height, shown);
   view_.SetStatusText("");
   if (cut.width < 1 || cut.height < 1) {
     // A band that lies beside the image cuts nothing.
@@ -262,6 +262,10 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
     Cancel();
     return;
   }
+  // Taken again after the question: while it is shown the window's deferred
+  // refresh may read the image into a new object of the pane's and free the
+  // one it had.
+  DCMclass& image = state_.PaneDCM(active);
   view_.ShowRubberBand(false);
   if (image.MakeImageBlind(cut.top, cut.left, cut.width, cut.height, 1) != 1) {
     view_.Beep();
@@ -316,10 +320,11 @@ void CroppingTool::MU_Blind(int, int, int, float, float) {
   RestoreMenus(true);
   ShowTexts();
   view_.SetBusy(false);
+  const bool crOrDx = IsCrOrDx(image.GetModality());
+  // The window's events may refresh the pane from here on.
   Skip([&] { view_.Resize(); });
   view_.DoEvents();
 
-  const bool crOrDx = IsCrOrDx(image.GetModality());
   std::string target;
   Skip([&] {
     // Files named with the process number go when the window closes; without

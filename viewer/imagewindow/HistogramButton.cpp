@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "Config.h"
@@ -132,14 +133,19 @@ bool HistogramButton::LineBranch(bool toScreen) {
   }
   if (!line) return false;
 
-  const DCMclass& object = state_.PaneDCM(state_.iActivePane);
-  const ProfileSource source = SourceOf(*line, object);
+  std::optional<std::string> path;
+  if (!toScreen) {
+    path = view_.AskExportFile("Zapis histogramu do pliku", SaveDialogueFolder::Start(Config::TempDir()),
+                               "plik tekstowy|*.txt", "histogram1.txt");
+    if (!path) return false;
+  }
+  // The pixels are read from the pane's object as it is after the question:
+  // while it is shown the window's deferred refresh may read the image into
+  // a new object of the pane's and free the one it had.
+  const ProfileSource source = SourceOf(*line, state_.PaneDCM(state_.iActivePane));
   const char separator = state_.bDecimalPoint ? '.' : ',';
   std::ofstream file;
-  if (!toScreen) {
-    const auto path = view_.AskExportFile("Zapis histogramu do pliku", SaveDialogueFolder::Start(Config::TempDir()), "plik tekstowy|*.txt",
-                                          "histogram1.txt");
-    if (!path) return false;
+  if (path) {
     file.open(*path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file << ProfileText({}, source.sizeX, source.sizeY, separator);

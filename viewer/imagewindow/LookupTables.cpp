@@ -277,9 +277,8 @@ void LookupTables::plcVOI_MouseDown(int Button, int Shift) {
     return;
   }
   if (Button != platform::RightButton || Shift != platform::CtrlKey) return;
-  DCMclass& object = ActiveObject();
-  const bool lut = object.FindTag(0x0028, 0x3006, false, false, 1) > 0;
-  const bool palette = !lut && object.FindTag(0x0028, 0x1101, false, false, 1) > 0;
+  const bool lut = ActiveObject().FindTag(0x0028, 0x3006, false, false, 1) > 0;
+  const bool palette = !lut && ActiveObject().FindTag(0x0028, 0x1101, false, false, 1) > 0;
   if (!lut && !palette) return;
   clsFileDialogue dialogue;
   dialogue.SetCancelError(true);
@@ -289,6 +288,10 @@ void LookupTables::plcVOI_MouseDown(int Button, int Shift) {
   dialogue.SetFilterIndex(0);
   const std::string path = dialogue.ShowSave();
   if (path.empty()) return;
+  // Taken after the question: while it is shown the window's deferred
+  // refresh may read the image into a new object of the pane's and free the
+  // one it had.
+  DCMclass& object = ActiveObject();
   const int32_t result = lut ? object.SaveLUTtable(path) : object.SavePALtable(path);
   if (result != 0) platform::MsgBox(object.LastWriteError(), platform::OkOnly | platform::Critical);
 }

@@ -178,8 +178,7 @@ std::string ImageCommentEditor::ActivePaneFile() const {
 ImageCommentEditor::Outcome ImageCommentEditor::Edit() {
   const int pane = state_.iActivePane;
   if (!state_.HasPaneDCM(pane)) state_.SetPaneDCM(pane, std::make_shared<DCMclass>());
-  DCMclass& image = state_.PaneDCM(pane);
-  const std::string current = image.GetTagValue1(kGroup, kElement, "string", true, 0);
+  const std::string current = state_.PaneDCM(pane).GetTagValue1(kGroup, kElement, "string", true, 0);
 
   const std::string entered = platform::InputBox("Podaj komentarz, który będzie dołączony do bieżącego obrazu:",
                                                  "Dodawanie komentarza do pliku DICOM", current);
@@ -190,7 +189,10 @@ ImageCommentEditor::Outcome ImageCommentEditor::Edit() {
     if (answer != MBoxMod::kYes) return Outcome::Unchanged;
   }
   std::string value = SmallServices::RemovePchars(entered);
-  image.SetDCMelement(kGroup, kElement, "string", value);
+  // Taken again after the questions: while they are shown the window's
+  // deferred refresh may read the image into a new object of the pane's
+  // and free the one it had.
+  state_.PaneDCM(pane).SetDCMelement(kGroup, kElement, "string", value);
 
   const std::string path = ActivePaneFile();
   std::error_code error;

@@ -104,6 +104,9 @@ frmImgOpc::frmImgOpc(std::string application)
   SetKeyPreview(true);
 
   OnLoad = [this] { Form_Load(); };
+  // The pane's object is lent for one showing: the window reads its file
+  // into a new one and frees this one whenever it shows the image again.
+  OnUnload = [this](int&) { image_ = nullptr; };
   OnKeyDown = [this](int& key, int shift) {
     if (key == platform::KeyEscape && shift == 0) {
       key = 0;

@@ -82,6 +82,7 @@ class frmImgOpc : public platform::Form, public IImageOptions {
   DCMclass& Image();
 
   std::string application_;
+  // The active pane's object from LoadData until the dialog is unloaded.
   DCMclass* image_ = nullptr;
   std::unique_ptr<DCMclass> own_;
   // Set while the dialog fills its boxes: a box set by code stores nothing.

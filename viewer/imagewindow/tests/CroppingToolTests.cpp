@@ -512,6 +512,25 @@ TEST_F(CroppingTest, NoToTheCutLeavesEverythingAsItWas) {
   EXPECT_FALSE(fake.busy);
 }
 
+// While the cut question is shown the window's deferred refresh reads the
+// image into a new object of the pane's and frees the one it had: the cut is
+// made on, and shown from, the object the pane holds after the question.
+TEST_F(CroppingTest, TheCutGoesToThePanesObjectAsItIsAfterTheQuestion) {
+  const std::string file = Write(Image("CT"), "ct.dcm");
+  Show({file});
+  // Kept alive here, so that cutting it after the question shows as the
+  // wrong object and not as a write to freed memory.
+  const auto before = state.SharedPaneDCM(0);
+  fake.onAsk = [&](size_t n) {
+    if (n == 1) ShowFirst({file});
+  };
+  Release({kPane / 4, kPane / 8, kPane / 2, kPane / 4}, {true, false});
+  ASSERT_NE(state.SharedPaneDCM(0), before);
+  const DCMclass& shown = state.PaneDCM(0);
+  EXPECT_EQ(std::lround(shown.GetCols() / shown.PixelZoom()), 32) << "the pane's object is cut";
+  EXPECT_EQ(before->GetCols(), 64) << "the object the pane had before the question was cut";
+}
+
 TEST_F(CroppingTest, NoToSavingWritesNothingAndShowsTheImageAgain) {
   const std::string file = Write(Image("CT"), "ct.dcm");
   Show({file});

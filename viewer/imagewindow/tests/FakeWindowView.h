@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -214,8 +215,9 @@ class RecordingSeams : public IPaneRenderer,
   // What DispImage returns (and the picture size it was asked for).
   platform::Picture rendered;
   std::vector<int> pictureSizes;
-  // What a render does to the pane's image object before it returns.
-  std::shared_ptr<DCMclass> loadedImage;
+  // What a render does to the pane before it returns: the window's own full
+  // load reads the file into a new object of the pane's and frees the old.
+  std::function<void(int pane)> loading;
 
   // The log reads the same under every locale (std::to_string would write
   // a decimal comma on a Polish desktop).
@@ -228,6 +230,7 @@ class RecordingSeams : public IPaneRenderer,
     log.push_back("DispImage " + std::to_string(pane) + " " + path + " " + std::to_string(frame) + " " +
                   std::to_string(size) + " gamma " + SixDecimals(win.Gamma));
     pictureSizes.push_back(size);
+    if (loading) loading(pane);
     return rendered;
   }
   void PlaceRefImage() override { log.push_back("PlaceRefImage"); }

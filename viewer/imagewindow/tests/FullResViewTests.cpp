@@ -207,5 +207,41 @@ TEST_F(FullResViewTest, ColourImagesKeepAFixedWindowAndScroll) {
   }
 }
 
+// The render reads the file into a new object of the pane's: the one it
+// held before is freed. The view marks the object the pane holds after it.
+struct LoadedKind {
+  const char* name;
+  const char* photometric;
+  bool fixed;
+};
+
+void PrintTo(const LoadedKind& c, std::ostream* os) { *os << c.name; }
+const LoadedKind kLoadedKinds[] = {
+    {"Rgb", "RGB", true}, {"Palette", "PALETTE COLOR", true}, {"Grey", "MONOCHROME2", false}};
+
+class FullResLoadTest : public FullResViewTest, public ::testing::WithParamInterface<LoadedKind> {};
+
+TEST_P(FullResLoadTest, TheObjectTheLoadGivesThePaneGetsItsWindowKind) {
+  const LoadedKind& c = GetParam();
+  auto fresh = ImageOfSize(64, 64, 1, 0, c.photometric);
+  fresh->GetOrgCols(kSide);
+  ASSERT_FALSE(fresh->IsFixedWindow());
+  // A colour picture before the load, kept alive here, so that a use of it
+  // after the load shows as a wrong object and not as a write to freed memory.
+  const auto before = ImageOfSize(64, 64, 1, 0, "RGB");
+  before->GetOrgCols(kSide);
+  state.SetPaneDCM(0, before);
+  seams.loading = [&](int pane) { state.SetPaneDCM(pane, fresh); };
+
+  fullRes.plcFullRes_Click();
+  ASSERT_TRUE(fullRes.IsOn());
+  EXPECT_EQ(&state.PaneDCM(0), fresh.get());
+  EXPECT_EQ(fresh->IsFixedWindow(), c.fixed);
+  EXPECT_FALSE(before->IsFixedWindow()) << "the view changed the object the pane had before the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FullResLoadTest, ::testing::ValuesIn(kLoadedKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace viewer

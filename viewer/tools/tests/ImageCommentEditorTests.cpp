@@ -287,5 +287,28 @@ TEST_F(CommentFile, AFileOutsideTheDiscIsNotWrittenAndTheUserIsTold) {
   EXPECT_TRUE(responder_.Errors().empty()) << responder_.Errors().front();
 }
 
+// While the removal question is shown the window's events go on: its
+// deferred refresh reads the image into a new object of the pane's and frees
+// the one the pane had. The comment goes to the object the pane holds then.
+TEST_F(CommentFile, RemovalReachesTheObjectThePaneHoldsAfterTheQuestion) {
+  const fs::path file = MakeImage(TransferSyntax::ExplicitLittle, "Stary");
+  ASSERT_NO_FATAL_FAILURE(Show(file));
+  // Kept alive here, so that a use of it after the question shows as a
+  // wrong object and not as a write to freed memory.
+  const auto before = state_.SharedPaneDCM(0);
+  responder_.AnswerInputBox(std::string());
+  responder_.DriveModalForm([&](platform::Form&) {
+    ASSERT_NO_FATAL_FAILURE(Show(file));
+    platform::Simulate::Click(MBoxMod::Box().But1(0));
+  });
+
+  ImageCommentEditor editor(state_);
+  EXPECT_EQ(editor.Edit(), ImageCommentEditor::Outcome::Written);
+  ASSERT_NE(state_.SharedPaneDCM(0), before);
+  EXPECT_EQ(state_.PaneDCM(0).GetTagValue1(0x0020, 0x4000, "string", true, 0), "");
+  EXPECT_EQ(before->GetTagValue1(0x0020, 0x4000, "string", true, 0), "Stary") << "written into the freed object";
+  EXPECT_EQ(DumpedComment(file), "");
+}
+
 }  // namespace
 }  // namespace viewer

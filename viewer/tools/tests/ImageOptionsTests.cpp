@@ -2,6 +2,7 @@
 // the per-user store.
 
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include <platform/ScriptedResponder.h>
 #include <platform/Simulate.h>
 
+#include <testing/ImageWriter.h>
+
 #include "Config.h"
+#include "DCMclass.h"
 #include "ImageOptionRules.h"
 #include "PresetStoreScope.h"
 #include "Utils.h"
@@ -254,6 +258,53 @@ TEST_F(ImageOptionsTest, SingleFrameImageLeavesFrameChoiceDisabled) {
     options.plcClose.PerformClick();
   });
 }
+
+// The dialog is handed the active pane's object for one showing; the window
+// frees that object when it reads the image again (the next image, a refresh
+// after a resize). Closed, the dialog holds no image: loaded again, as the
+// window does when it reads the line-scale box, it shows no image's frames.
+class ClosedOptions : public ImageOptionsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static std::shared_ptr<DCMclass> MultiFrameImage() {
+    testing_fixtures::ImageSpec spec;
+    spec.columns = spec.rows = 8;
+    spec.frames = 3;
+    spec.bitsAllocated = spec.bitsStored = 8;
+    const auto bytes = testing_fixtures::EncodeImage(spec);
+    auto image = std::make_shared<DCMclass>();
+    image->AnalyzeDICOMBuffer(bytes.data(), bytes.size(), false, false);
+    return image;
+  }
+};
+
+TEST_P(ClosedOptions, HoldNoImageOfTheirShowing) {
+  const std::string way = GetParam();
+  // Kept alive here, so that reading it after the close shows as a wrong
+  // frame choice and not as a read of freed memory.
+  const auto image = MultiFrameImage();
+  ASSERT_GT(image->GetFramesNo(), 1);
+  bool enabledWhileShown = false;
+  responder.DriveModalForm([&](platform::Form&) {
+    enabledWhileShown = options.plcFrameCheck.Enabled();
+    if (way == "Ok") options.plcOK.PerformClick();
+    if (way == "Close") options.plcClose.PerformClick();
+    if (way == "Esc") platform::Simulate::Key(options.txtFPS, platform::KeyEscape);
+    if (way == "TitleBar") platform::Simulate::CloseBox(options);
+  });
+  options.Load();
+  options.LoadData(*image);
+  options.Reload();
+  options.ShowModal();
+  EXPECT_TRUE(enabledWhileShown) << "the frame choice of a multi-frame image";
+  ASSERT_FALSE(options.IsLoaded());
+
+  options.LineScaleOn();
+  EXPECT_TRUE(options.IsLoaded());
+  EXPECT_FALSE(options.plcFrameCheck.Enabled()) << "the dialog read the image of its last showing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosedOptions, ::testing::Values("Ok", "Close", "Esc", "TitleBar"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -116,12 +117,15 @@ class FakeHistogramView : public IHistogramView {
   std::vector<std::string> asked;
   std::string status;
   std::vector<HistogramTable> charts;
+  // What the window does while the file question is shown.
+  std::function<void()> whileAsked;
 
   bool FullResOn() const override { return fullRes; }
   void SaveGeometry() override {}
   std::optional<std::string> AskExportFile(const std::string& title, const std::string&, const std::string& filter,
                                            const std::string& name) override {
     asked.push_back(title + "|" + filter + "|" + name);
+    if (whileAsked) whileAsked();
     return exportFile;
   }
   void SetStatusText(const std::string& text) override { status = text; }
@@ -133,12 +137,14 @@ class HistogramFixture : public testing::PaneFixture<FakePaneRenderView> {
  public:
   HistogramFixture() : PaneFixture("histogram") { view.area = 32 * 15; }
 
-  // A 32 x 32 image, 0.5 mm a pixel, of the values given.
-  void Load(testing_fixtures::PixelFunction pixel) {
+  // A 32 x 32 image, 0.5 mm a pixel, of the values given, written as `name`.
+  std::string WriteImage(testing_fixtures::PixelFunction pixel, const std::string& name) {
     auto spec = testing::WindowedImage(32, 32, "40", "400", std::move(pixel));
     spec.attributes.insert(spec.attributes.begin(), testing_fixtures::Text({0x0028, 0x0030}, "DS", "0.5\\0.5"));
-    ShowFirst({Write(spec, "image.dcm")});
+    return Write(spec, name);
   }
+  // Shows such an image in pane 0.
+  void Load(testing_fixtures::PixelFunction pixel) { ShowFirst({WriteImage(std::move(pixel), "image.dcm")}); }
   void StoreLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image = 1) {
     auto line = std::make_shared<clsLine>();
     line->ImageNo = image;
@@ -176,6 +182,26 @@ TEST_F(HistogramButtonTest, TheRightButtonWritesTheProfileFile) {
   EXPECT_EQ(histogramView.asked[0], "Zapis histogramu do pliku|plik tekstowy|*.txt|histogram1.txt");
   EXPECT_EQ(ReadFile(file), Golden("profile-export.txt"));
   EXPECT_TRUE(histogramView.charts.empty()) << "no window for an export";
+}
+
+// While the file question is shown the window's events go on: its deferred
+// refresh reads the image into a new object of the pane's and frees the one
+// it had. Read here from a file of other values, the new object shows which
+// one the profile was taken from.
+TEST_F(HistogramButtonTest, TheExportReadsThePanesObjectAsItIsAfterTheQuestion) {
+  Load([](uint32_t, uint32_t, uint32_t, uint32_t) { return 0; });
+  StoreLine(10, 20, 13, 22);
+  // Kept alive here, so that reading it after the question shows as wrong
+  // values and not as a read of freed memory.
+  const auto before = state.SharedPaneDCM(0);
+  const std::string again = WriteImage(testing::Gradient, "again.dcm");
+  histogramView.whileAsked = [&] { renderer.DispImage(0, again, Record(1, 1), -1, -1); };
+  const std::string file = env.Temp() + "histogram1.txt";
+  histogramView.exportFile = file;
+
+  button.plcHistogram_MouseDown(2);
+  ASSERT_NE(state.SharedPaneDCM(0), before);
+  EXPECT_EQ(ReadFile(file), Golden("profile-export.txt"));
 }
 
 TEST_F(HistogramButtonTest, TheLeftButtonShowsTheProfileOfTheLastLineOfTheActiveImage) {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -417,6 +419,39 @@ TEST_F(LookupTablesTest, SavedTablesAreListedAppliedAndSavedAgain) {
   auto table = LookupTableFile::ReadLUT(reread, why);
   ASSERT_TRUE(table) << why;
   EXPECT_EQ(table->data, testing::StepTable(4095));
+}
+
+// A file question that lets the window's events go on meanwhile, as the
+// desktop's dialogue does.
+class EventfulResponder : public platform::ScriptedResponder {
+ public:
+  std::function<void()> whileAsked;
+  using ScriptedResponder::AnswerFileDialog;
+  std::optional<std::string> AnswerFileDialog(const platform::FileDialogRequest& request) override {
+    if (whileAsked) whileAsked();
+    return ScriptedResponder::AnswerFileDialog(request);
+  }
+};
+
+// While the file question is shown the window's deferred refresh reads the
+// image into a new object of the pane's and frees the one it had. Read here
+// from a file of another table, the new object shows which one was saved.
+TEST_F(LookupTablesTest, CtrlRightSavesTheTableOfThePanesObjectAsItIsAfterTheQuestion) {
+  Show(WithLut(RampImage("CR"), {{2, 0, 12}, {0, 4095}, {}, "BEFORE"}));
+  // Kept alive here, so that saving it after the question shows as the
+  // wrong table and not as a read of freed memory.
+  const auto before = state.SharedPaneDCM(0);
+  EventfulResponder responder;
+  platform::ResponderScope scope(responder);
+  const fs::path file = luts / "saved.lut";
+  responder.AnswerFileDialog(file.string());
+  responder.whileAsked = [&] { Show(WithLut(RampImage("CR"), {{2, 0, 12}, {0, 4095}, {}, "AGAIN"})); };
+  tables.plcVOI_MouseDown(platform::RightButton, platform::CtrlKey);
+  ASSERT_NE(state.SharedPaneDCM(0), before);
+  auto dump = testing_fixtures::RunTool({"dcmdump", "+L", file.string()});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find("AGAIN"), std::string::npos) << dump.out;
+  EXPECT_TRUE(responder.Errors().empty());
 }
 
 TEST_F(LookupTablesTest, CtrlRightSavesThePaletteOfAnImageWithoutALut) {
