@@ -147,6 +147,8 @@ struct Form::Impl {
   // mapping it can be taken off by a manager still letting go of the
   // window's last showing, and the window is mapped unmaximised.
   bool askMaximisedWhenShown = false;
+  // A frame came while the window was off the screen.
+  bool frameOnceShown = false;
 
   // The frame the window system puts around the inside: the real one while
   // the window is on screen, else the one it had, else the one windows of
@@ -955,9 +957,7 @@ void Form::Impl::PlaceWanted() {
 void Form::Impl::Exposed() {
   PlaceWanted();
   AskStateShown();
-  // A manager that declares no frame takes a window off the screen to put it
-  // in one: a maximised window learns its frame only now.
-  if (top && (top->windowState() & Qt::WindowMaximized) != 0) FollowState();
+  if (frameOnceShown) FrameArrived();
 }
 
 void Form::Impl::AskStateShown() {
@@ -969,6 +969,13 @@ void Form::Impl::AskStateShown() {
 
 void Form::Impl::FrameArrived() {
   if (!top) return;
+  // A manager that declares no frame takes a shown window off the screen to
+  // put it in one: its frame is known once it is on the screen again.
+  if (top->isVisible() && !FrameIsReal()) {
+    frameOnceShown = true;
+    return;
+  }
+  frameOnceShown = false;
   // Read now: the frames of the kind follow the manager that declared them,
   // for the next window placed before it is framed.
   const bool read = OwnFrame() && frameRead;
