@@ -78,22 +78,24 @@ Geometry GeometryOf(const platform::Form& form) {
           origin.X,                     origin.Y};
 }
 
-// Lets the window manager frame the window and the window layer answer it:
-// done when the form has a frame and its geometry has held for a while.
-Geometry Settle(const platform::Form& form) {
+// Where a window stands once it has held its place a while; with `framed`,
+// once the window manager has framed it too and the window layer answered.
+Geometry Hold(const platform::Form& form, bool framed = false) {
   using Clock = std::chrono::steady_clock;
   Geometry last = GeometryOf(form);
   Clock::time_point since = Clock::now();
   platform::Application::RunUntil(
       [&] {
         const Geometry now = GeometryOf(form);
-        if (!(now == last) || now.height - now.insideHeight <= 10) since = Clock::now();
+        if (!(now == last) || (framed && now.height - now.insideHeight <= 10)) since = Clock::now();
         last = now;
         return Clock::now() - since > std::chrono::milliseconds(400);
       },
       10000);
   return GeometryOf(form);
 }
+
+Geometry Settle(const platform::Form& form) { return Hold(form, true); }
 
 bool Shown(const platform::Control& control) {
   for (const platform::Control* c = &control; c != nullptr;
@@ -520,22 +522,6 @@ TEST_P(FramedFileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Dcm, FramedFileOpening, ::testing::ValuesIn(kOpenings),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Where a window stands once it has held its place a while, framed or not.
-Geometry Hold(const platform::Form& form) {
-  using Clock = std::chrono::steady_clock;
-  Geometry last = GeometryOf(form);
-  Clock::time_point since = Clock::now();
-  platform::Application::RunUntil(
-      [&] {
-        const Geometry now = GeometryOf(form);
-        if (!(now == last)) since = Clock::now();
-        last = now;
-        return Clock::now() - since > std::chrono::milliseconds(400);
-      },
-      10000);
-  return GeometryOf(form);
-}
 
 bool OnTheScreen(const Geometry& g) {
   return g.left >= 0 && g.top >= 0 && g.left + g.width <= 1280 && g.top + g.height <= 800;
