@@ -74,6 +74,25 @@ void SetFlagsInPlace(QWidget& top, Qt::WindowFlags flags) {
 class FormTopWidget;
 class FormClientWidget;
 
+// Kept outside Form::Impl: clang will not default-construct a nested struct
+// with member initialisers inside std::optional before its enclosing class
+// is complete.
+// A restore the program asked of a manager, while it lasts. A manager
+// answers in steps of its own, and one still at it when the window was
+// given its geometry, or its size hints, may end the restore at a size
+// from before it (openbox: the size the window had maximised, or the one it
+// took for the window's own): the window stays that big, unmaximised. Once
+// the manager is quiet, such a size is asked off again; a few times, so
+// that no manager that insists is fought for ever.
+struct FormRestore {
+  std::vector<QSize> before;
+  // The window's own size, given by the program or by the manager's answer.
+  std::optional<QSize> given;
+  // The size the window had before it was maximised, where the manager's
+  // answer never showed another.
+  std::optional<QSize> normal;
+  int asksLeft = 2;
+};
 struct Form::Impl {
   Form* owner = nullptr;
   QPointer<QWidget> ownerTop;  // the owning form's window; gone with it
@@ -124,23 +143,7 @@ struct Form::Impl {
   bool restorePending = false;
   // The size the window took itself, maximised without a manager.
   QSize takenSize;
-  // A restore the program asked of a manager, while it lasts. A manager
-  // answers in steps of its own, and one still at it when the window was
-  // given its geometry, or its size hints, may end the restore at a size
-  // from before it (openbox: the size the window had maximised, or the one it
-  // took for the window's own): the window stays that big, unmaximised. Once
-  // the manager is quiet, such a size is asked off again; a few times, so
-  // that no manager that insists is fought for ever.
-  struct Restore {
-    std::vector<QSize> before;
-    // The window's own size, given by the program or by the manager's answer.
-    std::optional<QSize> given;
-    // The size the window had before it was maximised, where the manager's
-    // answer never showed another.
-    std::optional<QSize> normal;
-    int asksLeft = 2;
-  };
-  std::optional<Restore> restoring;
+  std::optional<FormRestore> restoring;
   QPointer<QTimer> restoreQuiet;
   // Shown maximised under a manager: the state is asked again once the
   // window is on the screen. The state the toolkit writes on a window before
