@@ -11,6 +11,7 @@
 #include <platform/Simulate.h>
 #include <platform/Timer.h>
 
+#include "FormPrinting.h"
 #include "OutputWindowFixture.h"
 #include "navigation/Later.h"
 
@@ -45,6 +46,9 @@ std::ostream& operator<<(std::ostream& os, const StripBox& b) {
 
 class StripDuringCine : public testing::OutputWindow, public ::testing::WithParamInterface<StripWidth> {
  protected:
+  // The print button, as the program has it in the strip.
+  FormPrinting printing{assembly};
+
   // Where every control of the strip lies, shown or not, and where the
   // panes begin below the strip.
   std::vector<StripBox> Places() const {
