@@ -204,7 +204,8 @@ void EntryChoice::cmbPatients_Click(int position) {
     // entry and this one then finds it on show.
     Skip([&] { nav_.SelectPatient(0); });
   } else {
-    nav_.SetPatientArrowsVisible(position != 0, true, true);
+    // The last entry has none after it, wherever it was chosen from.
+    nav_.SetPatientArrowsVisible(position != 0, position + 1 < nav_.PatientEntryCount(), true);
   }
   if (ProjectionStudy(type) && applyDisplayFormat_) Skip([&] { applyDisplayFormat_(0); });
 

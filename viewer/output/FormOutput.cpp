@@ -91,8 +91,10 @@ FormOutput::FormOutput(ImageWindowAssembly& assembly, Opener opener, std::string
   auto close = std::find_if(strip.begin(), strip.end(),
                             [&](const frmImageNew::StripControl& c) { return c.control == &w.plcOK; });
   const int group = close == strip.end() ? 1 : close->group;
+  // A playing cine loop hides "Zapisz serię": it keeps its room, so that
+  // the buttons after it stay under the user's pointer.
   strip.insert(close, {{plcSaveBMPImage.get(), group},
-                       {plcSaveSeries.get(), group},
+                       {plcSaveSeries.get(), group, false, true},
                        {plcCD.get(), group},
                        {plcShowOpis.get(), group}});
   w.SetToolStrip(std::move(strip));

@@ -354,6 +354,55 @@ TEST_P(FileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
 INSTANTIATE_TEST_SUITE_P(Dcm, FileOpening, ::testing::ValuesIn(kOpenings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The file opened is the last entry of the list: no "next study" arrow
+// leads past it. Added to the list, it is reached again from the entry
+// before it, and the arrows show its place as the user steps.
+class FileOpeningArrows : public FileOpening {};
+
+const OpeningCase kArrowOpenings[] = {
+    {"LeftButton", 0, platform::LeftButton},
+    {"RightButton", 0, platform::RightButton},
+};
+
+TEST_P(FileOpeningArrows, NoNextStudyAfterTheFileOpened) {
+  const OpeningCase& c = GetParam();
+  auto& previous = assembly.Navigation().plcPt(0);
+  auto& next = assembly.Navigation().plcPt(1);
+  const int before = DICOM::SelectedPatients().count();
+  ASSERT_GE(before, 2) << "the disc lists several patients";
+  responder.AnswerFileDialog(SampleCt::Disc() + "DICOM/PAT2/STUDY2/USRGB/IM0001");
+  Simulate::MouseDown(assembly.plcReadImg(), c.button);
+  Simulate::MouseUp(assembly.plcReadImg(), c.button);
+  AwaitReload();
+  ASSERT_TRUE(responder.Errors().empty());
+  auto& state = window.State();
+  ASSERT_NE(state.sCurrFile.find("USRGB"), std::string::npos);
+  if (c.button == platform::LeftButton) {
+    EXPECT_FALSE(previous.Visible()) << "the file alone";
+    EXPECT_FALSE(next.Visible()) << "the file alone";
+    return;
+  }
+  const int added = before + 1;
+  ASSERT_EQ(state.CWindowing().CurrentStudy(), added);
+  EXPECT_TRUE(previous.Visible());
+  EXPECT_FALSE(next.Visible()) << "entry " << added << " of " << added << " has none after it";
+
+  Simulate::Click(previous);
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), before);
+  EXPECT_EQ(state.sCurrFile.find("USRGB"), std::string::npos);
+  ASSERT_TRUE(next.Visible()) << "the file added lies after this entry";
+  Simulate::Click(next);
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.CWindowing().CurrentStudy(), added);
+  EXPECT_NE(state.sCurrFile.find("USRGB"), std::string::npos);
+  EXPECT_TRUE(previous.Visible());
+  EXPECT_FALSE(next.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dcm, FileOpeningArrows, ::testing::ValuesIn(kArrowOpenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ImageWindowTools, CtrlZOpensTheMagnifierOnlyWithOnePane) {
   bool shown = false;
   responder.DriveModalForm([&](platform::Form& form) {

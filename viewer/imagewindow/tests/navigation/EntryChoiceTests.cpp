@@ -173,6 +173,41 @@ TEST_F(Opened, OneEntryHidesThePatientArrowsAndSelectsTheOnlyItem) {
   EXPECT_EQ(w.nav.selectedPatient, 0);
 }
 
+// The patient arrows after an opening and after a choice from the list:
+// none before the first entry, none after the last of those shown.
+struct PatientArrowCase {
+  const char* name;
+  int shown;    // entries handed over, 0 = all three
+  int opened;   // the entry the opening shows
+  int chosen;   // the list position chosen afterwards, -1 = none
+  bool previous, next;
+};
+
+const PatientArrowCase kPatientArrows[] = {
+    {"OpenedOnTheFirst", 0, 1, -1, false, true},
+    {"OpenedOnTheLast", 0, 3, -1, true, false},
+    // A file added to the list opens as entry n of n.
+    {"OpenedOnTheLastOfTwoShown", 2, 2, -1, true, false},
+    {"LastChosenFromTheList", 0, 1, 2, true, false},
+    {"MiddleChosenFromTheList", 0, 3, 1, true, true},
+};
+
+void PrintTo(const PatientArrowCase& c, std::ostream* os) { *os << c.name; }
+
+struct PatientArrows : Opened, ::testing::WithParamInterface<PatientArrowCase> {};
+
+TEST_P(PatientArrows, NoneBeforeTheFirstEntryNorAfterTheLast) {
+  const auto& c = GetParam();
+  entries.RefreshID(list, "/disc/", "", c.shown, c.opened);
+  if (c.chosen >= 0) w.nav.SelectPatient(c.chosen);
+  EXPECT_EQ(w.nav.patientPrev, c.previous);
+  EXPECT_EQ(w.nav.patientNext, c.next);
+  EXPECT_TRUE(w.nav.patientLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PatientArrows, ::testing::ValuesIn(kPatientArrows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Opened, ANewOpeningDropsTheReferenceAndTheMeasurementsOfTheLast) {
   const auto file = WriteImage(env.root, "ref.dcm", "CT");
   ASSERT_EQ(w.state.RefDCM().AnalyzeDICOM(file, false, false), 0);

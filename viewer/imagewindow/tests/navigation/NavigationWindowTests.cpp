@@ -123,7 +123,7 @@ TEST_F(AssembledWindow, PatientArrowsAndTheLabelsPopUpSwitchBetweenPatients) {
   SampleCt::Settle(window);
   EXPECT_EQ(state.CWindowing().CurrentStudy(), entries);
   EXPECT_EQ(window.Caption(), Caption(entries));
-  EXPECT_TRUE(navigation.plcPt(1).Visible()) << "a choice from the list leaves the next arrow";
+  EXPECT_FALSE(navigation.plcPt(1).Visible()) << "the last entry chosen from the list has none after it";
   Simulate::Click(*navigation.Label3);
   EXPECT_FALSE(window.Frame1.Visible()) << "a second click on any label closes it";
   Simulate::Click(*navigation.Label4);
@@ -132,7 +132,7 @@ TEST_F(AssembledWindow, PatientArrowsAndTheLabelsPopUpSwitchBetweenPatients) {
   EXPECT_FALSE(window.Frame1.Visible()) << "a click on its free area closes it";
   Simulate::Click(navigation.plcPt(1));
   EXPECT_EQ(state.CWindowing().CurrentStudy(), entries);
-  EXPECT_FALSE(navigation.plcPt(1).Visible()) << "at the last entry the next arrow only hides itself";
+  EXPECT_FALSE(navigation.plcPt(1).Visible()) << "a click reaching the hidden arrow changes nothing";
 
   // With the panel shown the frame lies on it and the labels leave it there.
   window.mnuHideGraphics_Click();
@@ -211,6 +211,26 @@ TEST_F(AssembledWindow, InfoBoxesPassTheFocusOn) {
   EXPECT_TRUE(window.scrSeries.HasFocus());
 }
 
+
+// The last entry has no next arrow, chosen from the patient list as
+// reached with the arrows; the first has none before it.
+TEST_F(AssembledWindow, PatientListChoiceShowsTheArrowsOfThePlaceChosen) {
+  const int entries = list.count();
+  ASSERT_GE(entries, 3) << "a middle entry";
+  const struct {
+    int position;
+    bool previous, next;
+  } kChoices[] = {{entries - 1, true, false}, {1, true, true}, {0, false, true}, {entries - 1, true, false}};
+  for (const auto& choice : kChoices) {
+    SCOPED_TRACE("entry " + std::to_string(choice.position + 1) + " of " + std::to_string(entries));
+    Simulate::ChooseItem(*navigation.cmbPatients, choice.position);
+    SampleCt::Settle(window);
+    ASSERT_EQ(window.State().CWindowing().CurrentStudy(), choice.position + 1);
+    EXPECT_EQ(window.Caption(), Caption(choice.position + 1));
+    EXPECT_EQ(navigation.plcPt(0).Visible(), choice.previous);
+    EXPECT_EQ(navigation.plcPt(1).Visible(), choice.next);
+  }
+}
 
 TEST_F(AssembledWindow, CineTakesTheToolsAwayWhilePlayingAndGivesThemBack) {
   ShowTheCt();
