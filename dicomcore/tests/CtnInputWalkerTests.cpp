@@ -1,5 +1,6 @@
-// Data sets as a peer may send them, checked before CTN imports them. The
-// unsound ones made CTN read past the received buffer.
+// Data sets as a peer may send them and files as a disc may hold them,
+// walked before CTN reads them. The unsound ones made CTN read or write
+// outside its buffers, or are not proven to keep it inside.
 #include <gtest/gtest.h>
 
 #include <ctn/ctn_os.h>
@@ -12,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "CtnStreamCheck.h"
+#include "CtnInputWalker.h"
 
 namespace dicomcore {
 namespace {
 
-using Encoding = CtnStreamCheck::Encoding;
+using Encoding = CtnInputWalker::Encoding;
+using WalkVerdict = CtnInputWalker::Verdict;
 constexpr std::uint32_t kOpen = 0xFFFFFFFFu;
 
 // Stream bytes, little-endian unless made big.
@@ -134,7 +136,7 @@ std::vector<StreamCase> Cases() {
       {"BigEndianGroupLengthOfSixBytes", Stream::BigEndian().Explicit(0x0009, 0x0000, "UL", std::string(6, '\1')),
        explicitBe, false},
       {"BigEndianGroupLengthWrittenAsOb", Stream::BigEndian().Explicit(0x0009, 0x0000, "OB", std::string(2, '\1')),
-       explicitBe, true},
+       explicitBe, false},
       {"BigEndianUlOfTwoBytesInAnItem",
        Stream::BigEndian()
            .Tag(0x0008, 0x1115)
@@ -145,7 +147,7 @@ std::vector<StreamCase> Cases() {
            .Explicit(0x0009, 0x1001, "UL", std::string(2, '\1'))
            .SequenceEnd(),
        explicitBe, false},
-      {"LittleEndianUlOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')), explicitLe, true},
+      {"LittleEndianUlOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')), explicitLe, false},
       // The VR CTN reads a value as is its dictionary's where the stream may
       // not say otherwise; it stops at codes it does not know.
       {"VrTheDictionaryContradicts", Stream().Explicit(0x0028, 0x0010, "UL", std::string(4, '\1')), explicitLe,
@@ -189,7 +191,7 @@ class StreamCheck : public ::testing::TestWithParam<StreamCase> {};
 TEST_P(StreamCheck, RefusesWhatCtnWouldOverrun) {
   const StreamCase& c = GetParam();
   const auto& bytes = c.stream.bytes;
-  EXPECT_EQ(CtnStreamCheck::IsSound(bytes.data(), bytes.size(), c.encoding), c.sound);
+  EXPECT_EQ(CtnInputWalker::IsSound(bytes.data(), bytes.size(), c.encoding), c.sound);
 
   // CTN's import goes through the check as well (the linker routes it).
   // The buffer is exactly the stream, so an overrun would leave it.
@@ -214,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, StreamCheck, ::testing::ValuesIn(Cases()),
 TEST(StreamCheckDepth, RefusesNestingBeyondTheLimit) {
   Stream deep;
   for (int i = 0; i < 40; ++i) deep.Tag(0x0008, 0x1115).U32(kOpen).ItemStart();
-  EXPECT_FALSE(CtnStreamCheck::IsSound(deep.bytes.data(), deep.bytes.size(), Encoding::ImplicitLittle));
+  EXPECT_FALSE(CtnInputWalker::IsSound(deep.bytes.data(), deep.bytes.size(), Encoding::ImplicitLittle));
 }
 
 }  // namespace
