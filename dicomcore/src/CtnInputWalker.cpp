@@ -42,11 +42,11 @@ constexpr std::uint32_t kPixelRepresentation = Tag(0x0028, 0x0103);
 constexpr std::uint32_t kDataValueRepresentation = Tag(0x003A, 0x0103);
 constexpr std::uint32_t kWaveformData = Tag(0x003A, 0x1000);
 
-// The option bits CTN's readers know; a file is walked only for the ones
-// the library uses (any other, such as a changed file name or a length to
-// the end, reads something else than was walked).
-constexpr unsigned long kFileOptionsWalked =
-    DCM_ORDERMASK | DCM_FILEFORMATMASK | DCM_NOGROUPLENGTH | DCM_ACCEPTVRMISMATCH | DCM_EFILM;
+// The option bits a file is walked for: those the library and CTN's own
+// services open files with. Any other (a changed file name, a length to the
+// end) has CTN read something else than was walked.
+constexpr unsigned long kFileOptionsWalked = DCM_ORDERMASK | DCM_FILEFORMATMASK | DCM_FORMATCONVERSION |
+                                             DCM_DELETEONCLOSE | DCM_NOGROUPLENGTH | DCM_ACCEPTVRMISMATCH | DCM_EFILM;
 
 // The representation CTN's dictionary gives a tag (UN when it has none).
 Vr DictionaryVr(std::uint16_t group, std::uint16_t element) {
@@ -503,6 +503,9 @@ __attribute__((visibility("hidden"))) CONDITION __wrap_DCM_OpenFile(const char* 
   using dicomcore::CtnInputWalker;
   if (name == nullptr || CtnInputWalker::WalkFile(name, opt) != CtnInputWalker::Verdict::Sound) {
     if (object != nullptr) *object = nullptr;
+    // CTN's services hand over a received data set in a file to be deleted
+    // with the object; a refused one is deleted here instead.
+    if (name != nullptr && (opt & DCM_DELETEMASK) == DCM_DELETEONCLOSE) (void)::unlink(name);
     return COND_PushCondition(DCM_FILEOPENFAILED, DCM_Message(DCM_FILEOPENFAILED), name != nullptr ? name : "",
                               "DCM_OpenFile");
   }
