@@ -106,6 +106,7 @@ bool SettledByPixelRepresentation(std::uint32_t tag) {
 // What CTN keeps of an object while reading it, which decides how it reads
 // what follows. An item starts with its parent's Pixel Representation.
 struct ObjectState {
+  std::size_t start = 0;  // where an item's elements begin
   std::int64_t lastTag = -1;
   std::uint16_t pixelRepresentation = 0xFFFF;
   bool waveformSs = false;
@@ -117,8 +118,9 @@ class Walker {
     Encoding encoding = Encoding::ImplicitLittle;
     bool acceptVrMismatch = false;
     bool fragments = false;  // pixel data of undefined length: a file in an encapsulated syntax
-    bool flat = false;       // the meta group: no sequences
+    bool flat = false;       // the meta group, or items CTN would misread: no sequences
     bool afterMeta = false;  // a Part 10 file's data set: no group 0002 or below
+    bool efilmItems = false;  // items read the eFilm way (see WalkPart10)
   };
 
   Walker(const std::uint8_t* data, Rules rules)
@@ -142,7 +144,7 @@ class Walker {
       }
       // CTN refuses an element out of order, and a repeated one.
       if (static_cast<std::int64_t>(tag) <= object.lastTag) return false;
-      if (rules_.afterMeta && depth == 0 && group <= 0x0002) return false;
+      if (rules_.afterMeta && group <= 0x0002) return false;
       object.lastTag = tag;
 
       const Vr dictionary = Settle(DictionaryVr(group, element), tag, object);
@@ -179,13 +181,15 @@ class Walker {
           if (length > end - at || length % 2 != 0) return false;
           if (!Items(at, at + length, depth + 1, object, false)) return false;
         }
+        if (!ItemSizeClear(at, depth, object)) return false;
         continue;
       }
       if (length == kUndefined) {
         // Fragments: CTN reads them only from a file, where it seeks past
         // them; anywhere else it would copy the rest of memory.
-        if (tag != kPixelData || !rules_.fragments || rules_.flat) return false;
+        if (tag != kPixelData || !rules_.fragments) return false;
         if (!Fragments(at, end)) return false;
+        if (!ItemSizeClear(at, depth, object)) return false;
         continue;
       }
       const std::string_view code = CodeOf(vr);
@@ -196,6 +200,7 @@ class Walker {
         Remember(tag, at, length, depth, object);
       }
       at += length;
+      if (!ItemSizeClear(at, depth, object)) return false;
     }
     return !untilItemEnd;
   }
@@ -217,6 +222,7 @@ class Walker {
       if (element == kSequenceEnd) return open && length == 0;
       if (element != kItem) return false;
       ObjectState item;
+      item.start = at;
       item.pixelRepresentation = parent.pixelRepresentation;
       if (length == kUndefined) {
         if (!Elements(at, end, depth + 1, item, true)) return false;
@@ -238,6 +244,13 @@ class Walker {
       if (element != kItem || length == kUndefined || length > end - at || length % 2 != 0) return false;
       at += length;
     }
+  }
+
+  // Opened the eFilm way, CTN reads every item as though it were the file:
+  // where the bytes read of it reach the preamble and the meta group's
+  // length (none: 144), it changes syntax in mid-item.
+  bool ItemSizeClear(std::size_t at, int depth, const ObjectState& object) const {
+    return !rules_.efilmItems || depth == 0 || at - object.start != kPreamble + 4 + 12;
   }
 
   // The VR CTN's dictionary gives the tag in this object.
@@ -398,6 +411,12 @@ Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEn
   rules.acceptVrMismatch = acceptVrMismatch;
   rules.fragments = syntax->encapsulated;
   rules.afterMeta = true;
+  // The eFilm way leaves its mark on the options CTN reads items with: they
+  // are read in implicit VR little endian whatever the data set's syntax.
+  if (!explicitMeta) {
+    rules.efilmItems = true;
+    rules.flat = syntax->encoding != Encoding::ImplicitLittle;
+  }
   Walker dataSet(data, rules);
   return Judge(dataSet.Elements(at, length, 0, top, false), dataSet);
 }

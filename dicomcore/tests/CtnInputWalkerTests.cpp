@@ -371,6 +371,25 @@ std::vector<FileCase> FileCases() {
       {"Deflated", Part10("1.2.840.10008.1.2.1.99", name), kPart10, WalkVerdict::Deflated},
       {"ModernVr", Part10(kExplicitUid, Stream().Explicit(0x0010, 0x0010, "UC", "AB")), kPart10,
        WalkVerdict::ModernVr},
+      // Opened the eFilm way, CTN reads items in implicit VR, and changes
+      // syntax in an item once it has read 144 bytes of it.
+      {"EfilmItemsInAnImplicitDataSet",
+       Part10(kImplicitUid,
+              Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0020, 0x000E, "1.2.34").ItemEnd().SequenceEnd(),
+              0, true),
+       kEfilm, sound},
+      {"EfilmItemsInAnExplicitDataSet",
+       Part10(kExplicitUid,
+              Stream().Tag(0x0008, 0x1115).Text("SQ").U16(0).U32(kOpen).ItemStart().Explicit(0x0020, 0x000E, "UI", "1.2.34")
+                  .ItemEnd().SequenceEnd(),
+              0, true),
+       kEfilm, refused},
+      {"EfilmItemOf144Bytes",
+       Part10(kImplicitUid,
+              Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0009, 0x1001, std::string(136, 'A'))
+                  .Element(0x0009, 0x1002, "AB").ItemEnd().SequenceEnd(),
+              0, true),
+       kEfilm, refused},
       // Options that read the file otherwise than walked.
       {"ExplicitMetaReadTheEfilmWay", Part10(kExplicitUid, name), kEfilm, refused},
       {"ImplicitMetaReadAsPart10", Part10(kExplicitUid, name, 0, true), kPart10, refused},
