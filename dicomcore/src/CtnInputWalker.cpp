@@ -459,6 +459,7 @@ CtnInputWalker::Verdict CtnInputWalker::WalkDataSet(const std::uint8_t* data, st
   const std::optional<Encoding> encoding = EncodingOf(ctnOptions);
   if (!encoding) return Verdict::Refused;
   if (data == nullptr) return length == 0 ? Verdict::Sound : Verdict::Refused;
+  if (length >= kUndefined) return Verdict::Refused;  // CTN counts in 32 bits, and this would read as open
   Walker::Rules rules;
   rules.encoding = *encoding;
   rules.acceptVrMismatch = (ctnOptions & DCM_VRMASK) == DCM_ACCEPTVRMISMATCH;
@@ -478,6 +479,7 @@ bool CtnInputWalker::IsSound(const std::uint8_t* data, std::size_t length, Encod
 CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::uint8_t* data, std::size_t length,
                                                  unsigned long ctnOptions) {
   if (data == nullptr || length == 0 || (ctnOptions & ~kFileOptionsWalked) != 0) return Verdict::Refused;
+  if (length >= kUndefined) return Verdict::Refused;  // CTN takes the file's size in 32 bits
   const bool acceptVrMismatch = (ctnOptions & DCM_VRMASK) == DCM_ACCEPTVRMISMATCH;
   // CTN reads the meta group of a file opened the eFilm way in implicit VR.
   if ((ctnOptions & DCM_SPECIALFORMATMASK) == DCM_EFILM) {
