@@ -11,7 +11,7 @@
 #include <dicomcore/ObjectResultCodes.h>
 
 #include "DiagnosticSink.h"
-#include "ModernVrScan.h"
+#include "CtnInputWalker.h"
 
 namespace dicomcore {
 
@@ -88,11 +88,11 @@ CtnDataSet* ListedDataSet(std::int32_t index) {
 }
 
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
-  switch (ModernVrScan::Scan(path)) {
-    case ModernVrScan::Verdict::ModernVr: return kUnsupportedVr;
-    case ModernVrScan::Verdict::BrokenVr:
-    case ModernVrScan::Verdict::UnreadableValue: return -15;  // no option set could open it
-    case ModernVrScan::Verdict::Deflated: {
+  // Each option set's attempt is walked as CTN will read it (CtnInputWalker,
+  // through DCM_OpenFile); the first walk tells the kinds CTN is too old for.
+  switch (CtnInputWalker::Classify(path)) {
+    case CtnInputWalker::Verdict::ModernVr: return kUnsupportedVr;
+    case CtnInputWalker::Verdict::Deflated: {
       char reason[1200];
       std::snprintf(reason, sizeof reason,
                     "Nie udało się otworzyć pliku %s: dane skompresowane metodą deflate "
@@ -101,7 +101,8 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
       DiagnosticSink::Report(reason, "OpenWithOptionSets");
       return -15;
     }
-    case ModernVrScan::Verdict::Readable: break;
+    case CtnInputWalker::Verdict::Sound:
+    case CtnInputWalker::Verdict::Refused: break;
   }
   char status[1024];
   for (std::size_t i = 0; i < kOpenOptionSets.size(); ++i) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "CtnStreamCheck.h"
+#include "CtnInputWalker.h"
 
 namespace dicomcore {
 
@@ -180,7 +180,7 @@ bool PduGate::MessagesSound() {
     // the context (a data set of more than 16 KiB through a file it writes
     // first), so that is how each is checked.
     if (message.empty() && pdv.command) return false;
-    if (!CtnStreamCheck::IsSound(message.data(), message.size(), CtnStreamCheck::Encoding::ImplicitLittle)) {
+    if (!CtnInputWalker::IsSound(message.data(), message.size(), CtnInputWalker::Encoding::ImplicitLittle)) {
       return false;
     }
     message.clear();

@@ -55,8 +55,9 @@ void RunOne(const uint8_t* data, size_t size) {
     (void)dcmRemoveItem(idx);
   }
   if (DCM2_LoadFile(path.c_str()) == 0) {
-    char text[4096];
-    (void)DCM2_GetStringElement(0x0010, 0x0010, text);
+    // The export copies the whole value and a NUL: no value is longer than the file.
+    std::vector<char> text(size + 1);
+    (void)DCM2_GetStringElement(0x0010, 0x0010, text.data());
     (void)DCM2_ImageDumpToFile((folder + "current.txt").c_str());
   }
   (void)DCM2_CloseTheObject();

@@ -1,0 +1,536 @@
+#include "CtnInputWalker.h"
+
+#include <ctn/ctn_os.h>
+#include <ctn/dicom.h>
+#include <ctn/lst.h>
+#include <ctn/condition.h>
+#include <ctn/dicom_objects.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "CtnRuntime.h"
+#include "CtnValueRules.h"
+
+namespace dicomcore {
+namespace {
+
+using Encoding = CtnInputWalker::Encoding;
+using Verdict = CtnInputWalker::Verdict;
+using Vr = DCM_VALUEREPRESENTATION;
+
+constexpr std::uint32_t kUndefined = 0xFFFFFFFFu;
+constexpr std::uint16_t kDelimiterGroup = 0xFFFE;
+constexpr std::uint16_t kItem = 0xE000;
+constexpr std::uint16_t kItemEnd = 0xE00D;
+constexpr std::uint16_t kSequenceEnd = 0xE0DD;
+constexpr std::size_t kPreamble = 128;
+
+constexpr std::uint32_t Tag(std::uint16_t group, std::uint16_t element) {
+  return static_cast<std::uint32_t>(group) << 16 | element;
+}
+constexpr std::uint32_t kPixelData = Tag(0x7FE0, 0x0010);
+constexpr std::uint32_t kTransferSyntax = Tag(0x0002, 0x0010);
+constexpr std::uint32_t kPixelRepresentation = Tag(0x0028, 0x0103);
+constexpr std::uint32_t kDataValueRepresentation = Tag(0x003A, 0x0103);
+constexpr std::uint32_t kWaveformData = Tag(0x003A, 0x1000);
+
+// The option bits a file is walked for: those the library and CTN's own
+// services open files with. Any other (a changed file name, a length to the
+// end) has CTN read something else than was walked.
+constexpr unsigned long kFileOptionsWalked = DCM_ORDERMASK | DCM_FILEFORMATMASK | DCM_FORMATCONVERSION |
+                                             DCM_DELETEONCLOSE | DCM_NOGROUPLENGTH | DCM_ACCEPTVRMISMATCH | DCM_EFILM;
+
+// The representation CTN's dictionary gives a tag (UN when it has none).
+Vr DictionaryVr(std::uint16_t group, std::uint16_t element) {
+  auto lock = CtnRuntime::Lock();
+  DCM_ELEMENT entry{};
+  entry.tag = DCM_MAKETAG(group, element);
+  if (DCM_LookupElement(&entry) != DCM_NORMAL) {
+    (void)COND_PopCondition(FALSE);  // the lookup left its complaint on the stack
+  }
+  return entry.representation;
+}
+
+// The codes of a well-formed data set that CTN's explicit reader knows. CTN
+// also takes "OT", "DD", "RT", two spaces (a context-dependent VR) and any
+// code that begins with a NUL (a delimiter's), none of which a writer means
+// and some of which it reads otherwise than a walker would: refused.
+struct VrCode {
+  char code[3];
+  Vr vr;
+};
+constexpr VrCode kVrCodes[] = {
+    {"AE", DCM_AE}, {"AS", DCM_AS}, {"AT", DCM_AT}, {"CS", DCM_CS}, {"DA", DCM_DA}, {"DS", DCM_DS}, {"DT", DCM_DT},
+    {"FD", DCM_FD}, {"FL", DCM_FL}, {"IS", DCM_IS}, {"LO", DCM_LO}, {"LT", DCM_LT}, {"OB", DCM_OB}, {"OF", DCM_OF},
+    {"OW", DCM_OW}, {"PN", DCM_PN}, {"SH", DCM_SH}, {"SL", DCM_SL}, {"SQ", DCM_SQ}, {"SS", DCM_SS}, {"ST", DCM_ST},
+    {"TM", DCM_TM}, {"UI", DCM_UI}, {"UL", DCM_UL}, {"UN", DCM_UN}, {"US", DCM_US}, {"UT", DCM_UT},
+};
+
+// The codes CTN predates; a file with one is reported as such.
+constexpr std::string_view kModernCodes[] = {"UC", "UR", "OD", "OL", "OV", "SV", "UV"};
+
+std::string_view CodeOf(Vr vr) {
+  for (const VrCode& known : kVrCodes) {
+    if (known.vr == vr) return {known.code, 2};
+  }
+  return {};
+}
+
+// The written codes whose length takes four bytes after two reserved ones.
+bool HasLongLength(Vr written) {
+  return written == DCM_OB || written == DCM_OW || written == DCM_OF || written == DCM_SQ || written == DCM_UN ||
+         written == DCM_UT;
+}
+
+// Tags whose VR CTN's dictionary leaves to the data set: US or SS by the
+// object's Pixel Representation.
+bool SettledByPixelRepresentation(std::uint32_t tag) {
+  switch (tag) {
+    case Tag(0x0028, 0x0106): case Tag(0x0028, 0x0107): case Tag(0x0028, 0x0108): case Tag(0x0028, 0x0109):
+    case Tag(0x0028, 0x0110): case Tag(0x0028, 0x0111): case Tag(0x0028, 0x1201): case Tag(0x0028, 0x1202):
+    case Tag(0x0028, 0x1203): case Tag(0x0028, 0x3002): case Tag(0x0028, 0x3006):
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What CTN keeps of an object while reading it, which decides how it reads
+// what follows. An item starts with its parent's Pixel Representation.
+struct ObjectState {
+  std::size_t start = 0;  // where an item's elements begin
+  std::int64_t lastTag = -1;
+  std::uint16_t pixelRepresentation = 0xFFFF;
+  bool waveformSs = false;
+};
+
+class Walker {
+ public:
+  struct Rules {
+    Encoding encoding = Encoding::ImplicitLittle;
+    bool acceptVrMismatch = false;
+    bool fragments = false;  // pixel data of undefined length: a file in an encapsulated syntax
+    bool flat = false;       // the meta group, or items CTN would misread: no sequences
+    bool afterMeta = false;  // a Part 10 file's data set: no group 0002 or below
+    bool efilmItems = false;  // items read the eFilm way (see WalkPart10)
+  };
+
+  Walker(const std::uint8_t* data, Rules rules)
+      : data_(data),
+        rules_(rules),
+        explicit_(rules.encoding != Encoding::ImplicitLittle),
+        big_(rules.encoding == Encoding::ExplicitBig) {}
+
+  // Elements from `at` up to `end`, in ascending order; with `untilItemEnd`
+  // an item delimiter ends them and `at` is left past it.
+  bool Elements(std::size_t& at, std::size_t end, int depth, ObjectState& object, bool untilItemEnd) {
+    if (depth > CtnInputWalker::kMaxDepth) return false;
+    while (at < end) {
+      if (end - at < 8) return false;
+      const std::uint16_t group = U16(at), element = U16(at + 2);
+      const std::uint32_t tag = Tag(group, element);
+      if (group == kDelimiterGroup) {
+        if (!untilItemEnd || element != kItemEnd || U32(at + 4) != 0) return false;
+        at += 8;
+        return true;
+      }
+      // CTN refuses an element out of order, and a repeated one.
+      if (static_cast<std::int64_t>(tag) <= object.lastTag) return false;
+      if (rules_.afterMeta && group <= 0x0002) return false;
+      object.lastTag = tag;
+
+      const Vr dictionary = Settle(DictionaryVr(group, element), tag, object);
+      Vr vr = dictionary;
+      std::uint32_t length = 0;
+      std::size_t header = 8;
+      if (explicit_) {
+        const std::optional<Vr> written = WrittenVr(at + 4);
+        if (!written) return false;
+        if (HasLongLength(*written)) {
+          if (end - at < 12 || U16(at + 6) != 0) return false;
+          length = U32(at + 8);
+          header = 12;
+        } else {
+          length = U16(at + 6);
+        }
+        const std::optional<Vr> read = AsCtnReads(*written, dictionary, tag);
+        if (!read) return false;
+        vr = *read;
+      } else {
+        length = U32(at + 4);
+      }
+      at += header;
+      if (vr == DCM_DLM) return false;
+      // CTN reads an unknown value of undefined length as a sequence, in the
+      // data set's own syntax.
+      if (vr == DCM_UN && length == kUndefined) vr = DCM_SQ;
+
+      if (vr == DCM_SQ) {
+        if (rules_.flat || tag == kPixelData || CtnValueRules::IsSpecial(group, element)) return false;
+        if (length == kUndefined) {
+          if (!Items(at, end, depth + 1, object, true)) return false;
+        } else {
+          if (length > end - at || length % 2 != 0) return false;
+          if (!Items(at, at + length, depth + 1, object, false)) return false;
+        }
+        if (!ItemSizeClear(at, depth, object)) return false;
+        continue;
+      }
+      if (length == kUndefined) {
+        // Fragments: CTN reads them only from a file, where it seeks past
+        // them; anywhere else it would copy the rest of memory.
+        if (tag != kPixelData || !rules_.fragments) return false;
+        if (!Fragments(at, end)) return false;
+        if (!ItemSizeClear(at, depth, object)) return false;
+        continue;
+      }
+      const std::string_view code = CodeOf(vr);
+      if (length > end - at || length % 2 != 0) return false;
+      if (length % CtnValueRules::LengthUnit(code) != 0) return false;
+      if (CtnValueRules::IsSpecial(group, element)) {
+        if (!CtnValueRules::ValueFits(group, element, code, data_ + at, length)) return false;
+        Remember(tag, at, length, depth, object);
+      }
+      at += length;
+      if (!ItemSizeClear(at, depth, object)) return false;
+    }
+    return !untilItemEnd;
+  }
+
+  // The transfer syntax's value when the walk met it at the top.
+  std::optional<std::pair<std::size_t, std::uint32_t>> SyntaxValue() const { return syntax_; }
+  bool MetModernVr() const { return modern_; }
+
+ private:
+  // Items of a sequence: up to `end`, or up to its delimiter when `open`.
+  bool Items(std::size_t& at, std::size_t end, int depth, const ObjectState& parent, bool open) {
+    if (depth > CtnInputWalker::kMaxDepth) return false;
+    while (true) {
+      if (!open && at == end) return true;
+      if (end - at < 8 || U16(at) != kDelimiterGroup) return false;
+      const std::uint16_t element = U16(at + 2);
+      const std::uint32_t length = U32(at + 4);
+      at += 8;
+      if (element == kSequenceEnd) return open && length == 0;
+      if (element != kItem) return false;
+      ObjectState item;
+      item.start = at;
+      item.pixelRepresentation = parent.pixelRepresentation;
+      if (length == kUndefined) {
+        if (!Elements(at, end, depth + 1, item, true)) return false;
+      } else {
+        if (length > end - at || length % 2 != 0) return false;
+        if (!Elements(at, at + length, depth + 1, item, false)) return false;
+      }
+    }
+  }
+
+  // Compressed fragments up to their delimiter.
+  bool Fragments(std::size_t& at, std::size_t end) {
+    while (true) {
+      if (end - at < 8 || U16(at) != kDelimiterGroup) return false;
+      const std::uint16_t element = U16(at + 2);
+      const std::uint32_t length = U32(at + 4);
+      at += 8;
+      if (element == kSequenceEnd) return length == 0;
+      if (element != kItem || length == kUndefined || length > end - at || length % 2 != 0) return false;
+      at += length;
+    }
+  }
+
+  // Opened the eFilm way, CTN reads every item as though it were the file:
+  // where the bytes read of it reach the preamble and the meta group's
+  // length (none: 144), it changes syntax in mid-item.
+  bool ItemSizeClear(std::size_t at, int depth, const ObjectState& object) const {
+    return !rules_.efilmItems || depth == 0 || at - object.start != kPreamble + 4 + 12;
+  }
+
+  // The VR CTN's dictionary gives the tag in this object.
+  static Vr Settle(Vr dictionary, std::uint32_t tag, const ObjectState& object) {
+    if (dictionary != DCM_CTX) return dictionary;
+    if (SettledByPixelRepresentation(tag)) return object.pixelRepresentation == 1 ? DCM_SS : DCM_US;
+    if (tag == kWaveformData && object.waveformSs) return DCM_SS;
+    return dictionary;
+  }
+
+  // The VR CTN reads a value of an explicit data set as: the written one,
+  // unless the two disagree where CTN keeps its dictionary's (pixel data) or
+  // refuses the data set.
+  std::optional<Vr> AsCtnReads(Vr written, Vr dictionary, std::uint32_t tag) const {
+    if (written == dictionary || written == DCM_OB) return written;
+    if (dictionary == DCM_UN || dictionary == DCM_CTX || dictionary == DCM_RET || written == DCM_OW ||
+        rules_.acceptVrMismatch) {
+      return written;
+    }
+    if (tag == kPixelData && !CodeOf(dictionary).empty()) return dictionary;
+    return std::nullopt;
+  }
+
+  // Keeps what CTN keeps of a value it reads for itself.
+  void Remember(std::uint32_t tag, std::size_t at, std::uint32_t length, int depth, ObjectState& object) {
+    if (tag == kPixelRepresentation) object.pixelRepresentation = U16(at);
+    if (tag == kDataValueRepresentation) {
+      // CTN copies with strncpy (NULs after the first), then drops the
+      // spaces that end the value.
+      std::string value(reinterpret_cast<const char*>(data_ + at), length);
+      const std::size_t nul = value.find('\0');
+      if (nul != std::string::npos) value.replace(nul, std::string::npos, length - nul, '\0');
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+      object.waveformSs = value.substr(0, value.find('\0')) == "SS";
+    }
+    if (tag == kTransferSyntax && depth == 0) syntax_ = std::make_pair(at, length);
+  }
+
+  std::optional<Vr> WrittenVr(std::size_t at) {
+    const std::string_view code(reinterpret_cast<const char*>(data_ + at), 2);
+    for (const VrCode& known : kVrCodes) {
+      if (code == std::string_view(known.code, 2)) return known.vr;
+    }
+    for (std::string_view modern : kModernCodes) {
+      if (code == modern) modern_ = true;
+    }
+    return std::nullopt;
+  }
+
+  std::uint16_t U16(std::size_t at) const {
+    return big_ ? static_cast<std::uint16_t>(data_[at] << 8 | data_[at + 1])
+                : static_cast<std::uint16_t>(data_[at] | data_[at + 1] << 8);
+  }
+  std::uint32_t U32(std::size_t at) const {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data_[at + (big_ ? 3 - i : i)]) << (8 * i);
+    return v;
+  }
+
+  const std::uint8_t* data_;
+  Rules rules_;
+  bool explicit_;
+  bool big_;
+  bool modern_ = false;
+  std::optional<std::pair<std::size_t, std::uint32_t>> syntax_;
+};
+
+Verdict Judge(bool sound, const Walker& walker) {
+  if (sound) return Verdict::Sound;
+  return walker.MetModernVr() ? Verdict::ModernVr : Verdict::Refused;
+}
+
+// The byte order and VR form CTN reads with these option bits, when it is
+// one the walker knows.
+std::optional<Encoding> EncodingOf(unsigned long options) {
+  switch (options & DCM_ORDERMASK) {
+    case DCM_ORDERNATIVE:  // this machine's: little endian
+    case DCM_ORDERLITTLEENDIAN: return Encoding::ImplicitLittle;
+    case DCM_EXPLICITLITTLEENDIAN: return Encoding::ExplicitLittle;
+    case DCM_EXPLICITBIGENDIAN: return Encoding::ExplicitBig;
+    default: return std::nullopt;  // implicit big endian; encapsulated, which CTN reads as native implicit
+  }
+}
+
+// How CTN reads a file's data set, as its meta group names the syntax.
+struct DataSetSyntax {
+  Encoding encoding;
+  bool encapsulated;
+};
+
+// The transfer syntax: a UID, then at most one NUL or space. CTN compares it
+// with strcmp to the three syntaxes it knows and reads any other as explicit
+// little endian; the walker reads it by the UID and must agree.
+std::optional<DataSetSyntax> SyntaxOf(const std::uint8_t* value, std::uint32_t length, bool& deflated) {
+  std::string_view text(reinterpret_cast<const char*>(value), length);
+  if (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
+  const bool nulPadded = length > text.size() && value[length - 1] == '\0';
+  constexpr std::string_view kImplicit = "1.2.840.10008.1.2", kExplicit = "1.2.840.10008.1.2.1",
+                             kBig = "1.2.840.10008.1.2.2", kDeflated = "1.2.840.10008.1.2.1.99",
+                             kJpegFamily = "1.2.840.10008.1.2.4.", kRle = "1.2.840.10008.1.2.5";
+  // What CTN's strcmp makes of it: only a NUL ends the string inside the
+  // value (ValueFits has made sure a value without one differs in time).
+  Encoding ctn = Encoding::ExplicitLittle;
+  if (nulPadded && text == kImplicit) ctn = Encoding::ImplicitLittle;
+  if (nulPadded && text == kBig) ctn = Encoding::ExplicitBig;
+  DataSetSyntax syntax{Encoding::ExplicitLittle, false};
+  if (text == kImplicit) {
+    syntax.encoding = Encoding::ImplicitLittle;
+  } else if (text == kBig) {
+    syntax.encoding = Encoding::ExplicitBig;
+  } else if (text == kDeflated) {
+    deflated = true;
+    return std::nullopt;
+  } else if (text.substr(0, kJpegFamily.size()) == kJpegFamily || text == kRle) {
+    syntax.encapsulated = true;
+  } else if (text != kExplicit) {
+    return std::nullopt;  // a syntax CTN does not know: it would read it as explicit little endian
+  }
+  if (syntax.encoding != ctn) return std::nullopt;
+  return syntax;
+}
+
+Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEncoding, bool acceptVrMismatch) {
+  if (length < kPreamble + 4 || std::memcmp(data + kPreamble, "DICM", 4) != 0) return Verdict::Refused;
+  std::size_t at = kPreamble + 4;
+  // CTN changes to the data set's syntax where the meta group's length says
+  // the group ends: it must begin the group and be the group's length.
+  if (length - at < 12) return Verdict::Refused;
+  const std::uint8_t* first = data + at;
+  const bool explicitMeta = metaEncoding == Encoding::ExplicitLittle;
+  const bool groupLength = first[0] == 0x02 && first[1] == 0 && first[2] == 0 && first[3] == 0 &&
+                           (explicitMeta ? std::memcmp(first + 4, "UL\x04\x00", 4) == 0
+                                         : std::memcmp(first + 4, "\x04\x00\x00\x00", 4) == 0);
+  if (!groupLength) return Verdict::Refused;
+  const std::uint32_t metaLength =
+      static_cast<std::uint32_t>(first[8] | first[9] << 8 | first[10] << 16 | static_cast<std::uint32_t>(first[11]) << 24);
+  if (metaLength > length - at - 12) return Verdict::Refused;
+  const std::size_t metaEnd = at + 12 + metaLength;
+
+  ObjectState top;
+  Walker::Rules metaRules;
+  metaRules.encoding = metaEncoding;
+  metaRules.acceptVrMismatch = acceptVrMismatch;
+  metaRules.flat = true;
+  Walker meta(data, metaRules);
+  if (!meta.Elements(at, metaEnd, 0, top, false)) return Judge(false, meta);
+  if (top.lastTag > static_cast<std::int64_t>(Tag(0x0002, 0xFFFF))) return Verdict::Refused;
+  const auto syntaxValue = meta.SyntaxValue();
+  if (!syntaxValue) return Verdict::Refused;
+  bool deflated = false;
+  const auto syntax = SyntaxOf(data + syntaxValue->first, syntaxValue->second, deflated);
+  if (deflated) return Verdict::Deflated;
+  if (!syntax) return Verdict::Refused;
+
+  Walker::Rules rules;
+  rules.encoding = syntax->encoding;
+  rules.acceptVrMismatch = acceptVrMismatch;
+  rules.fragments = syntax->encapsulated;
+  rules.afterMeta = true;
+  // The eFilm way leaves its mark on the options CTN reads items with: they
+  // are read in implicit VR little endian whatever the data set's syntax.
+  if (!explicitMeta) {
+    rules.efilmItems = true;
+    rules.flat = syntax->encoding != Encoding::ImplicitLittle;
+  }
+  Walker dataSet(data, rules);
+  return Judge(dataSet.Elements(at, length, 0, top, false), dataSet);
+}
+
+// A file mapped for reading, or nothing.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (map != MAP_FAILED) {
+        data_ = static_cast<const std::uint8_t*>(map);
+        size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
+CtnInputWalker::Verdict CtnInputWalker::WalkDataSet(const std::uint8_t* data, std::size_t length,
+                                                    unsigned long ctnOptions) {
+  if ((ctnOptions & DCM_FILEFORMATMASK) != 0) return Verdict::Refused;  // a Part 10 file never arrives as a stream
+  const std::optional<Encoding> encoding = EncodingOf(ctnOptions);
+  if (!encoding) return Verdict::Refused;
+  if (data == nullptr) return length == 0 ? Verdict::Sound : Verdict::Refused;
+  if (length >= kUndefined) return Verdict::Refused;  // CTN counts in 32 bits, and this would read as open
+  Walker::Rules rules;
+  rules.encoding = *encoding;
+  rules.acceptVrMismatch = (ctnOptions & DCM_VRMASK) == DCM_ACCEPTVRMISMATCH;
+  Walker walker(data, rules);
+  std::size_t at = 0;
+  ObjectState top;
+  return Judge(walker.Elements(at, length, 0, top, false), walker);
+}
+
+bool CtnInputWalker::IsSound(const std::uint8_t* data, std::size_t length, Encoding encoding) {
+  unsigned long options = DCM_ORDERLITTLEENDIAN;
+  if (encoding == Encoding::ExplicitLittle) options = DCM_EXPLICITLITTLEENDIAN;
+  if (encoding == Encoding::ExplicitBig) options = DCM_EXPLICITBIGENDIAN;
+  return WalkDataSet(data, length, options) == Verdict::Sound;
+}
+
+CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::uint8_t* data, std::size_t length,
+                                                 unsigned long ctnOptions) {
+  if (data == nullptr || length == 0 || (ctnOptions & ~kFileOptionsWalked) != 0) return Verdict::Refused;
+  if (length >= kUndefined) return Verdict::Refused;  // CTN takes the file's size in 32 bits
+  const bool acceptVrMismatch = (ctnOptions & DCM_VRMASK) == DCM_ACCEPTVRMISMATCH;
+  // CTN reads the meta group of a file opened the eFilm way in implicit VR.
+  if ((ctnOptions & DCM_SPECIALFORMATMASK) == DCM_EFILM) {
+    return WalkPart10(data, length, Encoding::ImplicitLittle, acceptVrMismatch);
+  }
+  if ((ctnOptions & DCM_FILEFORMATMASK) == DCM_PART10FILE) {
+    return WalkPart10(data, length, Encoding::ExplicitLittle, acceptVrMismatch);
+  }
+  return WalkDataSet(data, length, ctnOptions);
+}
+
+CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::string& path, unsigned long ctnOptions) {
+  const MappedFile file(path);
+  return WalkFile(file.Data(), file.Size(), ctnOptions);
+}
+
+CtnInputWalker::Verdict CtnInputWalker::Classify(const std::string& path) {
+  const MappedFile file(path);
+  const bool part10 = file.Size() >= kPreamble + 4 && std::memcmp(file.Data() + kPreamble, "DICM", 4) == 0;
+  return WalkFile(file.Data(), file.Size(),
+                  (part10 ? DCM_PART10FILE : DCM_EXPLICITLITTLEENDIAN) | DCM_ACCEPTVRMISMATCH);
+}
+
+}  // namespace dicomcore
+
+extern "C" {
+
+CONDITION __real_DCM_ImportStream(unsigned char* buf, unsigned long length, unsigned long opt, DCM_OBJECT** object);
+CONDITION __real_DCM_OpenFile(const char* name, unsigned long opt, DCM_OBJECT** object);
+
+// The linker routes every import of received data, CTN's own included, through here.
+__attribute__((visibility("hidden"))) CONDITION __wrap_DCM_ImportStream(unsigned char* buf, unsigned long length,
+                                                                         unsigned long opt, DCM_OBJECT** object) {
+  using dicomcore::CtnInputWalker;
+  if (CtnInputWalker::WalkDataSet(buf, length, opt) != CtnInputWalker::Verdict::Sound) return DCM_ILLEGALSTREAMLENGTH;
+  return __real_DCM_ImportStream(buf, length, opt, object);
+}
+
+// And every file the library opens.
+__attribute__((visibility("hidden"))) CONDITION __wrap_DCM_OpenFile(const char* name, unsigned long opt,
+                                                                     DCM_OBJECT** object) {
+  using dicomcore::CtnInputWalker;
+  if (name == nullptr || CtnInputWalker::WalkFile(name, opt) != CtnInputWalker::Verdict::Sound) {
+    if (object != nullptr) *object = nullptr;
+    // CTN's services hand over a received data set in a file to be deleted
+    // with the object; a refused one is deleted here instead.
+    if (name != nullptr && (opt & DCM_DELETEMASK) == DCM_DELETEONCLOSE) (void)::unlink(name);
+    return COND_PushCondition(DCM_FILEOPENFAILED, DCM_Message(DCM_FILEOPENFAILED), name != nullptr ? name : "",
+                              "DCM_OpenFile");
+  }
+  return __real_DCM_OpenFile(name, opt, object);
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dicomcore {
+
+// The one road from outside bytes into CTN 3.2. CTN reads a file and a
+// received data set with the same function, and it trusts what it reads:
+// lengths it does not hold against the bytes left inside items of undefined
+// length, values it swaps unit by unit until it meets their end exactly,
+// values it reads for itself (a group's length, which it overwrites as four
+// bytes; Bits Allocated, Pixel Representation, the meta group's length, the
+// transfer syntax, the waveform's data VR), fragments it reads from a file it
+// may already have closed. A hostile or damaged input makes it read or write
+// outside its buffers in any of these ways.
+//
+// So nothing reaches CTN that this walker has not walked as CTN will read it
+// and found well formed: a grammar of what CTN reads inside its buffers,
+// stricter than CTN. A file is its meta group, then the same walk as a
+// received data set. Where it cannot tell what CTN will do, it refuses.
+// Every DCM_OpenFile and DCM_ImportStream of the library is routed here by
+// the linker (--wrap), so there is no second road.
+class CtnInputWalker {
+ public:
+  enum class Encoding { ImplicitLittle, ExplicitLittle, ExplicitBig };
+
+  enum class Verdict {
+    Sound,     // CTN reads it inside its buffers
+    Refused,   // not proven so
+    ModernVr,  // an explicit VR CTN predates (UC, UR, OD, OL, OV, SV, UV)
+    Deflated,  // a Part 10 file in Deflated Explicit VR Little Endian, which CTN cannot inflate
+  };
+
+  // Deeper nesting is refused; CTN recurses once per level.
+  static constexpr int kMaxDepth = 16;
+
+  // A data set CTN imports from memory with these options (DCM_ImportStream).
+  static Verdict WalkDataSet(const std::uint8_t* data, std::size_t length, unsigned long ctnOptions);
+  static bool IsSound(const std::uint8_t* data, std::size_t length, Encoding encoding);
+
+  // A file's bytes as CTN reads them when opened with these options
+  // (DCM_OpenFile): the meta group first where the options name a Part 10
+  // file, then the data set.
+  static Verdict WalkFile(const std::uint8_t* data, std::size_t length, unsigned long ctnOptions);
+  static Verdict WalkFile(const std::string& path, unsigned long ctnOptions);
+
+  // The file as the library opens it first: a Part 10 file when it has the
+  // preamble's "DICM", else a data set in explicit VR little endian. Tells
+  // apart what CTN is too old for (ModernVr, Deflated) from what is damaged.
+  static Verdict Classify(const std::string& path);
+};
+
+}  // namespace dicomcore
