@@ -248,10 +248,15 @@ void SeriesNavigation::RunPicRefresh() {
       state_.iActivePane = static_cast<int16_t>(p);
       Skip([&] {
         const int image = state_.lCurrImage + p;
-        // A multi-frame image stays at the frame on show.
-        auto picture = state_.PaneDCM(p).GetFramesNo() > 1 && state_.lCurrFrame > 1
+        // A multi-frame image stays at the frame on show, asked for by number
+        // even at the first: a load that asks for none shows both frame
+        // arrows, whatever the steps to this frame left. A single-frame image
+        // has no frame to ask for.
+        const bool multi = state_.PaneDCM(p).GetFramesNo() > 1;
+        auto picture = multi && state_.lCurrFrame > 1
                            ? renderer_.DispFrame(p, PathOf(image), Win(image, state_.lCurrFrame), state_.lCurrFrame)
-                           : renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame), -1, -1);
+                           : renderer_.DispImage(p, PathOf(image), Win(image, state_.lCurrFrame),
+                                                 multi ? state_.lCurrFrame : -1, -1);
         state_.PanePicture(p) = picture;
         view_.SetPanePicture(p, picture);
       });

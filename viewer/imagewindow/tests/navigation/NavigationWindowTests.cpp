@@ -1,8 +1,8 @@
 // The image window as the program assembles it, on the entries of the sample
 // disc: the patient arrows and the labels' pop-up, the pane menu's removal,
-// the reload after a file is opened, the info boxes, the tools a cine loop
-// takes away and its hint, the sort by number, and the wheel with keys and
-// buttons held.
+// the reload after a file is opened, the frame arrows and the frame on show
+// through a resize, the info boxes, the tools a cine loop takes away and its
+// hint, the sort by number, and the wheel with keys and buttons held.
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,16 @@ class AssembledWindow : public ::testing::Test {
       SampleCt::Settle(window);
     }
     ASSERT_EQ(window.State().lImagesCount, ct.images);
+  }
+
+  // The entry with the sample disc's angiography run, a multi-frame image.
+  void ShowTheRun() {
+    int run = 0;
+    for (int entry = 1; entry <= list.count(); ++entry)
+      if (list.PatientData(static_cast<int16_t>(entry))->DStudy()->PatientID == "KL000003") run = entry;
+    ASSERT_GT(run, 0) << "the disc holds the angiography run";
+    Simulate::ChooseItem(*navigation.cmbPatients, run - 1);
+    SampleCt::Settle(window);
   }
 
   // Starts the loop with the cine button while poll looks at the window; the
@@ -331,12 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, ArrowsAfterAMove, ::testing::ValuesIn(kMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssembledWindow, FrameArrowsFollowTheWheelThroughARun) {
-  int run = 0;
-  for (int entry = 1; entry <= list.count(); ++entry)
-    if (list.PatientData(static_cast<int16_t>(entry))->DStudy()->PatientID == "KL000003") run = entry;
-  ASSERT_GT(run, 0) << "the disc holds the angiography run";
-  Simulate::ChooseItem(*navigation.cmbPatients, run - 1);
-  SampleCt::Settle(window);
+  ShowTheRun();
   const int frames = window.scrFrames.Max();
   ASSERT_GT(frames, 2);
   Simulate::Wheel(window.Picture1(0), -120);
@@ -352,6 +358,72 @@ TEST_F(AssembledWindow, FrameArrowsFollowTheWheelThroughARun) {
   ASSERT_EQ(window.State().lCurrFrame, frames - 1);
   EXPECT_TRUE(window.plcFrm(1).Visible()) << "back from the last frame";
 }
+
+// A resize reloads the pane of a multi-frame image at the frame on show, and
+// the frame arrows stay as the steps there left them.
+struct FrameStep {
+  int arrow;  // 0 previous, 1 next
+  int shift;
+};
+
+struct ResizeAtFrame {
+  const char* name;
+  std::vector<FrameStep> steps;  // by the frame arrows, from the first frame
+  int frame;                     // where they lead; 0 for the last frame
+};
+
+void PrintTo(const ResizeAtFrame& c, std::ostream* os) { *os << c.name; }
+
+const ResizeAtFrame kResizeFrames[] = {
+    {"BackAtTheFirst", {{1, 0}, {0, 0}}, 1},
+    {"AtTheSecond", {{1, 0}}, 2},
+    {"AtTheLast", {{1, ShiftKey}}, 0},
+};
+
+class FramesThroughAResize : public AssembledWindow, public ::testing::WithParamInterface<ResizeAtFrame> {
+ protected:
+  std::pair<int32_t, int32_t> PictureSize() {
+    const BitmapInfo info = window.Picture1(0).Picture().GetObject();
+    return {info.Width, info.Height};
+  }
+  void Step(int arrow, int shift = 0) {
+    Simulate::MouseDown(window.plcFrm(arrow), LeftButton, shift);
+    SampleCt::Settle(window);
+  }
+};
+
+TEST_P(FramesThroughAResize, KeepTheFrameAndItsArrows) {
+  ShowTheRun();
+  auto& state = window.State();
+  const int frames = window.scrFrames.Max();
+  ASSERT_GT(frames, 2);
+  for (const FrameStep& step : GetParam().steps) Step(step.arrow, step.shift);
+  const int frame = GetParam().frame == 0 ? frames : GetParam().frame;
+  ASSERT_EQ(state.lCurrFrame, frame);
+  ASSERT_EQ(window.plcFrm(0).Visible(), frame > 1);
+  ASSERT_EQ(window.plcFrm(1).Visible(), frame < frames);
+
+  const auto before = PictureSize();
+  window.Move(0, 0, 12000, 8500);
+  ASSERT_TRUE(Application::RunUntil([&] { return PictureSize() != before; }, 10000))
+      << "the resize reloads the pane";
+  SampleCt::Settle(window);
+  EXPECT_EQ(state.lCurrFrame, frame);
+  EXPECT_EQ(window.scrFrames.Value(), frame);
+  EXPECT_EQ(window.plcFrm(0).Visible(), frame > 1) << "frame " << frame << " of " << frames;
+  EXPECT_EQ(window.plcFrm(1).Visible(), frame < frames) << "frame " << frame << " of " << frames;
+
+  // The pane shows that frame: as stepping off and back draws it at the new size.
+  const auto reloaded = SampleCt::Bits(window.Picture1(0).Picture());
+  const int away = frame > 1 ? 0 : 1;
+  Step(away);
+  Step(1 - away);
+  ASSERT_EQ(state.lCurrFrame, frame);
+  EXPECT_TRUE(SampleCt::Bits(window.Picture1(0).Picture()) == reloaded) << "frame " << frame << " after the resize";
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, FramesThroughAResize, ::testing::ValuesIn(kResizeFrames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The hint the loop shows while it plays tells how to stop it: it goes with
 // the loop, and the next opening of the window does not show it either.
