@@ -115,3 +115,5 @@ function(kavrin_fuzz_finish)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kavrin_fuzz_finish)
+
+kavrin_add_gtest(DicomMutatorTests SOURCES tests/DicomMutatorTests.cpp LIBS kavrin_testing_fuzz)
