@@ -255,16 +255,21 @@ struct FragmentTally {
   const void* buffer = nullptr;  // ours, handed to CTN
   std::uint32_t fragments = 0;
   std::uint64_t bytes = 0;
+  std::vector<void*> blocks;  // CTN's, freed once it returns
 };
 
 // CTN calls back once per fragment it starts (the offset table included)
 // and once more, with no bytes, when the value ends. The offset table comes
-// in a block CTN allocated for it and never frees: it is ours to free.
+// in a block CTN allocated for it and never frees: it is ours to free, but
+// only after CTN returns, as it still reads the block after the call.
 CONDITION TallyFragments(void* bytes, U32 bytesExported, int, int, int lastFlag, int startOfFragment, void* context) {
   auto* tally = static_cast<FragmentTally*>(context);
   if (startOfFragment && !(lastFlag && bytesExported == 0)) ++tally->fragments;
   tally->bytes += bytesExported;
-  if (bytes != nullptr && bytes != tally->buffer) std::free(bytes);
+  if (bytes != nullptr && bytes != tally->buffer &&
+      std::find(tally->blocks.begin(), tally->blocks.end(), bytes) == tally->blocks.end()) {
+    tally->blocks.push_back(bytes);
+  }
   return DCM_NORMAL;
 }
 }  // namespace
@@ -311,6 +316,7 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
       listed.fragments = tally.fragments;
       listed.fragmentBytes += tally.bytes + 8 * std::uint64_t{tally.fragments};
     }
+    for (void* block : tally.blocks) std::free(block);
     (void)COND_PopCondition(TRUE);
   }
   for (const ListedElement& listed : elements) visit(listed);
