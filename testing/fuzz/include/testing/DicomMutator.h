@@ -509,7 +509,9 @@ inline bool MutateRegion(Bytes& b, Region& r, Random& rng) {
       static const std::uint32_t kLengths[] = {0, 1, 2, 3, 4, 10, 20, 24, 64};
       const std::uint32_t length = rng.Of(kLengths);
       Bytes added = Header(s.group, s.element, s.vr, length, r.syntax);
-      for (std::uint32_t k = 0; k < length; ++k) added.push_back(static_cast<std::uint8_t>(rng.OneIn(2) ? 'A' : rng.Word()));
+      for (std::uint32_t k = 0; k < length; ++k) {
+        added.push_back(static_cast<std::uint8_t>(rng.OneIn(2) ? 'A' : rng.Word()));
+      }
       Splice(b, r, all, e.start, 0, added, true);
       return true;
     }
@@ -720,7 +722,8 @@ inline std::vector<Pdu> ReadPdus(const Bytes& b, std::size_t at, Bytes& trailing
         Pdv pdv;
         pdv.context = b[p + 4];
         pdv.control = b[p + 5];
-        pdv.fragment.assign(b.begin() + static_cast<long>(p + 6), b.begin() + static_cast<long>(std::max(itemEnd, p + 6)));
+        const std::size_t fragmentEnd = std::max(itemEnd, p + 6);
+        pdv.fragment.assign(b.begin() + static_cast<long>(p + 6), b.begin() + static_cast<long>(fragmentEnd));
         pdu.pdvs.push_back(std::move(pdv));
         p = std::max(itemEnd, p + 6);
       }
@@ -866,7 +869,8 @@ inline void MutateQueryRecords(Bytes& b, Random& rng) {
   std::size_t at = 0;
   while (at + 2 <= b.size()) {
     const std::size_t length = std::min<std::size_t>(b[at + 1], b.size() - at - 2);
-    records.push_back({b[at], Bytes(b.begin() + static_cast<long>(at + 2), b.begin() + static_cast<long>(at + 2 + length))});
+    const auto value = b.begin() + static_cast<long>(at + 2);
+    records.push_back({b[at], Bytes(value, value + static_cast<long>(length))});
     at += 2 + length;
   }
   if (records.empty() || rng.OneIn(6)) {
@@ -899,7 +903,8 @@ inline void MutateQueryRecords(Bytes& b, Random& rng) {
   for (const Record& record : records) {
     out.push_back(record.index);
     out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(record.value.size(), 255)));
-    out.insert(out.end(), record.value.begin(), record.value.begin() + static_cast<long>(std::min<std::size_t>(record.value.size(), 255)));
+    const std::size_t length = std::min<std::size_t>(record.value.size(), 255);
+    out.insert(out.end(), record.value.begin(), record.value.begin() + static_cast<long>(length));
   }
   // A last record whose length runs past the end, now and then.
   if (rng.OneIn(8) && !out.empty()) out.back() = 0xFF;
