@@ -86,6 +86,7 @@ endfunction()
 # it links gets coverage feedback (testing/Fuzzing.cmake); otherwise it is
 # linked with a small driver that replays the seed corpus, so every build keeps
 # the target compiling and CTest runs it over its seeds.
+get_filename_component(KAVRIN_FINDINGS_DIR ${CMAKE_SOURCE_DIR}/../shared/findings ABSOLUTE)
 function(kavrin_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
@@ -95,11 +96,10 @@ function(kavrin_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
     target_link_libraries(${name} PRIVATE kavrin_fuzz_replay kavrin_testing_own_temp)
-    if(F_CORPUS)
-      add_test(NAME ${name}.seeds COMMAND ${name} ${F_CORPUS})
-    else()
-      add_test(NAME ${name}.seeds COMMAND ${name})
-    endif()
+    # Inputs found by runs outside this tree (../shared/findings, beside the
+    # clone) are named after their target and replayed with its seeds.
+    file(GLOB findings CONFIGURE_DEPENDS ${KAVRIN_FINDINGS_DIR}/${name}-*)
+    add_test(NAME ${name}.seeds COMMAND ${name} ${F_CORPUS} ${findings})
     set_tests_properties(${name}.seeds PROPERTIES LABELS fuzz)
   endif()
   set_property(TARGET ${name} PROPERTY KAVRIN_FUZZ_CORPUS "${F_CORPUS}")

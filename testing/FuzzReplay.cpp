@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 void RunFile(const std::filesystem::path& path) {
+  // Named before it runs, so that a report (a crash, memcheck's) follows the
+  // name of the input that caused it.
+  std::printf("replaying %s\n", path.c_str());
+  std::fflush(stdout);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

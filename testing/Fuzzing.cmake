@@ -10,7 +10,8 @@ target_include_directories(kavrin_testing_fuzz INTERFACE ${CMAKE_CURRENT_SOURCE_
 #   add_dependencies), is compiled with coverage feedback; a library with only
 #   AddressSanitizer hides its branches from the fuzzer;
 # - the target "fuzzers" builds them all, and fuzzers.txt in the build folder
-#   lists each with its seed folders for scripts/fuzz.
+#   lists each for scripts/fuzz: its name, "ctn" when it reaches CTN (else
+#   "plain") and its seed folders.
 
 # Collects the targets of this tree reachable from `target` through its link
 # libraries into the list named by `out`.
@@ -71,15 +72,35 @@ function(kavrin_fuzz_finish)
   endif()
   set(manifest "")
   set(closure)
+  find_program(KAVRIN_VALGRIND valgrind)
   foreach(fuzzer ${fuzzers})
     add_dependencies(fuzzers ${fuzzer})
     get_target_property(corpus ${fuzzer} KAVRIN_FUZZ_CORPUS)
     if(NOT corpus)
       set(corpus "")
     endif()
-    string(APPEND manifest "${fuzzer}\t${corpus}\n")
-    kavrin_fuzz_link_closure(${fuzzer} closure)
+    # CTN is a prebuilt archive: neither coverage nor AddressSanitizer sees
+    # inside it, so a target that reaches it is also replayed under memcheck.
+    set(own)
+    kavrin_fuzz_link_closure(${fuzzer} own)
+    set(ctn plain)
+    if(dicomcore_ctn IN_LIST own)
+      set(ctn ctn)
+    endif()
+    string(APPEND manifest "${fuzzer}\t${ctn}\t${corpus}\n")
+    list(APPEND closure ${own})
+    if(ctn STREQUAL "ctn" AND NOT KAVRIN_FUZZ)
+      if(KAVRIN_VALGRIND)
+        file(GLOB findings CONFIGURE_DEPENDS ${KAVRIN_FINDINGS_DIR}/${fuzzer}-*)
+        add_test(NAME ${fuzzer}.valgrind
+          COMMAND ${CMAKE_SOURCE_DIR}/testing/fuzz/valgrind-replay $<TARGET_FILE:${fuzzer}> ${corpus} ${findings})
+        set_tests_properties(${fuzzer}.valgrind PROPERTIES LABELS "fuzz;valgrind")
+      else()
+        message(STATUS "valgrind not found: ${fuzzer} is replayed without memcheck")
+      endif()
+    endif()
   endforeach()
+  list(REMOVE_DUPLICATES closure)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "${manifest}")
   if(NOT KAVRIN_FUZZ)
     return()
@@ -94,3 +115,5 @@ function(kavrin_fuzz_finish)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kavrin_fuzz_finish)
+
+kavrin_add_gtest(DicomMutatorTests SOURCES tests/DicomMutatorTests.cpp LIBS kavrin_testing_fuzz)

@@ -22,6 +22,8 @@
 #include "CtnReceiveFolder.h"
 #include "PduGate.h"
 
+#include <testing/DicomMutator.h>
+
 using dicomcore::CtnReceiveFolder;
 using dicomcore::PduGate;
 
@@ -142,4 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)COND_PopCondition(TRUE);
   Folder().Empty();
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return testing_fixtures::MutateDicom(testing_fixtures::DicomFraming::SelectorThenPdus, data, size, maxSize, seed);
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <testing/DicomMutator.h>
+
 // When CTN gives up on a stream that passed the check (element order, odd
 // lengths ...) it leaks what it had built; that is its own code.
 extern "C" const char* __lsan_default_suppressions() {
@@ -28,4 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (object != nullptr) DCM_CloseObject(&object);
   COND_PopCondition(TRUE);
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return testing_fixtures::MutateDicom(testing_fixtures::DicomFraming::SyntaxByte, data, size, maxSize, seed);
 }

@@ -14,6 +14,8 @@
 #include "CtnDataSet.h"
 #include "QueryRecords.h"
 
+#include <testing/DicomMutator.h>
+
 using namespace dicomcore;
 
 namespace {
@@ -58,4 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return testing_fixtures::MutateDicom(testing_fixtures::DicomFraming::QueryRecords, data, size, maxSize, seed);
 }

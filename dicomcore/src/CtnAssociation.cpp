@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "CtnAssociation.h"
 #include "CtnDataSet.h"
 #include "CtnRuntime.h"
+#include "DiagnosticSink.h"
 #include "DicomCoreError.h"
 #include "NetworkSocket.h"
 #include "NodeAddress.h"
@@ -315,14 +317,24 @@ class EmptiedAfter {
 }  // namespace
 
 std::uint32_t CtnAssociation::Request(CtnNetwork& network, AssociationParameters& parameters,
-                                      const NodeAddress& node) {
+                                      const NodeAddress& node, Receives receives) {
   auto lock = CtnRuntime::Lock();
   Release();
   if (!network.Exists()) return DUL_NULLKEY;
   int descriptor = -1;
   CtnReceiveFolder folder;
+  if (receives == Receives::DataSets) {
+    try {
+      folder = CtnReceiveFolder::Make(0);
+    } catch (const DicomCoreError& error) {
+      // Not the peer's fault: the caller's text says what is missing.
+      DiagnosticSink::Report(std::string("Nie można utworzyć folderu na dane odbierane od ") + node.host + ": " +
+                                 error.what() + "\n",
+                             "RequestAssociation");
+      return DUL_REQUESTASSOCIATIONFAILED;
+    }
+  }
   try {
-    folder = CtnReceiveFolder::Make(0);
     descriptor = NetworkSocket::Connect(node.host, node.PortNumber(), network.Timeout(), 0).Release();
   } catch (const DicomCoreError&) {
     return DUL_REQUESTASSOCIATIONFAILED;
@@ -395,8 +407,13 @@ std::uint32_t CtnAssociation::Echo(AssociationParameters& parameters) {
   MSG_C_ECHO_RESP response{};
   auto* key = static_cast<DUL_ASSOCIATIONKEY*>(key_);
   EmptiedAfter folder(folder_);
+  // Without a folder of its own (a verification needs none), a command too
+  // large to keep in memory fails to be written rather than landing in the
+  // current folder: nothing can be made under /dev/null.
+  char noFolder[] = "/dev/null";
   return SRV_CEchoRequest(&key, static_cast<DUL_ASSOCIATESERVICEPARAMETERS*>(parameters.Block()), &request,
-                          &response, EchoCallback, const_cast<char*>("Context"), folder.Path());
+                          &response, EchoCallback, const_cast<char*>("Context"),
+                          folder_.Path().empty() ? noFolder : folder.Path());
 }
 
 StoreOutcome CtnAssociation::Store(AssociationParameters& parameters, const std::string& sopClass,

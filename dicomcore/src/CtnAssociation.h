@@ -135,11 +135,15 @@ class CtnAssociation {
   CtnAssociation& operator=(const CtnAssociation&) = delete;
   ~CtnAssociation();
 
+  // Whether what the peer sends may be a data set, which CTN may write to
+  // disc: only then the association needs a folder of its own.
+  enum class Receives { DataSets, CommandsOnly };
   // Connects (bounded by the network's time-out) and requests the
   // association. CTN's condition; a connection that cannot be made, or no
-  // folder for what the peer sends, gives
-  // CtnCondition::RequestAssociationFailed.
-  std::uint32_t Request(CtnNetwork& network, AssociationParameters& parameters, const NodeAddress& node);
+  // folder for what the peer sends (reported with its path and the reason
+  // to the diagnostic sink), gives CtnCondition::RequestAssociationFailed.
+  std::uint32_t Request(CtnNetwork& network, AssociationParameters& parameters, const NodeAddress& node,
+                        Receives receives = Receives::DataSets);
   bool Open() const { return key_ != nullptr; }
   // A-RELEASE, then drop. Never throws.
   void Release() noexcept;

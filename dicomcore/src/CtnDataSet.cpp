@@ -253,20 +253,23 @@ Condition CtnDataSet::Size(std::uint32_t& size) const {
 namespace {
 struct FragmentTally {
   const void* buffer = nullptr;  // ours, handed to CTN
-  void* offsetTable = nullptr;   // CTN's, left to us
   std::uint32_t fragments = 0;
   std::uint64_t bytes = 0;
+  std::vector<void*> blocks;  // CTN's, freed once it returns
 };
 
 // CTN calls back once per fragment it starts (the offset table included)
 // and once more, with no bytes, when the value ends. The offset table comes
 // in a block CTN allocated for it and never frees: it is ours to free, but
-// only once CTN is done, as it goes on reading the table for each fragment.
+// only after CTN returns, as it still reads the block after the call.
 CONDITION TallyFragments(void* bytes, U32 bytesExported, int, int, int lastFlag, int startOfFragment, void* context) {
   auto* tally = static_cast<FragmentTally*>(context);
   if (startOfFragment && !(lastFlag && bytesExported == 0)) ++tally->fragments;
   tally->bytes += bytesExported;
-  if (bytes != nullptr && bytes != tally->buffer) tally->offsetTable = bytes;
+  if (bytes != nullptr && bytes != tally->buffer &&
+      std::find(tally->blocks.begin(), tally->blocks.end(), bytes) == tally->blocks.end()) {
+    tally->blocks.push_back(bytes);
+  }
   return DCM_NORMAL;
 }
 }  // namespace
@@ -313,7 +316,7 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
       listed.fragments = tally.fragments;
       listed.fragmentBytes += tally.bytes + 8 * std::uint64_t{tally.fragments};
     }
-    std::free(tally.offsetTable);
+    for (void* block : tally.blocks) std::free(block);
     (void)COND_PopCondition(TRUE);
   }
   for (const ListedElement& listed : elements) visit(listed);

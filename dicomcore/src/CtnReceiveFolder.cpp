@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -48,7 +50,8 @@ CtnReceiveFolder CtnReceiveFolder::Make(std::int32_t failureCode) {
     throw DicomCoreError(failureCode, failure.what());
   }
   if (::mkdtemp(pattern.data()) == nullptr) {
-    throw DicomCoreError(failureCode, "Cannot make a folder in " + pattern);
+    const int reason = errno;
+    throw DicomCoreError(failureCode, "Cannot make the folder " + pattern + ": " + std::strerror(reason));
   }
   // The descriptors CTN leaves open name their file by its canonical path.
   std::error_code error;

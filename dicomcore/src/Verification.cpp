@@ -30,7 +30,7 @@ std::int32_t Verification::Echo(const NodeAddress& node, const std::string& role
     return Result::EchoProposalFailed;
   }
   CtnAssociation association;
-  std::uint32_t requested = association.Request(network, parameters, node);
+  std::uint32_t requested = association.Request(network, parameters, node, CtnAssociation::Receives::CommandsOnly);
   if (requested == CtnCondition::AssociationRejected) {
     ClearCtnConditions();
     return Result::EchoRejected;

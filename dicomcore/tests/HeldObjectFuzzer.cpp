@@ -12,6 +12,8 @@
 
 #include <dicomcore/ObjectExports.h>
 
+#include <testing/DicomMutator.h>
+
 namespace {
 
 struct Tag {
@@ -108,4 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOne(data, size);
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return testing_fixtures::MutateDicom(testing_fixtures::DicomFraming::File, data, size, maxSize, seed);
 }
