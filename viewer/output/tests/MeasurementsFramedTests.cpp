@@ -125,9 +125,10 @@ std::vector<uint32_t> OwnPixels(const platform::Control& pane) {
 
 // Runs the program's events until the screen shows in `where` what `wanted`
 // says of it, or `capMs` has passed; the pixels the screen showed last.
-std::vector<uint32_t> AwaitScreen(const ScreenRect& where, const std::function<bool(const std::vector<uint32_t>&)>& wanted,
-                                  int capMs = 5000) {
-  std::vector<uint32_t> seen = testing_fixtures::ScreenPixels(where);
+using Pixels = std::vector<uint32_t>;
+
+Pixels AwaitScreen(const ScreenRect& where, const std::function<bool(const Pixels&)>& wanted, int capMs = 5000) {
+  Pixels seen = testing_fixtures::ScreenPixels(where);
   platform::Application::RunUntil(
       [&] {
         seen = testing_fixtures::ScreenPixels(where);
