@@ -503,4 +503,39 @@ void MoveWindow(unsigned long window, int x, int y) {
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
+std::vector<uint32_t> ScreenPixels(const ScreenRect& r) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok() || r.width < 1 || r.height < 1) return {};
+  xcb_connection_t* c = connection.c;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (r.x < 0 || r.y < 0 || r.x + r.width > screen->width_in_pixels || r.y + r.height > screen->height_in_pixels)
+    return {};
+  // The root's pixels are the screen's: a compositing manager paints there.
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+      xcb_get_image_reply(c,
+                          xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(r.x),
+                                        static_cast<int16_t>(r.y), static_cast<uint16_t>(r.width),
+                                        static_cast<uint16_t>(r.height), ~0u),
+                          nullptr),
+      &std::free);
+  const size_t count = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+  if (!image || image->depth != 24 || static_cast<size_t>(xcb_get_image_data_length(image.get())) < count * 4)
+    return {};
+  const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
+  std::vector<uint32_t> pixels(data, data + count);
+  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFFu;
+  return pixels;
+}
+
+void MovePointer(int x, int y) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return;
+  xcb_connection_t* c = connection.c;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_warp_pointer(c, XCB_WINDOW_NONE, screen->root, 0, 0, 0, 0, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  Sync(c);
+}
+
 }  // namespace testing_fixtures

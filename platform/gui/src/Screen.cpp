@@ -64,7 +64,21 @@ void Screen::SetMousePointer(MousePointer pointer) {
   Application::Ensure();
   ProgramPointer() = pointer;
   if (pointer == MousePointer::Default) {
+    const bool wasSet = QApplication::overrideCursor() != nullptr;
     while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+    // What a window paints while the pointer over it changes can miss a
+    // compositing manager's screen (metacity's on a display that draws the
+    // pointer itself, as Xvfb): the window holds the new pixels, the screen
+    // keeps the old ones until something else paints there. With the pointer
+    // back, every shown control paints once more through the event loop; the
+    // window's own update would leave out the controls that cover it.
+    if (wasSet)
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        window->update();
+        for (QWidget* control : window->findChildren<QWidget*>())
+          if (control->isVisible()) control->update();
+      }
   } else if (QApplication::overrideCursor() != nullptr) {
     QApplication::changeOverrideCursor(ToCursor(pointer, {}));
   } else {

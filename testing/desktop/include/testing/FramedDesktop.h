@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace testing_fixtures {
 
@@ -118,5 +120,15 @@ class PlayedWindowManager {
 // at x, y (pixels of the screen), from a connection of its own: what a window
 // manager that declares no frame does when the user drags the window.
 void MoveWindow(unsigned long window, int x, int y);
+
+// What the display shows in the rectangle `r` (pixels of the screen), row by
+// row as 0xRRGGBB: under a compositing manager, what the manager painted on
+// the screen, which may differ from what the windows hold. Empty when the
+// rectangle does not lie on the screen.
+std::vector<uint32_t> ScreenPixels(const ScreenRect& r);
+
+// Puts the pointer at x, y (pixels of the screen), where a user's hand
+// leaves it.
+void MovePointer(int x, int y);
 
 }  // namespace testing_fixtures
