@@ -155,12 +155,7 @@ TEST_F(AssembledWindow, PatientArrowsAndTheLabelsPopUpSwitchBetweenPatients) {
 
 TEST_F(AssembledWindow, FrameCounterReadsFromTheFirstPictureOfARun) {
   ASSERT_EQ(modStrInfos::Load_StrInfos(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang"), 0);
-  int run = 0;
-  for (int entry = 1; entry <= list.count(); ++entry)
-    if (list.PatientData(static_cast<int16_t>(entry))->DStudy()->PatientID == "KL000003") run = entry;
-  ASSERT_GT(run, 0) << "the disc holds the angiography run";
-  Simulate::ChooseItem(*navigation.cmbPatients, run - 1);
-  SampleCt::Settle(window);
+  ASSERT_NO_FATAL_FAILURE(ShowTheRun());
   ASSERT_GT(window.scrFrames.Max(), 1);
   EXPECT_TRUE(window.txtFrameInfo.Visible());
   EXPECT_EQ(window.txtFrameInfo.Text(), "Klatka 1 z " + std::to_string(window.scrFrames.Max()));
@@ -342,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, ArrowsAfterAMove, ::testing::ValuesIn(kMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssembledWindow, FrameArrowsFollowTheWheelThroughARun) {
-  ShowTheRun();
+  ASSERT_NO_FATAL_FAILURE(ShowTheRun());
   const int frames = window.scrFrames.Max();
   ASSERT_GT(frames, 2);
   Simulate::Wheel(window.Picture1(0), -120);
@@ -393,7 +388,7 @@ class FramesThroughAResize : public AssembledWindow, public ::testing::WithParam
 };
 
 TEST_P(FramesThroughAResize, KeepTheFrameAndItsArrows) {
-  ShowTheRun();
+  ASSERT_NO_FATAL_FAILURE(ShowTheRun());
   auto& state = window.State();
   const int frames = window.scrFrames.Max();
   ASSERT_GT(frames, 2);
