@@ -93,10 +93,28 @@ Seen InsideOf(const Form& form) {
                                        << " ms: " << seen();
 }
 
-// Reached, and kept.
+// Where the window ends: what a check needs holds on for a second. A
+// manager answers in steps and may pass through it on the way (openbox
+// restores a window to its own size, then to the screen's, and the window
+// layer asks its own size again).
 ::testing::AssertionResult Ends(const std::function<bool()>& done, const Seen& seen) {
-  ::testing::AssertionResult reached = Reaches(done, seen);
-  return reached ? Keeps(done, seen) : reached;
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> since;
+  bool reached = false;
+  const bool held = Application::RunUntil(
+      [&] {
+        if (!done()) {
+          since.reset();
+          return false;
+        }
+        reached = true;
+        if (!since) since = Clock::now();
+        return Clock::now() - *since > std::chrono::seconds(1);
+      },
+      15000);
+  if (held) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (reached ? "never held a second within 15 s: " : "not within 15 s: ")
+                                       << seen();
 }
 
 // The window stands on the display where the window layer put it: the
@@ -140,18 +158,20 @@ TEST_P(BareMaximise, TakesTheScreenAndGivesItBack) {
     form.SetWindowState(WindowState::Maximized);
   }
   const ScreenRect whole{0, 0, 1280, 800};
-  ASSERT_TRUE(Settles([&] { return Inside(form) == whole; })) << "maximised at " << Inside(form);
-  Application::DoEvents();
+  // The window layer has heard of it too.
+  ASSERT_TRUE(Reaches([&] { return Inside(form) == whole && AsPut(form); }, InsideOf(form)));
   EXPECT_EQ(form.WindowState(), WindowState::Maximized);
   EXPECT_EQ(Px(form.ScaleWidth()), 1280);
   EXPECT_EQ(laidOutFor, (std::vector<double>{form.ScaleWidth(), form.ScaleHeight()}))
       << "the last layout was made for another size";
   form.SetWindowState(WindowState::Normal);
-  ASSERT_TRUE(Settles([&] {
-    const ScreenRect now = Inside(form);
-    return GetParam().beforeShown ? now.width == 800 - 8 && now.height == 600 - 27 : now == normal;
-  })) << "restored at " << Inside(form);
-  Application::DoEvents();
+  ASSERT_TRUE(Reaches(
+      [&] {
+        const ScreenRect now = Inside(form);
+        return AsPut(form) &&
+               (GetParam().beforeShown ? now.width == 800 - 8 && now.height == 600 - 27 : now == normal);
+      },
+      InsideOf(form)));
   EXPECT_EQ(laidOutFor, (std::vector<double>{form.ScaleWidth(), form.ScaleHeight()}));
 }
 
@@ -326,11 +346,15 @@ void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 // shows it whole. Either way the frame ends on the screen, where the window
 // says it is.
 void MainWindowFrameOnScreen(LateDesktop& d) {
-  EXPECT_TRUE(Settles([&] { return OnTheScreen(Framed(d.main)); })) << "framed at " << Framed(d.main);
-  Application::DoEvents();
-  const ScreenRect frame = Framed(d.main);
-  EXPECT_EQ(Px(d.main.Left()), frame.x);
-  EXPECT_EQ(Px(d.main.Top()), frame.y);
+  EXPECT_TRUE(Ends(
+      [&] {
+        const ScreenRect frame = Framed(d.main);
+        return OnTheScreen(frame) && Px(d.main.Left()) == frame.x && Px(d.main.Top()) == frame.y;
+      },
+      [&] {
+        return "framed at " + Text(Framed(d.main)) + ", said at " + Text(Px(d.main.Left())) + "," +
+               Text(Px(d.main.Top()));
+      }));
 }
 
 // The image window's own geometry, where it stood before the program
@@ -374,10 +398,11 @@ void ImageWindowReopened(LateDesktop& d) {
   d.image.SetWidth(12000);
   d.image.SetWindowState(WindowState::Maximized);
   d.image.Show();
-  EXPECT_TRUE(Settles([&] { return Exposed(d.image) && Framed(d.image) == kScreen; }))
-      << "shown at " << Framed(d.image);
-  Application::DoEvents();
-  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized);
+  EXPECT_TRUE(Reaches(
+      [&] {
+        return Exposed(d.image) && Framed(d.image) == kScreen && d.image.WindowState() == WindowState::Maximized;
+      },
+      [&] { return "shown at " + Text(Framed(d.image)) + ", state " + Text(static_cast<int>(d.image.WindowState())); }));
   // The layout is made for the inside the window has.
   EXPECT_EQ(QSize(Px(d.image.ScaleWidth()), Px(d.image.ScaleHeight())), WindowOf(d.image)->size());
   d.image.SetWindowState(WindowState::Normal);
@@ -520,10 +545,12 @@ struct UndeclaredDesktop {
   ::testing::AssertionResult EndsFramedAt(const Form& form, const ScreenRect& frame) const {
     return Ends([&] { return FrameOf(form) == frame && Grown(InsideOf(form)) == frame; }, Where(form));
   }
-  // Left and Top say where the frame stands.
+  // Left and Top say where the frame stands, once the window layer has
+  // heard where it does.
   void ExpectReportedAt(const Form& form, const ScreenRect& frame) {
-    EXPECT_EQ(Px(form.Left()), frame.x) << form.Caption();
-    EXPECT_EQ(Px(form.Top()), frame.y) << form.Caption();
+    EXPECT_TRUE(Reaches([&] { return Px(form.Left()) == frame.x && Px(form.Top()) == frame.y; },
+                        [&] { return form.Caption() + " says " + Text(Px(form.Left())) + "," + Text(Px(form.Top())); }))
+        << " for a frame at " << frame;
   }
   testing_fixtures::UndeclaredFrames manager;
 };
@@ -567,8 +594,7 @@ void PlacedBeforeTheFrameCame(UndeclaredDesktop& d) {
   ASSERT_TRUE(Reaches([&] { return AsPut(form); }, InsideOf(form)));
   d.Take(form);
   EXPECT_TRUE(d.EndsFramedAt(form, Grown(ScreenRect{100 + kBorder, 100 + kBorder + kTitle, 400 - 8, 300 - 27})));
-  EXPECT_EQ(form.Left(), 1500);
-  EXPECT_EQ(form.Top(), 1500);
+  d.ExpectReportedAt(form, ScreenRect{100, 100, 0, 0});
 }
 
 // The next window is placed with the frame the manager drew around the
@@ -592,8 +618,7 @@ void PlacedOnceTheFrameIsKnown(UndeclaredDesktop& d) {
   ShowExposed(dialog);
   d.Take(dialog);
   EXPECT_TRUE(d.EndsFramedAt(dialog, Grown(ScreenRect{200 + kBorder, 200 + kBorder + kTitle, 400 - 8, 300 - 27})));
-  EXPECT_EQ(dialog.Left(), 3000);
-  EXPECT_EQ(dialog.Top(), 3000);
+  d.ExpectReportedAt(dialog, ScreenRect{200, 200, 0, 0});
 }
 
 // Maximised by the program where nobody maximises: the inside took the
