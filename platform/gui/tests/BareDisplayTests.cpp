@@ -73,9 +73,8 @@ Seen InsideOf(const Form& form) {
   return ::testing::AssertionFailure() << "not within 10 s: " << seen();
 }
 
-// What a check needs holds on for a second: a step the manager or the window
-// layer takes late (a restore asked again, a place asked again once the
-// window is uncovered) undoes it within that time.
+// What a check needs holds on for a second from now: what a manager says
+// late (that a hidden window it let go of is in no state) comes within it.
 ::testing::AssertionResult Keeps(const std::function<bool()>& holds, const Seen& seen) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
