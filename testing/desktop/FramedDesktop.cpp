@@ -295,6 +295,25 @@ ScreenRect FrameOnScreen(unsigned long window) {
   return {rect.x - left, rect.y - top, rect.width + left + right, rect.height + top + bottom};
 }
 
+ScreenRect InsideOnScreen(unsigned long window) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return {};
+  xcb_connection_t* c = connection.c;
+  const auto client = static_cast<xcb_window_t>(window);
+  xcb_window_t root = XCB_WINDOW_NONE;
+  if (ParentOf(c, client, &root) == XCB_WINDOW_NONE) return {};
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr), &std::free);
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return {};
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr), &std::free);
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, client, root, 0, 0), nullptr), &std::free);
+  if (!geometry || !origin) return {};
+  return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
 void DeclareFrame(unsigned long window, int left, int right, int top, int bottom) {
   const char* display = std::getenv("DISPLAY");
   Connection connection(display != nullptr ? display : "");

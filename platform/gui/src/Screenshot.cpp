@@ -3,6 +3,7 @@
 #include <platform/Picture.h>
 
 #include <QPixmap>
+#include <QWindow>
 
 #include "GuiInternals.h"
 
@@ -40,6 +41,12 @@ Screenshot Screenshot::Of(const Control& control) {
 PixelPoint Screenshot::Origin(const Form& form) {
   const QPoint at = const_cast<Form&>(form).Client().widget->mapToGlobal(QPoint(0, 0));
   return {at.x(), at.y()};
+}
+
+unsigned long Screenshot::WindowId(const Form& form) {
+  QWidget* top = FormWidget(const_cast<Form&>(form));
+  const QWindow* window = top != nullptr ? top->windowHandle() : nullptr;
+  return window != nullptr ? static_cast<unsigned long>(window->winId()) : 0;
 }
 
 int Screenshot::Width() const { return impl_->image.width(); }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,22 +48,80 @@ int Px(double twips) { return static_cast<int>(std::lround(twips / Screen::Twips
 
 bool Settles(const std::function<bool()>& done) { return Application::RunUntil(done, 10000); }
 
-// Where the window stands once the window manager and the window layer are
-// done with it: it has held that place a while.
-ScreenRect Still(const Form& form) {
+// What a check is to read next, or says it saw.
+using Seen = std::function<std::string()>;
+
+template <class T>
+std::string Text(const T& value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+Seen InsideOf(const Form& form) {
+  return [&form] { return "inside at " + Text(Inside(form)); };
+}
+
+// Waits for what a check needs, however slowly the manager and the window
+// layer answer: a window that held still a while may still be between two of
+// their steps. At the cap it fails, saying what it saw last.
+::testing::AssertionResult Reaches(const std::function<bool()>& done, const Seen& seen) {
+  if (Application::RunUntil(done, 10000)) {
+    Application::DoEvents();
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "not within 10 s: " << seen();
+}
+
+// What a check needs holds on for a second from now: what a manager says
+// late (that a hidden window it let go of is in no state) comes within it.
+::testing::AssertionResult Keeps(const std::function<bool()>& holds, const Seen& seen) {
   using Clock = std::chrono::steady_clock;
-  ScreenRect last = Inside(form);
-  Clock::time_point since = Clock::now();
+  const Clock::time_point start = Clock::now();
+  bool broken = false;
   Application::RunUntil(
       [&] {
-        const ScreenRect now = Inside(form);
-        if (!(now == last)) since = Clock::now();
-        last = now;
-        return Clock::now() - since > std::chrono::milliseconds(400);
+        broken = !holds();
+        return broken || Clock::now() - start > std::chrono::seconds(1);
       },
-      10000);
-  Application::DoEvents();
-  return Inside(form);
+      5000);
+  if (!broken) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "left after "
+                                       << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
+                                              .count()
+                                       << " ms: " << seen();
+}
+
+// Where the window ends: what a check needs holds on for a second. A
+// manager answers in steps and may pass through it on the way (openbox
+// restores a window to its own size, then to the screen's, and the window
+// layer asks its own size again).
+::testing::AssertionResult Ends(const std::function<bool()>& done, const Seen& seen) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> since;
+  bool reached = false;
+  const bool held = Application::RunUntil(
+      [&] {
+        if (!done()) {
+          since.reset();
+          return false;
+        }
+        reached = true;
+        if (!since) since = Clock::now();
+        return Clock::now() - *since > std::chrono::seconds(1);
+      },
+      15000);
+  if (held) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (reached ? "never held a second within 15 s: " : "not within 15 s: ")
+                                       << seen();
+}
+
+// The window stands on the display where the window layer put it: the
+// program's own place and size, with no manager to answer, have reached the
+// display server.
+bool AsPut(const Form& form) {
+  const QRect put = WindowOf(form)->geometry();
+  return Exposed(form) && Inside(form) == ScreenRect{put.x(), put.y(), put.width(), put.height()};
 }
 
 void ShowExposed(Form& form) {
@@ -97,18 +157,20 @@ TEST_P(BareMaximise, TakesTheScreenAndGivesItBack) {
     form.SetWindowState(WindowState::Maximized);
   }
   const ScreenRect whole{0, 0, 1280, 800};
-  ASSERT_TRUE(Settles([&] { return Inside(form) == whole; })) << "maximised at " << Inside(form);
-  Application::DoEvents();
+  // The window layer has heard of it too.
+  ASSERT_TRUE(Reaches([&] { return Inside(form) == whole && AsPut(form); }, InsideOf(form)));
   EXPECT_EQ(form.WindowState(), WindowState::Maximized);
   EXPECT_EQ(Px(form.ScaleWidth()), 1280);
   EXPECT_EQ(laidOutFor, (std::vector<double>{form.ScaleWidth(), form.ScaleHeight()}))
       << "the last layout was made for another size";
   form.SetWindowState(WindowState::Normal);
-  ASSERT_TRUE(Settles([&] {
-    const ScreenRect now = Inside(form);
-    return GetParam().beforeShown ? now.width == 800 - 8 && now.height == 600 - 27 : now == normal;
-  })) << "restored at " << Inside(form);
-  Application::DoEvents();
+  ASSERT_TRUE(Reaches(
+      [&] {
+        const ScreenRect now = Inside(form);
+        return AsPut(form) &&
+               (GetParam().beforeShown ? now.width == 800 - 8 && now.height == 600 - 27 : now == normal);
+      },
+      InsideOf(form)));
   EXPECT_EQ(laidOutFor, (std::vector<double>{form.ScaleWidth(), form.ScaleHeight()}));
 }
 
@@ -161,9 +223,8 @@ TEST_P(BareRestore, EndsAtTheWindowsOwnSizeWhateverTheManagersLastStep) {
   const QSize last = GetParam().lastStep;
   manager->Resize(id, last.width(), last.height());
   ASSERT_TRUE(Settles([&] { return WindowOf(form)->size() == last; })) << "the last step never came";
-  EXPECT_TRUE(Settles([&] { return WindowOf(form)->size() == own; })) << "left at " << Inside(form);
-  const ScreenRect still = Still(form);
-  EXPECT_EQ(QSize(still.width, still.height), own);
+  EXPECT_TRUE(Ends([&] { return WindowOf(form)->size() == own && QSize(Inside(form).width, Inside(form).height) == own; },
+                   InsideOf(form)));
   EXPECT_EQ(form.WindowState(), WindowState::Normal);
   EXPECT_EQ(QSize(Px(form.ScaleWidth()), Px(form.ScaleHeight())), own);
 }
@@ -284,11 +345,15 @@ void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 // shows it whole. Either way the frame ends on the screen, where the window
 // says it is.
 void MainWindowFrameOnScreen(LateDesktop& d) {
-  EXPECT_TRUE(Settles([&] { return OnTheScreen(Framed(d.main)); })) << "framed at " << Framed(d.main);
-  Application::DoEvents();
-  const ScreenRect frame = Framed(d.main);
-  EXPECT_EQ(Px(d.main.Left()), frame.x);
-  EXPECT_EQ(Px(d.main.Top()), frame.y);
+  EXPECT_TRUE(Ends(
+      [&] {
+        const ScreenRect frame = Framed(d.main);
+        return OnTheScreen(frame) && Px(d.main.Left()) == frame.x && Px(d.main.Top()) == frame.y;
+      },
+      [&] {
+        return "framed at " + Text(Framed(d.main)) + ", said at " + Text(Px(d.main.Left())) + "," +
+               Text(Px(d.main.Top()));
+      }));
 }
 
 // The image window's own geometry, where it stood before the program
@@ -304,8 +369,8 @@ bool AtItsOwnGeometry(const LateDesktop& d) {
 // goes back to where it stood before.
 void ImageWindowRestored(LateDesktop& d) {
   d.image.SetWindowState(WindowState::Normal);
-  EXPECT_TRUE(Settles([&] { return AtItsOwnGeometry(d); })) << "restored at " << Framed(d.image);
-  EXPECT_EQ(Still(d.image), Framed(d.image));
+  // A manager's later step (its restore ends at the screen's size) undoes it.
+  EXPECT_TRUE(Ends([&] { return AtItsOwnGeometry(d); }, [&] { return "restored at " + Text(Framed(d.image)); }));
   EXPECT_EQ(Px(d.image.ScaleWidth()), 800 - 8);
   EXPECT_EQ(Px(d.image.ScaleHeight()), 600 - 27);
 }
@@ -314,8 +379,9 @@ void HideImageWindow(LateDesktop& d) {
   d.image.Hide();
   ASSERT_TRUE(Settles([&] { return testing_fixtures::Released(WindowOf(d.image)->winId()); }));
   // What the manager says of a window it let go of: it maximises it no more.
-  Still(d.image);
-  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized) << "a hidden window keeps the state the program gave it";
+  EXPECT_TRUE(Keeps([&] { return d.image.WindowState() == WindowState::Maximized; },
+                    [&] { return "the state " + Text(static_cast<int>(d.image.WindowState())); }))
+      << "a hidden window keeps the state the program gave it";
 }
 
 // The image window closed and opened again as the main window does it: its
@@ -331,10 +397,11 @@ void ImageWindowReopened(LateDesktop& d) {
   d.image.SetWidth(12000);
   d.image.SetWindowState(WindowState::Maximized);
   d.image.Show();
-  EXPECT_TRUE(Settles([&] { return Exposed(d.image) && Framed(d.image) == kScreen; }))
-      << "shown at " << Framed(d.image);
-  Application::DoEvents();
-  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized);
+  EXPECT_TRUE(Reaches(
+      [&] {
+        return Exposed(d.image) && Framed(d.image) == kScreen && d.image.WindowState() == WindowState::Maximized;
+      },
+      [&] { return "shown at " + Text(Framed(d.image)) + ", state " + Text(static_cast<int>(d.image.WindowState())); }));
   // The layout is made for the inside the window has.
   EXPECT_EQ(QSize(Px(d.image.ScaleWidth()), Px(d.image.ScaleHeight())), WindowOf(d.image)->size());
   d.image.SetWindowState(WindowState::Normal);
@@ -361,10 +428,14 @@ void FirstDialogCentred(LateDesktop& d) {
   CentreOnOwner(dialog);
   dialog.Show();
   ASSERT_TRUE(Settles([&] { return Exposed(dialog) && Framed(dialog).height > WindowOf(dialog)->height(); }));
-  const ScreenRect frame = Still(dialog);
-  const ScreenRect over = Framed(d.image);
-  EXPECT_NEAR(frame.x + frame.width / 2.0, over.x + over.width / 2.0, 1) << frame << " over " << over;
-  EXPECT_NEAR(frame.y + frame.height / 2.0, over.y + over.height / 2.0, 1) << frame << " over " << over;
+  const auto centred = [&] {
+    const ScreenRect frame = Framed(dialog);
+    const ScreenRect over = Framed(d.image);
+    return frame.height > WindowOf(dialog)->height() &&
+           std::abs(frame.x + frame.width / 2.0 - (over.x + over.width / 2.0)) <= 1 &&
+           std::abs(frame.y + frame.height / 2.0 - (over.y + over.height / 2.0)) <= 1;
+  };
+  EXPECT_TRUE(Ends(centred, [&] { return Text(Framed(dialog)) + " over " + Text(Framed(d.image)); }));
 }
 
 class BareLateManager : public ::testing::TestWithParam<LateCase> {};
@@ -410,7 +481,8 @@ TEST_P(BareUndeclaredFrame, WindowMovedByTheUserStaysWhereItWasMoved) {
   form.Move(1500, 1500, 6000, 4500);
   ShowExposed(form);
   // The inside stands where the frame its kind had elsewhere would leave it.
-  const ScreenRect asked = Still(form);
+  ASSERT_TRUE(Reaches([&] { return AsPut(form); }, InsideOf(form)));
+  const ScreenRect asked = Inside(form);
   ASSERT_EQ(Px(form.Left()), 100);
   ASSERT_EQ(Px(form.Top()), 100);
   testing_fixtures::MoveWindow(WindowOf(form)->winId(), asked.x + 400, asked.y + 250);
@@ -420,7 +492,8 @@ TEST_P(BareUndeclaredFrame, WindowMovedByTheUserStaysWhereItWasMoved) {
   EXPECT_EQ(Px(form.Left()), 500);
   EXPECT_EQ(Px(form.Top()), 350);
   GetParam().showAgain(form);
-  EXPECT_EQ(Still(form), (ScreenRect{asked.x + 400, asked.y + 250, asked.width, asked.height}));
+  const ScreenRect moved{asked.x + 400, asked.y + 250, asked.width, asked.height};
+  EXPECT_TRUE(Ends([&] { return Exposed(form) && Inside(form) == moved; }, InsideOf(form)));
   EXPECT_EQ(Px(form.Left()), 500);
   EXPECT_EQ(Px(form.Top()), 350);
 }
@@ -451,6 +524,11 @@ INSTANTIATE_TEST_SUITE_P(Showings, BareUndeclaredFrame, ::testing::ValuesIn(kUnd
 constexpr int kBorder = 4;
 constexpr int kTitle = 20;
 
+ScreenRect Grown(const ScreenRect& inside) {
+  return {inside.x - kBorder, inside.y - kBorder - kTitle, inside.width + 2 * kBorder,
+          inside.height + 2 * kBorder + kTitle};
+}
+
 struct UndeclaredDesktop {
   unsigned long Id(const Form& form) const { return WindowOf(form)->winId(); }
   ScreenRect FrameOf(const Form& form) const { return manager.FrameOf(Id(form)); }
@@ -459,35 +537,23 @@ struct UndeclaredDesktop {
   void Take(const Form& form) {
     ASSERT_TRUE(manager.Take(Id(form), kBorder, kTitle)) << form.Caption() << " is not on the display";
   }
-  // The frame once the manager and the window layer are done with it.
-  ScreenRect StillFrame(const Form& form) {
-    using Clock = std::chrono::steady_clock;
-    auto where = [&] { return std::make_pair(FrameOf(form), InsideOf(form)); };
-    auto last = where();
-    Clock::time_point since = Clock::now();
-    Application::RunUntil(
-        [&] {
-          const auto now = where();
-          if (now != last) since = Clock::now();
-          last = now;
-          return Clock::now() - since > std::chrono::milliseconds(400);
-        },
-        10000);
-    Application::DoEvents();
-    return FrameOf(form);
+  Seen Where(const Form& form) const {
+    return [this, &form] { return "framed at " + Text(FrameOf(form)) + ", inside at " + Text(InsideOf(form)); };
   }
-  // Left and Top say where the frame stands.
+  // The window ends in a frame at `frame`, its inside in it.
+  ::testing::AssertionResult EndsFramedAt(const Form& form, const ScreenRect& frame) const {
+    return Ends([&] { return FrameOf(form) == frame && Grown(InsideOf(form)) == frame; }, Where(form));
+  }
+  // Left and Top say where the frame stands, once the window layer has
+  // heard where it does.
   void ExpectReportedAt(const Form& form, const ScreenRect& frame) {
-    EXPECT_EQ(Px(form.Left()), frame.x) << form.Caption();
-    EXPECT_EQ(Px(form.Top()), frame.y) << form.Caption();
+    EXPECT_TRUE(Reaches([&] { return Px(form.Left()) == frame.x && Px(form.Top()) == frame.y; },
+                        [&] { return form.Caption() + " says " + Text(Px(form.Left())) + "," + Text(Px(form.Top())); }))
+        << " for a frame at " << frame;
   }
   testing_fixtures::UndeclaredFrames manager;
 };
 
-ScreenRect Grown(const ScreenRect& inside) {
-  return {inside.x - kBorder, inside.y - kBorder - kTitle, inside.width + 2 * kBorder,
-          inside.height + 2 * kBorder + kTitle};
-}
 
 struct UndeclaredLateCase {
   const char* name;
@@ -504,13 +570,12 @@ void UnplacedWindowAtTheCorner(UndeclaredDesktop& d) {
   main.SetClientSize(8505, 3750);
   const double width = main.Width(), height = main.Height();
   ShowExposed(main);
-  const ScreenRect inside = Still(main);
+  ASSERT_TRUE(Reaches([&] { return AsPut(main); }, InsideOf(main)));
+  const ScreenRect inside = Inside(main);
   ASSERT_EQ(inside.y, 0);
   d.Take(main);
-  const ScreenRect frame = d.StillFrame(main);
-  EXPECT_TRUE(OnTheScreen(frame)) << "framed at " << frame;
-  EXPECT_EQ(frame, (ScreenRect{0, 0, inside.width + 2 * kBorder, inside.height + 2 * kBorder + kTitle}));
-  EXPECT_EQ(Grown(d.InsideOf(main)), frame);
+  const ScreenRect frame{0, 0, inside.width + 2 * kBorder, inside.height + 2 * kBorder + kTitle};
+  EXPECT_TRUE(d.EndsFramedAt(main, frame));
   d.ExpectReportedAt(main, frame);
   // The size the layouts count stays.
   EXPECT_EQ(main.Width(), width);
@@ -525,11 +590,10 @@ void PlacedBeforeTheFrameCame(UndeclaredDesktop& d) {
   form.Move(1500, 1500, 6000, 4500);
   ShowExposed(form);
   // Where the frame of its kind, if one was seen, would leave the inside.
-  Still(form);
+  ASSERT_TRUE(Reaches([&] { return AsPut(form); }, InsideOf(form)));
   d.Take(form);
-  EXPECT_EQ(d.StillFrame(form), Grown(ScreenRect{100 + kBorder, 100 + kBorder + kTitle, 400 - 8, 300 - 27}));
-  EXPECT_EQ(form.Left(), 1500);
-  EXPECT_EQ(form.Top(), 1500);
+  EXPECT_TRUE(d.EndsFramedAt(form, Grown(ScreenRect{100 + kBorder, 100 + kBorder + kTitle, 400 - 8, 300 - 27})));
+  d.ExpectReportedAt(form, ScreenRect{100, 100, 0, 0});
 }
 
 // The next window is placed with the frame the manager drew around the
@@ -540,15 +604,20 @@ void PlacedOnceTheFrameIsKnown(UndeclaredDesktop& d) {
   main.SetClientSize(8505, 3750);
   ShowExposed(main);
   d.Take(main);
-  d.StillFrame(main);
+  // The window layer has read the frame: it says where the frame stands.
+  ASSERT_TRUE(Reaches(
+      [&] {
+        const ScreenRect frame = d.FrameOf(main);
+        return frame.width > 0 && OnTheScreen(frame) && Px(main.Left()) == frame.x && Px(main.Top()) == frame.y;
+      },
+      d.Where(main)));
   Form dialog;
   dialog.SetCaption("Info");
   dialog.Move(3000, 3000, 6000, 4500);
   ShowExposed(dialog);
   d.Take(dialog);
-  EXPECT_EQ(d.StillFrame(dialog), Grown(ScreenRect{200 + kBorder, 200 + kBorder + kTitle, 400 - 8, 300 - 27}));
-  EXPECT_EQ(dialog.Left(), 3000);
-  EXPECT_EQ(dialog.Top(), 3000);
+  EXPECT_TRUE(d.EndsFramedAt(dialog, Grown(ScreenRect{200 + kBorder, 200 + kBorder + kTitle, 400 - 8, 300 - 27})));
+  d.ExpectReportedAt(dialog, ScreenRect{200, 200, 0, 0});
 }
 
 // Maximised by the program where nobody maximises: the inside took the
@@ -565,17 +634,19 @@ void MaximisedByTheProgram(UndeclaredDesktop& d) {
   ShowExposed(image);
   ASSERT_TRUE(Settles([&] { return Inside(image) == kScreen; })) << "maximised at " << Inside(image);
   d.Take(image);
-  EXPECT_EQ(d.StillFrame(image), kScreen);
-  EXPECT_EQ(d.InsideOf(image), (ScreenRect{kBorder, kBorder + kTitle, 1280 - 2 * kBorder, 800 - 2 * kBorder - kTitle}));
+  EXPECT_TRUE(d.EndsFramedAt(image, kScreen));
   EXPECT_EQ(image.WindowState(), WindowState::Maximized);
   EXPECT_EQ(QSize(Px(image.ScaleWidth()), Px(image.ScaleHeight())), WindowOf(image)->size());
   EXPECT_EQ(laidOutFor, (std::vector<double>{image.ScaleWidth(), image.ScaleHeight()}))
       << "the last layout was made for another size";
   image.SetWindowState(WindowState::Normal);
-  ASSERT_TRUE(Settles([&] { return d.InsideOf(image).width == 800 - 8; })) << "restored at " << d.InsideOf(image);
-  const ScreenRect frame = d.StillFrame(image);
-  EXPECT_TRUE(OnTheScreen(frame)) << "restored at " << frame;
-  EXPECT_EQ(d.InsideOf(image).height, 600 - 27);
+  EXPECT_TRUE(Ends(
+      [&] {
+        const ScreenRect inside = d.InsideOf(image);
+        return OnTheScreen(d.FrameOf(image)) && Grown(inside) == d.FrameOf(image) && inside.width == 800 - 8 &&
+               inside.height == 600 - 27;
+      },
+      d.Where(image)));
 }
 
 // The user drags a framed window aside, and it is hidden and shown (the
@@ -587,8 +658,14 @@ void DraggedHiddenAndShown(UndeclaredDesktop& d) {
   form.Move(1500, 1500, 6000, 4500);
   ShowExposed(form);
   d.Take(form);
-  const ScreenRect placed = d.StillFrame(form);
-  ASSERT_EQ(Px(form.Top()), 100);
+  // Framed where the program put it, the frame read.
+  ASSERT_TRUE(Reaches(
+      [&] {
+        const ScreenRect frame = d.FrameOf(form);
+        return frame.y == 100 && Grown(d.InsideOf(form)) == frame && Px(form.Top()) == 100;
+      },
+      d.Where(form)));
+  const ScreenRect placed = d.FrameOf(form);
   d.manager.Drag(d.Id(form), 500, 350);
   const ScreenRect dragged{500, 350, placed.width, placed.height};
   const QPoint moved(500 + kBorder, 350 + kBorder + kTitle);
@@ -600,7 +677,7 @@ void DraggedHiddenAndShown(UndeclaredDesktop& d) {
   ASSERT_TRUE(Settles([&] { return !Exposed(form) && d.FrameOf(form).width == 0; }));
   ShowExposed(form);
   d.Take(form);
-  EXPECT_EQ(d.StillFrame(form), dragged);
+  EXPECT_TRUE(d.EndsFramedAt(form, dragged));
   d.ExpectReportedAt(form, dragged);
 }
 

@@ -282,13 +282,15 @@ using testing::kOpenings;
 
 class FileOpening : public ImageWindowTools, public ::testing::WithParamInterface<OpeningCase> {
  protected:
-  // The reload that follows an opening.
+  // The reload that follows an opening, and the commands it defers: a
+  // loaded machine may take longer than they usually do.
   void AwaitReload() {
-    for (int i = 0; i < 200 && assembly.tmrRefresh->Enabled(); ++i) {
-      platform::Application::DoEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    SampleCt::Settle(window);
+    const auto& deferred = window.State().Deferred;
+    const bool done = platform::Application::RunUntil(
+        [&] { return !assembly.tmrRefresh->Enabled() && deferred.Empty() && !deferred.Enabled(); }, 10000);
+    ASSERT_TRUE(done) << "the reload after the opening did not end within 10 s: its timer "
+                      << (assembly.tmrRefresh->Enabled() ? "still waits" : "ran") << ", deferred commands "
+                      << (deferred.Empty() ? "none" : "left") << (deferred.Enabled() ? ", still running" : "");
   }
 };
 
@@ -308,7 +310,7 @@ TEST_P(FileOpening, ShowsTheFileAloneInTheMaximisedWindow) {
   responder.AnswerFileDialog(SampleCt::Disc() + "DICOM/PAT2/STUDY2/USRGB/IM0001");
   Simulate::MouseDown(assembly.plcReadImg(), c.button);
   Simulate::MouseUp(assembly.plcReadImg(), c.button);
-  AwaitReload();
+  ASSERT_NO_FATAL_FAILURE(AwaitReload());
   EXPECT_TRUE(responder.Errors().empty());
 
   EXPECT_EQ(window.WindowState(), platform::WindowState::Maximized);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -78,20 +77,45 @@ Geometry GeometryOf(const platform::Form& form) {
           origin.X,                     origin.Y};
 }
 
-// Where a window stands once it has held its place a while; with `framed`,
-// once the window manager has framed it too and the window layer answered.
+// The window as the display server has it.
+struct OnDisplay {
+  testing_fixtures::ScreenRect frame, inside;
+};
+
+OnDisplay DisplayOf(const platform::Form& form) {
+  const unsigned long id = platform::Screenshot::WindowId(form);
+  return {testing_fixtures::FrameOnScreen(id), testing_fixtures::InsideOnScreen(id)};
+}
+
+int Round(double pixels) { return static_cast<int>(std::lround(pixels)); }
+
+// The window layer and the display server agree on where the window stands:
+// the inside (its menu bar above) is where the display has it; with
+// `framed`, the manager has framed it where the form says its frame stands;
+// maximised, it takes the whole screen.
+bool Agree(const platform::Form& form, const Geometry& g, const OnDisplay& d, bool framed) {
+  const testing_fixtures::ScreenRect screen{0, 0, 1280, 800};
+  if (d.inside.width == 0) return false;
+  if (g.originX != d.inside.x || Round(g.insideWidth) != d.inside.width ||
+      g.originY + Round(g.insideHeight) != d.inside.y + d.inside.height)
+    return false;
+  const bool maximised = form.WindowState() == platform::WindowState::Maximized;
+  if (!framed) return !maximised || d.inside == screen;
+  const testing_fixtures::ScreenRect said{Round(g.left), Round(g.top), Round(g.width), Round(g.height)};
+  return d.frame.height - d.inside.height > 10 && said == d.frame && (!maximised || d.frame == screen);
+}
+
+// Where a window stands once the display shows it where the window layer
+// says it is; with `framed`, once the window manager has framed it there too.
+// A manager under load may answer late: the wait is for that answer, not for
+// a pause; at the cap the test fails, saying what was seen.
 Geometry Hold(const platform::Form& form, bool framed = false) {
-  using Clock = std::chrono::steady_clock;
-  Geometry last = GeometryOf(form);
-  Clock::time_point since = Clock::now();
-  platform::Application::RunUntil(
-      [&] {
-        const Geometry now = GeometryOf(form);
-        if (!(now == last) || (framed && now.height - now.insideHeight <= 10)) since = Clock::now();
-        last = now;
-        return Clock::now() - since > std::chrono::milliseconds(400);
-      },
-      10000);
+  if (platform::Application::RunUntil([&] { return Agree(form, GeometryOf(form), DisplayOf(form), framed); },
+                                      15000))
+    return GeometryOf(form);
+  const OnDisplay d = DisplayOf(form);
+  ADD_FAILURE() << form.Caption() << (framed ? " never framed" : " never shown") << " where the window layer says: "
+                << GeometryOf(form) << "; on the display framed at " << d.frame << ", inside at " << d.inside;
   return GeometryOf(form);
 }
 
@@ -289,6 +313,7 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
   const Geometry over = Settle(owner);
   const size_t errorsBefore = p.responder.Errors().size();
   std::vector<Geometry> seen;
+  unsigned long shownAs = 0;
   const auto look = [&](platform::Form& dialog) {
     const Geometry g = Settle(dialog);
     seen.push_back(g);
@@ -299,6 +324,7 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
     EXPECT_GE(g.originY, g.top) << g;
     EXPECT_LE(g.originX + g.insideWidth, g.left + g.width + 0.5) << g;
     EXPECT_LE(g.originY + g.insideHeight, g.top + g.height + 0.5) << g;
+    shownAs = platform::Screenshot::WindowId(dialog);
     c.close(p, dialog);
   };
   for (int opening = 0; opening < 5; ++opening) {
@@ -311,6 +337,12 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
       look(c.modeless(p));
     }
     ASSERT_EQ(seen.size(), before + 1) << "opening " << opening + 1 << " showed nothing";
+    // Opened again once the manager has let go of it and the program has
+    // heard of it, as a user does: a window shown again before either is
+    // placed by the manager where its last showing's frame stood.
+    ASSERT_TRUE(platform::Application::RunUntil([&] { return testing_fixtures::Released(shownAs); }, 15000))
+        << "the manager kept the closed window";
+    platform::Application::RunUntil([] { return false; }, 100);
   }
   for (const Geometry& g : seen) EXPECT_EQ(g, seen.front());
   const Geometry& g = seen.front();

@@ -25,6 +25,9 @@ class Screenshot {
   // Where the inside of the form (below its menu bar) begins on the screen,
   // in pixels: the grab's origin.
   static PixelPoint Origin(const Form& form);
+  // The window system's id of the form's window (an X window on X11), for a
+  // test that reads where the window stands from the display server.
+  static unsigned long WindowId(const Form& form);
 
   Screenshot(Screenshot&&) noexcept;
   Screenshot& operator=(Screenshot&&) noexcept;

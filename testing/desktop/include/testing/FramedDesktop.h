@@ -52,6 +52,10 @@ std::ostream& operator<<(std::ostream& os, const ScreenRect& r);
 // or its frame is not stated yet.
 ScreenRect FrameOnScreen(unsigned long window);
 
+// The window alone, where the display server has it: its inside, wherever it
+// lies (framed or not); empty while it is not shown.
+ScreenRect InsideOnScreen(unsigned long window);
+
 // States a frame for the X window `window` (_NET_FRAME_EXTENTS, in pixels),
 // as a window manager does when it frames the window or changes its frame:
 // on a display without a manager, a test plays one that frames late.
