@@ -67,6 +67,7 @@ PduGate::PduGate(std::unique_ptr<Transport> transport, std::uint32_t maxPdu)
 int PduGate::Write(const void* data, int size) {
   if (refused_ || closed_ || size < 0) return Failed();
   const auto* bytes = static_cast<const std::uint8_t*>(data);
+  NoteRequest(bytes, static_cast<std::size_t>(size));
   int written = 0;
   while (written < size) {
     long sent = transport_->Send(bytes + written, static_cast<std::size_t>(size - written));
@@ -88,6 +89,19 @@ int PduGate::Read(void* data, int size) {
   std::memcpy(data, pending_.data() + served_, count);
   served_ += count;
   return static_cast<int>(count);
+}
+
+void PduGate::NoteRequest(const std::uint8_t* data, std::size_t size) {
+  if (phase_ != AssociationPduCheck::Phase::AwaitingAnswer || requestWhole_) return;
+  request_.insert(request_.end(), data, data + size);
+  if (request_.size() < AssociationPduCheck::kHeaderLength) return;
+  const std::size_t length = static_cast<std::size_t>(request_[2]) << 24 | static_cast<std::size_t>(request_[3]) << 16 |
+                             static_cast<std::size_t>(request_[4]) << 8 | request_[5];
+  if (request_.size() < AssociationPduCheck::kHeaderLength + length) return;
+  proposed_ = AssociationPduCheck::ProposedContexts(request_.data(), AssociationPduCheck::kHeaderLength + length);
+  requestWhole_ = true;
+  request_.clear();
+  request_.shrink_to_fit();
 }
 
 int PduGate::Failed() {
@@ -154,7 +168,7 @@ int PduGate::FetchPdu() {
     return -1;
   }
   std::vector<AssociationPduCheck::AcceptedContext> accepted = accepted_;
-  Verdict verdict = AssociationPduCheck::CheckPdu(pending_.data(), pending_.size(), phase_, maxPdu_, accepted);
+  Verdict verdict = AssociationPduCheck::CheckPdu(pending_.data(), pending_.size(), phase_, maxPdu_, proposed_, accepted);
   if (verdict != Verdict::Sound || (pending_[0] == 0x04 && !MessagesSound())) {
     pending_.clear();
     Refuse(kInvalidParameter);

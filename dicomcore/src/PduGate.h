@@ -62,6 +62,8 @@ class PduGate {
   bool ReceiveExactly(std::uint8_t* data, std::size_t size, bool& ended);
   // The commands and data sets the PDVs of a sound P-DATA PDU carry.
   bool MessagesSound();
+  // Keeps what CTN writes of its A-ASSOCIATE-RQ.
+  void NoteRequest(const std::uint8_t* data, std::size_t size);
   void Refuse(std::uint8_t reason);
   void SendAbort(std::uint8_t source, std::uint8_t reason);
   // -1 with an errno that CTN does not retry on.
@@ -70,6 +72,11 @@ class PduGate {
   std::unique_ptr<Transport> transport_;
   std::uint32_t maxPdu_;
   AssociationPduCheck::Phase phase_ = AssociationPduCheck::Phase::AwaitingAnswer;
+  // Our A-ASSOCIATE-RQ as CTN writes it, until it is whole, then the
+  // contexts it proposed.
+  std::vector<std::uint8_t> request_;
+  std::vector<std::uint8_t> proposed_;
+  bool requestWhole_ = false;
   std::vector<AssociationPduCheck::AcceptedContext> accepted_;
   std::vector<std::uint8_t> pending_;
   std::size_t served_ = 0;

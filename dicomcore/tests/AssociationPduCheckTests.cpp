@@ -62,6 +62,25 @@ Bytes Accept(const Bytes& items) {
 Bytes SoundItems(const std::string& syntax = "1.2.840.10008.1.2") {
   return AppContext() + Context(1, Syntax(syntax)) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
 }
+// Our RQ, proposing contexts 1 (verification) and 3 (study find).
+Bytes Request() {
+  Bytes body{0, 1, 0, 0};
+  body.resize(68, 0x20);
+  auto proposal = [](std::uint8_t id, const std::string& abstract) {
+    return Item(0x20, Bytes{id, 0, 0, 0} + Item(0x30, Text(abstract)) + Syntax("1.2.840.10008.1.2"));
+  };
+  return Pdu(0x01, body + AppContext() + proposal(1, "1.2.840.10008.1.1") +
+                       proposal(3, "1.2.840.10008.5.1.4.1.2.2.1") + User(MaxLength(16384)));
+}
+
+// A sound AC whose body is `bodyLength` bytes, padded by a sub-item that
+// CTN skips.
+Bytes AcceptOfBodyLength(std::size_t bodyLength) {
+  const Bytes head = AppContext() + Context(1, Syntax("1.2.840.10008.1.2"));
+  const Bytes known = MaxLength(16384) + Item(0x52, Text("1.2.3"));
+  const std::size_t padding = bodyLength - 68 - head.size() - 4 - known.size() - 4;
+  return Accept(head + User(known + Item(0x5F, Bytes(padding, 0))));
+}
 
 // A P-DATA PDU of PDVs (context, control, value).
 struct Pdv {
@@ -164,6 +183,25 @@ std::vector<PduCase> PduCases() {
       {"PdvOfAContextNotAccepted", Data({{3, 3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"PdvWithReservedControlBits", Data({{1, 0xF3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"DataPduLongerThanWeTake", Data({{1, 2, Bytes(20000, 0)}}), associated, Verdict::BadLength},
+      {"AcceptOfAContextNotProposed",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + Context(5, Syntax("1.2.840.10008.1.2")) +
+              User(MaxLength(16384))),
+       awaiting, Verdict::BadStructure},
+      {"ContextAnsweredTwice",
+       Accept(AppContext() + Context(1, {}, 3) + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(16384))),
+       awaiting, Verdict::BadStructure},
+      {"AcceptFillingCtnsBuffer", AcceptOfBodyLength(3 * 8192 - 6), awaiting, Verdict::Sound},
+      {"AcceptPastCtnsBuffer", AcceptOfBodyLength(3 * 8192 - 5), awaiting, Verdict::BadLength},
+      // CTN finds each PDV but the first two by the length of the one two
+      // before it.
+      {"PdvsOfTheFirstsLengthThenAShorterLast",
+       Data({{1, 0, Bytes(10, 1)}, {1, 0, Bytes(10, 2)}, {1, 2, Bytes(3, 3)}}), associated, Verdict::Sound},
+      {"TwoPdvsOfDifferingLengths", Data({{1, 1, Bytes(30, 1)}, {1, 3, Bytes(9, 2)}}), associated, Verdict::Sound},
+      {"ThreePdvsOfDifferingLengths", Data({{1, 1, Bytes(29, 1)}, {1, 1, Bytes(9, 2)}, {1, 3, Bytes(32, 3)}}),
+       associated, Verdict::BadStructure},
+      {"MiddlePdvLongerThanTheFirst",
+       Data({{1, 0, Bytes(8, 1)}, {1, 0, Bytes(8, 2)}, {1, 0, Bytes(12, 3)}, {1, 2, Bytes(8, 4)}}), associated,
+       Verdict::BadStructure},
   };
 }
 
@@ -171,8 +209,12 @@ class PduCheckTest : public testing::TestWithParam<PduCase> {};
 
 TEST_P(PduCheckTest, GivesItsVerdict) {
   const auto& c = GetParam();
+  const Bytes request = Request();
+  const std::vector<std::uint8_t> proposed = AssociationPduCheck::ProposedContexts(request.data(), request.size());
+  ASSERT_EQ((std::vector<std::uint8_t>{1, 3}), proposed);
   std::vector<AssociationPduCheck::AcceptedContext> accepted{{1, "1.2.840.10008.1.2"}};
-  EXPECT_EQ(c.expected, AssociationPduCheck::CheckPdu(c.pdu.data(), c.pdu.size(), c.phase, 16384, accepted));
+  EXPECT_EQ(c.expected,
+            AssociationPduCheck::CheckPdu(c.pdu.data(), c.pdu.size(), c.phase, 16384, proposed, accepted));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pdus, PduCheckTest, testing::ValuesIn(PduCases()),
@@ -278,7 +320,13 @@ TEST_P(GateTest, HandsOverOnlySoundPdus) {
   Bytes sent;
   bool closed = false;
   PduGate gate(std::make_unique<Script>(accept + c.afterAccept, sent, closed), 16384);
-  // CTN reads the header, then the rest.
+  // CTN writes its RQ in two parts, then reads the header of the answer,
+  // then the rest.
+  const Bytes request = Request();
+  ASSERT_EQ(10, gate.Write(request.data(), 10));
+  ASSERT_EQ(static_cast<int>(request.size() - 10), gate.Write(request.data() + 10, static_cast<int>(request.size() - 10)));
+  ASSERT_EQ(request, sent);
+  sent.clear();
   Bytes read(accept.size());
   ASSERT_EQ(6, gate.Read(read.data(), 6));
   ASSERT_EQ(static_cast<int>(accept.size() - 6), gate.Read(read.data() + 6, static_cast<int>(accept.size() - 6)));
@@ -308,6 +356,16 @@ TEST_P(GateTest, HandsOverOnlySoundPdus) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, GateTest, testing::ValuesIn(GateCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gate, RefusesAnAcceptWhenItSawNoRequest) {
+  const Bytes accept = Accept(SoundItems());
+  Bytes sent;
+  bool closed = false;
+  PduGate gate(std::make_unique<Script>(accept, sent, closed), 16384);
+  Bytes read(accept.size());
+  EXPECT_EQ(-1, gate.Read(read.data(), 6));
+  EXPECT_TRUE(gate.Refused());
+}
 
 TEST(Gate, EndOfStreamIsAFailureForCtn) {
   Bytes sent;
