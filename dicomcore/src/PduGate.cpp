@@ -184,11 +184,27 @@ int PduGate::FetchPdu() {
 bool PduGate::MessagesSound() {
   for (const auto& pdv : AssociationPduCheck::SplitPdvs(pending_.data(), pending_.size())) {
     std::vector<std::uint8_t>& message = pdv.command ? command_ : dataSet_;
-    // A data set begins only after its command has ended.
-    if (!pdv.command && !command_.empty()) return false;
-    if (pdv.length > kMaxMessage - message.size()) return false;
+    std::uint8_t& context = pdv.command ? commandContext_ : dataSetContext_;
+    // A data set begins only after its command has ended, and a command only
+    // after the data set before it: CTN reads either to its last PDV.
+    if (!pdv.command && commandContext_ != 0) return false;
+    if (pdv.command && dataSetContext_ != 0) return false;
+    // All PDVs of a message, and a data set and its command, name one
+    // context: CTN's report of another one reads an argument it never
+    // passed. No context we propose is 0.
+    if (context == 0) {
+      if (!pdv.command && pdv.contextId != lastCommandContext_) return false;
+      context = pdv.contextId;
+    } else if (pdv.contextId != context) {
+      return false;
+    }
+    // CTN gathers a command in a buffer of 8 KiB.
+    const std::size_t limit = pdv.command ? kMaxCommand : kMaxMessage;
+    if (pdv.length > limit - message.size()) return false;
     message.insert(message.end(), pdv.data, pdv.data + pdv.length);
     if (!pdv.last) continue;
+    context = 0;
+    if (pdv.command) lastCommandContext_ = pdv.contextId;
     // A command set is never empty. CTN imports commands and data sets alike
     // as implicit VR little endian, whatever syntax the peer accepted for
     // the context (a data set of more than 16 KiB through a file it writes

@@ -36,6 +36,8 @@ class PduGate {
   // The largest data set the gate takes in one message: a requester only
   // receives identifiers and command sets.
   static constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
+  // The largest command set: CTN gathers one in a buffer of 8 KiB.
+  static constexpr std::size_t kMaxCommand = 8192;
 
   PduGate(std::unique_ptr<Transport> transport, std::uint32_t maxPdu);
   PduGate(const PduGate&) = delete;
@@ -82,6 +84,11 @@ class PduGate {
   std::size_t served_ = 0;
   std::vector<std::uint8_t> command_;
   std::vector<std::uint8_t> dataSet_;
+  // The context of the command or data set under way (0: none), and of the
+  // last command that ended.
+  std::uint8_t commandContext_ = 0;
+  std::uint8_t dataSetContext_ = 0;
+  std::uint8_t lastCommandContext_ = 0;
   bool refused_ = false;
   bool closed_ = false;
   bool ended_ = false;  // the stream ended, failed or timed out

@@ -60,7 +60,8 @@ Bytes Accept(const Bytes& items) {
   return Pdu(0x02, body + items);
 }
 Bytes SoundItems(const std::string& syntax = "1.2.840.10008.1.2") {
-  return AppContext() + Context(1, Syntax(syntax)) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
+  return AppContext() + Context(1, Syntax(syntax)) + Context(3, Syntax(syntax)) +
+         User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
 }
 // Our RQ, proposing contexts 1 (verification) and 3 (study find).
 Bytes Request() {
@@ -296,6 +297,15 @@ std::vector<GateCase> GateCases() {
   const Bytes hiddenHead(hidden.begin(), hidden.begin() + 16000);
   const Bytes hiddenTail(hidden.begin() + 16000, hidden.end());
   const std::string explicitLittle = "1.2.840.10008.1.2.1";
+  // A command of `size` bytes, padded by an error comment.
+  auto commandOf = [&](std::size_t size) {
+    Bytes padded = command;
+    Le16(padded, 0x0000);
+    Le16(padded, 0x0902);
+    Le32(padded, static_cast<std::uint32_t>(size - command.size() - 8));
+    padded.resize(size, 'C');
+    return padded;
+  };
   return {
       {"CommandInOnePdv", Data({{1, 3, command}}), false},
       {"CommandInTwoPdus", Data({{1, 1, firstHalf}}) + Data({{1, 3, secondHalf}}), false},
@@ -306,6 +316,12 @@ std::vector<GateCase> GateCases() {
       {"DataSetInsideACommand", Data({{1, 1, firstHalf}, {1, 2, identifier}}), true},
       {"DataSetValuePastItsEnd", Data({{1, 3, command}, {1, 2, runaway}}), true},
       {"AcceptAgain", Accept(SoundItems()), true, 2},
+      {"CommandFillingCtnsBuffer", Data({{1, 3, commandOf(8192)}}), false},
+      {"CommandPastCtnsBuffer", Data({{1, 3, commandOf(8194)}}), true},
+      {"CommandSwitchingContext", Data({{1, 1, firstHalf}, {3, 3, secondHalf}}), true},
+      {"CommandsOnTwoContexts", Data({{1, 3, command}}) + Data({{3, 3, command}}), false},
+      {"DataSetOnAnotherContextThanItsCommand", Data({{1, 3, command}, {3, 2, identifier}}), true},
+      {"CommandInsideADataSet", Data({{1, 3, command}}) + Data({{1, 0, identifier}}) + Data({{1, 3, command}}), true},
       {"ExplicitDataSetReadAsCtnReadsIt",
        Data({{1, 3, command}}) + Data({{1, 0, hiddenHead}}) + Data({{1, 2, hiddenTail}}), true, 6, explicitLittle},
       {"ImplicitDataSetInAnExplicitContext", Data({{1, 3, command}, {1, 2, identifier}}), false, 6, explicitLittle},
