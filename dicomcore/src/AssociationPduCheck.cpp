@@ -97,6 +97,9 @@ bool UserInformation(const std::uint8_t* value, std::size_t length) {
 Verdict Accept(const std::uint8_t* body, std::size_t length, const std::vector<std::uint8_t>& proposed,
                std::vector<AssociationPduCheck::AcceptedContext>& accepted) {
   if (length < kAcceptFixed) return Verdict::BadLength;
+  // CTN's report of a protocol version it does not speak formats an
+  // argument it never passes.
+  if ((Be16(body) & 0x0001) == 0) return Verdict::BadStructure;
   std::vector<AssociationPduCheck::AcceptedContext> found;
   // CTN leaves the abstract syntax of a context it did not propose
   // uninitialised and compares it later, and finds a context by the first

@@ -135,6 +135,8 @@ void PrintTo(const PduCase& c, std::ostream* os) { *os << c.name; }
 std::vector<PduCase> PduCases() {
   const auto awaiting = Phase::AwaitingAnswer;
   const auto associated = Phase::Associated;
+  Bytes versionTwo = Accept(SoundItems());
+  versionTwo[7] = 2;
   return {
       {"SoundAccept", Accept(SoundItems()), awaiting, Verdict::Sound},
       {"Reject", Pdu(0x03, {0, 1, 1, 3}), awaiting, Verdict::Sound},
@@ -184,6 +186,7 @@ std::vector<PduCase> PduCases() {
       {"PdvOfAContextNotAccepted", Data({{3, 3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"PdvWithReservedControlBits", Data({{1, 0xF3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"DataPduLongerThanWeTake", Data({{1, 2, Bytes(20000, 0)}}), associated, Verdict::BadLength},
+      {"AcceptOfProtocolVersionTwo", versionTwo, awaiting, Verdict::BadStructure},
       {"AcceptOfAContextNotProposed",
        Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + Context(5, Syntax("1.2.840.10008.1.2")) +
               User(MaxLength(16384))),
