@@ -1,5 +1,7 @@
 #include "AssociationPduCheck.h"
 
+#include <algorithm>
+
 namespace dicomcore {
 
 namespace {
@@ -92,10 +94,23 @@ bool UserInformation(const std::uint8_t* value, std::size_t length) {
   });
 }
 
-Verdict Accept(const std::uint8_t* body, std::size_t length,
+Verdict Accept(const std::uint8_t* body, std::size_t length, const std::vector<std::uint8_t>& proposed,
                std::vector<AssociationPduCheck::AcceptedContext>& accepted) {
   if (length < kAcceptFixed) return Verdict::BadLength;
+  // CTN's report of a protocol version it does not speak formats an
+  // argument it never passes.
+  if ((Be16(body) & 0x0001) == 0) return Verdict::BadStructure;
   std::vector<AssociationPduCheck::AcceptedContext> found;
+  // CTN leaves the abstract syntax of a context it did not propose
+  // uninitialised and compares it later, and finds a context by the first
+  // answer with its ID.
+  std::vector<std::uint8_t> unanswered = proposed;
+  auto answer = [&](std::uint8_t id) {
+    auto at = std::find(unanswered.begin(), unanswered.end(), id);
+    if (at == unanswered.end()) return false;
+    unanswered.erase(at);
+    return true;
+  };
   int applicationContexts = 0;
   int userInformation = 0;
   bool sound = Items(body + kAcceptFixed, body + length,
@@ -104,7 +119,7 @@ Verdict Accept(const std::uint8_t* body, std::size_t length,
                          case 0x10:
                            return ++applicationContexts == 1 && size >= 1 && size <= kUidMax;
                          case 0x21:
-                           return PresentationContext(value, size, found);
+                           return size >= 1 && answer(value[0]) && PresentationContext(value, size, found);
                          case 0x50:
                            return ++userInformation == 1 && UserInformation(value, size);
                          default:
@@ -125,12 +140,22 @@ bool KnownContext(std::uint8_t id, const std::vector<AssociationPduCheck::Accept
 Verdict Data(const std::uint8_t* body, std::size_t length,
              const std::vector<AssociationPduCheck::AcceptedContext>& accepted) {
   std::size_t at = 0;
+  std::uint32_t first = 0;
   while (at < length) {
     if (length - at < 4) return Verdict::BadStructure;
     const std::uint32_t item = Be32(body + at);
     at += 4;
     // Each PDV holds at least its context and its control byte.
-    if (item < 2 || item > length - at) return Verdict::BadStructure;
+    if (item < 2 || item > length - at || item - 2 > AssociationPduCheck::kMaxPdvValue) return Verdict::BadStructure;
+    // CTN steps to the next PDV by the length of the one before the current
+    // one (DUL_NextPDV), which lands on it only while every PDV but the last
+    // is as long as the first: elsewhere it reads a length from inside a
+    // value and walks off the PDU.
+    if (first == 0) {
+      first = item;
+    } else if (at + item < length && item != first) {
+      return Verdict::BadStructure;
+    }
     const std::uint8_t context = body[at];
     const std::uint8_t control = body[at + 1];
     if ((control & 0xFC) != 0 || !KnownContext(context, accepted)) return Verdict::BadStructure;
@@ -168,7 +193,8 @@ Verdict AssociationPduCheck::CheckHeader(const std::uint8_t* header, Phase phase
 }
 
 Verdict AssociationPduCheck::CheckPdu(const std::uint8_t* pdu, std::size_t length, Phase phase,
-                                      std::uint32_t maxPdu, std::vector<AcceptedContext>& accepted) {
+                                      std::uint32_t maxPdu, const std::vector<std::uint8_t>& proposed,
+                                      std::vector<AcceptedContext>& accepted) {
   if (pdu == nullptr || length < kHeaderLength) return Verdict::BadLength;
   Verdict header = CheckHeader(pdu, phase, maxPdu);
   if (header != Verdict::Sound) return header;
@@ -176,7 +202,7 @@ Verdict AssociationPduCheck::CheckPdu(const std::uint8_t* pdu, std::size_t lengt
   const std::uint8_t* body = pdu + kHeaderLength;
   const std::size_t bodyLength = length - kHeaderLength;
   switch (pdu[0]) {
-    case kAssociateAccept: return Accept(body, bodyLength, accepted);
+    case kAssociateAccept: return Accept(body, bodyLength, proposed, accepted);
     case kData: return Data(body, bodyLength, accepted);
     default: return Verdict::Sound;  // the fixed 4-byte PDUs: CTN reads them field by field
   }
@@ -193,6 +219,18 @@ std::vector<AssociationPduCheck::Pdv> AssociationPduCheck::SplitPdvs(const std::
     at += 4 + item;
   }
   return pdvs;
+}
+
+std::vector<std::uint8_t> AssociationPduCheck::ProposedContexts(const std::uint8_t* request, std::size_t length) {
+  std::vector<std::uint8_t> ids;
+  if (request == nullptr || length < kHeaderLength + kAcceptFixed || request[0] != 0x01) return ids;
+  // The RQ has the same fixed part as the AC; its contexts are items 0x20.
+  (void)Items(request + kHeaderLength + kAcceptFixed, request + length,
+              [&](std::uint8_t type, const std::uint8_t* value, std::size_t size) {
+                if (type == 0x20 && size >= 1) ids.push_back(value[0]);
+                return true;
+              });
+  return ids;
 }
 
 }  // namespace dicomcore

@@ -14,7 +14,11 @@ namespace dicomcore {
 class AssociationPduCheck {
  public:
   static constexpr std::size_t kHeaderLength = 6;
-  static constexpr std::uint32_t kMaxAcceptLength = 65536;
+  // CTN reads an AC, header and all, into a stack buffer of 24 KiB without
+  // looking at the length.
+  static constexpr std::uint32_t kMaxAcceptLength = 3 * 8192 - kHeaderLength;
+  // CTN copies each PDV of a data set whole into a stack buffer of 16 KiB.
+  static constexpr std::uint32_t kMaxPdvValue = 16384;
 
   // Before the answer to our A-ASSOCIATE-RQ, only AC, RJ and A-ABORT may
   // come; once associated, only P-DATA, the release PDUs and A-ABORT.
@@ -36,11 +40,14 @@ class AssociationPduCheck {
   // `maxPdu` bounds P-DATA (the largest PDU we told the peer we take).
   static Verdict CheckHeader(const std::uint8_t* header, Phase phase, std::uint32_t maxPdu);
 
-  // A whole PDU, header included. For an AC, `accepted` receives the
-  // contexts that the peer accepted; a P-DATA PDU may only name contexts of
-  // `accepted`.
+  // A whole PDU, header included. An AC may answer only the contexts of
+  // `proposed`, each once, and `accepted` receives the contexts that the
+  // peer accepted; a P-DATA PDU may only name contexts of `accepted`.
   static Verdict CheckPdu(const std::uint8_t* pdu, std::size_t length, Phase phase, std::uint32_t maxPdu,
-                          std::vector<AcceptedContext>& accepted);
+                          const std::vector<std::uint8_t>& proposed, std::vector<AcceptedContext>& accepted);
+
+  // The context IDs of our own A-ASSOCIATE-RQ, whole, header included.
+  static std::vector<std::uint8_t> ProposedContexts(const std::uint8_t* request, std::size_t length);
 
   // One PDV of a sound P-DATA PDU.
   struct Pdv {

@@ -67,6 +67,7 @@ PduGate::PduGate(std::unique_ptr<Transport> transport, std::uint32_t maxPdu)
 int PduGate::Write(const void* data, int size) {
   if (refused_ || closed_ || size < 0) return Failed();
   const auto* bytes = static_cast<const std::uint8_t*>(data);
+  NoteRequest(bytes, static_cast<std::size_t>(size));
   int written = 0;
   while (written < size) {
     long sent = transport_->Send(bytes + written, static_cast<std::size_t>(size - written));
@@ -88,6 +89,19 @@ int PduGate::Read(void* data, int size) {
   std::memcpy(data, pending_.data() + served_, count);
   served_ += count;
   return static_cast<int>(count);
+}
+
+void PduGate::NoteRequest(const std::uint8_t* data, std::size_t size) {
+  if (phase_ != AssociationPduCheck::Phase::AwaitingAnswer || requestWhole_) return;
+  request_.insert(request_.end(), data, data + size);
+  if (request_.size() < AssociationPduCheck::kHeaderLength) return;
+  const std::size_t length = static_cast<std::size_t>(request_[2]) << 24 | static_cast<std::size_t>(request_[3]) << 16 |
+                             static_cast<std::size_t>(request_[4]) << 8 | request_[5];
+  if (request_.size() < AssociationPduCheck::kHeaderLength + length) return;
+  proposed_ = AssociationPduCheck::ProposedContexts(request_.data(), AssociationPduCheck::kHeaderLength + length);
+  requestWhole_ = true;
+  request_.clear();
+  request_.shrink_to_fit();
 }
 
 int PduGate::Failed() {
@@ -154,7 +168,7 @@ int PduGate::FetchPdu() {
     return -1;
   }
   std::vector<AssociationPduCheck::AcceptedContext> accepted = accepted_;
-  Verdict verdict = AssociationPduCheck::CheckPdu(pending_.data(), pending_.size(), phase_, maxPdu_, accepted);
+  Verdict verdict = AssociationPduCheck::CheckPdu(pending_.data(), pending_.size(), phase_, maxPdu_, proposed_, accepted);
   if (verdict != Verdict::Sound || (pending_[0] == 0x04 && !MessagesSound())) {
     pending_.clear();
     Refuse(kInvalidParameter);
@@ -170,11 +184,27 @@ int PduGate::FetchPdu() {
 bool PduGate::MessagesSound() {
   for (const auto& pdv : AssociationPduCheck::SplitPdvs(pending_.data(), pending_.size())) {
     std::vector<std::uint8_t>& message = pdv.command ? command_ : dataSet_;
-    // A data set begins only after its command has ended.
-    if (!pdv.command && !command_.empty()) return false;
-    if (pdv.length > kMaxMessage - message.size()) return false;
+    std::uint8_t& context = pdv.command ? commandContext_ : dataSetContext_;
+    // A data set begins only after its command has ended, and a command only
+    // after the data set before it: CTN reads either to its last PDV.
+    if (!pdv.command && commandContext_ != 0) return false;
+    if (pdv.command && dataSetContext_ != 0) return false;
+    // All PDVs of a message, and a data set and its command, name one
+    // context: CTN's report of another one reads an argument it never
+    // passed. No context we propose is 0.
+    if (context == 0) {
+      if (!pdv.command && pdv.contextId != lastCommandContext_) return false;
+      context = pdv.contextId;
+    } else if (pdv.contextId != context) {
+      return false;
+    }
+    // CTN gathers a command in a buffer of 8 KiB.
+    const std::size_t limit = pdv.command ? kMaxCommand : kMaxMessage;
+    if (pdv.length > limit - message.size()) return false;
     message.insert(message.end(), pdv.data, pdv.data + pdv.length);
     if (!pdv.last) continue;
+    context = 0;
+    if (pdv.command) lastCommandContext_ = pdv.contextId;
     // A command set is never empty. CTN imports commands and data sets alike
     // as implicit VR little endian, whatever syntax the peer accepted for
     // the context (a data set of more than 16 KiB through a file it writes

@@ -36,6 +36,8 @@ class PduGate {
   // The largest data set the gate takes in one message: a requester only
   // receives identifiers and command sets.
   static constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
+  // The largest command set: CTN gathers one in a buffer of 8 KiB.
+  static constexpr std::size_t kMaxCommand = 8192;
 
   PduGate(std::unique_ptr<Transport> transport, std::uint32_t maxPdu);
   PduGate(const PduGate&) = delete;
@@ -62,6 +64,8 @@ class PduGate {
   bool ReceiveExactly(std::uint8_t* data, std::size_t size, bool& ended);
   // The commands and data sets the PDVs of a sound P-DATA PDU carry.
   bool MessagesSound();
+  // Keeps what CTN writes of its A-ASSOCIATE-RQ.
+  void NoteRequest(const std::uint8_t* data, std::size_t size);
   void Refuse(std::uint8_t reason);
   void SendAbort(std::uint8_t source, std::uint8_t reason);
   // -1 with an errno that CTN does not retry on.
@@ -70,11 +74,21 @@ class PduGate {
   std::unique_ptr<Transport> transport_;
   std::uint32_t maxPdu_;
   AssociationPduCheck::Phase phase_ = AssociationPduCheck::Phase::AwaitingAnswer;
+  // Our A-ASSOCIATE-RQ as CTN writes it, until it is whole, then the
+  // contexts it proposed.
+  std::vector<std::uint8_t> request_;
+  std::vector<std::uint8_t> proposed_;
+  bool requestWhole_ = false;
   std::vector<AssociationPduCheck::AcceptedContext> accepted_;
   std::vector<std::uint8_t> pending_;
   std::size_t served_ = 0;
   std::vector<std::uint8_t> command_;
   std::vector<std::uint8_t> dataSet_;
+  // The context of the command or data set under way (0: none), and of the
+  // last command that ended.
+  std::uint8_t commandContext_ = 0;
+  std::uint8_t dataSetContext_ = 0;
+  std::uint8_t lastCommandContext_ = 0;
   bool refused_ = false;
   bool closed_ = false;
   bool ended_ = false;  // the stream ended, failed or timed out

@@ -60,7 +60,27 @@ Bytes Accept(const Bytes& items) {
   return Pdu(0x02, body + items);
 }
 Bytes SoundItems(const std::string& syntax = "1.2.840.10008.1.2") {
-  return AppContext() + Context(1, Syntax(syntax)) + User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
+  return AppContext() + Context(1, Syntax(syntax)) + Context(3, Syntax(syntax)) +
+         User(MaxLength(16384) + Item(0x52, Text("1.2.3")));
+}
+// Our RQ, proposing contexts 1 (verification) and 3 (study find).
+Bytes Request() {
+  Bytes body{0, 1, 0, 0};
+  body.resize(68, 0x20);
+  auto proposal = [](std::uint8_t id, const std::string& abstract) {
+    return Item(0x20, Bytes{id, 0, 0, 0} + Item(0x30, Text(abstract)) + Syntax("1.2.840.10008.1.2"));
+  };
+  return Pdu(0x01, body + AppContext() + proposal(1, "1.2.840.10008.1.1") +
+                       proposal(3, "1.2.840.10008.5.1.4.1.2.2.1") + User(MaxLength(16384)));
+}
+
+// A sound AC whose body is `bodyLength` bytes, padded by a sub-item that
+// CTN skips.
+Bytes AcceptOfBodyLength(std::size_t bodyLength) {
+  const Bytes head = AppContext() + Context(1, Syntax("1.2.840.10008.1.2"));
+  const Bytes known = MaxLength(16384) + Item(0x52, Text("1.2.3"));
+  const std::size_t padding = bodyLength - 68 - head.size() - 4 - known.size() - 4;
+  return Accept(head + User(known + Item(0x5F, Bytes(padding, 0))));
 }
 
 // A P-DATA PDU of PDVs (context, control, value).
@@ -115,6 +135,8 @@ void PrintTo(const PduCase& c, std::ostream* os) { *os << c.name; }
 std::vector<PduCase> PduCases() {
   const auto awaiting = Phase::AwaitingAnswer;
   const auto associated = Phase::Associated;
+  Bytes versionTwo = Accept(SoundItems());
+  versionTwo[7] = 2;
   return {
       {"SoundAccept", Accept(SoundItems()), awaiting, Verdict::Sound},
       {"Reject", Pdu(0x03, {0, 1, 1, 3}), awaiting, Verdict::Sound},
@@ -164,6 +186,26 @@ std::vector<PduCase> PduCases() {
       {"PdvOfAContextNotAccepted", Data({{3, 3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"PdvWithReservedControlBits", Data({{1, 0xF3, EchoResponse()}}), associated, Verdict::BadStructure},
       {"DataPduLongerThanWeTake", Data({{1, 2, Bytes(20000, 0)}}), associated, Verdict::BadLength},
+      {"AcceptOfProtocolVersionTwo", versionTwo, awaiting, Verdict::BadStructure},
+      {"AcceptOfAContextNotProposed",
+       Accept(AppContext() + Context(1, Syntax("1.2.840.10008.1.2")) + Context(5, Syntax("1.2.840.10008.1.2")) +
+              User(MaxLength(16384))),
+       awaiting, Verdict::BadStructure},
+      {"ContextAnsweredTwice",
+       Accept(AppContext() + Context(1, {}, 3) + Context(1, Syntax("1.2.840.10008.1.2")) + User(MaxLength(16384))),
+       awaiting, Verdict::BadStructure},
+      {"AcceptFillingCtnsBuffer", AcceptOfBodyLength(3 * 8192 - 6), awaiting, Verdict::Sound},
+      {"AcceptPastCtnsBuffer", AcceptOfBodyLength(3 * 8192 - 5), awaiting, Verdict::BadLength},
+      // CTN finds each PDV but the first two by the length of the one two
+      // before it.
+      {"PdvsOfTheFirstsLengthThenAShorterLast",
+       Data({{1, 0, Bytes(10, 1)}, {1, 0, Bytes(10, 2)}, {1, 2, Bytes(3, 3)}}), associated, Verdict::Sound},
+      {"TwoPdvsOfDifferingLengths", Data({{1, 1, Bytes(30, 1)}, {1, 3, Bytes(9, 2)}}), associated, Verdict::Sound},
+      {"ThreePdvsOfDifferingLengths", Data({{1, 1, Bytes(29, 1)}, {1, 1, Bytes(9, 2)}, {1, 3, Bytes(32, 3)}}),
+       associated, Verdict::BadStructure},
+      {"MiddlePdvLongerThanTheFirst",
+       Data({{1, 0, Bytes(8, 1)}, {1, 0, Bytes(8, 2)}, {1, 0, Bytes(12, 3)}, {1, 2, Bytes(8, 4)}}), associated,
+       Verdict::BadStructure},
   };
 }
 
@@ -171,8 +213,12 @@ class PduCheckTest : public testing::TestWithParam<PduCase> {};
 
 TEST_P(PduCheckTest, GivesItsVerdict) {
   const auto& c = GetParam();
+  const Bytes request = Request();
+  const std::vector<std::uint8_t> proposed = AssociationPduCheck::ProposedContexts(request.data(), request.size());
+  ASSERT_EQ((std::vector<std::uint8_t>{1, 3}), proposed);
   std::vector<AssociationPduCheck::AcceptedContext> accepted{{1, "1.2.840.10008.1.2"}};
-  EXPECT_EQ(c.expected, AssociationPduCheck::CheckPdu(c.pdu.data(), c.pdu.size(), c.phase, 16384, accepted));
+  EXPECT_EQ(c.expected,
+            AssociationPduCheck::CheckPdu(c.pdu.data(), c.pdu.size(), c.phase, 16384, proposed, accepted));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pdus, PduCheckTest, testing::ValuesIn(PduCases()),
@@ -254,6 +300,15 @@ std::vector<GateCase> GateCases() {
   const Bytes hiddenHead(hidden.begin(), hidden.begin() + 16000);
   const Bytes hiddenTail(hidden.begin() + 16000, hidden.end());
   const std::string explicitLittle = "1.2.840.10008.1.2.1";
+  // A command of `size` bytes, padded by an error comment.
+  auto commandOf = [&](std::size_t size) {
+    Bytes padded = command;
+    Le16(padded, 0x0000);
+    Le16(padded, 0x0902);
+    Le32(padded, static_cast<std::uint32_t>(size - command.size() - 8));
+    padded.resize(size, 'C');
+    return padded;
+  };
   return {
       {"CommandInOnePdv", Data({{1, 3, command}}), false},
       {"CommandInTwoPdus", Data({{1, 1, firstHalf}}) + Data({{1, 3, secondHalf}}), false},
@@ -264,6 +319,12 @@ std::vector<GateCase> GateCases() {
       {"DataSetInsideACommand", Data({{1, 1, firstHalf}, {1, 2, identifier}}), true},
       {"DataSetValuePastItsEnd", Data({{1, 3, command}, {1, 2, runaway}}), true},
       {"AcceptAgain", Accept(SoundItems()), true, 2},
+      {"CommandFillingCtnsBuffer", Data({{1, 3, commandOf(8192)}}), false},
+      {"CommandPastCtnsBuffer", Data({{1, 3, commandOf(8194)}}), true},
+      {"CommandSwitchingContext", Data({{1, 1, firstHalf}, {3, 3, secondHalf}}), true},
+      {"CommandsOnTwoContexts", Data({{1, 3, command}}) + Data({{3, 3, command}}), false},
+      {"DataSetOnAnotherContextThanItsCommand", Data({{1, 3, command}, {3, 2, identifier}}), true},
+      {"CommandInsideADataSet", Data({{1, 3, command}}) + Data({{1, 0, identifier}}) + Data({{1, 3, command}}), true},
       {"ExplicitDataSetReadAsCtnReadsIt",
        Data({{1, 3, command}}) + Data({{1, 0, hiddenHead}}) + Data({{1, 2, hiddenTail}}), true, 6, explicitLittle},
       {"ImplicitDataSetInAnExplicitContext", Data({{1, 3, command}, {1, 2, identifier}}), false, 6, explicitLittle},
@@ -278,7 +339,13 @@ TEST_P(GateTest, HandsOverOnlySoundPdus) {
   Bytes sent;
   bool closed = false;
   PduGate gate(std::make_unique<Script>(accept + c.afterAccept, sent, closed), 16384);
-  // CTN reads the header, then the rest.
+  // CTN writes its RQ in two parts, then reads the header of the answer,
+  // then the rest.
+  const Bytes request = Request();
+  ASSERT_EQ(10, gate.Write(request.data(), 10));
+  ASSERT_EQ(static_cast<int>(request.size() - 10), gate.Write(request.data() + 10, static_cast<int>(request.size() - 10)));
+  ASSERT_EQ(request, sent);
+  sent.clear();
   Bytes read(accept.size());
   ASSERT_EQ(6, gate.Read(read.data(), 6));
   ASSERT_EQ(static_cast<int>(accept.size() - 6), gate.Read(read.data() + 6, static_cast<int>(accept.size() - 6)));
@@ -308,6 +375,16 @@ TEST_P(GateTest, HandsOverOnlySoundPdus) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, GateTest, testing::ValuesIn(GateCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gate, RefusesAnAcceptWhenItSawNoRequest) {
+  const Bytes accept = Accept(SoundItems());
+  Bytes sent;
+  bool closed = false;
+  PduGate gate(std::make_unique<Script>(accept, sent, closed), 16384);
+  Bytes read(accept.size());
+  EXPECT_EQ(-1, gate.Read(read.data(), 6));
+  EXPECT_TRUE(gate.Refused());
+}
 
 TEST(Gate, EndOfStreamIsAFailureForCtn) {
   Bytes sent;
