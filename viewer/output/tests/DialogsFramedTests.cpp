@@ -39,6 +39,7 @@
 #include "FormPrinting.h"
 #include "ImageWindowDialogs.h"
 #include "ImageWindowHandOver.h"
+#include "ProgramOnDisc.h"
 #include "SampleCt.h"
 #include "Utils.h"
 #include "frmKavrinLite.h"
@@ -167,46 +168,11 @@ class LookingResponder : public platform::ScriptedResponder {
   std::function<void(const platform::MessageBoxRequest&)> onQuestion;
 };
 
-// The program as main() assembles it, on the sample disc, for a user who has
-// seen the hint on opening images.
-struct Program {
-  Program() {
-    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang", env.Program() + "orvane_polish.lang");
-    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/DICOMTags.txt", env.Program() + "DICOMTags.txt");
-    fs::create_directories(env.root / "config" / "kavrin");
-    std::ofstream(env.root / "config" / "kavrin" / "registry.txt", std::ios::binary)
-        << "[Software\\Norvale\\" << AppInfo::ExeName() << "\\View]\r\n\"ShowHelp\"=\"1\"\r\n";
-  }
-  ~Program() {
-    DICOM::SelectedPatients().Clear();
-    if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
-    else ::unsetenv("TMPDIR");
-  }
-
-  testing::EnvironmentScope env;
-  LookingResponder responder;
-  platform::ResponderScope scope{responder};
-  frmSetWindowing presets{AppInfo::ExeName()};
-  ImageWindowDialogs dialogs{AppInfo::ExeName()};
-  ImageWindowHandOver image{ImageWindowSettings(AppInfo::ExeName(), env.Program(), env.Temp()), &presets,
-                            ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()}};
-  FormPrinting printing{image.Assembly()};
-  frmMemoryDC thumbnails{&presets};
-  frmKavrinLite main{{&image, &thumbnails, &dialogs}, [] {}, env.Program()};
-  frmImageNew& window = image.Window();
-  std::optional<std::string> oldTmp;
-
+struct Program : ProgramOnDisc<LookingResponder> {
   // The main window where a user has put it, clear of the screen's edges,
   // or where the program puts it.
   void Start(bool placed = true) {
-    // The viewer's private folder goes with the test's own files.
-    if (const char* tmp = std::getenv("TMPDIR")) oldTmp = tmp;
-    fs::create_directories(env.root / "tmp");
-    ::setenv("TMPDIR", (env.root / "tmp").c_str(), 1);
-    dialogs.Attach(image.Assembly());
-    main.SetCommandLine(testing::SampleCt::Disc() + "DICOMDIR");
-    main.Load();
-    main.Show();
+    ShowMain();
     if (!placed) return;
     main.Move(4500, 3000);
     Settle(main);

@@ -29,6 +29,7 @@
 #include <testing/FramedDesktop.h>
 
 #include "AppInfo.h"
+#include "ProgramOnDisc.h"
 #include "DICOM.h"
 #include "EnvironmentScope.h"
 #include "FormPrinting.h"
@@ -50,44 +51,13 @@ const auto* const kDesktop = ::testing::AddGlobalTestEnvironment(testing_fixture
 double Tx() { return platform::Screen::TwipsPerPixelX(); }
 double Ty() { return platform::Screen::TwipsPerPixelY(); }
 
-// The program as main() assembles it, on the sample disc, with the image
-// window opened maximised from the main window's button.
-struct Program {
+// The program on the sample disc, with the image window opened maximised
+// from the main window's button.
+struct Program : ProgramOnDisc<platform::ScriptedResponder> {
   Program() {
-    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/orvane_polish.lang", env.Program() + "orvane_polish.lang");
-    fs::copy_file(std::string(KAVRIN_BIN_DIR) + "/DICOMTags.txt", env.Program() + "DICOMTags.txt");
-    fs::create_directories(env.root / "config" / "kavrin");
-    // A user who has seen the hint on opening images.
-    std::ofstream(env.root / "config" / "kavrin" / "registry.txt", std::ios::binary)
-        << "[Software\\Norvale\\" << AppInfo::ExeName() << "\\View]\r\n\"ShowHelp\"=\"1\"\r\n";
-    if (const char* tmp = std::getenv("TMPDIR")) oldTmp = tmp;
-    // The viewer's private folder goes with the test's own files.
-    fs::create_directories(env.root / "tmp");
-    ::setenv("TMPDIR", (env.root / "tmp").c_str(), 1);
-    dialogs.Attach(image.Assembly());
-    main.SetCommandLine(testing::SampleCt::Disc() + "DICOMDIR");
-    main.Load();
-    main.Show();
+    ShowMain();
     platform::Simulate::Click(main.plcDispImages);
   }
-  ~Program() {
-    DICOM::SelectedPatients().Clear();
-    if (oldTmp) ::setenv("TMPDIR", oldTmp->c_str(), 1);
-    else ::unsetenv("TMPDIR");
-  }
-
-  testing::EnvironmentScope env;
-  platform::ScriptedResponder responder;
-  platform::ResponderScope scope{responder};
-  frmSetWindowing presets{AppInfo::ExeName()};
-  ImageWindowDialogs dialogs{AppInfo::ExeName()};
-  ImageWindowHandOver image{ImageWindowSettings(AppInfo::ExeName(), env.Program(), env.Temp()), &presets,
-                            ImageWindowDialogSeams{dialogs.Options(), dialogs.ManualWindow()}};
-  FormPrinting printing{image.Assembly()};
-  frmMemoryDC thumbnails{&presets};
-  frmKavrinLite main{{&image, &thumbnails, &dialogs}, [] {}, env.Program()};
-  frmImageNew& window = image.Window();
-  std::optional<std::string> oldTmp;
 };
 
 // The pane's edge shows the active pane's frame, which lies over it as
