@@ -105,7 +105,13 @@ std::optional<QMargins> FrameAround(const QWindow& window) {
     if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 16) {
       // left, right, top, bottom
       const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(property.get()));
-      return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+      const QMargins frame(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                           static_cast<int>(v[3]));
+      // Openbox declares a frame of nothing around a window it takes, and the
+      // one it draws only after: taken for the frame, it placed the window by
+      // its inside, a title bar higher than asked. A window a manager frames
+      // has some frame, so none is no answer yet.
+      if (!frame.isNull() || !HasWindowManager()) return frame;
     }
   }
   // A manager that announces itself declares its frames, maybe later than
