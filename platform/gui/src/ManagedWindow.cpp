@@ -66,7 +66,19 @@ class ExposeWatch : public QObject {
  protected:
   bool eventFilter(QObject* target, QEvent* e) override {
     // Not inside the window system's own event; the call goes with this watch.
+    if (e->type() == QEvent::Move)
+      QMetaObject::invokeMethod(this, [this] { window_->Moved(); }, Qt::QueuedConnection);
     if (e->type() == QEvent::Expose) {
+      // Off the screen: what the window system says from now on is of the
+      // next showing.
+      auto* handle = static_cast<QWindow*>(target);
+      if (!handle->isExposed() && window_->lastShowing_ == handle) {
+        window_->lastShowing_.clear();
+        // Shown again meanwhile: the manager, still holding the last showing,
+        // may have dropped the request to show this one (openbox), and the
+        // window never came. Asked again now, after the manager let go.
+        if (window_->top_ && window_->top_->isVisible()) AskMapped(*handle);
+      }
       window_->frameRead_ = false;
       QMetaObject::invokeMethod(this, [this] { window_->Exposed(); }, Qt::QueuedConnection);
     }
@@ -138,7 +150,11 @@ void ManagedWindow::Show() {
 }
 
 void ManagedWindow::Hide() {
-  if (top_) top_->hide();
+  if (!top_) return;
+  QWindow* handle = top_->windowHandle();
+  if (handle != nullptr && handle->isExposed() && exposeWatch_) lastShowing_ = handle;
+  frameRead_ = false;
+  top_->hide();
 }
 
 void ManagedWindow::SetState(WindowState state) {
@@ -187,7 +203,7 @@ bool ManagedWindow::Frameless() const { return (top_->windowFlags() & Qt::Framel
 
 bool ManagedWindow::FrameIsReal() const {
   const QWindow* handle = top_ ? top_->windowHandle() : nullptr;
-  return handle != nullptr && top_->isVisible() && handle->isExposed();
+  return handle != nullptr && top_->isVisible() && handle->isExposed() && handle != lastShowing_;
 }
 
 std::optional<QMargins> ManagedWindow::OwnFrame() const {
@@ -301,11 +317,24 @@ void ManagedWindow::PlaceWanted() {
   if (!FrameIsReal()) return;
   const QMargins frame = Frame();
   const QPoint inside = OnScreen(*wantedPlace_, frame) + QPoint(frame.left(), frame.top());
+  // The widget has not heard yet where the window stands (a manager letting
+  // go of the last showing put it where that showing's frame stood): it would
+  // take the move for none. Placed once it has.
+  if (top_->windowHandle()->geometry().topLeft() != top_->geometry().topLeft()) {
+    placeWhenMoved_ = true;
+    return;
+  }
   if (frameRead_) wantedPlace_.reset();
   wantedInside_ = inside;
   shownAtWanted_ = true;
   // Already there: no second move.
   if (top_->geometry().topLeft() != inside) top_->setGeometry(QRect(inside, top_->size()));
+}
+
+void ManagedWindow::Moved() {
+  if (!placeWhenMoved_ || !top_) return;
+  placeWhenMoved_ = false;
+  PlaceWanted();
 }
 
 void ManagedWindow::Exposed() {
@@ -315,7 +344,7 @@ void ManagedWindow::Exposed() {
 }
 
 void ManagedWindow::AskStateShown() {
-  if (!askMaximisedWhenShown_ || !top_ || !top_->isVisible() || top_->windowHandle() == nullptr) return;
+  if (!askMaximisedWhenShown_ || !FrameIsReal()) return;
   askMaximisedWhenShown_ = false;
   // Asking twice does no harm: a manager that maximised the window leaves it so.
   AskMaximised(*top_->windowHandle(), true);

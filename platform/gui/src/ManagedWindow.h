@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 #include <vector>
@@ -107,6 +108,8 @@ class ManagedWindow {
   void WatchRestore();
   void CheckRestore();
   void PlaceWanted();
+  // The widget has heard where the window was moved.
+  void Moved();
   void AskStateShown();
   // The window came on the screen (again).
   void Exposed();
@@ -133,7 +136,17 @@ class ManagedWindow {
   // manager that never declares its frame), and the asked place is let go.
   QPoint wantedInside_;
   bool shownAtWanted_ = false;
+  // Placing waits until the widget has heard where the window stands.
+  bool placeWhenMoved_ = false;
   QPointer<QObject> exposeWatch_;
+  // The native window as it was hidden while on the screen, until the window
+  // system says it is off the screen: the toolkit still takes it for exposed,
+  // and a window shown again at once would take the frame and the exposure of
+  // that showing for this one's. The place asked was let go as reached, the
+  // manager then let go of the last showing and framed this one where that
+  // showing's frame stood, by its inside, a title bar higher; the state
+  // asked again once shown went to the last showing.
+  QPointer<QWindow> lastShowing_;
   // The frame this window had when it was last on screen.
   mutable std::optional<QMargins> knownFrame_;
   // Whether knownFrame_ is what the window manager said of this showing; its

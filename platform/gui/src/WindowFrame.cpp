@@ -144,6 +144,13 @@ void AskMaximised(const QWindow& window, bool maximised) {
   xcb_flush(c);
 }
 
+void AskMapped(const QWindow& window) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return;
+  xcb_map_window(c, static_cast<xcb_window_t>(window.winId()));
+  xcb_flush(c);
+}
+
 void AskSize(const QWindow& window, QSize size) {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;

@@ -35,6 +35,11 @@ void WatchFrames(std::function<void(unsigned long window)> changed);
 // went nowhere and the window stayed maximised. Asking twice does no harm.
 void AskMaximised(const QWindow& window, bool maximised);
 
+// Asks for a shown window to be mapped once more (on X11 a MapWindow
+// request, which a manager that already shows the window takes as a request
+// to show it).
+void AskMapped(const QWindow& window);
+
 // Asks the window manager for a new inside size of a shown window, leaving
 // its place to the manager (the toolkit's own call asks a place too, the one
 // it last heard of, which may be a step of the manager's it has left since).
