@@ -33,14 +33,11 @@ constexpr std::uint16_t kItemEnd = 0xE00D;
 constexpr std::uint16_t kSequenceEnd = 0xE0DD;
 constexpr std::size_t kPreamble = 128;
 
-constexpr std::uint32_t Tag(std::uint16_t group, std::uint16_t element) {
-  return static_cast<std::uint32_t>(group) << 16 | element;
-}
-constexpr std::uint32_t kPixelData = Tag(0x7FE0, 0x0010);
-constexpr std::uint32_t kTransferSyntax = Tag(0x0002, 0x0010);
-constexpr std::uint32_t kPixelRepresentation = Tag(0x0028, 0x0103);
-constexpr std::uint32_t kDataValueRepresentation = Tag(0x003A, 0x0103);
-constexpr std::uint32_t kWaveformData = Tag(0x003A, 0x1000);
+constexpr std::uint32_t kPixelData = CtnTag(0x7FE0, 0x0010);
+constexpr std::uint32_t kTransferSyntax = kCtnTransferSyntax;
+constexpr std::uint32_t kPixelRepresentation = kCtnPixelRepresentation;
+constexpr std::uint32_t kDataValueRepresentation = kCtnDataValueRepresentation;
+constexpr std::uint32_t kWaveformData = CtnTag(0x003A, 0x1000);
 
 // The option bits a file is walked for: those the library and CTN's own
 // services open files with. Any other (a changed file name, a length to the
@@ -94,9 +91,9 @@ bool HasLongLength(Vr written) {
 // object's Pixel Representation.
 bool SettledByPixelRepresentation(std::uint32_t tag) {
   switch (tag) {
-    case Tag(0x0028, 0x0106): case Tag(0x0028, 0x0107): case Tag(0x0028, 0x0108): case Tag(0x0028, 0x0109):
-    case Tag(0x0028, 0x0110): case Tag(0x0028, 0x0111): case Tag(0x0028, 0x1201): case Tag(0x0028, 0x1202):
-    case Tag(0x0028, 0x1203): case Tag(0x0028, 0x3002): case Tag(0x0028, 0x3006):
+    case CtnTag(0x0028, 0x0106): case CtnTag(0x0028, 0x0107): case CtnTag(0x0028, 0x0108): case CtnTag(0x0028, 0x0109):
+    case CtnTag(0x0028, 0x0110): case CtnTag(0x0028, 0x0111): case CtnTag(0x0028, 0x1201): case CtnTag(0x0028, 0x1202):
+    case CtnTag(0x0028, 0x1203): case CtnTag(0x0028, 0x3002): case CtnTag(0x0028, 0x3006):
       return true;
     default:
       return false;
@@ -136,7 +133,7 @@ class Walker {
     while (at < end) {
       if (end - at < 8) return false;
       const std::uint16_t group = U16(at), element = U16(at + 2);
-      const std::uint32_t tag = Tag(group, element);
+      const std::uint32_t tag = CtnTag(group, element);
       if (group == kDelimiterGroup) {
         if (!untilItemEnd || element != kItemEnd || U32(at + 4) != 0) return false;
         at += 8;
@@ -398,7 +395,7 @@ Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEn
   metaRules.flat = true;
   Walker meta(data, metaRules);
   if (!meta.Elements(at, metaEnd, 0, top, false)) return Judge(false, meta);
-  if (top.lastTag > static_cast<std::int64_t>(Tag(0x0002, 0xFFFF))) return Verdict::Refused;
+  if (top.lastTag > static_cast<std::int64_t>(CtnTag(0x0002, 0xFFFF))) return Verdict::Refused;
   const auto syntaxValue = meta.SyntaxValue();
   if (!syntaxValue) return Verdict::Refused;
   bool deflated = false;

@@ -6,14 +6,10 @@ namespace dicomcore {
 
 namespace {
 
-constexpr std::uint32_t Tag(std::uint16_t group, std::uint16_t element) {
-  return static_cast<std::uint32_t>(group) << 16 | element;
-}
-
-constexpr std::uint32_t kTransferSyntax = Tag(0x0002, 0x0010);
-constexpr std::uint32_t kBitsAllocated = Tag(0x0028, 0x0100);
-constexpr std::uint32_t kPixelRepresentation = Tag(0x0028, 0x0103);
-constexpr std::uint32_t kDataValueRepresentation = Tag(0x003A, 0x0103);
+constexpr std::uint32_t kTransferSyntax = kCtnTransferSyntax;
+constexpr std::uint32_t kBitsAllocated = kCtnBitsAllocated;
+constexpr std::uint32_t kPixelRepresentation = kCtnPixelRepresentation;
+constexpr std::uint32_t kDataValueRepresentation = kCtnDataValueRepresentation;
 
 // CTN's field for the waveform's data VR holds 16 characters and a NUL.
 constexpr std::uint32_t kDataValueRepresentationField = 16;
@@ -32,7 +28,7 @@ std::size_t CtnValueRules::LengthUnit(std::string_view vr) {
 }
 
 bool CtnValueRules::IsSpecial(std::uint16_t group, std::uint16_t element) {
-  const std::uint32_t tag = Tag(group, element);
+  const std::uint32_t tag = CtnTag(group, element);
   return element == 0x0000 || tag == kTransferSyntax || tag == kBitsAllocated || tag == kPixelRepresentation ||
          tag == kDataValueRepresentation;
 }
@@ -41,7 +37,7 @@ bool CtnValueRules::ValueFits(std::uint16_t group, std::uint16_t element, std::s
                               const std::uint8_t* value, std::uint32_t length) {
   // Any group's length, the meta group's too, is overwritten as four bytes.
   if (element == 0x0000) return vr == "UL" && length == 4;
-  switch (Tag(group, element)) {
+  switch (CtnTag(group, element)) {
     case kBitsAllocated:  // read as two bytes
     case kPixelRepresentation:
       return vr == "US" && length == 2;

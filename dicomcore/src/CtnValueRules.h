@@ -6,6 +6,16 @@
 
 namespace dicomcore {
 
+// A tag as one number, group first, and the tags whose values CTN reads for
+// itself: the walker and the value rules name them alike.
+constexpr std::uint32_t CtnTag(std::uint16_t group, std::uint16_t element) {
+  return static_cast<std::uint32_t>(group) << 16 | element;
+}
+inline constexpr std::uint32_t kCtnTransferSyntax = CtnTag(0x0002, 0x0010);
+inline constexpr std::uint32_t kCtnBitsAllocated = CtnTag(0x0028, 0x0100);
+inline constexpr std::uint32_t kCtnPixelRepresentation = CtnTag(0x0028, 0x0103);
+inline constexpr std::uint32_t kCtnDataValueRepresentation = CtnTag(0x003A, 0x0103);
+
 // What CTN 3.2 does with some values as it reads them, from a received
 // stream or from a file, at any depth: it swaps a big-endian value in place
 // unit by unit and stops only where a unit ends exactly at the value's end;
