@@ -341,6 +341,15 @@ bool Released(unsigned long window) {
   return parent == XCB_WINDOW_NONE || parent == root;
 }
 
+unsigned long FrameWindowOf(unsigned long window) {
+  const char* display = std::getenv("DISPLAY");
+  Connection connection(display != nullptr ? display : "");
+  if (!connection.Ok()) return 0;
+  xcb_window_t root = XCB_WINDOW_NONE;
+  const xcb_window_t parent = ParentOf(connection.c, static_cast<xcb_window_t>(window), &root);
+  return parent == root ? 0 : parent;
+}
+
 LateWindowManager::LateWindowManager(std::string name) : name_(std::move(name)) {
   if (theDesktop != nullptr) theDesktop->StopManager();
 }

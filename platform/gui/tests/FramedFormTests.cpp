@@ -129,6 +129,41 @@ TEST_P(FramedReopening, KeepsFrameInsideAndPlaceOverFiveOpenings) {
   EXPECT_NEAR(frame.y + frame.height / 2.0, over.y + over.height / 2.0, 1);
 }
 
+// Closed and opened again at once, before the window manager has let go of
+// its last showing: what the window system said of that showing was taken
+// for this one's, the place asked let go as reached, and the manager framed
+// the window where the last frame stood, by its inside, a title bar higher
+// (openbox first declares no frame at all: the window was placed for none).
+TEST_P(FramedReopening, StandsWhereAskedWhenOpenedAgainAtOnce) {
+  Form owner;
+  owner.SetCaption("Okno główne");
+  owner.Move(1500, 1500, 12000, 9000);
+  ShowFramed(owner);
+  Dialog dialog("Wybierz drukarkę ...");
+  SetOwner(dialog, &owner);
+  CentreOnOwner(dialog);
+  ShowFramed(dialog);
+  const Geometry first = GeometryOf(dialog);
+  unsigned long frameBefore = testing_fixtures::FrameWindowOf(WindowOf(dialog)->winId());
+  for (int opening = 2; opening <= 6; ++opening) {
+    // At once, as a user's click does it, with what the window system says of
+    // the last showing not all heard yet.
+    GetParam().close(dialog);
+    CentreOnOwner(dialog);
+    dialog.Show();
+    // Until the manager has framed this showing, the display still shows the last.
+    const auto framedAnew = [&] {
+      const unsigned long frame = testing_fixtures::FrameWindowOf(WindowOf(dialog)->winId());
+      return frame != 0 && frame != frameBefore && Framed(dialog);
+    };
+    ASSERT_TRUE(Application::RunUntil(framedAnew, 15000))
+        << "opening " << opening << " was never framed where the form says: " << GeometryOf(dialog)
+        << ", its inside shown at " << testing_fixtures::InsideOnScreen(WindowOf(dialog)->winId());
+    EXPECT_EQ(GeometryOf(dialog), first) << "opening " << opening;
+    frameBefore = testing_fixtures::FrameWindowOf(WindowOf(dialog)->winId());
+  }
+}
+
 const ReopenCase kReopenCases[] = {
     {"Hidden", [](Form& f) { f.Hide(); }},
     {"Unloaded", [](Form& f) { f.Unload(); }},

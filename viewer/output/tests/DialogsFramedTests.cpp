@@ -267,7 +267,9 @@ class FramedDialogs : public ::testing::TestWithParam<DialogCase>, testing_fixtu
 };
 
 // Each opening shows the dialog in the frame the previous one had, with
-// every control inside, where its owner puts it.
+// every control inside, where its owner puts it. It is opened again as soon
+// as it is closed, before the manager has let go of it: the window came back
+// where the last showing's frame stood, a title bar higher.
 TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
   const DialogCase& c = GetParam();
   Program& p = TheProgram();
@@ -279,7 +281,6 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
   const Geometry over = Settle(owner);
   const size_t errorsBefore = p.responder.Errors().size();
   std::vector<Geometry> seen;
-  unsigned long shownAs = 0;
   const auto look = [&](platform::Form& dialog) {
     const Geometry g = Settle(dialog);
     seen.push_back(g);
@@ -290,7 +291,6 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
     EXPECT_GE(g.originY, g.top) << g;
     EXPECT_LE(g.originX + g.insideWidth, g.left + g.width + 0.5) << g;
     EXPECT_LE(g.originY + g.insideHeight, g.top + g.height + 0.5) << g;
-    shownAs = platform::Screenshot::WindowId(dialog);
     c.close(p, dialog);
   };
   for (int opening = 0; opening < 5; ++opening) {
@@ -303,12 +303,6 @@ TEST_P(FramedDialogs, HoldEveryControlAndKeepTheirPlaceOverFiveOpenings) {
       look(c.modeless(p));
     }
     ASSERT_EQ(seen.size(), before + 1) << "opening " << opening + 1 << " showed nothing";
-    // Opened again once the manager has let go of it and the program has
-    // heard of it, as a user does: a window shown again before either is
-    // placed by the manager where its last showing's frame stood.
-    ASSERT_TRUE(platform::Application::RunUntil([&] { return testing_fixtures::Released(shownAs); }, 15000))
-        << "the manager kept the closed window";
-    platform::Application::RunUntil([] { return false; }, 100);
   }
   for (const Geometry& g : seen) EXPECT_EQ(g, seen.front());
   const Geometry& g = seen.front();

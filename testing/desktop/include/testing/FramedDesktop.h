@@ -65,6 +65,11 @@ void DeclareFrame(unsigned long window, int left, int right, int top, int bottom
 // its frame); until then the display still shows the frame of its last showing.
 bool Released(unsigned long window);
 
+// The window the manager put the X window `window` in (a native window id),
+// its frame, or 0 while it lies on the root: a window shown again gets a new
+// one once the manager has let go of its last showing and framed it anew.
+unsigned long FrameWindowOf(unsigned long window);
+
 // A window manager that comes after the programs, as in a session whose
 // manager starts late or restarts. While one lives the display has no window
 // manager (the environment's own is stopped) until Arrive() starts the one
