@@ -92,7 +92,7 @@ class ExposeWatch : public QObject {
 void ManagedWindow::Attach(QWidget& top) {
   top_ = &top;
   top.setProperty(kManagedProperty, QVariant::fromValue(static_cast<void*>(this)));
-  WatchFrames(&ManagedWindow::FrameChanged);
+  WatchWindows(&ManagedWindow::WindowNewsCame);
 }
 
 ManagedWindow* ManagedWindow::Of(const QWidget* top) {
@@ -104,15 +104,27 @@ ManagedWindow* ManagedWindow::Of(const QWidget* top) {
 // A window manager may declare a window's frame only after mapping it, frame
 // a window shown before it came, or change the frame (a new theme): a place
 // asked before is taken again with it.
-void ManagedWindow::FrameChanged(unsigned long window) {
+void ManagedWindow::WindowNewsCame(unsigned long window, WindowNews news) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->internalWinId() != window) continue;
     ManagedWindow* managed = Of(widget);
     if (managed == nullptr) return;
+    if (news == WindowNews::Mapped) {
+      QMetaObject::invokeMethod(widget, [managed] { managed->MappedAgain(); }, Qt::QueuedConnection);
+      return;
+    }
     managed->frameRead_ = false;
     QMetaObject::invokeMethod(widget, [managed] { managed->FrameArrived(); }, Qt::QueuedConnection);
     return;
   }
+}
+
+void ManagedWindow::MappedAgain() {
+  if (!top_ || top_->isVisible() || top_->windowHandle() == nullptr || withdrawalsLeft_ <= 0) return;
+  const std::optional<NativeWindow> native = NativeStateOf(*top_->windowHandle());
+  if (!native || !native->mapped) return;
+  --withdrawalsLeft_;
+  Withdraw(*top_->windowHandle());
 }
 
 // New flags make Qt move a hidden window that was placed to where it then
@@ -154,6 +166,7 @@ void ManagedWindow::Hide() {
   QWindow* handle = top_->windowHandle();
   if (handle != nullptr && handle->isExposed() && exposeWatch_) lastShowing_ = handle;
   frameRead_ = false;
+  withdrawalsLeft_ = 3;
   top_->hide();
 }
 
@@ -319,9 +332,21 @@ void ManagedWindow::PlaceWanted() {
   const QPoint inside = OnScreen(*wantedPlace_, frame) + QPoint(frame.left(), frame.top());
   // The widget has not heard yet where the window stands (a manager letting
   // go of the last showing put it where that showing's frame stood): it would
-  // take the move for none. Placed once it has.
-  if (top_->windowHandle()->geometry().topLeft() != top_->geometry().topLeft()) {
-    placeWhenMoved_ = true;
+  // take the move for none. Placed once it has; but where the window system
+  // has the window where the toolkit's window says, the widget may never hear
+  // (the move came while the widget was being shown again): placed now,
+  // through the window.
+  QWindow& window = *top_->windowHandle();
+  if (window.geometry().topLeft() != top_->geometry().topLeft()) {
+    const std::optional<NativeWindow> native = NativeStateOf(window);
+    if (!native || !native->viewable || native->inside != window.geometry().topLeft()) {
+      placeWhenMoved_ = true;
+      return;
+    }
+    if (frameRead_) wantedPlace_.reset();
+    wantedInside_ = inside;
+    shownAtWanted_ = true;
+    if (native->inside != inside) window.setGeometry(QRect(inside, window.geometry().size()));
     return;
   }
   if (frameRead_) wantedPlace_.reset();
@@ -352,6 +377,14 @@ void ManagedWindow::AskStateShown() {
 
 void ManagedWindow::FrameArrived() {
   if (!top_) return;
+  // Shown again while the manager still held the last showing: once it has
+  // let go, the window lies unmapped on the root, and a manager that took
+  // the request to show it for one about the last showing dropped it
+  // (openbox): asked again.
+  if (top_->isVisible() && HasWindowManager() && top_->windowHandle() != nullptr) {
+    const std::optional<NativeWindow> native = NativeStateOf(*top_->windowHandle());
+    if (native && native->onRoot && !native->viewable) AskMapped(*top_->windowHandle());
+  }
   // A manager that declares no frame takes a shown window off the screen to
   // put it in one: its frame is known once it is on the screen again.
   if (top_->isVisible() && !FrameIsReal()) {

@@ -16,6 +16,8 @@
 
 #include <platform/Form.h>
 
+#include "WindowFrame.h"
+
 class QTimer;
 
 namespace platform {
@@ -89,7 +91,9 @@ class ManagedWindow {
 
  private:
   friend class ExposeWatch;
-  static void FrameChanged(unsigned long window);
+  static void WindowNewsCame(unsigned long window, WindowNews news);
+  // The window was mapped: taken off the screen again if the program hid it.
+  void MappedAgain();
 
   bool Frameless() const;
   // The frame the window manager declared for this window, now or at its
@@ -170,6 +174,11 @@ class ManagedWindow {
   bool askMaximisedWhenShown_ = false;
   // A frame came while the window was off the screen.
   bool frameOnceShown_ = false;
+  // Withdrawals left for this hiding, against a manager that maps the
+  // window again: a manager still taking a window that came before it
+  // (metacity, started late) maps it once it has framed it, though the
+  // program hid it meanwhile, and shows it for good.
+  int withdrawalsLeft_ = 0;
 };
 
 }  // namespace platform

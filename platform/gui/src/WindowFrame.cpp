@@ -42,7 +42,7 @@ Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t windo
 
 class FrameChangeFilter : public QAbstractNativeEventFilter {
  public:
-  explicit FrameChangeFilter(std::function<void(unsigned long)> changed) : changed_(std::move(changed)) {}
+  explicit FrameChangeFilter(std::function<void(unsigned long, WindowNews)> changed) : changed_(std::move(changed)) {}
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -50,11 +50,14 @@ class FrameChangeFilter : public QAbstractNativeEventFilter {
       case XCB_PROPERTY_NOTIFY: {
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         xcb_connection_t* c = X11Connection();
-        if (c != nullptr && notify->atom == FrameExtents(c)) changed_(notify->window);
+        if (c != nullptr && notify->atom == FrameExtents(c)) changed_(notify->window, WindowNews::Frame);
         break;
       }
       case XCB_REPARENT_NOTIFY:
-        changed_(static_cast<const xcb_reparent_notify_event_t*>(message)->window);
+        changed_(static_cast<const xcb_reparent_notify_event_t*>(message)->window, WindowNews::Frame);
+        break;
+      case XCB_MAP_NOTIFY:
+        changed_(static_cast<const xcb_map_notify_event_t*>(message)->window, WindowNews::Mapped);
         break;
       default: break;
     }
@@ -62,7 +65,7 @@ class FrameChangeFilter : public QAbstractNativeEventFilter {
   }
 
  private:
-  std::function<void(unsigned long)> changed_;
+  std::function<void(unsigned long, WindowNews)> changed_;
 };
 
 // The frame a manager that declares none put the window in: from the
@@ -120,6 +123,25 @@ std::optional<QMargins> FrameAround(const QWindow& window) {
   return FrameOfAncestor(c, id);
 }
 
+std::optional<NativeWindow> NativeStateOf(const QWindow& window) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const auto tree = xcb_query_tree(c, id);
+  const auto attributes = xcb_get_window_attributes(c, id);
+  const auto origin = xcb_translate_coordinates(c, id, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0);
+  Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, tree, nullptr), &std::free);
+  Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
+  Reply<xcb_translate_coordinates_reply_t> o(xcb_translate_coordinates_reply(c, origin, nullptr), &std::free);
+  if (!t || !a || !o) return std::nullopt;
+  NativeWindow native;
+  native.inside = QPoint(o->dst_x, o->dst_y);
+  native.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+  native.mapped = a->map_state != XCB_MAP_STATE_UNMAPPED;
+  native.onRoot = t->parent == t->root;
+  return native;
+}
+
 void AskMaximised(const QWindow& window, bool maximised) {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;
@@ -151,6 +173,24 @@ void AskMapped(const QWindow& window) {
   xcb_flush(c);
 }
 
+void Withdraw(const QWindow& window) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_unmap_window(c, id);
+  // A manager learns that a window is withdrawn, not just covered, from the
+  // unmap sent to the root.
+  xcb_unmap_notify_event_t event{};
+  event.response_type = XCB_UNMAP_NOTIFY;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  event.event = screen->root;
+  event.window = id;
+  event.from_configure = 0;
+  xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 void AskSize(const QWindow& window, QSize size) {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;
@@ -160,7 +200,7 @@ void AskSize(const QWindow& window, QSize size) {
   xcb_flush(c);
 }
 
-void WatchFrames(std::function<void(unsigned long window)> changed) {
+void WatchWindows(std::function<void(unsigned long window, WindowNews news)> changed) {
   static bool installed = false;
   if (installed || QCoreApplication::instance() == nullptr || X11Connection() == nullptr) return;
   installed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <functional>
 #include <optional>
@@ -21,12 +22,24 @@ namespace platform {
 // other platforms give their own frame.
 std::optional<QMargins> FrameAround(const QWindow& window);
 
-// Calls `changed` with the native id of a window whenever a window manager
-// declares or changes its frame, or puts the window into a frame (or takes
-// it out of one): one may frame a window only after mapping it, one that
-// starts late frames the windows already shown, and a theme change gives
-// every window a new frame. Set once.
-void WatchFrames(std::function<void(unsigned long window)> changed);
+// What the window system tells of a window.
+enum class WindowNews {
+  // A window manager declared or changed its frame, or put the window into a
+  // frame (or took it out of one): one may frame a window only after mapping
+  // it, one that starts late frames the windows already shown, and a theme
+  // change gives every window a new frame.
+  Frame,
+  // The window was mapped, by the program or by another.
+  Mapped,
+};
+// Calls `news` with the native id of a window and what happened to it. Set
+// once.
+void WatchWindows(std::function<void(unsigned long window, WindowNews news)> news);
+
+// Takes a window off the screen as the toolkit hides one (on X11 an unmap
+// and the withdrawal the window manager is told of): for a window a manager
+// mapped again after the program hid it.
+void Withdraw(const QWindow& window);
 
 // Asks the window manager to maximise a shown window, or to restore it (on
 // X11 the _NET_WM_STATE request). The toolkit asks only when its own record
@@ -34,6 +47,24 @@ void WatchFrames(std::function<void(unsigned long window)> changed);
 // window's once the window was sized while hidden and maximised: the request
 // went nowhere and the window stayed maximised. Asking twice does no harm.
 void AskMaximised(const QWindow& window, bool maximised);
+
+// A window as the window system has it now, which the toolkit's widget can
+// lag behind: a manager letting go of a window puts it back on the root
+// where it likes, and a widget shown again meanwhile may never hear of that
+// move.
+struct NativeWindow {
+  // Where its inside stands on the screen.
+  QPoint inside;
+  // Mapped, with all its ancestors.
+  bool viewable = false;
+  // Mapped itself, shown or not.
+  bool mapped = false;
+  // A child of the root: no manager holds it in a frame.
+  bool onRoot = false;
+};
+// Nothing on other platforms (they keep their own record), or when the
+// window system cannot tell.
+std::optional<NativeWindow> NativeStateOf(const QWindow& window);
 
 // Asks for a shown window to be mapped once more (on X11 a MapWindow
 // request, which a manager that already shows the window takes as a request

@@ -681,6 +681,31 @@ void DraggedHiddenAndShown(UndeclaredDesktop& d) {
   d.ExpectReportedAt(form, dragged);
 }
 
+// Hidden while a manager is still taking the window (one that came after
+// the program, or restarts): the manager maps every window it frames, and
+// mapped the window the program had hidden meanwhile. It stood on the
+// screen for good, the program taking it for hidden (metacity, started
+// late).
+void HiddenWhileTheManagerTakesIt(UndeclaredDesktop& d) {
+  Form form;
+  form.SetCaption("Obraz");
+  form.Move(1500, 1500, 6000, 4500);
+  ShowExposed(form);
+  form.Hide();
+  const unsigned long id = d.Id(form);
+  ASSERT_TRUE(Reaches([&] { return testing_fixtures::InsideOnScreen(id).width == 0; }, d.Where(form)))
+      << "the window never left the screen";
+  d.Take(form);
+  EXPECT_TRUE(Ends([&] { return testing_fixtures::InsideOnScreen(id).width == 0 && d.FrameOf(form).width == 0; },
+                   [&] { return "shown at " + Text(testing_fixtures::InsideOnScreen(id)) + ", " + d.Where(form)(); }));
+  EXPECT_FALSE(form.Visible());
+  // Shown again, it stays on the screen, framed.
+  ShowExposed(form);
+  d.Take(form);
+  EXPECT_TRUE(Ends([&] { return testing_fixtures::InsideOnScreen(id).width > 0 && d.FrameOf(form).width > 0; },
+                   d.Where(form)));
+}
+
 class BareUndeclaredLateFrame : public ::testing::TestWithParam<UndeclaredLateCase> {};
 
 TEST_P(BareUndeclaredLateFrame, FramesEndOnTheScreenWhereTheProgramPutThem) {
@@ -694,6 +719,7 @@ const UndeclaredLateCase kUndeclaredLateCases[] = {
     {"PlacedOnceTheFrameIsKnown", PlacedOnceTheFrameIsKnown},
     {"MaximisedByTheProgram", MaximisedByTheProgram},
     {"DraggedHiddenAndShown", DraggedHiddenAndShown},
+    {"HiddenWhileTheManagerTakesIt", HiddenWhileTheManagerTakesIt},
 };
 INSTANTIATE_TEST_SUITE_P(Twm, BareUndeclaredLateFrame, ::testing::ValuesIn(kUndeclaredLateCases),
                          [](const auto& info) { return std::string(info.param.name); });
