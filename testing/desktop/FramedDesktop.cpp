@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -226,6 +227,15 @@ class Desktop : public ::testing::Environment {
     return WaitFor([&] { return HasWindowManager(display_) && FramesWindows(display_); }, *wm_);
   }
   void StopManager() { Stop(wm_); }
+  // The manager's exit code when it ended by itself; it is then started again.
+  std::optional<int> ManagerEnded() {
+    if (!wm_) return std::nullopt;
+    const std::optional<int> code = wm_->Wait(0ms);
+    if (!code) return std::nullopt;
+    wm_.reset();
+    StartChosen();
+    return code;
+  }
   // Starts the manager the program was started with again, if any.
   bool StartChosen() {
     const Manager* manager = Chosen();
@@ -257,6 +267,21 @@ class Desktop : public ::testing::Environment {
 }  // namespace
 
 ::testing::Environment* FramedDesktop() { return new Desktop; }
+
+FramedByManager::FramedByManager() {
+  if (theDesktop == nullptr) return;
+  if (const std::optional<int> code = theDesktop->ManagerEnded())
+    std::cout << WindowManagerName() << " had ended by itself after the last test (exit code " << *code
+              << "); started again\n";
+}
+
+FramedByManager::~FramedByManager() {
+  if (theDesktop == nullptr) return;
+  if (const std::optional<int> code = theDesktop->ManagerEnded())
+    ADD_FAILURE() << WindowManagerName() << " ended by itself during this test (exit code " << *code
+                  << "; metacity exits on an X error of its own, which it reports above): what failed with it "
+                     "says nothing of the program's windows";
+}
 
 std::ostream& operator<<(std::ostream& os, const ScreenRect& r) {
   return os << r.x << "," << r.y << " " << r.width << "x" << r.height;

@@ -141,6 +141,11 @@ void ManagedWindow::SetFlags(Qt::WindowFlags flags) {
 void ManagedWindow::Show() {
   WatchExposure();
   if (!top_->isVisible()) {
+    // Still in the frame of its last showing: the manager has not let go of it.
+    if (HasWindowManager() && top_->windowHandle() != nullptr) {
+      const std::optional<NativeWindow> native = NativeStateOf(*top_->windowHandle());
+      mapWhenReleased_ = native && !native->onRoot;
+    }
     // The state given while the window was hidden.
     top_->setWindowState(QtState(state_));
     askMaximisedWhenShown_ = state_ == WindowState::Maximized && HasWindowManager();
@@ -381,9 +386,12 @@ void ManagedWindow::FrameArrived() {
   // let go, the window lies unmapped on the root, and a manager that took
   // the request to show it for one about the last showing dropped it
   // (openbox): asked again.
-  if (top_->isVisible() && HasWindowManager() && top_->windowHandle() != nullptr) {
+  if (mapWhenReleased_ && top_->isVisible() && top_->windowHandle() != nullptr) {
     const std::optional<NativeWindow> native = NativeStateOf(*top_->windowHandle());
-    if (native && native->onRoot && !native->viewable) AskMapped(*top_->windowHandle());
+    if (native && native->onRoot) {
+      mapWhenReleased_ = false;
+      if (!native->viewable) AskMapped(*top_->windowHandle());
+    }
   }
   // A manager that declares no frame takes a shown window off the screen to
   // put it in one: its frame is known once it is on the screen again.

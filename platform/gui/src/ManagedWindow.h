@@ -179,6 +179,9 @@ class ManagedWindow {
   // (metacity, started late) maps it once it has framed it, though the
   // program hid it meanwhile, and shows it for good.
   int withdrawalsLeft_ = 0;
+  // Shown again while the manager still held the last showing: asked on the
+  // screen again once the manager has let go, if it is not there.
+  bool mapWhenReleased_ = false;
 };
 
 }  // namespace platform

@@ -34,7 +34,18 @@ std::string WindowManagerName();
 
 // A base of a framed test's fixture: every failure of its tests says under
 // which manager's frame it happened.
+// A manager that ended by itself during a test (metacity exits on an X error
+// of its own) is named as the cause, not left to look like the window
+// layer's fault, and started again for the tests after; one that ended
+// between two tests is started again, saying so.
 class FramedByManager {
+ public:
+  FramedByManager();
+  FramedByManager(const FramedByManager&) = delete;
+  FramedByManager& operator=(const FramedByManager&) = delete;
+  ~FramedByManager();
+
+ private:
   ::testing::ScopedTrace trace_{__FILE__, __LINE__, "framed by " + WindowManagerName()};
 };
 
