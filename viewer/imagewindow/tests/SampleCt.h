@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <platform/Application.h>
 #include <platform/Picture.h>
 
@@ -103,12 +105,18 @@ struct SampleCt {
     return bits;
   }
 
-  // Lets the window's deferred commands run out, for at most `rounds`
-  // rounds of its events.
-  static void Settle(frmImageNew& window, int rounds = 100) {
-    for (int i = 0; i < rounds; ++i) {
+  // Lets the window's deferred commands run out, however slowly a loaded
+  // machine runs them; fails at 10 s. A check made while some were left read
+  // a window between two of its steps.
+  static void Settle(frmImageNew& window) {
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
       platform::Application::DoEvents();
       if (window.State().Deferred.Empty() && !window.State().Deferred.Enabled()) return;
+      if (std::chrono::steady_clock::now() > cap) {
+        ADD_FAILURE() << "the window's deferred commands did not run out within 10 s";
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

@@ -49,7 +49,7 @@ TEST_P(SampleCtOrder, FirstImageAndItsCounters) {
   ImageWindowAssembly assembly(ImageWindowSettings("KavrinLite", env.Program(), env.Temp()));
   auto& window = assembly.Window();
   ct.Open(assembly, list);
-  testing::SampleCt::Settle(window, 50);
+  testing::SampleCt::Settle(window);
 
   auto& state = window.State();
   const bool reverse = std::string(c.sortReverse) == "yes";
