@@ -96,17 +96,22 @@ struct ReopenCase {
 };
 void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
-class FramedReopening : public ::testing::TestWithParam<ReopenCase>, testing_fixtures::FramedByManager {};
+// A dialog owned by a main window on the screen.
+class FramedReopening : public ::testing::TestWithParam<ReopenCase>, testing_fixtures::FramedByManager {
+ protected:
+  void SetUp() override {
+    owner.SetCaption("Okno główne");
+    owner.Move(1500, 1500, 12000, 9000);
+    ShowFramed(owner);
+    SetOwner(dialog, &owner);
+  }
+  Form owner;
+  Dialog dialog{"Wybierz drukarkę ..."};
+};
 
 // A window hidden and shown again had left its frame while hidden; taken for
 // no frame, the window shrank by its frame and moved at every opening.
 TEST_P(FramedReopening, KeepsFrameInsideAndPlaceOverFiveOpenings) {
-  Form owner;
-  owner.SetCaption("Okno główne");
-  owner.Move(1500, 1500, 12000, 9000);
-  ShowFramed(owner);
-  Dialog dialog("Wybierz drukarkę ...");
-  SetOwner(dialog, &owner);
   std::vector<Geometry> seen;
   for (int opening = 0; opening < 5; ++opening) {
     CentreOnOwner(dialog);
@@ -135,12 +140,6 @@ TEST_P(FramedReopening, KeepsFrameInsideAndPlaceOverFiveOpenings) {
 // the window where the last frame stood, by its inside, a title bar higher
 // (openbox first declares no frame at all: the window was placed for none).
 TEST_P(FramedReopening, StandsWhereAskedWhenOpenedAgainAtOnce) {
-  Form owner;
-  owner.SetCaption("Okno główne");
-  owner.Move(1500, 1500, 12000, 9000);
-  ShowFramed(owner);
-  Dialog dialog("Wybierz drukarkę ...");
-  SetOwner(dialog, &owner);
   CentreOnOwner(dialog);
   ShowFramed(dialog);
   const Geometry first = GeometryOf(dialog);
