@@ -342,23 +342,23 @@ void ManagedWindow::PlaceWanted() {
   // (the move came while the widget was being shown again): placed now,
   // through the window.
   QWindow& window = *top_->windowHandle();
-  if (window.geometry().topLeft() != top_->geometry().topLeft()) {
+  const bool widgetBehind = window.geometry().topLeft() != top_->geometry().topLeft();
+  if (widgetBehind) {
     const std::optional<NativeWindow> native = NativeStateOf(window);
     if (!native || !native->viewable || native->inside != window.geometry().topLeft()) {
       placeWhenMoved_ = true;
       return;
     }
-    if (frameRead_) wantedPlace_.reset();
-    wantedInside_ = inside;
-    shownAtWanted_ = true;
-    if (native->inside != inside) window.setGeometry(QRect(inside, window.geometry().size()));
-    return;
   }
   if (frameRead_) wantedPlace_.reset();
   wantedInside_ = inside;
   shownAtWanted_ = true;
   // Already there: no second move.
-  if (top_->geometry().topLeft() != inside) top_->setGeometry(QRect(inside, top_->size()));
+  if (widgetBehind) {
+    if (window.geometry().topLeft() != inside) window.setGeometry(QRect(inside, window.geometry().size()));
+  } else if (top_->geometry().topLeft() != inside) {
+    top_->setGeometry(QRect(inside, top_->size()));
+  }
 }
 
 void ManagedWindow::Moved() {
