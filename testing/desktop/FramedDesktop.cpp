@@ -60,6 +60,8 @@ void Stop(std::optional<platform::ChildProcess>& child) {
 // A connection to the display, or none while the server is not ready.
 struct Connection {
   explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {}
+  // To the display the program's windows are on ($DISPLAY).
+  Connection() : c(xcb_connect(nullptr, nullptr)) {}
   ~Connection() { xcb_disconnect(c); }
   bool Ok() const { return xcb_connection_has_error(c) == 0; }
   xcb_connection_t* c;
@@ -293,8 +295,7 @@ std::string WindowManagerName() {
 }
 
 ScreenRect FrameOnScreen(unsigned long window) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return {};
   xcb_connection_t* c = connection.c;
   const auto client = static_cast<xcb_window_t>(window);
@@ -321,8 +322,7 @@ ScreenRect FrameOnScreen(unsigned long window) {
 }
 
 ScreenRect InsideOnScreen(unsigned long window) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return {};
   xcb_connection_t* c = connection.c;
   const auto client = static_cast<xcb_window_t>(window);
@@ -340,8 +340,7 @@ ScreenRect InsideOnScreen(unsigned long window) {
 }
 
 void DeclareFrame(unsigned long window, int left, int right, int top, int bottom) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return;
   xcb_connection_t* c = connection.c;
   static const char kName[] = "_NET_FRAME_EXTENTS";
@@ -358,8 +357,7 @@ void DeclareFrame(unsigned long window, int left, int right, int top, int bottom
 }
 
 bool Released(unsigned long window) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return false;
   xcb_window_t root = XCB_WINDOW_NONE;
   const xcb_window_t parent = ParentOf(connection.c, static_cast<xcb_window_t>(window), &root);
@@ -367,8 +365,7 @@ bool Released(unsigned long window) {
 }
 
 unsigned long FrameWindowOf(unsigned long window) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return 0;
   xcb_window_t root = XCB_WINDOW_NONE;
   const xcb_window_t parent = ParentOf(connection.c, static_cast<xcb_window_t>(window), &root);
@@ -545,8 +542,7 @@ void PlayedWindowManager::Resize(unsigned long window, int width, int height) {
 }
 
 void MoveWindow(unsigned long window, int x, int y) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return;
   xcb_connection_t* c = connection.c;
   const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
@@ -557,8 +553,7 @@ void MoveWindow(unsigned long window, int x, int y) {
 }
 
 std::vector<uint32_t> ScreenPixels(const ScreenRect& r) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok() || r.width < 1 || r.height < 1) return {};
   xcb_connection_t* c = connection.c;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -582,8 +577,7 @@ std::vector<uint32_t> ScreenPixels(const ScreenRect& r) {
 }
 
 void MovePointer(int x, int y) {
-  const char* display = std::getenv("DISPLAY");
-  Connection connection(display != nullptr ? display : "");
+  Connection connection;
   if (!connection.Ok()) return;
   xcb_connection_t* c = connection.c;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
