@@ -410,6 +410,8 @@ struct PlayedWindowManager::State {
   int screenWidth = 0, screenHeight = 0;
   xcb_atom_t supportingCheck = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, wmState = XCB_ATOM_NONE;
   xcb_atom_t horizontal = XCB_ATOM_NONE, vertical = XCB_ATOM_NONE;
+  // Set once it has said what the windows' work area is.
+  xcb_atom_t workArea = XCB_ATOM_NONE;
   // What it took for each maximised window's own inside.
   std::map<xcb_window_t, ScreenRect> own;
   // The windows shown since it came, and those whose programs asked it to
@@ -468,6 +470,12 @@ PlayedWindowManager::~PlayedWindowManager() {
   if (!Running()) return;
   xcb_delete_property(s.connection.c, s.root, s.supportingCheck);
   xcb_delete_property(s.connection.c, s.root, s.supported);
+  // Given back whole, not deleted: the toolkit keeps the last work area it
+  // read when it is deleted.
+  if (s.workArea != XCB_ATOM_NONE) {
+    const uint32_t whole[] = {0, 0, static_cast<uint32_t>(s.screenWidth), static_cast<uint32_t>(s.screenHeight)};
+    xcb_change_property(s.connection.c, XCB_PROP_MODE_REPLACE, s.root, s.workArea, XCB_ATOM_CARDINAL, 32, 4, whole);
+  }
   xcb_destroy_window(s.connection.c, s.check);
   Sync(s.connection.c);
 }
@@ -530,6 +538,22 @@ bool PlayedWindowManager::MaximiseAsked(unsigned long window) {
 void PlayedWindowManager::TakeStateOff(unsigned long window) {
   State& s = *state_;
   xcb_delete_property(s.connection.c, static_cast<xcb_window_t>(window), s.wmState);
+  Sync(s.connection.c);
+}
+
+void PlayedWindowManager::Unmaximise(unsigned long window) {
+  State& s = *state_;
+  s.SetMaximised(static_cast<xcb_window_t>(window), false);
+  Sync(s.connection.c);
+}
+
+void PlayedWindowManager::SetWorkArea(const ScreenRect& area) {
+  State& s = *state_;
+  if (!Running()) return;
+  s.workArea = AtomOf(s.connection.c, "_NET_WORKAREA");
+  const uint32_t values[] = {static_cast<uint32_t>(area.x), static_cast<uint32_t>(area.y),
+                             static_cast<uint32_t>(area.width), static_cast<uint32_t>(area.height)};
+  xcb_change_property(s.connection.c, XCB_PROP_MODE_REPLACE, s.root, s.workArea, XCB_ATOM_CARDINAL, 32, 4, values);
   Sync(s.connection.c);
 }
 

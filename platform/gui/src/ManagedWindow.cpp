@@ -55,6 +55,10 @@ void RememberFrame(int kind, const QMargins& frame) {
   FramesByKind()[kind] = frame;
   LastFrame() = frame;
 }
+void ForgetFrames() {
+  FramesByKind().clear();
+  LastFrame().reset();
+}
 }  // namespace
 
 // Places a window asked for a place before its frame was known once it is
@@ -93,6 +97,14 @@ void ManagedWindow::Attach(QWidget& top) {
   top_ = &top;
   top.setProperty(kManagedProperty, QVariant::fromValue(static_cast<void*>(this)));
   WatchWindows(&ManagedWindow::WindowNewsCame);
+  // The work area follows the panels a manager puts on the screen, which it
+  // may put there only after it has maximised the windows; a window
+  // maximised without a manager takes the new room itself.
+  for (QScreen* screen : QGuiApplication::screens())
+    QObject::connect(screen, &QScreen::availableGeometryChanged, &top, [this] {
+      if (top_ && (top_->windowState() & Qt::WindowMaximized) != 0) FollowState();
+      FitWorkAreaSoon();
+    });
 }
 
 ManagedWindow* ManagedWindow::Of(const QWidget* top) {
@@ -114,9 +126,36 @@ void ManagedWindow::WindowNewsCame(unsigned long window, WindowNews news) {
       return;
     }
     managed->frameRead_ = false;
+    if (news == WindowNews::Released) {
+      QMetaObject::invokeMethod(widget, [managed] { managed->Released(); }, Qt::QueuedConnection);
+      return;
+    }
     QMetaObject::invokeMethod(widget, [managed] { managed->FrameArrived(); }, Qt::QueuedConnection);
     return;
   }
+}
+
+// A shown window put back on the root while no manager runs: the manager that
+// framed it ended (or crashed), and the display server or the manager put it
+// where it liked. The toolkit still holds where the manager last said the
+// window stood: the menus opened off their titles, and the window was never
+// placed again. It hears where the window stands; a maximised window takes
+// the screen's room itself, a normal one stays where it is, on the screen.
+void ManagedWindow::Released() {
+  if (!top_) return;
+  QWindow* handle = top_->windowHandle();
+  if (top_->isVisible() && handle != nullptr && !HasWindowManager()) {
+    const std::optional<NativeWindow> native = NativeStateOf(*handle);
+    if (native && native->onRoot && native->viewable) {
+      // The frames of the manager that ended are drawn no more.
+      knownFrame_ = QMargins();
+      frameRead_ = true;
+      ForgetFrames();
+      wantedPlace_.reset();
+      AskGeometry(*handle, QRect(native->inside, handle->geometry().size()));
+    }
+  }
+  FrameArrived();
 }
 
 void ManagedWindow::MappedAgain() {
@@ -152,7 +191,7 @@ void ManagedWindow::Show() {
     // Maximised here before a manager came, and hidden since: the manager
     // takes the geometry a window is shown with for the window's own.
     if (restoredGeometry_ && HasWindowManager()) {
-      top_->setGeometry(*restoredGeometry_);
+      top_->setGeometry(RestoredGeometry());
       restoredGeometry_.reset();
     }
   }
@@ -187,8 +226,12 @@ void ManagedWindow::SetState(WindowState state) {
     restoring_.emplace();
     restoring_->before.push_back(top_->size());
     if (restoredGeometry_) restoring_->before.push_back(takenSize_);
-    const QSize normal = restoredGeometry_ ? restoredGeometry_->size() : top_->normalGeometry().size();
-    if (normal.isValid() && normal != top_->size()) restoring_->normal = normal;
+    const QRect normal = restoredGeometry_ ? RestoredGeometry() : ownNormal_.value_or(top_->normalGeometry());
+    if (normal.isValid() && normal.size() != top_->size()) {
+      restoring_->normal = normal.size();
+      const QMargins frame = NormalFrame();
+      restoring_->corner = normal.topLeft() - QPoint(frame.left(), frame.top());
+    }
     WatchRestore();
   }
   askingState_ = true;
@@ -206,13 +249,29 @@ void ManagedWindow::Resized() {
 
 void ManagedWindow::StateChanged() {
   frameRead_ = false;
+  const Qt::WindowStates s = top_->windowState();
+  // The toolkit keeps the normal geometry only while the window is maximised.
+  if ((s & Qt::WindowMaximized) != 0 && top_->normalGeometry().isValid()) ownNormal_ = top_->normalGeometry();
   // A hidden window keeps the state the program gave it for its next
   // showing: a manager that lets go of it says it is in none.
   if (top_->isVisible()) {
-    const Qt::WindowStates s = top_->windowState();
+    const WindowState before = state_;
     state_ = (s & Qt::WindowMinimized)   ? WindowState::Minimized
              : (s & Qt::WindowMaximized) ? WindowState::Maximized
                                          : WindowState::Normal;
+    // Restored by the manager (the user's title bar or another program): a
+    // manager that had no normal geometry of its own for the window, as
+    // icewm for a window shown maximised, left it the screen's size.
+    if (before == WindowState::Maximized && state_ == WindowState::Normal && !askingState_ && HasWindowManager() &&
+        !restoring_ && !restoredGeometry_ && ownNormal_ && ownNormal_->size() != top_->size()) {
+      restoring_.emplace();
+      restoring_->before.push_back(top_->size());
+      restoring_->normal = ownNormal_->size();
+      const QMargins frame = NormalFrame();
+      restoring_->corner = ownNormal_->topLeft() - QPoint(frame.left(), frame.top());
+      WatchRestore();
+    }
+    if (state_ == WindowState::Maximized) FitWorkAreaSoon();
   }
   FollowState();
 }
@@ -269,9 +328,9 @@ QRect ManagedWindow::Outer() const {
 bool ManagedWindow::MovedFromWanted() const { return shownAtWanted_ && top_->geometry().topLeft() != wantedInside_; }
 
 // A window with a title bar keeps it on a screen, where the user can take it.
-QPoint ManagedWindow::OnScreen(QPoint place, const QMargins& frame) const {
+QPoint ManagedWindow::OnScreen(QPoint place, const QMargins& frame, QSize inside) const {
   if (Frameless()) return place;
-  const QSize size = top_->size().grownBy(frame);
+  const QSize size = inside.grownBy(frame);
   const QScreen* screen = QGuiApplication::screenAt(place + QPoint(size.width() / 2, frame.top() / 2));
   if (screen == nullptr) screen = top_->screen();
   if (screen == nullptr) return place;
@@ -408,6 +467,7 @@ void ManagedWindow::FrameArrived() {
   if (top_->isVisible() && (top_->windowState() & Qt::WindowMaximized) != 0) {
     wantedPlace_.reset();
     FollowState();
+    FitWorkAreaSoon();
     return;
   }
   if (!read) return;
@@ -415,6 +475,48 @@ void ManagedWindow::FrameArrived() {
     PlaceWanted();
   else
     KeepFrameOnScreen();
+}
+
+QMargins ManagedWindow::NormalFrame() const {
+  if (!top_ || Frameless()) return {};
+  const auto kind = FramesByKind().find(FrameKind(*top_));
+  if (kind != FramesByKind().end()) return kind->second;
+  if (LastFrame()) return *LastFrame();
+  return Frame();
+}
+
+QPoint ManagedWindow::InsideFor(QPoint corner, const QMargins& frame, QSize size) const {
+  return OnScreen(corner, frame, size) + QPoint(frame.left(), frame.top());
+}
+
+QRect ManagedWindow::RestoredGeometry() const {
+  const QPoint corner = restoredGeometry_->topLeft() - QPoint(restoredFrame_.left(), restoredFrame_.top());
+  const QMargins frame = HasWindowManager() ? NormalFrame() : FrameNow();
+  return {InsideFor(corner, frame, restoredGeometry_->size()), restoredGeometry_->size()};
+}
+
+void ManagedWindow::FitWorkAreaSoon() {
+  if (!top_) return;
+  if (!fitQuiet_) {
+    fitQuiet_ = new QTimer(top_);
+    fitQuiet_->setSingleShot(true);
+    fitQuiet_->setInterval(250);
+    QObject::connect(fitQuiet_, &QTimer::timeout, top_, [this] { FitWorkArea(); });
+  }
+  fitQuiet_->start();
+}
+
+void ManagedWindow::FitWorkArea() {
+  if (!top_ || !top_->isVisible() || !HasWindowManager() || (top_->windowState() & Qt::WindowMaximized) == 0 ||
+      !FrameIsReal())
+    return;
+  const QScreen* screen = top_->screen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  if (room.contains(top_->geometry())) return;
+  // A manager keeps a maximised window's geometry its own: asked any other,
+  // it fits the window to the work area it has now.
+  AskGeometry(*top_->windowHandle(), room.marginsRemoved(FrameNow()));
 }
 
 void ManagedWindow::KeepFrameOnScreen() {
@@ -448,18 +550,32 @@ void ManagedWindow::FollowState() {
     const QScreen* screen = top_->screen() != nullptr ? top_->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect room = screen->availableGeometry().marginsRemoved(FrameNow());
-    if (top_->geometry() == room) return;
-    if (!restoredGeometry_) restoredGeometry_ = top_->geometry();
+    // The toolkit's record of the place can be one a manager that ended said last.
+    const std::optional<NativeWindow> native = NativeStateOf(window);
+    const bool nativeThere = !native || native->inside == room.topLeft();
+    if (top_->geometry() == room && nativeThere) return;
+    if (!restoredGeometry_) {
+      const QRect normal = top_->normalGeometry();
+      restoredGeometry_ = normal.isValid() ? normal : top_->geometry();
+      restoredFrame_ = FrameNow();
+    }
     takenSize_ = room.size();
     // Through the native window: the widget's own geometry call would take
-    // the window out of its maximised state.
-    window.setGeometry(room);
+    // the window out of its maximised state. The toolkit asks nothing where
+    // its record says the window stands already.
+    if (top_->geometry() == room)
+      AskGeometry(window, room);
+    else
+      window.setGeometry(room);
   } else if (restoredGeometry_ && (top_->windowState() & Qt::WindowMinimized) == 0) {
     if (askingState_ && HasWindowManager()) {
       restorePending_ = true;
       return;
     }
-    window.setGeometry(*restoredGeometry_);
+    // The frame where its frame stood: placed by its inside, the window
+    // maximised here before a manager came stood with its title bar above
+    // the screen.
+    window.setGeometry(RestoredGeometry());
     if (restoring_) {
       restoring_->given = restoredGeometry_->size();
       WatchRestore();
@@ -512,7 +628,10 @@ void ManagedWindow::CheckRestore() {
     return;
   }
   --restoring_->asksLeft;
-  AskSize(*top_->windowHandle(), *own);
+  if (restoring_->corner && !restoring_->given)
+    AskGeometry(*top_->windowHandle(), QRect(InsideFor(*restoring_->corner, NormalFrame(), *own), *own));
+  else
+    AskSize(*top_->windowHandle(), *own);
   WatchRestore();
 }
 

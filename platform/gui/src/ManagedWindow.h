@@ -39,6 +39,11 @@ struct WindowRestore {
   // The size the window had before it was maximised, where the manager's
   // answer never showed another.
   std::optional<QSize> normal;
+  // Where the window's frame stood then (its top left corner): asked with
+  // the size, so that a manager that has no normal geometry of its own for
+  // the window (icewm, for a window shown maximised) puts it back there,
+  // not where the maximised frame stood.
+  std::optional<QPoint> corner;
   int asksLeft = 2;
 };
 
@@ -94,6 +99,8 @@ class ManagedWindow {
   static void WindowNewsCame(unsigned long window, WindowNews news);
   // The window was mapped: taken off the screen again if the program hid it.
   void MappedAgain();
+  // The window was put back on the root out of a frame.
+  void Released();
 
   bool Frameless() const;
   // The frame the window manager declared for this window, now or at its
@@ -123,10 +130,25 @@ class ManagedWindow {
   void FrameArrived();
   // Puts a window on the screen whose frame, not its inside, lies beyond it.
   void KeepFrameOnScreen();
+  // A maximised window whose inside lies beyond the work area (a manager
+  // that came late maximised it before its taskbar took its room) is asked
+  // into it once the manager has been quiet a while.
+  void FitWorkAreaSoon();
+  void FitWorkArea();
+  // The frame the window has in its normal state: a maximised window's
+  // frame has lost its borders.
+  QMargins NormalFrame() const;
+  // Where a window's inside of `size` stands for its frame's corner to stand
+  // at `corner`, its title bar on a screen.
+  QPoint InsideFor(QPoint corner, const QMargins& frame, QSize size) const;
+  // The window's own geometry from before it was maximised here, placed so
+  // that its frame stands where its frame stood.
+  QRect RestoredGeometry() const;
   void WatchExposure();
   // Maximised where no window manager does it: the screen's available room.
   void FollowState();
-  QPoint OnScreen(QPoint place, const QMargins& frame) const;
+  QPoint OnScreen(QPoint place, const QMargins& frame) const { return OnScreen(place, frame, top_->size()); }
+  QPoint OnScreen(QPoint place, const QMargins& frame, QSize inside) const;
 
   QPointer<QWidget> top_;
   QPointer<QWidget> owner_;  // gone with the owner's window
@@ -156,8 +178,15 @@ class ManagedWindow {
   // Whether knownFrame_ is what the window manager said of this showing; its
   // frame changes with the window's state (a maximised window has less).
   mutable bool frameRead_ = false;
-  // Where a window maximised without a window manager stood before.
+  // Where a window maximised without a window manager stood before, and the
+  // frame it stood in then.
   std::optional<QRect> restoredGeometry_;
+  QMargins restoredFrame_;
+  // The window's inside in its normal state, read while it is maximised:
+  // once the manager has restored it, the toolkit's record is the geometry
+  // the window has.
+  std::optional<QRect> ownNormal_;
+  QPointer<QTimer> fitQuiet_;
   // The program is changing the window's state: a window manager answers later.
   bool askingState_ = false;
   // Restored at the program's asking: back where it stood before once the

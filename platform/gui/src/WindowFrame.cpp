@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 namespace platform {
 
@@ -40,6 +41,17 @@ Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t windo
   return {xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, length), nullptr), &std::free};
 }
 
+// Windows put back on the root out of a frame, whose frame declaration (if
+// any) was left behind by the manager: it is not counted until one is
+// declared again. A manager that ends (metacity) leaves the declaration of
+// the frame it drew; taken for the window's frame, a maximised window kept
+// the room below a title bar nobody drew, and windows were placed a title
+// bar lower than asked.
+std::set<xcb_window_t>& LeftFrames() {
+  static std::set<xcb_window_t> windows;
+  return windows;
+}
+
 class FrameChangeFilter : public QAbstractNativeEventFilter {
  public:
   explicit FrameChangeFilter(std::function<void(unsigned long, WindowNews)> changed) : changed_(std::move(changed)) {}
@@ -50,11 +62,27 @@ class FrameChangeFilter : public QAbstractNativeEventFilter {
       case XCB_PROPERTY_NOTIFY: {
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         xcb_connection_t* c = X11Connection();
-        if (c != nullptr && notify->atom == FrameExtents(c)) changed_(notify->window, WindowNews::Frame);
+        if (c != nullptr && notify->atom == FrameExtents(c)) {
+          LeftFrames().erase(notify->window);
+          changed_(notify->window, WindowNews::Frame);
+        }
         break;
       }
-      case XCB_REPARENT_NOTIFY:
-        changed_(static_cast<const xcb_reparent_notify_event_t*>(message)->window, WindowNews::Frame);
+      case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+        xcb_connection_t* c = X11Connection();
+        const bool toRoot =
+            c != nullptr && reparent->parent == xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (toRoot) {
+          LeftFrames().insert(reparent->window);
+          changed_(reparent->window, WindowNews::Released);
+        } else {
+          changed_(reparent->window, WindowNews::Frame);
+        }
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        LeftFrames().erase(static_cast<const xcb_destroy_notify_event_t*>(message)->window);
         break;
       case XCB_MAP_NOTIFY:
         changed_(static_cast<const xcb_map_notify_event_t*>(message)->window, WindowNews::Mapped);
@@ -103,7 +131,7 @@ std::optional<QMargins> FrameAround(const QWindow& window) {
   if (c == nullptr) return window.frameMargins();
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t extents = FrameExtents(c);
-  if (extents != XCB_ATOM_NONE) {
+  if (extents != XCB_ATOM_NONE && LeftFrames().count(id) == 0) {
     const auto property = Property(c, id, extents, XCB_ATOM_CARDINAL, 4);
     if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 16) {
       // left, right, top, bottom
@@ -197,6 +225,17 @@ void AskSize(const QWindow& window, QSize size) {
   const uint32_t values[] = {static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height())};
   xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()),
                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(c);
+}
+
+void AskGeometry(const QWindow& window, const QRect& inside) {
+  xcb_connection_t* c = X11Connection();
+  if (c == nullptr) return;
+  const uint32_t values[] = {static_cast<uint32_t>(inside.x()), static_cast<uint32_t>(inside.y()),
+                             static_cast<uint32_t>(inside.width()), static_cast<uint32_t>(inside.height())};
+  xcb_configure_window(c, static_cast<xcb_window_t>(window.winId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
   xcb_flush(c);
 }
 

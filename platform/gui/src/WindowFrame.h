@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <optional>
@@ -31,6 +32,12 @@ enum class WindowNews {
   Frame,
   // The window was mapped, by the program or by another.
   Mapped,
+  // The window was put back on the root out of a frame: the manager let go
+  // of it, or ended (the display server then puts every window it framed
+  // back on the root). The frame it declared went with its frame window,
+  // though the declaration may stay on the window: it counts no more until
+  // a manager declares one again.
+  Released,
 };
 // Calls `news` with the native id of a window and what happened to it. Set
 // once.
@@ -75,6 +82,15 @@ void AskMapped(const QWindow& window);
 // its place to the manager (the toolkit's own call asks a place too, the one
 // it last heard of, which may be a step of the manager's it has left since).
 void AskSize(const QWindow& window, QSize size);
+
+// Asks for a shown window's inside to stand at `inside` (pixels of the
+// screen), past the toolkit, whose record of where the window stands may be
+// wrong, and which asks nothing where its record already says so. Without a
+// manager it is done; a manager answers it as it likes (one that keeps a
+// maximised window in the work area fits it there again). The display
+// server tells the toolkit where the window then stands, also where
+// nothing moved.
+void AskGeometry(const QWindow& window, const QRect& inside);
 
 // The window a window manager running on the display announces itself by
 // (on X11 the _NET_SUPPORTING_WM_CHECK window), or 0 when none runs: without

@@ -17,10 +17,15 @@
 
 #include <platform/Application.h>
 #include <platform/Form.h>
+#include <platform/Menu.h>
 #include <platform/Screen.h>
 #include <platform/WindowOrder.h>
 #include <testing/FramedDesktop.h>
 #include <testing/UndeclaredFrames.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "WindowOnDisplay.h"
 
@@ -259,6 +264,178 @@ TEST(BareShowMaximised, AsksForTheStateOnceTheWindowIsShown) {
   // The state the manager writes comes after the size it gives.
   EXPECT_TRUE(Settles([&] { return form.WindowState() == WindowState::Maximized; }));
 }
+
+// The image window under a manager that comes late, restores it, or ends,
+// played step by step: wherever it ends, the frame the manager declares lies
+// in the work area the manager says windows have, its title bar on the
+// screen; a restore leaves it there at the window's own size; a menu opens
+// under its title.
+struct PlayedDesktop {
+  static constexpr int kTitle = 20;
+  // The image window as the viewer makes it: its frame's corner asked at the
+  // screen's corner, then maximised.
+  void MakeImageWindow() {
+    image.SetCaption("Pacjent: Testowy Jan");
+    image.Move(30, 30, 12000, 9000);
+    image.SetWindowState(WindowState::Maximized);
+  }
+  unsigned long Id() const { return WindowOf(image)->winId(); }
+  // The frame the played manager declares around the inside: a title bar.
+  ScreenRect Outer() const {
+    const ScreenRect inside = Inside(image);
+    return {inside.x, inside.y - kTitle, inside.width, inside.height + kTitle};
+  }
+  Seen Where() const {
+    return [this] { return "framed at " + Text(Outer()) + ", state " + Text(static_cast<int>(image.WindowState())); };
+  }
+  // Restored: the frame on the screen at the window's own size.
+  ::testing::AssertionResult EndsRestored() const {
+    return Ends(
+        [&] {
+          const ScreenRect inside = Inside(image);
+          return OnTheScreen(Outer()) && inside.width == 800 - 8 && inside.height == 600 - 27 &&
+                 image.WindowState() == WindowState::Normal;
+        },
+        Where());
+  }
+  Form image;
+  std::optional<testing_fixtures::PlayedWindowManager> manager;
+};
+
+// Where a menu of the window opens, against where its title stands on the
+// screen: the toolkit places it by what it holds of the window's place.
+::testing::AssertionResult MenuOpensUnderItsTitle(Form& form) {
+  Menu options(form, "Opcje");
+  Menu item(options, "Parametry");
+  Application::DoEvents();
+  auto* bar = WindowOf(form)->findChild<QMenuBar*>();
+  if (bar == nullptr) return ::testing::AssertionFailure() << "no menu bar";
+  QAction* title = nullptr;
+  for (QAction* action : bar->actions())
+    if (action->text() == "Opcje") title = action;
+  if (title == nullptr || title->menu() == nullptr) return ::testing::AssertionFailure() << "no menu titled Opcje";
+  QMenu* popup = title->menu();
+  bar->setActiveAction(title);
+  const bool open = Application::RunUntil(
+      [&] { return popup->isVisible() && testing_fixtures::InsideOnScreen(popup->winId()).width > 0; }, 10000);
+  const ScreenRect inside = Inside(form);
+  const QRect rect = bar->actionGeometry(title).translated(bar->pos());
+  const QPoint under(inside.x + rect.x(), inside.y + rect.y() + rect.height());
+  const ScreenRect opened = testing_fixtures::InsideOnScreen(popup->winId());
+  popup->hide();
+  Application::DoEvents();
+  if (!open) return ::testing::AssertionFailure() << "the menu never opened";
+  if (std::abs(opened.x - under.x()) <= 1 && std::abs(opened.y - under.y()) <= 1)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the menu opened at " << opened << ", its title ends at " << under.x()
+                                       << "," << under.y();
+}
+
+struct PlayedCase {
+  const char* name;
+  std::function<void(PlayedDesktop&)> play;
+};
+void PrintTo(const PlayedCase& c, std::ostream* os) { *os << c.name; }
+
+// Maximised by the program before the manager came: the manager maximised it
+// to the screen below a title bar, then its taskbar took the screen's
+// bottom. The window kept the screen's height, its bottom under the taskbar
+// (icewm), and the first dialog centred over it stood lower than the
+// window's middle.
+void LateManagerThenItsTaskbar(PlayedDesktop& d) {
+  ShowExposed(d.image);
+  ASSERT_TRUE(Settles([&] { return Inside(d.image) == kScreen; })) << "maximised at " << Inside(d.image);
+  d.manager.emplace();
+  d.manager->Maximise(d.Id(), PlayedDesktop::kTitle);
+  ASSERT_TRUE(Settles([&] { return d.Outer() == kScreen && WindowOf(d.image)->size() == QSize(1280, 780); }))
+      << "maximised at " << d.Outer();
+  const ScreenRect workArea{0, 0, 1280, 774};
+  d.manager->SetWorkArea(workArea);
+  EXPECT_TRUE(Ends(
+      [&] {
+        const ScreenRect outer = d.Outer();
+        return outer.width == 1280 && outer.y == 0 && outer.y + outer.height == 774 &&
+               d.image.WindowState() == WindowState::Maximized;
+      },
+      d.Where()));
+  EXPECT_EQ(QSize(Px(d.image.ScaleWidth()), Px(d.image.ScaleHeight())), WindowOf(d.image)->size());
+}
+
+// Maximised by the program before the manager came, the window is restored
+// by the manager (the user's double click on the title bar): the manager
+// gives back what it took for the window's own, the screen. The window went
+// back to where its inside stood before, its title bar above the screen.
+void RestoredAfterALateManager(PlayedDesktop& d) {
+  ShowExposed(d.image);
+  ASSERT_TRUE(Settles([&] { return Inside(d.image) == kScreen; })) << "maximised at " << Inside(d.image);
+  d.manager.emplace();
+  d.manager->Maximise(d.Id(), PlayedDesktop::kTitle);
+  ASSERT_TRUE(Settles([&] { return d.Outer() == kScreen; })) << "maximised at " << d.Outer();
+  Application::DoEvents();
+  d.manager->Restore(d.Id());
+  EXPECT_TRUE(d.EndsRestored());
+}
+
+// Shown maximised under a manager that keeps no other geometry for such a
+// window (icewm): restored, it says the window is maximised no more but
+// leaves it the screen's size, and nothing shows the restore.
+void RestoredUnderAManagerFromTheStart(PlayedDesktop& d) {
+  d.manager.emplace();
+  d.image.Show();
+  ASSERT_TRUE(Settles([&] { return Exposed(d.image); }));
+  d.manager->Maximise(d.Id(), PlayedDesktop::kTitle);
+  ASSERT_TRUE(Settles([&] { return d.Outer() == kScreen && d.image.WindowState() == WindowState::Maximized; }))
+      << "maximised at " << d.Outer();
+  Application::DoEvents();
+  d.manager->Unmaximise(d.Id());
+  EXPECT_TRUE(d.EndsRestored());
+}
+
+// The manager that framed the maximised window ends (metacity killed): it
+// moved the window, and the display server put it back on the root, where
+// the toolkit never heard it stood, the frame the manager declared left on
+// it. The window stayed there, beyond the screen's right edge, and its menus
+// opened off their titles. It takes the screen's room itself, no frame
+// counted, and its menus open under their titles.
+void ManagerEndsMidSession(PlayedDesktop& d) {
+  d.manager.emplace();
+  std::optional<testing_fixtures::UndeclaredFrames> frames(std::in_place);
+  constexpr int kTall = 37;
+  ShowExposed(d.image);
+  d.manager->Maximise(d.Id(), kTall);
+  const ScreenRect maximised{0, kTall, 1280, 800 - kTall};
+  ASSERT_TRUE(Settles([&] { return Inside(d.image) == maximised && AsPut(d.image); }))
+      << "maximised at " << Inside(d.image);
+  ASSERT_TRUE(frames->Take(d.Id(), 0, kTall));
+  ASSERT_TRUE(Settles([&] { return testing_fixtures::FrameWindowOf(d.Id()) != 0; }));
+  // Moved with its frame, the window not told.
+  testing_fixtures::MoveWindow(testing_fixtures::FrameWindowOf(d.Id()), 26, 23 - kTall);
+  ASSERT_TRUE(Settles([&] { return Inside(d.image).x == 26; })) << "moved to " << Inside(d.image);
+  d.manager.reset();
+  frames.reset();
+  EXPECT_TRUE(Ends([&] { return Inside(d.image) == kScreen && AsPut(d.image); }, InsideOf(d.image)));
+  EXPECT_EQ(d.image.WindowState(), WindowState::Maximized);
+  EXPECT_EQ(Px(d.image.Top()), 0) << "a frame counted that nobody draws";
+  EXPECT_EQ(QSize(Px(d.image.ScaleWidth()), Px(d.image.ScaleHeight())), WindowOf(d.image)->size());
+  EXPECT_TRUE(MenuOpensUnderItsTitle(d.image));
+}
+
+class BarePlayedManager : public ::testing::TestWithParam<PlayedCase> {};
+
+TEST_P(BarePlayedManager, FrameEndsInTheWorkAreaAndMenusUnderTheirTitles) {
+  PlayedDesktop desktop;
+  desktop.MakeImageWindow();
+  GetParam().play(desktop);
+}
+
+const PlayedCase kPlayedCases[] = {
+    {"LateManagerThenItsTaskbar", LateManagerThenItsTaskbar},
+    {"RestoredAfterALateManager", RestoredAfterALateManager},
+    {"RestoredUnderAManagerFromTheStart", RestoredUnderAManagerFromTheStart},
+    {"ManagerEndsMidSession", ManagerEndsMidSession},
+};
+INSTANTIATE_TEST_SUITE_P(Events, BarePlayedManager, ::testing::ValuesIn(kPlayedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A window manager that frames a window after mapping it declares the frame
 // late: the window, placed for no frame, stood lower and further right than

@@ -122,6 +122,10 @@ class PlayedWindowManager {
   // Gives a window it maximised its own inside back; its state says it is
   // maximised no more.
   void Restore(unsigned long window);
+  // Says the window is maximised no more, leaving it the geometry it has: a
+  // manager that keeps no normal geometry of its own for a window shown
+  // maximised (icewm) restores it so.
+  void Unmaximise(unsigned long window);
   // Gives the window's inside another size, as a manager's own later step.
   void Resize(unsigned long window, int width, int height);
   // Whether the window's program has asked it (by the _NET_WM_STATE request)
@@ -130,6 +134,10 @@ class PlayedWindowManager {
   // Takes the window's state off it, as a manager does when it lets go of
   // a window that was hidden, maybe after the program showed it again.
   void TakeStateOff(unsigned long window);
+  // Says that windows have `area` of the screen (_NET_WORKAREA), as a
+  // manager does once its taskbar or panel has taken the rest; when it goes,
+  // it gives them the whole screen.
+  void SetWorkArea(const ScreenRect& area);
 
  private:
   struct State;
