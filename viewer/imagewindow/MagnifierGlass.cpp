@@ -26,6 +26,7 @@ float MagnifierGlass::ScrollValue() {
 void MagnifierGlass::Start(const PixelBox& pane0) {
   lastX_ = pane0.left + pane0.width / 2;
   lastY_ = pane0.top + pane0.height / 2;
+  cursor_.reset();
 }
 
 PixelBox MagnifierGlass::SourceSize(int glassWidth, int glassHeight) {
@@ -35,7 +36,8 @@ PixelBox MagnifierGlass::SourceSize(int glassWidth, int glassHeight) {
 
 bool MagnifierGlass::Track(int x, int y, int glassWidth, int glassHeight, const PixelBox& pane0, int screenWidth,
                            int screenHeight) {
-  if (x == lastX_ && y == lastY_) return false;
+  if (cursor_ == std::pair(x, y)) return false;
+  cursor_ = std::pair(x, y);
   const PixelBox size = SourceSize(glassWidth, glassHeight);
   const int hw = size.width / 2;
   const int hh = size.height / 2;

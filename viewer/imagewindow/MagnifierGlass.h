@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <platform/Picture.h>
 
@@ -29,7 +31,8 @@ class MagnifierGlass {
   PixelBox SourceSize(int glassWidth, int glassHeight);
   // Takes the cursor at (x, y) as the spot's centre on each axis where the
   // source rectangle stays over pane 0 and on the screen; the other axis
-  // keeps its last value. True when (x, y) differs from the last spot.
+  // keeps its last value. True when the cursor moved since the last call
+  // (or Start): a cursor resting off the pane asks for no new view.
   bool Track(int x, int y, int glassWidth, int glassHeight, const PixelBox& pane0, int screenWidth,
              int screenHeight);
   // The rectangle of the image window to enlarge.
@@ -48,6 +51,7 @@ class MagnifierGlass {
   float scrollValue_ = 0;
   int lastX_ = 0;
   int lastY_ = 0;
+  std::optional<std::pair<int, int>> cursor_;  // as last tracked
 };
 
 }  // namespace viewer

@@ -23,6 +23,8 @@ frmPowiekszacz::frmPowiekszacz(frmImageNew& window) : window_(window) {
   picGlassMag.SetAutoRedraw(true);
   picGlassMag.SetBorderStyle(false);
   Shape2.SetBorderColor(platform::Rgb(255, 0, 0));
+  // The glass follows the cursor only while it is open (OnLoad starts it).
+  Timer1.SetEnabled(false);
   Timer1.SetInterval(50);
   Timer1.OnTimer = [this] { Tick(); };
   OnResize = [this] { Form_Resize(); };

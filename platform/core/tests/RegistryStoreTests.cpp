@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <sstream>
+#include <thread>
+#include <tuple>
 
 #include <platform/RegistryStore.h>
 
@@ -379,6 +385,126 @@ TEST(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// --- reading the file only when it changed ------------------------------------
+
+constexpr const char* kViewer = "Software\\Norvale\\KavrinLite";
+const std::string kBefore = "[Software\\Norvale\\KavrinLite]\n\"Owner\"=\"Zażółć\"\n";
+// As many bytes as kBefore: a rewrite keeps the file's size.
+const std::string kAfter = "[Software\\Norvale\\KavrinLite]\n\"Owner\"=\"Łódź 12\"\n";
+
+// Lets the file stand still for longer than its file system's clock step, so
+// that the store may keep what it read.
+void LetStandStill() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
+
+// A change made by someone else than the store under test.
+struct OutsideChange {
+  const char* name;
+  std::function<void(const TempFolder&)> change;
+  std::optional<std::string> owner;  // what a lookup reads afterwards
+};
+
+void PrintTo(const OutsideChange& c, std::ostream* os) { *os << c.name; }
+
+void InAnotherProcess(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int rc = 0;
+    try {
+      work();
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+const OutsideChange kOutsideChanges[] = {
+    {"AnotherProcessWrites",
+     [](const TempFolder& dir) {
+       InAnotherProcess([&] { RegistryStore(dir.Path()).WriteString(kViewer, "Owner", "Łódź 12"); });
+     },
+     "Łódź 12"},
+    // An editor that writes over the file keeps its inode, and here its size.
+    {"RewrittenInPlace", [](const TempFolder& dir) { dir.Write("registry.txt", kAfter); }, "Łódź 12"},
+    {"RewrittenWithItsTimesPutBack",
+     [](const TempFolder& dir) {
+       struct stat st {};
+       ASSERT_EQ(::stat((dir / "registry.txt").c_str(), &st), 0);
+       dir.Write("registry.txt", kAfter);
+       const timespec times[2] = {st.st_atim, st.st_mtim};
+       ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "registry.txt").c_str(), times, 0), 0);
+     },
+     "Łódź 12"},
+    {"ReplacedThroughARename",
+     [](const TempFolder& dir) {
+       dir.Write("registry.new", kAfter);
+       ASSERT_EQ(std::rename((dir / "registry.new").c_str(), (dir / "registry.txt").c_str()), 0);
+     },
+     "Łódź 12"},
+    {"Removed", [](const TempFolder& dir) { std::filesystem::remove(dir / "registry.txt"); }, std::nullopt},
+};
+
+// Whether the file stood still before the store first read it: a file just
+// written may change again within the same time stamp.
+class RegistryOutsideChangeTest : public testing::TestWithParam<std::tuple<OutsideChange, bool>> {};
+
+TEST_P(RegistryOutsideChangeTest, IsSeenByTheNextLookup) {
+  const auto& [outside, standing] = GetParam();
+  TempFolder dir;
+  dir.Write("registry.txt", kBefore);
+  if (standing) LetStandStill();
+  const RegistryStore store(dir.Path());
+  ASSERT_EQ(store.LookupString(kViewer, "Owner"), "Zażółć");
+  ASSERT_EQ(store.LookupString(kViewer, "Owner"), "Zażółć");
+  outside.change(dir);
+  EXPECT_EQ(store.LookupString(kViewer, "Owner"), outside.owner);
+  EXPECT_EQ(RegistryStore(dir.Path()).LookupString(kViewer, "Owner"), outside.owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistryStore, RegistryOutsideChangeTest,
+                         testing::Combine(testing::ValuesIn(kOutsideChanges), testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "AfterStandingStill" : "RightAfterItWasWritten");
+                         });
+
+TEST(RegistryStore, AFileStandingStillIsReadOnceForManyLookups) {
+  TempFolder dir;
+  dir.Write("registry.txt", kBefore);
+  LetStandStill();
+  const auto before = RegistryStore::ReadCount();
+  for (int i = 0; i < 100; ++i) {
+    // A new store for each, as the program's callers make them.
+    const RegistryStore store(dir.Path());
+    ASSERT_TRUE(store.KeyExists(kViewer));
+    ASSERT_EQ(store.LookupString(kViewer, "Owner"), "Zażółć");
+    ASSERT_FALSE(store.LookupDword(kViewer, "Owner"));
+  }
+  EXPECT_EQ(RegistryStore::ReadCount() - before, 1u);
+}
+
+TEST(RegistryStore, WritesOfThisProcessAreSeenAtOnce) {
+  TempFolder dir;
+  dir.Write("registry.txt", kBefore);
+  LetStandStill();
+  const RegistryStore reader(dir.Path());
+  RegistryStore writer(dir.Path());
+  ASSERT_EQ(reader.LookupString(kViewer, "Owner"), "Zażółć");
+  writer.WriteString(kViewer, "Owner", "Łódź 12");
+  EXPECT_EQ(reader.LookupString(kViewer, "Owner"), "Łódź 12");
+  writer.WriteDword(kViewer, "Owner", 7);
+  EXPECT_EQ(reader.LookupDword(kViewer, "Owner"), 7u);
+  EXPECT_FALSE(reader.LookupString(kViewer, "Owner"));
+  EXPECT_TRUE(writer.DeleteValue(kViewer, "Owner"));
+  EXPECT_FALSE(reader.LookupDword(kViewer, "Owner"));
+  EXPECT_TRUE(writer.DeleteKey(kViewer));
+  EXPECT_FALSE(reader.KeyExists(kViewer));
 }
 
 }  // namespace

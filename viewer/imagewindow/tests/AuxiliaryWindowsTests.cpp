@@ -96,6 +96,18 @@ TEST_P(MagnifierSpot, FollowsTheCursorOnlyWhileTheSourceStaysOverPaneZero) {
   EXPECT_EQ(glass.LastX(), GetParam().taken ? GetParam().x : startX);
   // The other axis follows on its own.
   EXPECT_EQ(glass.LastY(), 300);
+  // A cursor left where it was, on the pane or off it, asks for no new view.
+  EXPECT_FALSE(glass.Track(GetParam().x, 300, 262, 262, pane, 2000, 2000));
+}
+
+TEST(Magnifier, FirstViewComesEvenWithTheCursorOnThePaneCentre) {
+  MagnifierGlass glass;
+  const PixelBox pane{100, 100, 400, 400};
+  glass.Start(pane);
+  EXPECT_TRUE(glass.Track(300, 300, 262, 262, pane, 2000, 2000));
+  EXPECT_FALSE(glass.Track(300, 300, 262, 262, pane, 2000, 2000));
+  glass.Start(pane);
+  EXPECT_TRUE(glass.Track(300, 300, 262, 262, pane, 2000, 2000)) << "a glass opened again shows a view";
 }
 INSTANTIATE_TEST_SUITE_P(Magnifier, MagnifierSpot, ::testing::ValuesIn(kSpots),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -40,7 +40,9 @@ enum class KeyCreation {
 // several processes can write at once without losing a value. A change
 // edits only its own lines (see RegistryText); one that stores what is there
 // already leaves the file untouched, and a file that cannot be read is never
-// replaced.
+// replaced. Lookups read the file only when it changed since this process
+// last read it (a stat tells), so a change made by another process is seen
+// by the next lookup and one made here at once.
 class RegistryStore {
  public:
   explicit RegistryStore(std::filesystem::path folder);
@@ -68,6 +70,10 @@ class RegistryStore {
                   KeyCreation creation = KeyCreation::ExistingKey);
   // False when the key or the value was missing.
   bool DeleteValue(std::string_view key, std::string_view name);
+
+  // How many times this process has read a registry file's content: what
+  // the tests of an idle program count.
+  static std::uint64_t ReadCount();
 
  private:
   std::filesystem::path folder_;
