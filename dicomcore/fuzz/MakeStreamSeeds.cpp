@@ -1,5 +1,5 @@
 // Writes seed inputs for CtnStreamFuzzer: an encoding byte, then a C-FIND
-// identifier or a command set as a peer sends them.
+// identifier, a command set or a data set as a peer sends them.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -32,6 +32,21 @@ struct Bytes {
   }
 };
 
+// Private sequences nested `levels` deep, of undefined length.
+Bytes& PrivateNesting(Bytes& bytes, int levels, bool explicitVr) {
+  if (explicitVr) {
+    bytes.Explicit(0x0009, 0x0010, "LO", "ACME");
+  } else {
+    bytes.Implicit(0x0009, 0x0010, "ACME");
+  }
+  if (levels == 0) return explicitVr ? bytes.Explicit(0x0009, 0x1001, "LO", "LEAF") : bytes.Implicit(0x0009, 0x1001, "LEAF");
+  bytes.U16(0x0009).U16(0x1010);
+  if (explicitVr) bytes.s += std::string("SQ\0\0", 4);
+  bytes.U32(0xFFFFFFFF).U16(0xFFFE).U16(0xE000).U32(0xFFFFFFFF);
+  PrivateNesting(bytes, levels - 1, explicitVr);
+  return bytes.U16(0xFFFE).U16(0xE00D).U32(0).U16(0xFFFE).U16(0xE0DD).U32(0);
+}
+
 void Write(const std::string& path, char encoding, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary) << encoding << bytes.s;
 }
@@ -59,5 +74,9 @@ int main(int argc, char** argv) {
         big.Explicit(0x0008, 0x0052, "CS", "STUDY ")
             .Explicit(0x0009, 0x1001, "UL", std::string("\0\0\0\1", 4))
             .Explicit(0x0028, 0x0010, "US", std::string("\0\2", 2)));
+  // Private sequences as deep as the check lets them through.
+  Bytes nested, nestedExplicit;
+  Write(folder + "/private-sequences-32-deep", 0, PrivateNesting(nested, 32, false));
+  Write(folder + "/private-sequences-32-deep-explicit", 1, PrivateNesting(nestedExplicit, 32, true));
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,7 +104,6 @@ bool SettledByPixelRepresentation(std::uint32_t tag) {
 // What CTN keeps of an object while reading it, which decides how it reads
 // what follows. An item starts with its parent's Pixel Representation.
 struct ObjectState {
-  std::size_t start = 0;  // where an item's elements begin
   std::int64_t lastTag = -1;
   std::uint16_t pixelRepresentation = 0xFFFF;
   bool waveformSs = false;
@@ -117,7 +117,10 @@ class Walker {
     bool fragments = false;  // pixel data of undefined length: a file in an encapsulated syntax
     bool flat = false;       // the meta group, or items CTN would misread: no sequences
     bool afterMeta = false;  // a Part 10 file's data set: no group 0002 or below
-    bool efilmItems = false;  // items read the eFilm way (see WalkPart10)
+    bool metaGroup = false;  // a Part 10 file's meta group: ends before the first element of another group
+    // Where CTN changes to the data set's syntax, as an offset in the file
+    // (see WalkPart10); never where no file gets.
+    std::uint64_t syntaxChangeAt = std::numeric_limits<std::uint64_t>::max();
   };
 
   Walker(const std::uint8_t* data, Rules rules)
@@ -126,14 +129,15 @@ class Walker {
         explicit_(rules.encoding != Encoding::ImplicitLittle),
         big_(rules.encoding == Encoding::ExplicitBig) {}
 
-  // Elements from `at` up to `end`, in ascending order; with `untilItemEnd`
-  // an item delimiter ends them and `at` is left past it.
-  bool Elements(std::size_t& at, std::size_t end, int depth, ObjectState& object, bool untilItemEnd) {
-    if (depth > CtnInputWalker::kMaxDepth) return false;
+  // Elements from `at` up to `end`, in ascending order, of an object inside
+  // `nesting` sequences; with `untilItemEnd` an item delimiter ends them and
+  // `at` is left past it.
+  bool Elements(std::size_t& at, std::size_t end, int nesting, ObjectState& object, bool untilItemEnd) {
     while (at < end) {
       if (end - at < 8) return false;
       const std::uint16_t group = U16(at), element = U16(at + 2);
       const std::uint32_t tag = CtnTag(group, element);
+      if (rules_.metaGroup && group != 0x0002) return true;
       if (group == kDelimiterGroup) {
         if (!untilItemEnd || element != kItemEnd || U32(at + 4) != 0) return false;
         at += 8;
@@ -172,32 +176,32 @@ class Walker {
 
       if (vr == DCM_SQ) {
         if (rules_.flat || tag == kPixelData || CtnValueRules::IsSpecial(group, element)) return false;
+        if (nesting >= CtnInputWalker::kMaxNesting) return false;
         if (length == kUndefined) {
-          if (!Items(at, end, depth + 1, object, true)) return false;
+          if (!Items(at, end, nesting + 1, object, true)) return false;
         } else {
           if (length > end - at || length % 2 != 0) return false;
-          if (!Items(at, at + length, depth + 1, object, false)) return false;
+          if (!Items(at, at + length, nesting + 1, object, false)) return false;
         }
-        if (!ItemSizeClear(at, depth, object)) return false;
-        continue;
-      }
-      if (length == kUndefined) {
+      } else if (length == kUndefined) {
         // Fragments: CTN reads them only from a file, where it seeks past
         // them; anywhere else it would copy the rest of memory.
         if (tag != kPixelData || !rules_.fragments) return false;
         if (!Fragments(at, end)) return false;
-        if (!ItemSizeClear(at, depth, object)) return false;
-        continue;
+      } else {
+        const std::string_view code = CodeOf(vr);
+        if (length > end - at || length % 2 != 0) return false;
+        if (length % CtnValueRules::LengthUnit(code) != 0) return false;
+        if (CtnValueRules::IsSpecial(group, element)) {
+          if (!CtnValueRules::ValueFits(group, element, code, data_ + at, length)) return false;
+          Remember(tag, at, length, nesting, object);
+        }
+        at += length;
       }
-      const std::string_view code = CodeOf(vr);
-      if (length > end - at || length % 2 != 0) return false;
-      if (length % CtnValueRules::LengthUnit(code) != 0) return false;
-      if (CtnValueRules::IsSpecial(group, element)) {
-        if (!CtnValueRules::ValueFits(group, element, code, data_ + at, length)) return false;
-        Remember(tag, at, length, depth, object);
-      }
-      at += length;
-      if (!ItemSizeClear(at, depth, object)) return false;
+      // CTN changes syntax after the element that ends there; before it has
+      // read the transfer syntax it changes to none, which it reads as
+      // explicit VR little endian with items in implicit VR.
+      if (nesting == 0 && at == rules_.syntaxChangeAt && !syntax_) return false;
     }
     return !untilItemEnd;
   }
@@ -207,9 +211,9 @@ class Walker {
   bool MetModernVr() const { return modern_; }
 
  private:
-  // Items of a sequence: up to `end`, or up to its delimiter when `open`.
-  bool Items(std::size_t& at, std::size_t end, int depth, const ObjectState& parent, bool open) {
-    if (depth > CtnInputWalker::kMaxDepth) return false;
+  // Items of a sequence, each inside `nesting` sequences: up to `end`, or up
+  // to its delimiter when `open`.
+  bool Items(std::size_t& at, std::size_t end, int nesting, const ObjectState& parent, bool open) {
     while (true) {
       if (!open && at == end) return true;
       if (end - at < 8 || U16(at) != kDelimiterGroup) return false;
@@ -219,13 +223,12 @@ class Walker {
       if (element == kSequenceEnd) return open && length == 0;
       if (element != kItem) return false;
       ObjectState item;
-      item.start = at;
       item.pixelRepresentation = parent.pixelRepresentation;
       if (length == kUndefined) {
-        if (!Elements(at, end, depth + 1, item, true)) return false;
+        if (!Elements(at, end, nesting, item, true)) return false;
       } else {
         if (length > end - at || length % 2 != 0) return false;
-        if (!Elements(at, at + length, depth + 1, item, false)) return false;
+        if (!Elements(at, at + length, nesting, item, false)) return false;
       }
     }
   }
@@ -241,13 +244,6 @@ class Walker {
       if (element != kItem || length == kUndefined || length > end - at || length % 2 != 0) return false;
       at += length;
     }
-  }
-
-  // Opened the eFilm way, CTN reads every item as though it were the file:
-  // where the bytes read of it reach the preamble and the meta group's
-  // length (none: 144), it changes syntax in mid-item.
-  bool ItemSizeClear(std::size_t at, int depth, const ObjectState& object) const {
-    return !rules_.efilmItems || depth == 0 || at - object.start != kPreamble + 4 + 12;
   }
 
   // The VR CTN's dictionary gives the tag in this object.
@@ -272,7 +268,7 @@ class Walker {
   }
 
   // Keeps what CTN keeps of a value it reads for itself.
-  void Remember(std::uint32_t tag, std::size_t at, std::uint32_t length, int depth, ObjectState& object) {
+  void Remember(std::uint32_t tag, std::size_t at, std::uint32_t length, int nesting, ObjectState& object) {
     if (tag == kPixelRepresentation) object.pixelRepresentation = U16(at);
     if (tag == kDataValueRepresentation) {
       // CTN copies with strncpy (NULs after the first), then drops the
@@ -283,7 +279,7 @@ class Walker {
       while (!value.empty() && value.back() == ' ') value.pop_back();
       object.waveformSs = value.substr(0, value.find('\0')) == "SS";
     }
-    if (tag == kTransferSyntax && depth == 0) syntax_ = std::make_pair(at, length);
+    if (tag == kTransferSyntax && nesting == 0) syntax_ = std::make_pair(at, length);
   }
 
   std::optional<Vr> WrittenVr(std::size_t at) {
@@ -371,37 +367,53 @@ std::optional<DataSetSyntax> SyntaxOf(const std::uint8_t* value, std::uint32_t l
   return syntax;
 }
 
-Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEncoding, bool acceptVrMismatch) {
+// CTN reads a Part 10 file in the meta group's syntax until the bytes it has
+// read of the file (its objectSize) come to the preamble, "DICM", the group
+// length element and the length that element gives (its metaHeaderLength).
+// It compares the two after every element, both unsigned longs, and changes
+// there to the syntax the meta group named. Without the element, or opened
+// with DCM_NOGROUPLENGTH (which drops the element unread), the length keeps
+// the 0xFFFFFFFF CTN starts with: in 64 bits the sum is past every file it
+// reads, and it reads the whole file in the meta group's syntax.
+constexpr std::uint64_t kNoMetaLength = 0xFFFFFFFFu;
+
+Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEncoding, bool acceptVrMismatch,
+                   bool groupLengthRead) {
   if (length < kPreamble + 4 || std::memcmp(data + kPreamble, "DICM", 4) != 0) return Verdict::Refused;
   std::size_t at = kPreamble + 4;
-  // CTN changes to the data set's syntax where the meta group's length says
-  // the group ends: it must begin the group and be the group's length.
-  if (length - at < 12) return Verdict::Refused;
-  const std::uint8_t* first = data + at;
   const bool explicitMeta = metaEncoding == Encoding::ExplicitLittle;
-  const bool groupLength = first[0] == 0x02 && first[1] == 0 && first[2] == 0 && first[3] == 0 &&
-                           (explicitMeta ? std::memcmp(first + 4, "UL\x04\x00", 4) == 0
-                                         : std::memcmp(first + 4, "\x04\x00\x00\x00", 4) == 0);
-  if (!groupLength) return Verdict::Refused;
-  const std::uint32_t metaLength =
-      static_cast<std::uint32_t>(first[8] | first[9] << 8 | first[10] << 16 | static_cast<std::uint32_t>(first[11]) << 24);
-  if (metaLength > length - at - 12) return Verdict::Refused;
-  const std::size_t metaEnd = at + 12 + metaLength;
+  std::uint64_t metaLength = kNoMetaLength;
+  const std::uint8_t* first = data + at;
+  if (length - at >= 4 && first[0] == 0x02 && first[1] == 0 && first[2] == 0 && first[3] == 0) {
+    // CTN takes four bytes of it, whatever they are written as.
+    if (length - at < 12 || std::memcmp(first + 4, explicitMeta ? "UL\x04\x00" : "\x04\x00\x00\x00", 4) != 0) {
+      return Verdict::Refused;
+    }
+    if (groupLengthRead) {
+      metaLength = static_cast<std::uint32_t>(first[8] | first[9] << 8 | first[10] << 16 |
+                                              static_cast<std::uint32_t>(first[11]) << 24);
+    }
+  }
 
   ObjectState top;
   Walker::Rules metaRules;
   metaRules.encoding = metaEncoding;
   metaRules.acceptVrMismatch = acceptVrMismatch;
   metaRules.flat = true;
+  metaRules.metaGroup = true;
+  metaRules.syntaxChangeAt = kPreamble + 4 + 12 + metaLength;
   Walker meta(data, metaRules);
-  if (!meta.Elements(at, metaEnd, 0, top, false)) return Judge(false, meta);
-  if (top.lastTag > static_cast<std::int64_t>(CtnTag(0x0002, 0xFFFF))) return Verdict::Refused;
+  if (!meta.Elements(at, length, 0, top, false)) return Judge(false, meta);
   const auto syntaxValue = meta.SyntaxValue();
   if (!syntaxValue) return Verdict::Refused;
   bool deflated = false;
   const auto syntax = SyntaxOf(data + syntaxValue->first, syntaxValue->second, deflated);
   if (deflated) return Verdict::Deflated;
   if (!syntax) return Verdict::Refused;
+  // Where the change falls anywhere but at the group's end, or nowhere, CTN
+  // reads the data set in the meta group's syntax: right only where the data
+  // set is written in it (a later change to the same syntax changes nothing).
+  if (metaRules.syntaxChangeAt != at && syntax->encoding != metaEncoding) return Verdict::Refused;
 
   Walker::Rules rules;
   rules.encoding = syntax->encoding;
@@ -410,10 +422,11 @@ Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEn
   rules.afterMeta = true;
   // The eFilm way leaves its mark on the options CTN reads items with: they
   // are read in implicit VR little endian whatever the data set's syntax.
-  if (!explicitMeta) {
-    rules.efilmItems = true;
-    rules.flat = syntax->encoding != Encoding::ImplicitLittle;
-  }
+  // CTN also reads each item as though it were a file, comparing what it has
+  // read of the item with the sum above: no item holds the meta group's
+  // length (afterMeta), so the sum stays 2^32 + 143, past any item of a file
+  // under 4 GiB (these items hold no fragments, whose headers CTN counts twice).
+  if (!explicitMeta) rules.flat = syntax->encoding != Encoding::ImplicitLittle;
   Walker dataSet(data, rules);
   return Judge(dataSet.Elements(at, length, 0, top, false), dataSet);
 }
@@ -478,12 +491,13 @@ CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::uint8_t* data, std::
   if (data == nullptr || length == 0 || (ctnOptions & ~kFileOptionsWalked) != 0) return Verdict::Refused;
   if (length >= kUndefined) return Verdict::Refused;  // CTN takes the file's size in 32 bits
   const bool acceptVrMismatch = (ctnOptions & DCM_VRMASK) == DCM_ACCEPTVRMISMATCH;
+  const bool groupLengthRead = (ctnOptions & DCM_GROUPLENGTHMASK) != DCM_NOGROUPLENGTH;
   // CTN reads the meta group of a file opened the eFilm way in implicit VR.
   if ((ctnOptions & DCM_SPECIALFORMATMASK) == DCM_EFILM) {
-    return WalkPart10(data, length, Encoding::ImplicitLittle, acceptVrMismatch);
+    return WalkPart10(data, length, Encoding::ImplicitLittle, acceptVrMismatch, groupLengthRead);
   }
   if ((ctnOptions & DCM_FILEFORMATMASK) == DCM_PART10FILE) {
-    return WalkPart10(data, length, Encoding::ExplicitLittle, acceptVrMismatch);
+    return WalkPart10(data, length, Encoding::ExplicitLittle, acceptVrMismatch, groupLengthRead);
   }
   return WalkDataSet(data, length, ctnOptions);
 }

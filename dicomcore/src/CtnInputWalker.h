@@ -33,8 +33,11 @@ class CtnInputWalker {
     Deflated,  // a Part 10 file in Deflated Explicit VR Little Endian, which CTN cannot inflate
   };
 
-  // Deeper nesting is refused; CTN recurses once per level.
-  static constexpr int kMaxDepth = 16;
+  // Sequences nested deeper are refused. CTN reads, writes, copies and frees
+  // an object recursively, a call per sequence: its reader takes 0.6 KB of
+  // stack a level, its writer 1.1 KB, so 32 levels stay far inside any
+  // thread's stack. The library's own visit of values goes as deep.
+  static constexpr int kMaxNesting = 32;
 
   // A data set CTN imports from memory with these options (DCM_ImportStream).
   static Verdict WalkDataSet(const std::uint8_t* data, std::size_t length, unsigned long ctnOptions);

@@ -10,16 +10,25 @@
 #include <ctn/dicom_objects.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <dicomcore/ObjectExports.h>
 
 #include <testing/ImageWriter.h>
 #include <testing/SampleDisc.h>
 #include <testing/ScratchDir.h>
 
 #include "CtnInputWalker.h"
+
+// CTN's own open, which the linker routes through the walker for everyone else.
+extern "C" CONDITION __real_DCM_OpenFile(const char* name, unsigned long opt, DCM_OBJECT** object);
 
 namespace dicomcore {
 namespace {
@@ -320,6 +329,15 @@ Stream Part10(const std::string& syntax, const Stream& dataSet, int metaLengthSl
   return file;
 }
 
+// The same without the meta group's length.
+Stream Part10WithoutGroupLength(const std::string& syntax, const Stream& dataSet) {
+  Stream file;
+  file.bytes.assign(128, 0);
+  file.Text("DICM").Explicit(0x0002, 0x0001, "OB", std::string("\0\1", 2)).Explicit(0x0002, 0x0010, "UI", syntax);
+  file.bytes.insert(file.bytes.end(), dataSet.bytes.begin(), dataSet.bytes.end());
+  return file;
+}
+
 Stream Fragments(std::uint32_t firstLength, const std::string& first, bool ended = true) {
   Stream s;
   s.Tag(0x7FE0, 0x0010).Text("OB").U16(0).U32(kOpen).ItemStart(0).ItemStart(firstLength).Text(first);
@@ -358,11 +376,19 @@ std::vector<FileCase> FileCases() {
       {"ObOfUndefinedLengthBesidePixelData",
        Part10(kJpegUid, Stream().Tag(0x0009, 0x1010).Text("OB").U16(0).U32(kOpen).ItemStart(4).Text("ABCD").SequenceEnd()),
        kPart10, refused},
-      // CTN changes syntax where the meta group's length says the group ends.
-      {"MetaLengthShort", Part10(kExplicitUid, name, -2), kPart10, refused},
-      {"MetaLengthLong", Part10(kExplicitUid, name, 2), kPart10, refused},
+      // CTN changes syntax where the meta group's length says the group ends;
+      // where that is no element's end it reads on in the meta group's syntax.
+      {"MetaLengthShort", Part10(kExplicitUid, name, -2), kPart10, sound},
+      {"MetaLengthLong", Part10(kExplicitUid, name, 2), kPart10, sound},
+      {"GroupTwoPastTheMetaLength", Part10(kExplicitUid, Stream().Explicit(0x0002, 0x0100, "UI", "1.2 ")), kPart10,
+       sound},
+      {"JpegWithoutMetaLength", Part10WithoutGroupLength(kJpegUid, Fragments(4, "ABCD")), kPart10, sound},
       {"MetaWithoutSyntax", Part10("", name), kPart10, refused},
-      {"GroupTwoInTheDataSet", Part10(kExplicitUid, Stream().Explicit(0x0002, 0x0100, "UI", "1.2 ")), kPart10, refused},
+      // Told not to keep group lengths, CTN drops the meta group's unread and
+      // never changes syntax.
+      {"MetaLengthDroppedBeforeAnExplicitDataSet", Part10(kExplicitUid, name), kPart10 | DCM_NOGROUPLENGTH, sound},
+      {"MetaLengthDroppedBeforeAnImplicitDataSet",
+       Part10(kImplicitUid, Stream().Element(0x0010, 0x0010, "DOE^JOHN")), kPart10 | DCM_NOGROUPLENGTH, refused},
       // The syntax as CTN's strcmp sees it must be the one the walk used.
       {"SyntaxWithBytesAfterItsNul", Part10(std::string("1.2.840.10008.1.2.2\0XY", 22), name), kPart10, refused},
       {"ImplicitSyntaxPaddedWithASpace", Part10("1.2.840.10008.1.2 ", Stream().Element(0x0010, 0x0010, "AB")),
@@ -371,8 +397,7 @@ std::vector<FileCase> FileCases() {
       {"Deflated", Part10("1.2.840.10008.1.2.1.99", name), kPart10, WalkVerdict::Deflated},
       {"ModernVr", Part10(kExplicitUid, Stream().Explicit(0x0010, 0x0010, "UC", "AB")), kPart10,
        WalkVerdict::ModernVr},
-      // Opened the eFilm way, CTN reads items in implicit VR, and changes
-      // syntax in an item once it has read 144 bytes of it.
+      // Opened the eFilm way, CTN reads items in implicit VR.
       {"EfilmItemsInAnImplicitDataSet",
        Part10(kImplicitUid,
               Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0020, 0x000E, "1.2.34").ItemEnd().SequenceEnd(),
@@ -389,7 +414,7 @@ std::vector<FileCase> FileCases() {
               Stream().Tag(0x0008, 0x1115).U32(kOpen).ItemStart().Element(0x0009, 0x1001, std::string(136, 'A'))
                   .Element(0x0009, 0x1002, "AB").ItemEnd().SequenceEnd(),
               0, true),
-       kEfilm, refused},
+       kEfilm, sound},
       // Options that read the file otherwise than walked.
       {"ExplicitMetaReadTheEfilmWay", Part10(kExplicitUid, name), kEfilm, refused},
       {"ImplicitMetaReadAsPart10", Part10(kExplicitUid, name, 0, true), kPart10, refused},
@@ -461,6 +486,336 @@ TEST(FileWalkOfFixtures, PassesImagesInEverySyntax) {
     }
   }
 }
+
+// Valid shapes of file beside their twins: each opens through the library's
+// own open (every option set it tries, each walked) exactly where CTN alone
+// reads back every element as the file holds it, unless it nests sequences
+// deeper than the walker allows. What a file holds is listed from the
+// fixture, never by the walker. The twins keep CTN inside its buffers: it
+// meets an unknown VR, an odd length or one past the file, and stops.
+
+// An element of a fixture: a value, or the items of a sequence of undefined
+// length.
+struct Node {
+  std::uint16_t group;
+  std::uint16_t element;
+  std::string vr;  // as written in explicit VR
+  std::string value;
+  std::vector<std::vector<Node>> items;
+};
+
+Node Value(std::uint16_t group, std::uint16_t element, const std::string& vr, const std::string& value) {
+  return {group, element, vr, value, {}};
+}
+
+Node Sequence(std::uint16_t group, std::uint16_t element, std::vector<std::vector<Node>> items) {
+  return {group, element, "SQ", "", std::move(items)};
+}
+
+void Encode(Stream& out, const std::vector<Node>& nodes, bool explicitVr) {
+  for (const Node& node : nodes) {
+    if (node.vr != "SQ") {
+      if (explicitVr) {
+        out.Explicit(node.group, node.element, node.vr, node.value);
+      } else {
+        out.Element(node.group, node.element, node.value);
+      }
+      continue;
+    }
+    out.Tag(node.group, node.element);
+    if (explicitVr) out.Text("SQ").U16(0);
+    out.U32(kOpen);
+    for (const auto& item : node.items) {
+      out.ItemStart();
+      Encode(out, item, explicitVr);
+      out.ItemEnd();
+    }
+    out.SequenceEnd();
+  }
+}
+
+std::string Printable(const void* value, std::size_t length) {
+  std::string text;
+  const auto* bytes = static_cast<const std::uint8_t*>(value);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+      text += static_cast<char>(bytes[i]);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", bytes[i]);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+std::string Line(int depth, std::uint16_t group, std::uint16_t element, const std::string& vr, const std::string& rest) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "(%04X,%04X)", group, element);
+  return std::string(2 * static_cast<std::size_t>(depth), ' ') + tag + " " + vr + " " + rest;
+}
+
+// A value's length and bytes; CTN works a group's length out anew.
+std::string ValueText(std::uint16_t element, const void* value, std::size_t length) {
+  return std::to_string(length) + " " + (element == 0x0000 ? "-" : Printable(value, length));
+}
+
+// The elements as CTN must read them back: with the VR written, or in
+// implicit VR with its dictionary's, which knows no private value.
+void Expect(std::vector<std::string>& out, const std::vector<Node>& nodes, bool explicitVr, int depth = 0) {
+  for (const Node& node : nodes) {
+    if (node.vr == "SQ") {
+      out.push_back(Line(depth, node.group, node.element, "SQ", "items " + std::to_string(node.items.size())));
+      for (const auto& item : node.items) Expect(out, item, explicitVr, depth + 1);
+    } else {
+      const std::string vr = !explicitVr && node.group % 2 == 1 ? "UN" : node.vr;
+      out.push_back(Line(depth, node.group, node.element, vr, ValueText(node.element, node.value.data(), node.value.size())));
+    }
+  }
+}
+
+std::string VrCode(DCM_VALUEREPRESENTATION vr) {
+  switch (vr) {
+    case DCM_LO: return "LO";
+    case DCM_LT: return "LT";
+    case DCM_OB: return "OB";
+    case DCM_PN: return "PN";
+    case DCM_SQ: return "SQ";
+    case DCM_UI: return "UI";
+    case DCM_UL: return "UL";
+    case DCM_UN: return "UN";
+    default: return "VR" + std::to_string(static_cast<int>(vr));
+  }
+}
+
+// Every element CTN read into the object, each sequence's items after it.
+void Listing(std::vector<std::string>& out, DCM_OBJECT* object, int depth = 0) {
+  DCM_ELEMENT* e = nullptr;
+  for (CONDITION cond = DCM_GetFirstElement(&object, &e); cond == DCM_NORMAL && e != nullptr;
+       cond = DCM_GetNextElement(&object, &e)) {
+    const std::uint16_t group = DCM_TAG_GROUP(e->tag), element = DCM_TAG_ELEMENT(e->tag);
+    if (e->representation != DCM_SQ) {
+      out.push_back(Line(depth, group, element, VrCode(e->representation), ValueText(element, e->d.ot, e->length)));
+      continue;
+    }
+    std::vector<DCM_OBJECT*> items;
+    LST_HEAD* list = e->d.sq;
+    auto* item = list == nullptr ? nullptr : reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Head(&list));
+    if (item != nullptr) (void)LST_Position(&list, reinterpret_cast<LST_NODE*>(item));
+    for (; item != nullptr; item = reinterpret_cast<DCM_SEQUENCE_ITEM*>(LST_Next(&list))) items.push_back(item->object);
+    out.push_back(Line(depth, group, element, "SQ", "items " + std::to_string(items.size())));
+    for (DCM_OBJECT* itemObject : items) Listing(out, itemObject, depth + 1);
+  }
+  (void)COND_PopCondition(TRUE);
+}
+
+// Sets an environment variable for the scope, then puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The option word the library's own open took the file with, or nothing
+// where none of its option sets did.
+std::optional<unsigned long> LibraryOpenWord(const std::string& path, const std::filesystem::path& dir) {
+  const std::filesystem::path diagnostics = dir / "diagnostics.txt";
+  std::int32_t index = 0;
+  {
+    ScopedVariable sink("KAVRIN_DICOMCORE_DIAGNOSTICS", diagnostics.string());
+    index = dcmAddItem1(path.c_str());
+  }
+  if (index <= 0) return std::nullopt;
+  EXPECT_EQ(dcmRemoveItem(index), 0);
+  std::stringstream text;
+  text << std::ifstream(diagnostics).rdbuf();
+  const std::string said = text.str(), marker = "otwarty z opcjami = 0x";
+  const std::size_t at = said.find(marker);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the library opened the file without saying how: " << said;
+    return std::nullopt;
+  }
+  return std::stoul(said.substr(at + marker.size()), nullptr, 16);
+}
+
+struct ShapeCase {
+  const char* name;
+  bool efilm;                          // the meta group in implicit VR, read the eFilm way
+  std::optional<int> metaLengthSlip;   // the meta group's length off by this; none: no such element
+  std::string syntax;                  // the transfer syntax the meta group names
+  Encoding written;                    // how the data set is written
+  std::vector<Node> dataSet;
+  bool ctnReadsAsWritten;
+  bool opens;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+// The file's bytes, and its elements as CTN must read them back.
+Stream FileOf(const ShapeCase& c, std::vector<std::string>& listing) {
+  std::vector<Node> meta{Value(0x0002, 0x0001, "OB", std::string("\0\1", 2)), Value(0x0002, 0x0010, "UI", c.syntax)};
+  if (c.metaLengthSlip) {
+    Stream group;
+    Encode(group, meta, !c.efilm);
+    const auto length = static_cast<std::uint32_t>(static_cast<int>(group.bytes.size()) + *c.metaLengthSlip);
+    meta.insert(meta.begin(), Value(0x0002, 0x0000, "UL", std::string(reinterpret_cast<const char*>(Stream().U32(length).bytes.data()), 4)));
+  }
+  Stream file;
+  file.bytes.assign(128, 0);
+  file.Text("DICM");
+  Encode(file, meta, !c.efilm);
+  Stream dataSet;
+  dataSet.big = c.written == Encoding::ExplicitBig;
+  Encode(dataSet, c.dataSet, c.written != Encoding::ImplicitLittle);
+  file.bytes.insert(file.bytes.end(), dataSet.bytes.begin(), dataSet.bytes.end());
+  Expect(listing, meta, !c.efilm);
+  Expect(listing, c.dataSet, c.written != Encoding::ImplicitLittle);
+  return file;
+}
+
+// Private sequences nested `levels` deep, each item with its creator.
+std::vector<Node> PrivateNesting(int levels) {
+  std::vector<Node> nodes{Value(0x0009, 0x0010, "LO", "ACME"), Value(0x0009, 0x1001, "LO", "LEAF")};
+  for (int i = 0; i < levels; ++i) {
+    nodes = {Value(0x0009, 0x0010, "LO", "ACME"), Sequence(0x0009, 0x1010, {nodes})};
+  }
+  return nodes;
+}
+
+std::vector<ShapeCase> ShapeCases() {
+  const auto implicit = Encoding::ImplicitLittle;
+  const auto explicitLe = Encoding::ExplicitLittle;
+  const auto explicitBe = Encoding::ExplicitBig;
+  const std::vector<Node> set{Sequence(0x0008, 0x1115, {{Value(0x0020, 0x000E, "UI", "1.2.34")}}),
+                              Value(0x0010, 0x0010, "PN", "DOE^JOHN")};
+  // The sequence above takes 50 bytes in explicit VR, 46 in implicit; the
+  // syntax element 28 in explicit VR.
+  const int sequenceExplicit = 50, sequenceImplicit = 46, syntaxElement = 28;
+  // An item whose first element ends 144 bytes into it.
+  const std::vector<Node> item144{
+      Sequence(0x0008, 0x1115, {{Value(0x0010, 0x4000, "LT", std::string(136, 'A')), Value(0x0020, 0x000E, "UI", "1.2.34")}}),
+      Value(0x0010, 0x0010, "PN", "DOE^JOHN")};
+  const std::nullopt_t none = std::nullopt;
+  return {
+      {"Explicit", false, 0, kExplicitUid, explicitLe, set, true, true},
+      {"Implicit", false, 0, kImplicitUid, implicit, set, true, true},
+      // Without the meta group's length CTN reads the whole file as the meta
+      // group: explicit VR little endian.
+      {"ExplicitWithoutMetaLength", false, none, kExplicitUid, explicitLe, set, true, true},
+      {"ImplicitWithoutMetaLength", false, none, kImplicitUid, implicit, set, false, false},
+      {"BigEndianWithoutMetaLength", false, none, kBigUid, explicitBe, set, false, false},
+      // A length that ends no element changes nothing either; one that ends
+      // a data set's element changes to the syntax CTN is reading already.
+      {"ExplicitWithMetaLengthTwoLong", false, 2, kExplicitUid, explicitLe, set, true, true},
+      {"ImplicitWithMetaLengthTwoLong", false, 2, kImplicitUid, implicit, set, false, false},
+      {"ExplicitWithMetaLengthTwoShort", false, -2, kExplicitUid, explicitLe, set, true, true},
+      {"ExplicitWithMetaLengthEndingInTheDataSet", false, sequenceExplicit, kExplicitUid, explicitLe, set, true, true},
+      {"ImplicitWithMetaLengthEndingInTheDataSet", false, sequenceImplicit, kImplicitUid, implicit, set, false, false},
+      // Ending before the transfer syntax, it changes to none: items in implicit VR.
+      {"ExplicitWithMetaLengthEndingBeforeTheSyntax", false, -syntaxElement, kExplicitUid, explicitLe, set, false,
+       false},
+      // The eFilm way reads the meta group in implicit VR, and goes on so.
+      {"EfilmImplicitWithoutMetaLength", true, none, kImplicitUid, implicit, set, true, true},
+      {"EfilmExplicitWithoutMetaLength", true, none, kExplicitUid, explicitLe, set, false, false},
+      {"EfilmItemElementEnding144BytesIn", true, 0, kImplicitUid, implicit, item144, true, true},
+      // CTN reads sequences to any depth; the walker lets 32 through.
+      {"PrivateSequencesNineDeep", false, 0, kExplicitUid, explicitLe, PrivateNesting(9), true, true},
+      {"PrivateSequences32Deep", false, 0, kExplicitUid, explicitLe, PrivateNesting(32), true, true},
+      {"PrivateSequences32DeepImplicit", false, 0, kImplicitUid, implicit, PrivateNesting(32), true, true},
+      {"PrivateSequences33Deep", false, 0, kExplicitUid, explicitLe, PrivateNesting(33), true, false},
+  };
+}
+
+class ValidShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ValidShape, OpensWhereCtnReadsItAsWritten) {
+  const ShapeCase& c = GetParam();
+  std::vector<std::string> written;
+  const Stream file = FileOf(c, written);
+  testing_fixtures::ScratchDir dir("ctn-walk-shape");
+  const std::string path = (dir / "file.dcm").string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+
+  // CTN alone, opened the way the file is meant to be read.
+  const unsigned long options = c.efilm ? kEfilm : kPart10;
+  std::vector<std::string> read;
+  DCM_OBJECT* object = nullptr;
+  if (__real_DCM_OpenFile(path.c_str(), options, &object) == DCM_NORMAL) Listing(read, object);
+  if (object != nullptr) DCM_CloseObject(&object);
+  COND_PopCondition(TRUE);
+  EXPECT_EQ(read == written, c.ctnReadsAsWritten) << ::testing::PrintToString(read);
+
+  const std::optional<unsigned long> word = LibraryOpenWord(path, dir.Path());
+  EXPECT_EQ(word.has_value(), c.opens);
+  if (word) {
+    EXPECT_EQ(*word | DCM_ACCEPTVRMISMATCH, options);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ValidShape, ::testing::ValuesIn(ShapeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Data sets as a peer sends them, nested to the walker's limit and past it,
+// read back whole by CTN's import where they pass.
+struct NestingCase {
+  const char* name;
+  int levels;
+  Encoding encoding;
+  bool sound;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* os) { *os << c.name; }
+
+const NestingCase kNestings[] = {
+    {"ImplicitAtTheLimit", 32, Encoding::ImplicitLittle, true},
+    {"ExplicitAtTheLimit", 32, Encoding::ExplicitLittle, true},
+    {"ImplicitPastTheLimit", 33, Encoding::ImplicitLittle, false},
+    {"ExplicitPastTheLimit", 33, Encoding::ExplicitLittle, false},
+};
+
+class StreamNesting : public ::testing::TestWithParam<NestingCase> {};
+
+TEST_P(StreamNesting, PassesUpToTheLimit) {
+  const NestingCase& c = GetParam();
+  const bool explicitVr = c.encoding == Encoding::ExplicitLittle;
+  const std::vector<Node> nodes = PrivateNesting(c.levels);
+  Stream stream;
+  Encode(stream, nodes, explicitVr);
+  EXPECT_EQ(CtnInputWalker::IsSound(stream.bytes.data(), stream.bytes.size(), c.encoding), c.sound);
+
+  std::vector<unsigned char> buffer(stream.bytes.begin(), stream.bytes.end());
+  DCM_OBJECT* object = nullptr;
+  const CONDITION cond = DCM_ImportStream(buffer.data(), buffer.size(),
+                                          explicitVr ? DCM_EXPLICITLITTLEENDIAN : DCM_ORDERLITTLEENDIAN, &object);
+  EXPECT_EQ(cond == DCM_NORMAL, c.sound);
+  if (cond == DCM_NORMAL) {
+    std::vector<std::string> written, read;
+    Expect(written, nodes, explicitVr);
+    Listing(read, object);
+    EXPECT_EQ(read, written);
+  }
+  if (object != nullptr) DCM_CloseObject(&object);
+  COND_PopCondition(TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nestings, StreamNesting, ::testing::ValuesIn(kNestings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dicomcore
