@@ -431,6 +431,14 @@ struct PlayedWindowManager::State {
     xcb_change_property(connection.c, XCB_PROP_MODE_REPLACE, window, wmState, XCB_ATOM_ATOM, 32, maximised ? 2 : 0,
                         states);
   }
+  // The geometry and the state of a maximise or a restore, in one step of
+  // the manager's, told in the order given.
+  void Tell(xcb_window_t window, const ScreenRect& r, bool maximised, Told told) {
+    if (told == Told::StateFirst) SetMaximised(window, maximised);
+    Configure(window, r);
+    if (told == Told::SizeFirst) SetMaximised(window, maximised);
+    Sync(connection.c);
+  }
 };
 
 PlayedWindowManager::PlayedWindowManager() {
@@ -482,7 +490,7 @@ PlayedWindowManager::~PlayedWindowManager() {
 
 bool PlayedWindowManager::Running() const { return state_->check != XCB_WINDOW_NONE; }
 
-void PlayedWindowManager::Maximise(unsigned long window, int title) {
+void PlayedWindowManager::Maximise(unsigned long window, int title, Told told) {
   State& s = *state_;
   const auto id = static_cast<xcb_window_t>(window);
   // Its windows lie on the root: their place is their own.
@@ -490,20 +498,16 @@ void PlayedWindowManager::Maximise(unsigned long window, int title) {
       xcb_get_geometry_reply(s.connection.c, xcb_get_geometry(s.connection.c, id), nullptr), &std::free);
   if (!inside) return;
   s.own[id] = {inside->x, inside->y, inside->width, inside->height};
-  s.Configure(id, {0, title, s.screenWidth, s.screenHeight - title});
-  s.SetMaximised(id, true);
-  Sync(s.connection.c);
+  s.Tell(id, {0, title, s.screenWidth, s.screenHeight - title}, true, told);
   DeclareFrame(window, 0, 0, title, 0);
 }
 
-void PlayedWindowManager::Restore(unsigned long window) {
+void PlayedWindowManager::Restore(unsigned long window, Told told) {
   State& s = *state_;
   const auto id = static_cast<xcb_window_t>(window);
   const auto found = s.own.find(id);
   if (found == s.own.end()) return;
-  s.Configure(id, found->second);
-  s.SetMaximised(id, false);
-  Sync(s.connection.c);
+  s.Tell(id, found->second, false, told);
 }
 
 bool PlayedWindowManager::MaximiseAsked(unsigned long window) {

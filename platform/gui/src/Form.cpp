@@ -116,6 +116,10 @@ class FormTopWidget : public QWidget {
     form_->Layout();
     form_->ReportResize();
   }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    form_->window.PlaceChanged();
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     Guarded([&] { form_->owner->Unload(UnloadMode::ControlMenu); });

@@ -244,14 +244,41 @@ void ManagedWindow::SetState(WindowState state) {
 
 void ManagedWindow::Resized() {
   frameRead_ = false;
+  GeometryHeard();
   RestoreAnswered();
+}
+
+void ManagedWindow::PlaceChanged() { GeometryHeard(); }
+
+void ManagedWindow::GeometryHeard() {
+  if (!top_ || !top_->isVisible() || top_->windowHandle() == nullptr || !HasWindowManager()) return;
+  const Qt::WindowStates s = top_->windowState();
+  if ((s & (Qt::WindowMinimized | Qt::WindowFullScreen)) != 0) return;
+  const std::optional<NativeWindow> native = NativeStateOf(*top_->windowHandle());
+  if (!native || !native->viewable) return;
+  const bool maximised = (s & Qt::WindowMaximized) != 0;
+  if (!native->maximised && !maximised) {
+    lastNormal_ = top_->geometry();
+    normalAhead_.reset();
+  } else if (native->maximised && !maximised && !normalAhead_) {
+    // The maximised geometry came before the state (icewm): where the window
+    // stood before it is its own.
+    normalAhead_ = lastNormal_;
+  }
 }
 
 void ManagedWindow::StateChanged() {
   frameRead_ = false;
   const Qt::WindowStates s = top_->windowState();
   // The toolkit keeps the normal geometry only while the window is maximised.
-  if ((s & Qt::WindowMaximized) != 0 && top_->normalGeometry().isValid()) ownNormal_ = top_->normalGeometry();
+  if ((s & Qt::WindowMaximized) != 0) {
+    if (normalAhead_)
+      ownNormal_ = normalAhead_;
+    else if (top_->normalGeometry().isValid())
+      ownNormal_ = top_->normalGeometry();
+  } else {
+    normalAhead_.reset();
+  }
   // A hidden window keeps the state the program gave it for its next
   // showing: a manager that lets go of it says it is in none.
   if (top_->isVisible()) {
@@ -427,6 +454,7 @@ void ManagedWindow::Moved() {
 }
 
 void ManagedWindow::Exposed() {
+  GeometryHeard();
   PlaceWanted();
   AskStateShown();
   if (frameOnceShown_) FrameArrived();

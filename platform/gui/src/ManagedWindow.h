@@ -90,8 +90,9 @@ class ManagedWindow {
   // Where the window stands on the screen, its real frame included.
   QRect Outer() const;
 
-  // What the window tells of itself: a new size, a new state.
+  // What the window tells of itself: a new size, a new place, a new state.
   void Resized();
+  void PlaceChanged();
   void StateChanged();
 
  private:
@@ -110,6 +111,9 @@ class ManagedWindow {
   // The frame the window stands in on the screen now: none while it is
   // hidden or lies on the root.
   QMargins FrameNow() const;
+  // Notes a geometry the window has been given by the state the window
+  // system has it in, which the toolkit may not have heard of yet.
+  void GeometryHeard();
   // A place or size the program gives a window in its normal state is the
   // window's own: where it stood before a maximise is no longer.
   void OwnGeometryGiven();
@@ -186,6 +190,14 @@ class ManagedWindow {
   // once the manager has restored it, the toolkit's record is the geometry
   // the window has.
   std::optional<QRect> ownNormal_;
+  // The window's inside where it stood last in the normal state, as the
+  // window system had it too.
+  std::optional<QRect> lastNormal_;
+  // Where it stood in the normal state before a manager gave it its
+  // maximised geometry ahead of saying it is maximised (icewm): the toolkit
+  // hears of the state after the geometry and takes the maximised geometry
+  // for the normal one. A restore then went back to the maximised size.
+  std::optional<QRect> normalAhead_;
   QPointer<QTimer> fitQuiet_;
   // The program is changing the window's state: a window manager answers later.
   bool askingState_ = false;

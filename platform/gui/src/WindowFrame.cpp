@@ -36,6 +36,18 @@ xcb_atom_t FrameExtents(xcb_connection_t* c) {
   return extents;
 }
 
+struct StateAtoms {
+  xcb_atom_t state, horizontal, vertical;
+};
+const StateAtoms& StateAtomsOf(xcb_connection_t* c) {
+  static const char kState[] = "_NET_WM_STATE";
+  static const char kHorizontal[] = "_NET_WM_STATE_MAXIMIZED_HORZ";
+  static const char kVertical[] = "_NET_WM_STATE_MAXIMIZED_VERT";
+  static const StateAtoms atoms{Atom(c, kState, sizeof kState - 1), Atom(c, kHorizontal, sizeof kHorizontal - 1),
+                                Atom(c, kVertical, sizeof kVertical - 1)};
+  return atoms;
+}
+
 Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                          xcb_atom_t type, uint32_t length) {
   return {xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, length), nullptr), &std::free};
@@ -154,39 +166,47 @@ std::optional<QMargins> FrameAround(const QWindow& window) {
 std::optional<NativeWindow> NativeStateOf(const QWindow& window) {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return std::nullopt;
+  const StateAtoms& atoms = StateAtomsOf(c);
   const auto id = static_cast<xcb_window_t>(window.winId());
   const auto tree = xcb_query_tree(c, id);
   const auto attributes = xcb_get_window_attributes(c, id);
   const auto origin = xcb_translate_coordinates(c, id, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0);
+  const auto states = xcb_get_property(c, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 32);
   Reply<xcb_query_tree_reply_t> t(xcb_query_tree_reply(c, tree, nullptr), &std::free);
   Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attributes, nullptr), &std::free);
   Reply<xcb_translate_coordinates_reply_t> o(xcb_translate_coordinates_reply(c, origin, nullptr), &std::free);
+  Reply<xcb_get_property_reply_t> s(xcb_get_property_reply(c, states, nullptr), &std::free);
   if (!t || !a || !o) return std::nullopt;
   NativeWindow native;
   native.inside = QPoint(o->dst_x, o->dst_y);
   native.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
   native.mapped = a->map_state != XCB_MAP_STATE_UNMAPPED;
   native.onRoot = t->parent == t->root;
+  if (s && s->format == 32) {
+    const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(s.get()));
+    const int count = xcb_get_property_value_length(s.get()) / 4;
+    bool horizontal = false, vertical = false;
+    for (int i = 0; i < count; ++i) {
+      horizontal = horizontal || held[i] == atoms.horizontal;
+      vertical = vertical || held[i] == atoms.vertical;
+    }
+    native.maximised = horizontal && vertical;
+  }
   return native;
 }
 
 void AskMaximised(const QWindow& window, bool maximised) {
   xcb_connection_t* c = X11Connection();
   if (c == nullptr) return;
-  static const char kState[] = "_NET_WM_STATE";
-  static const char kHorizontal[] = "_NET_WM_STATE_MAXIMIZED_HORZ";
-  static const char kVertical[] = "_NET_WM_STATE_MAXIMIZED_VERT";
-  static const xcb_atom_t state = Atom(c, kState, sizeof kState - 1);
-  static const xcb_atom_t horizontal = Atom(c, kHorizontal, sizeof kHorizontal - 1);
-  static const xcb_atom_t vertical = Atom(c, kVertical, sizeof kVertical - 1);
+  const StateAtoms& atoms = StateAtomsOf(c);
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = static_cast<xcb_window_t>(window.winId());
-  event.type = state;
+  event.type = atoms.state;
   event.data.data32[0] = maximised ? 1 : 0;  // add, remove
-  event.data.data32[1] = horizontal;
-  event.data.data32[2] = vertical;
+  event.data.data32[1] = atoms.horizontal;
+  event.data.data32[2] = atoms.vertical;
   event.data.data32[3] = 1;  // from an application
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,

@@ -68,6 +68,10 @@ struct NativeWindow {
   bool mapped = false;
   // A child of the root: no manager holds it in a frame.
   bool onRoot = false;
+  // Maximised both ways, as the window manager says (on X11 its
+  // _NET_WM_STATE). The toolkit hears of the state after what came with it
+  // or before it.
+  bool maximised = false;
 };
 // Nothing on other platforms (they keep their own record), or when the
 // window system cannot tell.

@@ -379,7 +379,7 @@ void RestoredAfterALateManager(PlayedDesktop& d) {
 // Shown maximised under a manager that keeps no other geometry for such a
 // window (icewm): restored, it says the window is maximised no more but
 // leaves it the screen's size, and nothing shows the restore.
-void RestoredUnderAManagerFromTheStart(PlayedDesktop& d) {
+void ShownMaximisedAndRestored(PlayedDesktop& d) {
   d.manager.emplace();
   d.image.Show();
   ASSERT_TRUE(Settles([&] { return Exposed(d.image); }));
@@ -388,6 +388,28 @@ void RestoredUnderAManagerFromTheStart(PlayedDesktop& d) {
       << "maximised at " << d.Outer();
   Application::DoEvents();
   d.manager->Unmaximise(d.Id());
+}
+
+void RestoredUnderAManagerFromTheStart(PlayedDesktop& d) {
+  ShownMaximisedAndRestored(d);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_TRUE(d.EndsRestored());
+}
+
+// Then the user maximises it again and restores it, through the manager
+// (its title bar, wmctrl), which tells the window its geometry and its state
+// in the order `told`. Told the maximised size first (icewm), the toolkit
+// took that size for the window's own: once the manager had restored the
+// window, the window layer asked it back to the maximised size.
+void MaximisedAgainByTheManager(PlayedDesktop& d, testing_fixtures::Told told) {
+  ShownMaximisedAndRestored(d);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(d.EndsRestored());
+  d.manager->Maximise(d.Id(), PlayedDesktop::kTitle, told);
+  ASSERT_TRUE(Settles([&] { return d.Outer() == kScreen && d.image.WindowState() == WindowState::Maximized; }))
+      << "maximised at " << d.Outer();
+  Application::DoEvents();
+  d.manager->Restore(d.Id(), told);
   EXPECT_TRUE(d.EndsRestored());
 }
 
@@ -432,6 +454,10 @@ const PlayedCase kPlayedCases[] = {
     {"LateManagerThenItsTaskbar", LateManagerThenItsTaskbar},
     {"RestoredAfterALateManager", RestoredAfterALateManager},
     {"RestoredUnderAManagerFromTheStart", RestoredUnderAManagerFromTheStart},
+    {"MaximisedAgainSizeFirst",
+     [](PlayedDesktop& d) { MaximisedAgainByTheManager(d, testing_fixtures::Told::SizeFirst); }},
+    {"MaximisedAgainStateFirst",
+     [](PlayedDesktop& d) { MaximisedAgainByTheManager(d, testing_fixtures::Told::StateFirst); }},
     {"ManagerEndsMidSession", ManagerEndsMidSession},
 };
 INSTANTIATE_TEST_SUITE_P(Events, BarePlayedManager, ::testing::ValuesIn(kPlayedCases),

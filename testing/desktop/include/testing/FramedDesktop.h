@@ -101,6 +101,10 @@ class LateWindowManager {
   std::string name_;
 };
 
+// The order a window manager tells a window of a maximise or a restore in:
+// the new geometry, then the state (icewm), or the other way round.
+enum class Told { SizeFirst, StateFirst };
+
 // A window manager played by a test, step by step, on a display without
 // one: while it lives it announces itself, so that the window layer leaves
 // maximising and restoring to it, but it takes no requests (the program's
@@ -117,11 +121,11 @@ class PlayedWindowManager {
   // Maximises the X window `window` (a native window id): the inside it has
   // now is what the manager takes for the window's own; it gets the screen
   // below a title bar of `title` pixels, that frame is declared and the
-  // window's state says it is maximised.
-  void Maximise(unsigned long window, int title);
+  // window's state says it is maximised, in the order `told`.
+  void Maximise(unsigned long window, int title, Told told = Told::SizeFirst);
   // Gives a window it maximised its own inside back; its state says it is
-  // maximised no more.
-  void Restore(unsigned long window);
+  // maximised no more, in the order `told`.
+  void Restore(unsigned long window, Told told = Told::SizeFirst);
   // Says the window is maximised no more, leaving it the geometry it has: a
   // manager that keeps no normal geometry of its own for a window shown
   // maximised (icewm) restores it so.
