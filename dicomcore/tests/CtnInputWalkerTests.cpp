@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -430,7 +431,9 @@ TEST(FileWalkOfFixtures, PassesTheSampleDisc) {
   std::vector<std::string> paths{(dir / "DICOMDIR").string()};
   for (const auto& file : files) paths.push_back((dir / file.fileId).string());
   for (const std::string& path : paths) {
-    EXPECT_EQ(CtnInputWalker::WalkFile(path, kPart10), WalkVerdict::Sound) << path;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(CtnInputWalker::WalkFile(bytes.data(), bytes.size(), kPart10), WalkVerdict::Sound) << path;
     DCM_OBJECT* object = nullptr;
     EXPECT_EQ(DCM_OpenFile(path.c_str(), kPart10, &object), DCM_NORMAL) << path;
     if (object != nullptr) DCM_CloseObject(&object);
