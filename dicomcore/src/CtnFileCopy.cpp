@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -50,7 +51,7 @@ class HeldDescriptors {
 
   void Hold(int descriptor, const void* object) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    held_.push_back({descriptor, object});
+    held_.push_back({descriptor, Disguised(object)});
   }
 
   bool Holds(int descriptor) {
@@ -61,7 +62,8 @@ class HeldDescriptors {
   // The descriptor held for the object, no longer held; -1 when none is.
   int Release(const void* object) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = std::find_if(held_.begin(), held_.end(), [&](const Held& held) { return held.object == object; });
+    const auto found =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& held) { return held.object == Disguised(object); });
     if (found == held_.end()) return -1;
     const int descriptor = found->descriptor;
     held_.erase(found);
@@ -69,9 +71,13 @@ class HeldDescriptors {
   }
 
  private:
+  // The object is kept as a number no leak checker takes for a pointer: a
+  // data set our code forgets to close must still show as lost.
+  static std::uintptr_t Disguised(const void* object) { return ~reinterpret_cast<std::uintptr_t>(object); }
+
   struct Held {
     int descriptor;
-    const void* object;  // the object DCM_OpenFile returned
+    std::uintptr_t object;  // the object DCM_OpenFile returned, disguised
   };
   std::mutex mutex_;
   std::vector<Held> held_;
