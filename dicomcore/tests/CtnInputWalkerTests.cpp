@@ -155,6 +155,13 @@ std::vector<StreamCase> Cases() {
            .SequenceEnd(),
        explicitBe, false},
       {"LittleEndianUlOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')), explicitLe, false},
+      // CTN writes a float four bytes at a time: one of no whole units hangs
+      // a save or a send, whatever the byte order.
+      {"FloatOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "FL", "AB"), explicitLe, false},
+      {"OtherFloatOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "OF", "AB"), explicitLe, false},
+      {"FloatsOfWholeUnits",
+       Stream().Explicit(0x0009, 0x1001, "FL", std::string(8, '\1')).Explicit(0x0009, 0x1002, "OF", std::string(4, '\1')),
+       explicitLe, true},
       // The VR CTN reads a value as is its dictionary's where the stream may
       // not say otherwise; it stops at codes it does not know.
       {"VrTheDictionaryContradicts", Stream().Explicit(0x0028, 0x0010, "UL", std::string(4, '\1')), explicitLe,
