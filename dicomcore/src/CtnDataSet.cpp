@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CtnDataSet.h"
+#include "CtnFileCopy.h"
 #include "CtnRuntime.h"
 
 namespace dicomcore {
@@ -73,14 +74,12 @@ void CtnDataSet::Close() {
   handle_ = nullptr;
 }
 
-Condition CtnDataSet::Open(const std::string& path, std::uint32_t options, CtnDataSet& out) {
+Condition CtnDataSet::Open(const CtnFileCopy& file, std::uint32_t options, CtnDataSet& out) {
   out.Close();
   auto lock = CtnRuntime::Lock();
-  DCM_OBJECT* obj = nullptr;
-  const CONDITION cond = DCM_OpenFile(path.c_str(), options, &obj);
+  void* obj = nullptr;
+  const Condition cond = file.Open(options, obj);
   if (cond != DCM_NORMAL) {
-    // CTN may leave a half-built object behind.
-    if (obj != nullptr) (void)DCM_CloseObject(&obj);
     (void)COND_PopCondition(TRUE);
     return cond;
   }

@@ -8,6 +8,8 @@
 
 namespace dicomcore {
 
+class CtnFileCopy;
+
 // CTN's 32-bit condition value: value x 65536 + facility x 16 + severity.
 using Condition = std::uint32_t;
 inline constexpr Condition kCtnNormal = 0x00010091;
@@ -32,7 +34,7 @@ struct ElementDescriptor {
 };
 
 // One element as the listing sees it: value is null when CTN left the value
-// in the file (pixel data is read only when asked for).
+// in the file's copy (pixel data is read only when asked for).
 struct ListedElement {
   std::uint32_t tag = 0;
   std::int32_t vr = Vr::UN;
@@ -63,9 +65,9 @@ class CtnDataSet {
   CtnDataSet(const CtnDataSet&) = delete;
   CtnDataSet& operator=(const CtnDataSet&) = delete;
 
-  // Opens a file with one CTN option word; on failure `out` stays empty and
-  // whatever CTN half-opened is closed.
-  static Condition Open(const std::string& path, std::uint32_t options, CtnDataSet& out);
+  // Opens a file's copy with one CTN option word; on failure `out` stays
+  // empty. CTN reads the copy, never the file.
+  static Condition Open(const CtnFileCopy& file, std::uint32_t options, CtnDataSet& out);
   static Condition Create(std::uint32_t options, CtnDataSet& out);
 
   bool Valid() const { return handle_ != nullptr; }

@@ -6,11 +6,6 @@
 #include <ctn/condition.h>
 #include <ctn/dicom_objects.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -431,36 +426,6 @@ Verdict WalkPart10(const std::uint8_t* data, std::size_t length, Encoding metaEn
   return Judge(dataSet.Elements(at, length, 0, top, false), dataSet);
 }
 
-// A file mapped for reading, or nothing.
-class MappedFile {
- public:
-  explicit MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-      void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (map != MAP_FAILED) {
-        data_ = static_cast<const std::uint8_t*>(map);
-        size_ = static_cast<std::size_t>(info.st_size);
-      }
-    }
-    ::close(fd);
-  }
-  ~MappedFile() {
-    if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-
-  const std::uint8_t* Data() const { return data_; }
-  std::size_t Size() const { return size_; }
-
- private:
-  const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-};
-
 }  // namespace
 
 CtnInputWalker::Verdict CtnInputWalker::WalkDataSet(const std::uint8_t* data, std::size_t length,
@@ -502,16 +467,9 @@ CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::uint8_t* data, std::
   return WalkDataSet(data, length, ctnOptions);
 }
 
-CtnInputWalker::Verdict CtnInputWalker::WalkFile(const std::string& path, unsigned long ctnOptions) {
-  const MappedFile file(path);
-  return WalkFile(file.Data(), file.Size(), ctnOptions);
-}
-
-CtnInputWalker::Verdict CtnInputWalker::Classify(const std::string& path) {
-  const MappedFile file(path);
-  const bool part10 = file.Size() >= kPreamble + 4 && std::memcmp(file.Data() + kPreamble, "DICM", 4) == 0;
-  return WalkFile(file.Data(), file.Size(),
-                  (part10 ? DCM_PART10FILE : DCM_EXPLICITLITTLEENDIAN) | DCM_ACCEPTVRMISMATCH);
+CtnInputWalker::Verdict CtnInputWalker::Classify(const std::uint8_t* data, std::size_t length) {
+  const bool part10 = length >= kPreamble + 4 && std::memcmp(data + kPreamble, "DICM", 4) == 0;
+  return WalkFile(data, length, (part10 ? DCM_PART10FILE : DCM_EXPLICITLITTLEENDIAN) | DCM_ACCEPTVRMISMATCH);
 }
 
 }  // namespace dicomcore
@@ -519,7 +477,6 @@ CtnInputWalker::Verdict CtnInputWalker::Classify(const std::string& path) {
 extern "C" {
 
 CONDITION __real_DCM_ImportStream(unsigned char* buf, unsigned long length, unsigned long opt, DCM_OBJECT** object);
-CONDITION __real_DCM_OpenFile(const char* name, unsigned long opt, DCM_OBJECT** object);
 
 // The linker routes every import of received data, CTN's own included, through here.
 __attribute__((visibility("hidden"))) CONDITION __wrap_DCM_ImportStream(unsigned char* buf, unsigned long length,
@@ -527,21 +484,6 @@ __attribute__((visibility("hidden"))) CONDITION __wrap_DCM_ImportStream(unsigned
   using dicomcore::CtnInputWalker;
   if (CtnInputWalker::WalkDataSet(buf, length, opt) != CtnInputWalker::Verdict::Sound) return DCM_ILLEGALSTREAMLENGTH;
   return __real_DCM_ImportStream(buf, length, opt, object);
-}
-
-// And every file the library opens.
-__attribute__((visibility("hidden"))) CONDITION __wrap_DCM_OpenFile(const char* name, unsigned long opt,
-                                                                     DCM_OBJECT** object) {
-  using dicomcore::CtnInputWalker;
-  if (name == nullptr || CtnInputWalker::WalkFile(name, opt) != CtnInputWalker::Verdict::Sound) {
-    if (object != nullptr) *object = nullptr;
-    // CTN's services hand over a received data set in a file to be deleted
-    // with the object; a refused one is deleted here instead.
-    if (name != nullptr && (opt & DCM_DELETEMASK) == DCM_DELETEONCLOSE) (void)::unlink(name);
-    return COND_PushCondition(DCM_FILEOPENFAILED, DCM_Message(DCM_FILEOPENFAILED), name != nullptr ? name : "",
-                              "DCM_OpenFile");
-  }
-  return __real_DCM_OpenFile(name, opt, object);
 }
 
 }  // extern "C"

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace dicomcore {
 
@@ -20,8 +19,9 @@ namespace dicomcore {
 // and found well formed: a grammar of what CTN reads inside its buffers,
 // stricter than CTN. A file is its meta group, then the same walk as a
 // received data set. Where it cannot tell what CTN will do, it refuses.
-// Every DCM_OpenFile and DCM_ImportStream of the library is routed here by
-// the linker (--wrap), so there is no second road.
+// Every DCM_ImportStream of the library is routed here by the linker
+// (--wrap), and every DCM_OpenFile through the copy CTN reads files from
+// (CtnFileCopy), so there is no second road.
 class CtnInputWalker {
  public:
   enum class Encoding { ImplicitLittle, ExplicitLittle, ExplicitBig };
@@ -47,12 +47,12 @@ class CtnInputWalker {
   // (DCM_OpenFile): the meta group first where the options name a Part 10
   // file, then the data set.
   static Verdict WalkFile(const std::uint8_t* data, std::size_t length, unsigned long ctnOptions);
-  static Verdict WalkFile(const std::string& path, unsigned long ctnOptions);
 
-  // The file as the library opens it first: a Part 10 file when it has the
-  // preamble's "DICM", else a data set in explicit VR little endian. Tells
-  // apart what CTN is too old for (ModernVr, Deflated) from what is damaged.
-  static Verdict Classify(const std::string& path);
+  // A file's bytes as the library opens them first: a Part 10 file when they
+  // have the preamble's "DICM", else a data set in explicit VR little
+  // endian. Tells apart what CTN is too old for (ModernVr, Deflated) from
+  // what is damaged.
+  static Verdict Classify(const std::uint8_t* data, std::size_t length);
 };
 
 }  // namespace dicomcore

@@ -22,7 +22,9 @@ constexpr std::string_view kComparedSyntaxes[] = {
 }  // namespace
 
 std::size_t CtnValueRules::LengthUnit(std::string_view vr) {
-  if (vr == "UL" || vr == "SL" || vr == "AT") return 4;
+  // CTN writes FL and OF values four bytes at a time until none is left: one
+  // of no whole units never ends the writing (a save or a send hangs).
+  if (vr == "UL" || vr == "SL" || vr == "AT" || vr == "FL" || vr == "OF") return 4;
   if (vr == "US" || vr == "SS" || vr == "OW") return 2;
   return 1;
 }

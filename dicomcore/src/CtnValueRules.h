@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kCtnDataValueRepresentation = CtnTag(0x003A, 0x01
 class CtnValueRules {
  public:
   // The unit a value of this VR (its two-letter code) must be a whole
-  // number of: CTN swaps US, SS, OW in twos and UL, SL in fours, and turns
-  // AT's group and element pairs in fours.
+  // number of: CTN swaps US, SS, OW in twos and UL, SL in fours, turns AT's
+  // group and element pairs in fours, and writes FL and OF in fours.
   static std::size_t LengthUnit(std::string_view vr);
 
   // Whether CTN reads the value of this tag for itself.

@@ -11,6 +11,7 @@
 #include <dicomcore/ObjectResultCodes.h>
 
 #include "DiagnosticSink.h"
+#include "CtnFileCopy.h"
 #include "CtnInputWalker.h"
 
 namespace dicomcore {
@@ -88,9 +89,11 @@ CtnDataSet* ListedDataSet(std::int32_t index) {
 }
 
 std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
-  // Each option set's attempt is walked as CTN will read it (CtnInputWalker,
-  // through DCM_OpenFile); the first walk tells the kinds CTN is too old for.
-  switch (CtnInputWalker::Classify(path)) {
+  // The file is read once; every attempt opens those same bytes, each walked
+  // as CTN will read it with its options (CtnInputWalker), and the first walk
+  // tells the kinds CTN is too old for.
+  const CtnFileCopy file = CtnFileCopy::Read(path);
+  switch (CtnInputWalker::Classify(file.Data(), file.Size())) {
     case CtnInputWalker::Verdict::ModernVr: return kUnsupportedVr;
     case CtnInputWalker::Verdict::Deflated: {
       char reason[1200];
@@ -110,7 +113,7 @@ std::int32_t OpenWithOptionSets(const std::string& path, HeldObject& out) {
     out.options = word;
     // A word whose low byte is 0 names no byte order; CTN refuses it.
     const Condition cond = (word & 0xFF) == 0 ? Condition{0x00150092}
-                                               : CtnDataSet::Open(path, word | kAcceptVrMismatch, out.dataSet);
+                                               : CtnDataSet::Open(file, word | kAcceptVrMismatch, out.dataSet);
     if (cond == kCtnNormal) {
       std::snprintf(status, sizeof status, "Plik %s otwarty z opcjami = 0x%x\n", path.c_str(), word);
       DiagnosticSink::Report(status, "OpenWithOptionSets");
@@ -154,9 +157,7 @@ std::int32_t SaveDataSet(HeldObject& object, const std::string& path) {
     return Result::CompressedNotSaved;
   }
   CompleteFileMeta(object.dataSet);
-  // CTN reads large values (pixel data) from the source file while writing;
-  // writing beside the target and renaming keeps a save over the source file
-  // from truncating what it still has to read, and never leaves half a file.
+  // Writing beside the target and renaming never leaves half a file.
   static std::atomic<unsigned> serial{0};
   const std::string temporary =
       path + ".kavrin-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";

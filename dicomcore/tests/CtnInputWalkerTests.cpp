@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -163,6 +164,13 @@ std::vector<StreamCase> Cases() {
            .SequenceEnd(),
        explicitBe, false},
       {"LittleEndianUlOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "UL", std::string(2, '\1')), explicitLe, false},
+      // CTN writes a float four bytes at a time: one of no whole units hangs
+      // a save or a send, whatever the byte order.
+      {"FloatOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "FL", "AB"), explicitLe, false},
+      {"OtherFloatOfTwoBytes", Stream().Explicit(0x0009, 0x1001, "OF", "AB"), explicitLe, false},
+      {"FloatsOfWholeUnits",
+       Stream().Explicit(0x0009, 0x1001, "FL", std::string(8, '\1')).Explicit(0x0009, 0x1002, "OF", std::string(4, '\1')),
+       explicitLe, true},
       // The VR CTN reads a value as is its dictionary's where the stream may
       // not say otherwise; it stops at codes it does not know.
       {"VrTheDictionaryContradicts", Stream().Explicit(0x0028, 0x0010, "UL", std::string(4, '\1')), explicitLe,
@@ -455,7 +463,9 @@ TEST(FileWalkOfFixtures, PassesTheSampleDisc) {
   std::vector<std::string> paths{(dir / "DICOMDIR").string()};
   for (const auto& file : files) paths.push_back((dir / file.fileId).string());
   for (const std::string& path : paths) {
-    EXPECT_EQ(CtnInputWalker::WalkFile(path, kPart10), WalkVerdict::Sound) << path;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(CtnInputWalker::WalkFile(bytes.data(), bytes.size(), kPart10), WalkVerdict::Sound) << path;
     DCM_OBJECT* object = nullptr;
     EXPECT_EQ(DCM_OpenFile(path.c_str(), kPart10, &object), DCM_NORMAL) << path;
     if (object != nullptr) DCM_CloseObject(&object);

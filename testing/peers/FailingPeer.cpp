@@ -266,15 +266,46 @@ Bytes MalformedReply(const std::string& mode, std::uint8_t context, const Bytes&
 // what is left, which is refused before CTN sees the last PDU;
 // "large-cut-answer" closes the connection instead of sending the last PDU.
 // The small "unreadable-answer" has the element out of order without the
-// comment.
+// comment. "large-icon-answer" is sound, and carries in place of most of the
+// comment an Icon Image Sequence of two items that hold pixel data.
 constexpr std::size_t kAnswerFragment = 16000;
 
 bool IsLargeAnswerMode(const std::string& mode) {
   return mode == "large-answer" || mode == "large-unreadable-answer" || mode == "large-refused-answer" ||
-         mode == "large-cut-answer" || mode == "unreadable-answer";
+         mode == "large-cut-answer" || mode == "unreadable-answer" || mode == "large-icon-answer";
 }
 
 bool IsMoveRequest(const Bytes& request) { return CommandValue(request, 0x0100) == Us(0x0021); }
+
+// An Icon Image Sequence of undefined length whose two items hold 64 x 64
+// pixels of 8 bits, the second item's values the first's plus one.
+void IconSequence(Bytes& out) {
+  Le16(out, 0x0088);
+  Le16(out, 0x0200);
+  Le32(out, 0xFFFFFFFF);
+  for (std::uint8_t item = 0; item < 2; ++item) {
+    Le16(out, 0xFFFE);
+    Le16(out, 0xE000);
+    Le32(out, 0xFFFFFFFF);
+    Element(out, 0x0028, 0x0002, Us(1));
+    Element(out, 0x0028, 0x0004, Text("MONOCHROME2 "));
+    Element(out, 0x0028, 0x0010, Us(64));
+    Element(out, 0x0028, 0x0011, Us(64));
+    Element(out, 0x0028, 0x0100, Us(8));
+    Element(out, 0x0028, 0x0101, Us(8));
+    Element(out, 0x0028, 0x0102, Us(7));
+    Element(out, 0x0028, 0x0103, Us(0));
+    Bytes pixels(64 * 64);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i + item);
+    Element(out, 0x7FE0, 0x0010, pixels);
+    Le16(out, 0xFFFE);
+    Le16(out, 0xE00D);
+    Le32(out, 0);
+  }
+  Le16(out, 0xFFFE);
+  Le16(out, 0xE0DD);
+  Le32(out, 0);
+}
 
 Bytes AnswerDataSet(const std::string& mode, bool move) {
   Bytes data;
@@ -290,7 +321,12 @@ Bytes AnswerDataSet(const std::string& mode, bool move) {
     Element(data, 0x0008, 0x0052, Text("PATIENT "));
     Element(data, 0x0010, 0x0010, Text("ŻÓŁTOWSKA^JADWIGA"));
     Element(data, 0x0010, 0x0020, Text("PL-20000"));
-    if (mode != "unreadable-answer") Element(data, 0x0010, 0x4000, Bytes(40000, 'k'));
+    if (mode == "large-icon-answer") {
+      Element(data, 0x0010, 0x4000, Bytes(10000, 'k'));
+      IconSequence(data);
+    } else if (mode != "unreadable-answer") {
+      Element(data, 0x0010, 0x4000, Bytes(40000, 'k'));
+    }
   }
   if (mode == "large-unreadable-answer" || mode == "unreadable-answer") {
     Element(data, 0x0008, 0x0020, Text("20240229"));

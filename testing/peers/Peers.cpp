@@ -360,7 +360,8 @@ FailingPeer::FailingPeer(FailingMode mode, unsigned status) {
                                        "large-unreadable-answer",
                                        "large-refused-answer",
                                        "large-cut-answer",
-                                       "unreadable-answer"};
+                                       "unreadable-answer",
+                                       "large-icon-answer"};
   // In the test's own temporary folder; the port keeps it apart from other peers.
   transcript_ = fs::temp_directory_path() / ("failing-peer-" + std::to_string(port) + ".txt");
   process_ = std::make_unique<PeerProcess>(PeerBinary("kavrin_failing_peer"),

@@ -137,6 +137,9 @@ enum class FailingMode {
   LargeRefusedAnswer,      // its last element runs past the identifier's end
   LargeCutAnswer,          // closes the connection after the identifier's first PDU
   UnreadableAnswer,        // a small identifier with an element out of order
+  // A C-FIND answer of about 18 KiB whose Icon Image Sequence has two items
+  // holding pixel data (64 x 64, 8 bits), beside the patient's name and ID.
+  LargeIconAnswer,
 };
 
 class FailingPeer {
