@@ -89,10 +89,11 @@ std::string SmallImage() {
 // CTN's file reader (its own code, a prebuilt archive out of our reach) loses
 // what it was building when it gives up on a file: the element, and the
 // objects and lists of the sequence items it had read, which no handle
-// returned to us reaches. Our leaks have other allocation sites: a data set we
-// fail to close shows by its own object, which DCM_OpenFile allocates outside
-// the reader. Whole stacks are needed to tell the two apart, as CTN is built
-// without frame pointers.
+// returned to us reaches. A data set we fail to close is allocated by the
+// same reader, and LeakSanitizer matches a frame anywhere in a stack, so it
+// passes here too: the memcheck replay of this target, whose suppressions
+// name CTN's give-up stacks frame by frame, is what fails on it. Whole stacks
+// are needed even so, as CTN is built without frame pointers.
 extern "C" const char* __lsan_default_suppressions() { return "leak:newElementItem\nleak:readFile1\n"; }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
