@@ -11,6 +11,7 @@
 
 #include "CtnDataSet.h"
 #include "CtnFileCopy.h"
+#include "CtnInputWalker.h"
 #include "CtnRuntime.h"
 
 namespace dicomcore {
@@ -322,10 +323,11 @@ void CtnDataSet::ForEach(const std::function<void(const ListedElement&)>& visit)
 }
 
 namespace {
-// Calls `visit` for every element that is not a sequence, in items too.
+// Calls `visit` for every element that is not a sequence, in items too, as
+// deep as the walker lets sequences nest.
 template <class Visit>
 void VisitValues(DCM_OBJECT* obj, int depth, Visit& visit) {
-  if (obj == nullptr || depth > 32) return;
+  if (obj == nullptr || depth > CtnInputWalker::kMaxNesting) return;
   DCM_ELEMENT* e = nullptr;
   CONDITION cond = DCM_GetFirstElement(&obj, &e);
   while (cond == DCM_NORMAL && e != nullptr) {
