@@ -73,6 +73,14 @@ function(kavrin_fuzz_finish)
   set(manifest "")
   set(closure)
   find_program(KAVRIN_VALGRIND valgrind)
+  # memcheck cannot run a program built with AddressSanitizer (both replace
+  # the allocator): such a build (scripts/asan-tests) leaves the replays
+  # under memcheck to the plain build.
+  set(instrumented OFF)
+  if("${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=[^ ]*address")
+    set(instrumented ON)
+    message(STATUS "AddressSanitizer build: the fuzz targets are replayed without memcheck")
+  endif()
   foreach(fuzzer ${fuzzers})
     add_dependencies(fuzzers ${fuzzer})
     get_target_property(corpus ${fuzzer} KAVRIN_FUZZ_CORPUS)
@@ -89,7 +97,7 @@ function(kavrin_fuzz_finish)
     endif()
     string(APPEND manifest "${fuzzer}\t${ctn}\t${corpus}\n")
     list(APPEND closure ${own})
-    if(ctn STREQUAL "ctn" AND NOT KAVRIN_FUZZ)
+    if(ctn STREQUAL "ctn" AND NOT KAVRIN_FUZZ AND NOT instrumented)
       if(KAVRIN_VALGRIND)
         file(GLOB findings CONFIGURE_DEPENDS ${KAVRIN_FINDINGS_DIR}/${fuzzer}-*)
         add_test(NAME ${fuzzer}.valgrind

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <dlfcn.h>
 
 #include <platform/GlobalMemory.h>
 
@@ -22,6 +26,20 @@ namespace {
 std::string& ManagerLibrary() {
   static std::string name = "libtwainsane.so";
   return name;
+}
+
+// The file Create loads for a manager's name: the one beside this library.
+// Given a bare name, the loader searches the run path of whoever calls
+// dlopen, and that need not be us: under AddressSanitizer its runtime makes
+// the call, and it has no run path. A manager that is not beside us is left
+// to the loader's own search (one installed with the system's libraries).
+std::string ManagerFile(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&ManagerFile), &self) == 0 || self.dli_fname == nullptr) return name;
+  const std::filesystem::path beside = std::filesystem::path(self.dli_fname).parent_path() / name;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(beside, ec) ? beside.string() : name;
 }
 
 }  // namespace
@@ -86,7 +104,7 @@ int CTwainPP::DSMSourceEntry(DG dg, DAT dat, MSGID msg, void* data) {
 
 int CTwainPP::Create(platform::WindowHandle window, ITwainResult* receiver) {
   m_pReceiver = receiver;
-  if (!Load(ManagerLibrary().c_str()) || !GetEntry(kEntryName, m_pDSMEntry)) {
+  if (!Load(ManagerFile(ManagerLibrary()).c_str()) || !GetEntry(kEntryName, m_pDSMEntry)) {
     m_pDSMEntry = nullptr;
     Unload();
     SetError(TWERR_NO_MANAGER);

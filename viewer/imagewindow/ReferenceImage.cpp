@@ -260,10 +260,13 @@ void ReferenceImage::PlaceRefImage() {
   // that the image stays in view; beside the panes it has its full size.
   const PaneRect panel = view_.ToolPanelBox();
   const double side = corner ? CornerSide(pane) : PanelSide(panel);
-  if (view_.RefPictureBox().Height != side) {
+  const double before = view_.RefPictureBox().Height;
+  if (before != side) {
     view_.SetRefPictureSide(side);
-    // The bitmap was fitted to the old size.
-    if (state_.bRefLoaded && view_.RefPictureBox().Height == side) LoadRefImage(state_.sRefFile);
+    // The bitmap was fitted to the old size. The box keeps whole pixels, so
+    // the side it takes need not be the one asked for; a view of a fixed
+    // size keeps its own.
+    if (state_.bRefLoaded && view_.RefPictureBox().Height != before) LoadRefImage(state_.sRefFile);
   }
   const PaneRect picture = view_.RefPictureBox();
   // The bottom edge stays above the window-value text in the same corner.

@@ -81,15 +81,23 @@ class AssembledWindow : public ::testing::Test {
   }
 
   // Starts the loop with the cine button while poll looks at the window; the
-  // button's loop returns once poll (or, after 20 s, the guard) stops it.
+  // button's loop returns once poll stops it. A guard stops it at 60 s and
+  // fails, saying where the loop was: the pictures are all made before the
+  // loop plays, which a slow (instrumented) build takes a good while over.
   void PlayCine(Timer& poll) {
     poll.SetInterval(5);
     poll.SetEnabled(true);
-    Later guard(window, 20000, [&] {
-      if (window.State().bCineRunning) Simulate::Click(window.plcCine);
+    std::string guardSaw;
+    Later guard(window, 60000, [&] {
+      if (!window.State().bCineRunning) return;
+      guardSaw = navigation.Frame2->Visible()
+                     ? "playing, at image " + std::to_string(window.State().lCurrImage)
+                     : "still making the pictures";
+      Simulate::Click(window.plcCine);
     });
     Simulate::Click(window.plcCine);
     poll.SetEnabled(false);
+    EXPECT_EQ(guardSaw, "") << "the loop was still running at 60 s";
   }
 
   ::viewer::testing::EnvironmentScope env;

@@ -23,6 +23,7 @@
 
 #include "EnvironmentScope.h"
 #include "ImageWindowAssembly.h"
+#include "ReferenceImage.h"
 #include "SampleCt.h"
 #include "clsDICOMPatients.h"
 
@@ -36,26 +37,46 @@ int LocalizerRow(double z) { return static_cast<int>(std::nearbyint((178.85 - z)
 
 bool IsYellow(Color c) { return (c & 0xFFFFFF) == (colors::Yellow & 0xFFFFFF); }
 
+int YellowPixels(const Picture& picture, int y) {
+  int yellow = 0;
+  for (int x = 0; x < picture.GetObject().Width; ++x) yellow += IsYellow(picture.PixelAt(x, y)) ? 1 : 0;
+  return yellow;
+}
+
 // The row of a picture where most pixels are the line's yellow, -1 when none is.
 int YellowRow(const Picture& picture) {
   const BitmapInfo info = picture.GetObject();
   for (int y = 0; y < info.Height; ++y) {
-    int yellow = 0;
-    for (int x = 0; x < info.Width; ++x) yellow += IsYellow(picture.PixelAt(x, y)) ? 1 : 0;
-    if (yellow > info.Width * 9 / 10) return y;
+    if (YellowPixels(picture, y) > info.Width * 9 / 10) return y;
   }
   return -1;
 }
 
+// What a picture shows of the line, for a failure's message.
+std::string LineSeen(const Picture& picture) {
+  const BitmapInfo info = picture.GetObject();
+  int best = 0;
+  for (int y = 1; y < info.Height; ++y) best = YellowPixels(picture, y) > YellowPixels(picture, best) ? y : best;
+  return "picture " + std::to_string(info.Width) + "x" + std::to_string(info.Height) + ", the yellowest row " +
+         std::to_string(best) + " with " + std::to_string(info.Height > 0 ? YellowPixels(picture, best) : 0) +
+         " yellow pixels";
+}
+
 // Runs the window's events until its deferred commands have been quiet for
-// a while: a rendering re-arms the timer for the word that follows it.
+// a while (a rendering re-arms the timer for the word that follows it),
+// however slowly a loaded machine runs them; fails at 10 s.
 void Settle(frmImageNew& window) {
-  int quiet = 0;
-  for (int i = 0; i < 500 && quiet < 25; ++i) {
+  const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int quiet = 0; quiet < 25;) {
     Application::DoEvents();
-    const bool idle =
-        window.State().Deferred.Empty() && !window.State().Deferred.Enabled() && !window.tmrRunDelay.Enabled();
+    const auto& deferred = window.State().Deferred;
+    const bool idle = deferred.Empty() && !deferred.Enabled() && !window.tmrRunDelay.Enabled();
     quiet = idle ? quiet + 1 : 0;
+    if (std::chrono::steady_clock::now() > cap) {
+      ADD_FAILURE() << "the window's deferred commands did not run out within 10 s; left: \"" << deferred.Text()
+                    << "\"";
+      return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -103,7 +124,8 @@ TEST_F(SampleDiscWindow, CtSliceShowsTheLocalizerWithItsLineInTheCorner) {
   EXPECT_EQ(window_.lblInfo.Caption(), "") << "axial against coronal: perpendicular";
 
   const int row = YellowRow(picture.Image());
-  EXPECT_NEAR(row, PictureRow(), 2) << "the line lies on the slice's row of the localizer";
+  EXPECT_NEAR(row, PictureRow(), 2) << "the line lies on the slice's row of the localizer; seen: "
+                                    << LineSeen(picture.Image());
 
   // The same row seen on the window itself, in the corner of the pane.
   const Screenshot shot = Screenshot::Of(window_);
@@ -123,8 +145,44 @@ TEST_F(SampleDiscWindow, TheLineFollowsTheSliceShown) {
   Settle(window_);
   ASSERT_EQ(window_.State().lCurrImage, 20);
   EXPECT_NEAR(std::fabs(SliceZ() - firstZ), 95.0, 0.01) << "the other end of the series";
-  EXPECT_NEAR(YellowRow(window_.picReferenceImg.Image()), PictureRow(), 2);
+  EXPECT_NEAR(YellowRow(window_.picReferenceImg.Image()), PictureRow(), 2) << LineSeen(window_.picReferenceImg.Image());
 }
+
+// A window resized after the localizer was shown: the corner's picture takes
+// a new side, which the box rounds to whole pixels, and the localizer is
+// fitted to it again, so that it fills the picture and its line crosses it.
+struct ResizeCase {
+  const char* name;
+  double width, height;  // twips
+};
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+const ResizeCase kResizes[] = {
+    {"Smaller", 12000, 7700},
+    {"Larger", 16000, 10720},
+};
+
+class ResizedSampleDiscWindow : public SampleDiscWindow, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizedSampleDiscWindow, LocalizerFillsItsPictureAgain) {
+  const auto& picture = window_.picReferenceImg;
+  ASSERT_TRUE(window_.State().bRefLoaded);
+  const double before = picture.Height();
+  window_.Move(0, 0, GetParam().width, GetParam().height);
+  Settle(window_);
+  ASSERT_NE(picture.Height(), before) << "the resize gives the picture another side";
+  const auto& pane = window_.Picture1(0);
+  const double asked = ReferenceImage::CornerSide({pane.Left(), pane.Top(), pane.Width(), pane.Height()});
+  ASSERT_NE(std::fmod(asked, Screen::TwipsPerPixelY()), 0) << "the case wants a side of no whole number of pixels";
+  const BitmapInfo shown = picture.Image().GetObject();
+  EXPECT_EQ(window_.State().RefColumns, shown.Width) << "the localizer was fitted to the old side";
+  const int row = YellowRow(picture.Image());
+  EXPECT_NEAR(row, PictureRow(), 2) << LineSeen(picture.Image());
+  if (row >= 0) EXPECT_EQ(YellowPixels(picture.Image(), row), shown.Width) << "the line crosses the whole picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizedSampleDiscWindow, ::testing::ValuesIn(kResizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SampleDiscWindow, DoubleClickShowsTheLargeViewWithTheLine) {
   ScriptedResponder responder;
