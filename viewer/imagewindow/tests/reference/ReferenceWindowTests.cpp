@@ -178,7 +178,9 @@ TEST_P(ResizedSampleDiscWindow, LocalizerFillsItsPictureAgain) {
   EXPECT_EQ(window_.State().RefColumns, shown.Width) << "the localizer was fitted to the old side";
   const int row = YellowRow(picture.Image());
   EXPECT_NEAR(row, PictureRow(), 2) << LineSeen(picture.Image());
-  if (row >= 0) EXPECT_EQ(YellowPixels(picture.Image(), row), shown.Width) << "the line crosses the whole picture";
+  if (row >= 0) {
+    EXPECT_EQ(YellowPixels(picture.Image(), row), shown.Width) << "the line crosses the whole picture";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizedSampleDiscWindow, ::testing::ValuesIn(kResizes),
