@@ -2,6 +2,7 @@
 
 #include <dcmtklib/ResultCodes.h>
 #include <testing/ToolRun.h>
+#include <testing/ScopedVariable.h>
 
 #include <gtest/gtest.h>
 
@@ -27,26 +28,7 @@ std::string CallExports(std::vector<std::string> calls) {
   return result.out;
 }
 
-// Sets an environment variable for one scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_fixtures::ScopedVariable;
 
 std::string Expected(std::initializer_list<std::string> lines) {
   std::string text;

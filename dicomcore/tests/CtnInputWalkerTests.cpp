@@ -25,6 +25,7 @@
 #include <testing/ImageWriter.h>
 #include <testing/SampleDisc.h>
 #include <testing/ScratchDir.h>
+#include <testing/ScopedVariable.h>
 
 #include "CtnInputWalker.h"
 
@@ -619,27 +620,7 @@ void Listing(std::vector<std::string>& out, DCM_OBJECT* object, int depth = 0) {
   (void)COND_PopCondition(TRUE);
 }
 
-// Sets an environment variable for the scope, then puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_fixtures::ScopedVariable;
 
 // The option word the library's own open took the file with, or nothing
 // where none of its option sets did.

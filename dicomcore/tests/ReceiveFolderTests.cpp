@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <testing/ImageWriter.h>
+#include <testing/ScopedVariable.h>
 
 #include "NetworkFixtures.h"
 #include "TestNames.h"
@@ -25,27 +26,7 @@ using namespace network_tests;
 using namespace testing_fixtures;
 namespace Result = dicomcore::Result;
 
-// Sets an environment variable for the scope, then puts back what was there.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_fixtures::ScopedVariable;
 
 struct UnusableTemp {
   const char* name;

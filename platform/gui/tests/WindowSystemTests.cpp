@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <testing/ScopedVariable.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,29 +13,7 @@
 namespace platform {
 namespace {
 
-// An environment variable set as a case wants it, and put back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_fixtures::ScopedVariable;
 
 struct ChoiceCase {
   const char* name;
