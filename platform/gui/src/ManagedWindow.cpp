@@ -523,16 +523,19 @@ QRect ManagedWindow::RestoredGeometry() const {
   return {InsideFor(corner, frame, restoredGeometry_->size()), restoredGeometry_->size()};
 }
 
-void ManagedWindow::FitWorkAreaSoon() {
+void ManagedWindow::AfterQuiet(QPointer<QTimer>& timer, void (ManagedWindow::*then)()) {
   if (!top_) return;
-  if (!fitQuiet_) {
-    fitQuiet_ = new QTimer(top_);
-    fitQuiet_->setSingleShot(true);
-    fitQuiet_->setInterval(250);
-    QObject::connect(fitQuiet_, &QTimer::timeout, top_, [this] { FitWorkArea(); });
+  if (!timer) {
+    timer = new QTimer(top_);
+    timer->setSingleShot(true);
+    // A manager answers a change in several steps; each restarts the wait.
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, top_, [this, then] { (this->*then)(); });
   }
-  fitQuiet_->start();
+  timer->start();
 }
+
+void ManagedWindow::FitWorkAreaSoon() { AfterQuiet(fitQuiet_, &ManagedWindow::FitWorkArea); }
 
 void ManagedWindow::FitWorkArea() {
   if (!top_ || !top_->isVisible() || !HasWindowManager() || (top_->windowState() & Qt::WindowMaximized) == 0 ||
@@ -624,16 +627,7 @@ void ManagedWindow::RestoreAnswered() {
   WatchRestore();
 }
 
-void ManagedWindow::WatchRestore() {
-  if (!top_) return;
-  if (!restoreQuiet_) {
-    restoreQuiet_ = new QTimer(top_);
-    restoreQuiet_->setSingleShot(true);
-    restoreQuiet_->setInterval(250);
-    QObject::connect(restoreQuiet_, &QTimer::timeout, top_, [this] { CheckRestore(); });
-  }
-  restoreQuiet_->start();
-}
+void ManagedWindow::WatchRestore() { AfterQuiet(restoreQuiet_, &ManagedWindow::CheckRestore); }
 
 void ManagedWindow::CheckRestore() {
   if (!restoring_ || !top_ || !top_->isVisible() || top_->windowHandle() == nullptr ||

@@ -119,6 +119,9 @@ class ManagedWindow {
   void OwnGeometryGiven();
   // The window got a new size while a restore may last.
   void RestoreAnswered();
+  // Runs `then` once the manager has been quiet a while, the wait restarted
+  // by every call.
+  void AfterQuiet(QPointer<QTimer>& timer, void (ManagedWindow::*then)());
   // Looks at the restore again once the manager has been quiet a while.
   void WatchRestore();
   void CheckRestore();
