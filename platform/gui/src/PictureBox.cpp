@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include "GuiInternals.h"
 
 namespace platform {
@@ -17,7 +19,10 @@ struct PictureBoxImpl : Control::Impl {
   std::uint64_t pictureGeneration = 0;
   Color composedBack = 0;  // the back colour under the persistent image
   QImage persistent;  // back colour, picture and drawing made with AutoRedraw
-  QImage screen;      // what the box shows
+  // What shows while AutoRedraw is off, null while it is on: then the
+  // persistent image shows. A second holder of the persistent image's bits
+  // would make every drawing call on it copy the whole image.
+  QImage screen;
   bool autoRedraw = false;
   bool autoSize = false;
   bool border = true;
@@ -57,8 +62,16 @@ struct PictureBoxImpl : Control::Impl {
 
   QSize Inside() const { return widget ? widget->contentsRect().size().expandedTo(QSize(1, 1)) : QSize(1, 1); }
 
+  const QImage& Shown() const { return autoRedraw ? persistent : screen; }
+  // What shows goes back to the persistent image.
+  void ShowPersistent() { screen = autoRedraw ? QImage() : persistent; }
+
   // Back colour and picture: what Cls goes back to.
   void Compose() {
+    ComposePersistent();
+    ShowPersistent();
+  }
+  void ComposePersistent() {
     const QSize size = Inside();
     composedBack = back;
     if (!picture.IsEmpty() && picture.Core()->image.size() == size) {
@@ -74,21 +87,23 @@ struct PictureBoxImpl : Control::Impl {
       }
     }
     pictureGeneration = picture.Generation();
-    screen = persistent;
   }
 
   // Keeps the drawing when the box changes size.
   void Grow() {
     const QSize size = Inside();
     if (persistent.size() == size) return;
-    QImage old = persistent;
-    QImage oldScreen = screen;
-    Compose();
-    QPainter p(&persistent);
-    p.drawImage(0, 0, old);
-    p.end();
-    screen = persistent;
-    if (!autoRedraw && !oldScreen.isNull()) {
+    const QImage old = std::exchange(persistent, QImage());
+    const QImage oldScreen = std::exchange(screen, QImage());
+    ComposePersistent();
+    {
+      QPainter p(&persistent);
+      p.drawImage(0, 0, old);
+    }
+    ShowPersistent();
+    // Only a screen drawn on without AutoRedraw differs from the persistent
+    // image; one that still shares its bits is already drawn above.
+    if (!oldScreen.isNull() && oldScreen.cacheKey() != old.cacheKey()) {
       QPainter s(&screen);
       s.drawImage(0, 0, oldScreen);
     }
@@ -96,7 +111,6 @@ struct PictureBoxImpl : Control::Impl {
 
   QImage& Target() { return autoRedraw ? persistent : screen; }
   void Drawn() {
-    if (autoRedraw) screen = persistent;
     if (widget) widget->update();
   }
 
@@ -143,7 +157,7 @@ class PictureWidget : public EventWidget<QFrame> {
     {
       QPainter p(this);
       p.fillRect(contentsRect(), ToQColor(box_->back));
-      p.drawImage(contentsRect().topLeft(), box_->screen);
+      p.drawImage(contentsRect().topLeft(), box_->Shown());
     }
     QFrame::paintEvent(e);  // the border
     Guarded([&] { Raise(box_->self->OnPaint); });
@@ -197,13 +211,15 @@ void PictureBox::SetPicture(const platform::Picture& picture) {
   self.widget->update();
 }
 
-Picture PictureBox::Image() const { return MakePicture(Self(*this).screen); }
+Picture PictureBox::Image() const { return MakePicture(Self(*this).Shown()); }
 
 bool PictureBox::AutoRedraw() const { return Self(*this).autoRedraw; }
 void PictureBox::SetAutoRedraw(bool value) {
   PictureBoxImpl& self = Self(*this);
-  if (value && !self.autoRedraw) self.persistent = self.screen;  // what shows becomes the persistent image
+  if (value == self.autoRedraw) return;
+  if (value) self.persistent = self.screen;  // what shows becomes the persistent image
   self.autoRedraw = value;
+  self.ShowPersistent();
 }
 bool PictureBox::AutoSize() const { return Self(*this).autoSize; }
 void PictureBox::SetAutoSize(bool value) {
@@ -271,8 +287,9 @@ void PictureBox::PSet(double x, double y, Color color) {
 Color PictureBox::Point(double x, double y) const {
   const PictureBoxImpl& self = Self(*this);
   const QPoint p = self.ToPixel(x, y);
-  if (!self.screen.valid(p)) return 0xFFFFFFFFu;
-  return FromQColor(QColor(self.screen.pixel(p)));
+  const QImage& shown = self.Shown();
+  if (!shown.valid(p)) return 0xFFFFFFFFu;
+  return FromQColor(QColor(shown.pixel(p)));
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, Color color) {
@@ -380,8 +397,8 @@ void PictureBox::Refresh() {
   PictureBoxImpl& self = Self(*this);
   if (self.picture.Generation() != self.pictureGeneration)
     self.Compose();  // new bits in the picture replace what was drawn
-  else if (!self.autoRedraw)
-    self.screen = self.persistent;  // drawing without AutoRedraw does not survive a refresh
+  else
+    self.ShowPersistent();  // drawing without AutoRedraw does not survive a refresh
   self.widget->repaint();
 }
 

@@ -79,6 +79,29 @@ const PersistCase kPersist[] = {
     {"AutoRedrawSurvivesANewPenColour", true, [](PictureBox& p) { p.SetForeColor(colors::Yellow); }, true},
     {"PlainDrawingSurvivesANewPenColour", false, [](PictureBox& p) { p.SetForeColor(colors::Yellow); }, true},
     {"NewBackColourRepaints", true, [](PictureBox& p) { p.SetBackColor(colors::Blue); }, false},
+    {"PlainDrawingSurvivesGrowing", false, [](PictureBox& p) { p.SetWidth(3000); }, true},
+    // Turning AutoRedraw on makes what shows the persistent image.
+    {"TurningAutoRedrawOnKeepsPlainDrawing", false,
+     [](PictureBox& p) {
+       p.SetAutoRedraw(true);
+       p.Refresh();
+     },
+     true},
+    {"AutoRedrawOffAndOnAgainKeepsItsDrawing", true,
+     [](PictureBox& p) {
+       p.SetAutoRedraw(false);
+       p.SetAutoRedraw(true);
+       p.Refresh();
+     },
+     true},
+    // Drawing without AutoRedraw over drawing made with it goes at a refresh.
+    {"PlainDrawingOverAutoRedrawGoneAfterRefresh", true,
+     [](PictureBox& p) {
+       p.SetAutoRedraw(false);
+       p.Box(20, 20, 30, 30, colors::Red, true);
+       p.Refresh();
+     },
+     true},
 };
 
 class DrawingPersistence : public ::testing::TestWithParam<PersistCase> {};
@@ -90,9 +113,16 @@ TEST_P(DrawingPersistence, FollowsAutoRedraw) {
   form.pic.SetAutoRedraw(c.autoRedraw);
   form.pic.SetScaleMode(ScaleMode::Pixels);
   form.pic.Box(20, 20, 30, 30, colors::Green, true);
-  EXPECT_EQ(Screenshot::Of(form.pic).PixelAt(25, 25), colors::Green);
+  // What shows, read as painted, through Point and through Image.
+  auto green = [&form](const char* when) {
+    const bool painted = Screenshot::Of(form.pic).PixelAt(25, 25) == colors::Green;
+    EXPECT_EQ(form.pic.Point(25, 25) == colors::Green, painted) << "Point " << when;
+    EXPECT_EQ(form.pic.Image().PixelAt(25, 25) == colors::Green, painted) << "Image " << when;
+    return painted;
+  };
+  EXPECT_TRUE(green("before"));
   c.after(form.pic);
-  EXPECT_EQ(Screenshot::Of(form.pic).PixelAt(25, 25) == colors::Green, c.kept);
+  EXPECT_EQ(green("after"), c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingPersistence, ::testing::ValuesIn(kPersist),
