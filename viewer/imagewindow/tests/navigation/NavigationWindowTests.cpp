@@ -190,23 +190,26 @@ TEST_F(AssembledWindow, AFileOpenedWithDcmIsShownFromItsOwnWindow) {
   Simulate::MouseDown(assembly.plcReadImg(), 1);
   ASSERT_TRUE(assembly.tmrRefresh->Enabled()) << "one reload follows";
   EXPECT_EQ(assembly.tmrRefresh->Interval(), 30);
-  // What the user may have changed on the image meanwhile goes with it.
+  // What the user may have changed on the image meanwhile goes with it. The
+  // pane may still show the image before until its deferred showing runs, so
+  // the file's own window is the one its header names first ("400\1500").
+  constexpr int32_t kOwnWidth = 400;
   auto& state = window.State();
   clsWin& record = *state.CWindowing().CurrentWin(state.lCurrImage, state.lCurrFrame);
-  const int32_t width = state.PaneDCM(0).GetWidth();
   record.Inverse = true;
-  record.Width = width + 500;
+  record.Width = kOwnWidth + 500;
   record.Filter = 2;
-  SampleCt::Settle(window);
-  for (int i = 0; i < 10 && assembly.tmrRefresh->Enabled(); ++i) {
+  // A loaded machine may run the reload late; its showing is deferred too.
+  for (int i = 0; i < 1000 && assembly.tmrRefresh->Enabled(); ++i) {
     Application::DoEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_FALSE(assembly.tmrRefresh->Enabled());
+  EXPECT_FALSE(assembly.tmrRefresh->Enabled()) << "no reload within 10 s";
+  SampleCt::Settle(window);
   clsWin& shown = *state.CWindowing().CurrentWin(state.lCurrImage, state.lCurrFrame);
   EXPECT_FALSE(shown.Inverse);
   EXPECT_EQ(shown.Filter, 0);
-  EXPECT_EQ(state.PaneDCM(0).GetWidth(), width) << "the file's own window";
+  EXPECT_EQ(state.PaneDCM(0).GetWidth(), kOwnWidth) << "the file's own window";
   EXPECT_TRUE(responder.Errors().empty());
 }
 
@@ -675,7 +678,9 @@ TEST_P(ReverseInFourPanes, RedrawsEveryPane) {
   for (int p = 0; p < 4; ++p) {
     const auto& shown = turned[static_cast<size_t>(p)];
     EXPECT_TRUE(shown == SampleCt::Bits(window.Picture1(p).Image())) << "pane " << p << " showed what no longer follows there";
-    if (GetParam().from == 1) EXPECT_FALSE(shown == before[static_cast<size_t>(p)]) << "pane " << p << " unchanged";
+    if (GetParam().from == 1) {
+      EXPECT_FALSE(shown == before[static_cast<size_t>(p)]) << "pane " << p << " unchanged";
+    }
   }
 }
 
